@@ -1,0 +1,49 @@
+# Shared by scripts/run and scripts/test: installs what the project needs and builds it.
+# Sourced, not run.
+
+TAMORIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TAMORIX_BUILD="${TAMORIX_BUILD:-$TAMORIX_ROOT/build}"
+
+# Debian 12 packages the build, the program and the tests need.
+TAMORIX_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
+  libgl-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
+  libcrypt-dev libzip-dev libcurl4-openssl-dev libsane-dev libsane1 sane-utils libjpeg-dev
+  fonts-liberation fonts-dejavu-core xvfb xauth
+)
+
+log() { printf '== %s\n' "$*"; }
+
+# Installs the missing packages; does nothing (and asks no registry) when all are present.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${TAMORIX_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  log "installing ${#missing[@]} packages: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Configures (once) and builds with Ninja. Extra arguments go to cmake at configure time.
+build_project() {
+  local werror=OFF
+  if [ "${CI:-}" = "true" ]; then werror=ON; fi
+  if [ ! -f "$TAMORIX_BUILD/build.ninja" ]; then
+    log "configuring in $TAMORIX_BUILD"
+    cmake -S "$TAMORIX_ROOT" -B "$TAMORIX_BUILD" -G Ninja -DTAMORIX_WERROR="$werror" "$@" >/dev/null
+  fi
+  log "building"
+  cmake --build "$TAMORIX_BUILD" --parallel "$(nproc)"
+}

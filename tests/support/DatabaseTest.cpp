@@ -1,0 +1,144 @@
+#include "support/DatabaseTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <atomic>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<int> g_connectionCounter{0};
+
+QString uniqueConnectionName(const QString &prefix)
+{
+    return QStringLiteral("%1_%2_%3").arg(prefix).arg(getpid()).arg(++g_connectionCounter);
+}
+
+// Runs one statement on the cluster's maintenance database.
+bool execOnAdminDatabase(const TestPgServer &pg, const QString &sql, QString *error)
+{
+    const QString name = uniqueConnectionName(QStringLiteral("pgadmin"));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(pg.host);
+        db.setPort(pg.port);
+        db.setUserName(pg.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            ok = query.exec(sql);
+            if (!ok)
+                *error = query.lastError().text();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+std::string testEngineName(const ::testing::TestParamInfo<TestEngine> &info)
+{
+    return info.param == TestEngine::SQLite ? "sqlite" : "postgres";
+}
+
+TestPgServer TestPgServer::fromEnvironment()
+{
+    TestPgServer pg;
+    pg.host = qEnvironmentVariable("TAMORIX_PG_HOST", QStringLiteral("127.0.0.1"));
+    pg.port = qEnvironmentVariableIntValue("TAMORIX_PG_PORT");
+    pg.user = qEnvironmentVariable("TAMORIX_PG_USER", QStringLiteral("postgres"));
+    return pg;
+}
+
+void DatabaseTest::SetUp()
+{
+    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tamorix-test-XXXXXX"));
+    ASSERT_TRUE(m_folder->isValid());
+    if (!isPostgres())
+        return;
+
+    m_pg = TestPgServer::fromEnvironment();
+    if (!m_pg.available()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "TAMORIX_PG_PORT is not set: PostgreSQL tests must run under CI (use scripts/test)";
+        GTEST_SKIP() << "no PostgreSQL test cluster (TAMORIX_PG_PORT unset); run scripts/test";
+    }
+    m_pgDatabase = QStringLiteral("tmx_%1_%2")
+                       .arg(getpid())
+                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    QString error;
+    ASSERT_TRUE(execOnAdminDatabase(m_pg, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase), &error))
+        << error.toStdString();
+}
+
+void DatabaseTest::TearDown()
+{
+    for (const QString &name : std::as_const(m_rawConnections)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    m_rawConnections.clear();
+    if (!m_pgDatabase.isEmpty()) {
+        QString error;
+        execOnAdminDatabase(m_pg, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase), &error);
+        m_pgDatabase.clear();
+    }
+    m_folder.reset();
+}
+
+QString DatabaseTest::dataFolder() const
+{
+    return m_folder ? m_folder->path() : QString();
+}
+
+QString DatabaseTest::connectionString(const QString &suiteDatabase) const
+{
+    if (!isPostgres())
+        return QStringLiteral("Provider=SQLite;Data Source=%1").arg(dataFolder());
+    return QStringLiteral("Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4;Initial Catalog=%5")
+        .arg(m_pg.host)
+        .arg(m_pg.port)
+        .arg(m_pgDatabase, m_pg.user, suiteDatabase.toLower());
+}
+
+QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
+{
+    const QString name = uniqueConnectionName(QStringLiteral("raw"));
+    m_rawConnections << name;
+    const QString schema = suiteDatabase.toLower();
+    if (!isPostgres()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dataFolder() + QLatin1Char('/') + schema + QStringLiteral(".db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(m_pg.host);
+    db.setPort(m_pg.port);
+    db.setUserName(m_pg.user);
+    db.setDatabaseName(m_pgDatabase);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema)))
+        << query.lastError().text().toStdString();
+    EXPECT_TRUE(query.exec(QStringLiteral("SET search_path TO %1, public").arg(schema)))
+        << query.lastError().text().toStdString();
+    return db;
+}
+
+void DatabaseTest::execRaw(const QString &suiteDatabase, const QStringList &statements)
+{
+    QSqlDatabase db = rawConnection(suiteDatabase);
+    QSqlQuery query(db);
+    for (const QString &sql : statements)
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+}
