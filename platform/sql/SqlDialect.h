@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// What differs between the two engines' SQL, one method per difference, named for what it
+// means. Callers never ask which engine they are on.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // The engine's own name, for messages and logs only ("SQLite", "PostgreSQL").
+    virtual QString name() const = 0;
+
+    // " LIMIT n" (placed after ORDER BY).
+    virtual QString rowLimitClause(int rows) const = 0;
+    // The current local date and time as an SQL expression.
+    virtual QString currentDateTime() const = 0;
+    // A literal for a date-time value in the canonical form.
+    virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
+    // Whole days from one date-time expression to another.
+    virtual QString daysBetween(const QString &fromExpr, const QString &toExpr) const = 0;
+    // Case-blind LIKE and equality between two expressions.
+    virtual QString caseBlindLike(const QString &expr, const QString &patternExpr) const = 0;
+    virtual QString caseBlindEquals(const QString &left, const QString &right) const = 0;
+    // A lower-cased identifier, quoted so reserved words work.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    // String concatenation of expressions.
+    virtual QString concat(const QStringList &exprs) const = 0;
+    // The column type of binary data.
+    virtual QString blobType() const = 0;
+    // An insert that updates the row when the key already exists.
+    virtual QString upsert(const QString &table, const QStringList &keyColumns,
+                           const QStringList &valueColumns) const = 0;
+    // A value that must be concatenated into SQL text, as a quoted literal: quotes doubled,
+    // control characters stripped, backslashes safe.
+    virtual QString quoteString(const QString &value) const = 0;
+};
