@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/QtPrinters.h"
 #include <memory>
 
 // The two engines every database test runs on.
