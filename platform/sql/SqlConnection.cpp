@@ -221,6 +221,8 @@ void SqlConnection::openPostgres()
     if (!db.open())
         fail(QStringLiteral("Connecting to %1").arg(m_settings.server), serverText(db.lastError()));
 
+    // "already exists, skipping" and the like are no news to the program.
+    execute(QStringLiteral("SET client_min_messages TO warning"));
     // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times).
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
