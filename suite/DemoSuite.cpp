@@ -91,9 +91,10 @@ std::unique_ptr<SqlConnection> DemoSuite::open(const QString &suiteDatabase) con
 void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
 {
     layOutFolders();
-    writeIniIfMissing();
     SuiteSchema::bootstrapAll(connectionString(QStringLiteral("CFG")));
     fillConnectLib();
+    // Last, so that a suite whose databases could not be made is not taken for a finished one.
+    writeIniIfMissing();
     runSampleSteps(sampleSteps);
     const ConnectionSettings settings = ConnectionString::interpret(connectionString(QStringLiteral("CFG")));
     m_summary.prepend(QStringLiteral("Suite INI file: %1%2").arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
