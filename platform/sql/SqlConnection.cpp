@@ -223,11 +223,13 @@ void SqlConnection::openPostgres()
 
     // "already exists, skipping" and the like are no news to the program.
     execute(QStringLiteral("SET client_min_messages TO warning"));
-    // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times).
+    // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times). A zone
+    // name the server does not know leaves the server's own zone, which is then what counts.
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
         QSqlQuery query(db);
-        query.exec(QStringLiteral("SET TimeZone TO ") + postgresDialect().quoteString(QString::fromLatin1(zone)));
+        if (!query.exec(QStringLiteral("SET TimeZone TO ") + postgresDialect().quoteString(QString::fromLatin1(zone))))
+            qWarning("PostgreSQL does not know the time zone %s; using the server's", zone.constData());
     }
 
     const QString schema = m_settings.suiteDatabase;
