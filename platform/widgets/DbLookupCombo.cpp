@@ -60,7 +60,6 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
     const QSignalBlocker blocker(this);
     m_keyColumn = keyColumn;
     setModel(model);
-    setView(m_view); // setModel keeps the view, but the header needs the model's columns
     setModelColumn(displayColumn);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
     applyColumns();
