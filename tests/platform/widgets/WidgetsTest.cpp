@@ -344,6 +344,18 @@ TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
     grid.titleHeader()->setArrow(1, TitleHeader::Arrow::Descending);
     EXPECT_EQ(grid.titleHeader()->arrow(1), TitleHeader::Arrow::Descending);
     EXPECT_EQ(grid.titleHeader()->arrow(0), TitleHeader::Arrow::None);
+    // The arrow is drawn at the right end of its title.
+    const auto darkPixelsNearRightEnd = [&](int column) {
+        const QImage title = header->grab().toImage();
+        const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+        int dark = 0;
+        for (int x = right - 16; x < right - 2; ++x)
+            for (int y = 0; y < title.height(); ++y)
+                dark += title.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkPixelsNearRightEnd(1), 4);
+    EXPECT_EQ(darkPixelsNearRightEnd(0), 0);
 
     const QRect cell = grid.visualRect(rows.index(0, 1));
     input::click(grid.viewport(), cell.center());
