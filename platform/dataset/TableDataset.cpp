@@ -103,7 +103,8 @@ QString TableDataset::selectText() const
 
 void TableDataset::prepareStatement()
 {
-    setSql(selectText());
+    // Not setSql(): that closes an open dataset, and a refresh keeps it open.
+    sql().setText(selectText());
     if (!m_link)
         return;
     const QVariantList values = m_link->masterValues();
