@@ -368,9 +368,15 @@ void Dataset::open()
     fire(Event::AfterScroll);
 }
 
+QSqlQuery Dataset::runSelect()
+{
+    // PostgreSQL results are read whole so the catalog can be asked about their columns.
+    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres());
+}
+
 void Dataset::internalOpen()
 {
-    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres());
+    QSqlQuery query = runSelect();
     if (!controlsDisabled())
         emit aboutToReset();
     try {
@@ -501,7 +507,7 @@ void Dataset::internalRefresh()
 {
     const QVariantList key = currentKey();
     const int recNo = m_current;
-    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres());
+    QSqlQuery query = runSelect();
     if (!controlsDisabled())
         emit aboutToReset();
     try {

@@ -36,6 +36,7 @@ class Dataset : public QObject
 
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
     enum class Event {
         BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
         BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
@@ -202,7 +203,10 @@ protected:
     virtual void internalDelete();
     virtual void internalRefresh();
 
-    // Reads all rows of an executed query into the set, creating fields from its columns.
+    // Executes the statement whose rows the set shows (open and refresh).
+    virtual QSqlQuery runSelect();
+    // Reads all rows of an executed query into the set, creating fields from its columns when
+    // the dataset opens.
     void loadResult(QSqlQuery &query);
     void fire(Event event);
     void requireConnection() const;
