@@ -361,6 +361,11 @@ QString formatNumber(const QString &mask, qint64 value)
     return formatDecimal(mask, QString::number(value));
 }
 
+QString formatCurrency(const QString &mask, Currency value)
+{
+    return formatDecimal(mask, value.toString());
+}
+
 QString formatNumber(const QString &mask, double value)
 {
     if (!std::isfinite(value))
@@ -393,6 +398,8 @@ QString formatValue(const QString &mask, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return formatCurrency(mask, value.value<Currency>());
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
         return formatDateTime(mask.isEmpty() ? QStringLiteral("ddddd h:nn:ss AM/PM") : mask,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset/Currency.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -19,6 +21,7 @@ namespace DisplayFormat {
 // The value as an exact decimal text ("-1234.5"); the path money takes.
 QString formatDecimal(const QString &mask, const QString &decimalText);
 QString formatNumber(const QString &mask, qint64 value);
+QString formatCurrency(const QString &mask, Currency value);
 // Floats are taken at their shortest exact decimal form (2.675 stays 2.675).
 QString formatNumber(const QString &mask, double value);
 QString formatDateTime(const QString &mask, const QDateTime &value);

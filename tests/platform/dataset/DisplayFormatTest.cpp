@@ -56,7 +56,7 @@ TEST(DisplayFormat, NumberMasks)
             << c.mask << " with " << c.value;
 }
 
-TEST(DisplayFormat, FloatsTakeTheirShortestDecimalForm)
+TEST(DisplayFormat, CurrencyFloatsAndWholeNumbers)
 {
     // 2.675 and 0.125 as doubles are 2.67499999... and 0.125 exactly: the shortest form rounds up.
     EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("0.00"), 2.675), QStringLiteral("2.68"));
@@ -65,6 +65,11 @@ TEST(DisplayFormat, FloatsTakeTheirShortestDecimalForm)
               QStringLiteral("$1,234.50"));
     EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("$###,##0.00"), qint64(-5)),
               QStringLiteral("-$5.00"));
+    EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("$#,0.00;-$#,0.00"),
+                                         QVariant::fromValue(Currency::fromString("-0.005"))),
+              QStringLiteral("-$0.01"));
+    EXPECT_EQ(DisplayFormat::formatCurrency(QStringLiteral("$##,##0.00"), Currency::fromString("2.675")),
+              QStringLiteral("$2.68"));
     EXPECT_THROW(DisplayFormat::formatDecimal(QStringLiteral("0.00"), QStringLiteral("12a")),
                  EConvertError);
 }
