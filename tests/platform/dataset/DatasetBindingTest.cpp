@@ -165,9 +165,13 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
     dataset.open();
     ASSERT_EQ(dataset.recordCount(), 2);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("20.50"));
+    QStringList changed;
+    dataset.fieldByName(QStringLiteral("amount")).setOnChange([&changed](Field &field) { changed << field.asString(); });
     dataset.edit();
     dataset.fieldByName(QStringLiteral("amount")).setValue(QStringLiteral("1.10"));
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("2.20"));
+    EXPECT_EQ(changed, QStringList{QStringLiteral("1.1000")});
+    EXPECT_THROW(dataset.fieldByName(QStringLiteral("Doubled")).setValue(QStringLiteral("abc")), EConvertError);
     dataset.post();
     QSqlQuery check(rawConnection(QStringLiteral("TAMOR")));
     ASSERT_TRUE(check.exec(QStringLiteral("SELECT levyno, amount FROM levypay WHERE uniquekey = 'A'")) && check.next());
@@ -222,6 +226,26 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     EXPECT_EQ(rows.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("A"));
     EXPECT_THROW(rows.edit(), EDBEditError);
 
+    if (isPostgres()) {
+        execRaw(QStringLiteral("TAMOR"), {QStringLiteral(
+            "CREATE FUNCTION spkv_levycount(p_levyno VARCHAR) RETURNS INTEGER AS $$ "
+            "SELECT count(*)::integer FROM levypay WHERE levyno = p_levyno $$ LANGUAGE sql")});
+    } else {
+        StoredRoutines::add(QStringLiteral("spkv_LevyCount"), [](StoredRoutineCall &call) {
+            QSqlQuery query = Dataset::run(call.connection(), {QStringLiteral("SELECT count(*) FROM levypay WHERE levyno = ?"),
+                                                               {call.parameter(QStringLiteral("p_levyno")).sqlValue()}});
+            query.next();
+            call.setReturnValue(query.value(0));
+        });
+    }
+    StoredProcedure scalar;
+    scalar.setConnection(connection.get());
+    scalar.setProcedureName(QStringLiteral("spkv_LevyCount;1"));
+    scalar.addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
+    scalar.addParameter(QStringLiteral("p_levyno"), DataType::String).setValue(QStringLiteral("L2"));
+    scalar.execute();
+    EXPECT_EQ(scalar.parameter(QStringLiteral("return_value")).asInteger(), 1);
+
     StoredProcedure missing;
     missing.setConnection(connection.get());
     missing.setProcedureName(QStringLiteral("spkv_NoSuchRoutine"));
@@ -229,6 +253,7 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     if (!isPostgres()) {
         StoredRoutines::remove(QStringLiteral("spkv_LevyTotal"));
         StoredRoutines::remove(QStringLiteral("spkv_LevyRows"));
+        StoredRoutines::remove(QStringLiteral("spkv_LevyCount"));
     }
 }
 
@@ -253,6 +278,36 @@ TEST_P(DatasetBindingTest, BlobsMoveInChunks)
     dataset.open();
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("doc")).dataType(), DataType::Bytes);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("doc")).asBytes(), data);
+}
+
+TEST_P(DatasetBindingTest, PostsJoinTheConnectionsTransaction)
+{
+    dataset.open();
+    connection->beginTransaction();
+    dataset.edit();
+    dataset.fieldByName(QStringLiteral("levyno")).setValue(QStringLiteral("L7"));
+    dataset.post();
+    dataset.deleteRecord();
+    connection->rollback();
+    dataset.refresh();
+    EXPECT_EQ(dataset.recordCount(), 3);
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("levyno")).asString(), QStringLiteral("L1"));
+}
+
+TEST_P(DatasetBindingTest, RowLimitAndStatementsWithoutRows)
+{
+    dataset.sql().setRowLimit(2);
+    dataset.open();
+    EXPECT_EQ(dataset.recordCount(), 2);
+    dataset.close();
+
+    Dataset command;
+    command.setConnection(connection.get());
+    command.setSql(QStringLiteral("UPDATE levypay SET levyno = :NewNo WHERE levyno = :OldNo"));
+    command.sql().parameter(0).setValue(QStringLiteral("L5"));
+    command.sql().parameter(1).setValue(QStringLiteral("L1"));
+    EXPECT_EQ(command.execute(), 2);
+    EXPECT_FALSE(command.isActive());
 }
 
 TAMORIX_BOTH_ENGINES(DatasetBindingTest);
