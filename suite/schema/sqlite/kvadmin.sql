@@ -1,0 +1,2 @@
+-- kvadmin: nothing stored; NEWID and fnkv_GetUniqueID are C++ functions registered on every
+-- connection.

@@ -1,0 +1,1 @@
+-- TAMOR: the module's tables; spkv_GetExecutionFinancialHistory is a C++ procedure.
