@@ -126,7 +126,7 @@ int SuiteRoutineTest::call(QSqlDatabase db, bool postgres, const QString &suiteD
     }
     QSqlQuery query(db);
     const QString sql = QStringLiteral("SELECT * FROM %1.%2(%3)")
-                            .arg(suiteDatabase.toLower(), procedure.toLower(), arguments.join(QStringLiteral(", ")));
+                            .arg(suiteDatabase.toLower(), procedure.section(QLatin1Char(';'), 0, 0).toLower(), arguments.join(QStringLiteral(", ")));
     if (!query.prepare(sql))
         throw std::runtime_error(query.lastError().text().toStdString());
     for (const QVariant &value : values)
