@@ -32,7 +32,7 @@ protected:
         exec(QStringLiteral("empmast"),
              QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
                             "VALUES (?, ?, ?, %1(?), ?)")
-                 .arg(fn(QStringLiteral("empmast"), QStringLiteral("fnkv_EncryptPassword"))),
+                 .arg(QStringLiteral("empmast.fnkv_EncryptPassword")),
              {RowKeyDigits::newKey(), name, perNo, password.isNull() ? QVariant(QMetaType::fromType<QString>()) : password,
               stamp(QDateTime::currentDateTime())});
     }
@@ -54,7 +54,7 @@ protected:
     int checkPassword(const QString &user, const QString &password)
     {
         return scalar(QStringLiteral("empmast"),
-                      QStringLiteral("SELECT %1(?, ?) AS Valid").arg(fn(QStringLiteral("empmast"), QStringLiteral("fnkv_CheckPassword"))),
+                      QStringLiteral("SELECT %1(?, ?) AS Valid").arg(QStringLiteral("empmast.fnkv_CheckPassword")),
                       {user, password})
             .toInt();
     }
@@ -118,7 +118,7 @@ TEST_P(LoginRoutinesTest, LoginConformanceTable)
 TEST_P(LoginRoutinesTest, SamePasswordTwiceGivesTwoHashesBothValid)
 {
     addUser(QStringLiteral("clerk"), QStringLiteral("Tamor2024"));
-    const QString encrypt = fn(QStringLiteral("empmast"), QStringLiteral("fnkv_EncryptPassword"));
+    const QString encrypt = QStringLiteral("empmast.fnkv_EncryptPassword");
     const QString first = scalar(QStringLiteral("empmast"), QStringLiteral("SELECT %1(?)").arg(encrypt), {QStringLiteral("Tamor2024")}).toString();
     const QString second = scalar(QStringLiteral("empmast"), QStringLiteral("SELECT %1(?)").arg(encrypt), {QStringLiteral("Tamor2024")}).toString();
     EXPECT_NE(first, second);
@@ -153,7 +153,7 @@ TEST_P(LoginRoutinesTest, HashFromTheOtherEngineVerifies)
     EXPECT_FALSE(PasswordHash::matches(QStringLiteral("abd"), pgcryptoHash));
     // And this engine's own hash verifies in the client's code.
     const QString serverHash = scalar(QStringLiteral("empmast"),
-                                      QStringLiteral("SELECT %1(?)").arg(fn(QStringLiteral("empmast"), QStringLiteral("fnkv_EncryptPassword"))),
+                                      QStringLiteral("SELECT %1(?)").arg(QStringLiteral("empmast.fnkv_EncryptPassword")),
                                       {QStringLiteral("Zz9 ünïcode")}).toString();
     EXPECT_TRUE(PasswordHash::matches(QStringLiteral("Zz9 ünïcode"), serverHash));
 }

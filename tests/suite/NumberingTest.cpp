@@ -1,5 +1,7 @@
 #include "SuiteRoutineTest.h"
 
+#include "platform/sql/SqlConnection.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -94,31 +96,25 @@ TEST_P(NumberingTest, EightConnectionsTakeTwoHundredNumbersEach)
     std::vector<QStringList> numbers(kConnections);
     std::vector<std::string> errors(kConnections);
     std::vector<std::thread> threads;
-    const bool postgres = isPostgres();
     // Takes the numbers of one connection; a refusal or a database error ends it.
-    auto take = [&](QSqlDatabase db, QStringList &taken) {
-        if (!db.isOpen())
-            throw std::runtime_error("cannot open a connection");
+    auto take = [&](SqlConnection &connection, QStringList &taken) {
         for (int n = 0; n < kEach; ++n) {
             QVariantMap p{{QStringLiteral("NumberType"), QStringLiteral("TMR")},
                           {QStringLiteral("Agency"), QStringLiteral("ZK")},
                           {QStringLiteral("ServerKey"), QStringLiteral("SRV1")},
                           {QStringLiteral("NextNumber"), QString()}};
-            if (call(db, postgres, QStringLiteral("cfg"), QStringLiteral("kvsp_GetNextNumber"), p) != 0)
+            if (call(connection, QStringLiteral("kvsp_GetNextNumber"), p) != 0)
                 throw std::runtime_error(p.value(QStringLiteral("NextNumber")).toString().toStdString());
             taken << p.value(QStringLiteral("NextNumber")).toString();
         }
     };
     for (int i = 0; i < kConnections; ++i) {
         threads.emplace_back([&, i] {
-            const QString name = QStringLiteral("numbering_%1").arg(i);
             try {
-                take(openConnection(QStringLiteral("cfg"), name), numbers[i]);
+                take(*openConnection(QStringLiteral("cfg")), numbers[i]);
             } catch (const std::exception &error) {
                 errors[i] = error.what();
             }
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
         });
     }
     for (std::thread &thread : threads)

@@ -1,5 +1,7 @@
 #include "SuiteRoutineTest.h"
 
+#include "platform/sql/SqlConnection.h"
+
 #include "platform/system/RowKeyDigits.h"
 
 #include <QDate>
@@ -21,7 +23,7 @@ protected:
     int isJuvenile(const QDate &birth, const QDate &event, const QString &group = QStringLiteral("General"))
     {
         return scalar(QStringLiteral("cfg"),
-                      QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(fn(QStringLiteral("cfg"), QStringLiteral("fnkv_IsJuvenile2"))),
+                      QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(QStringLiteral("cfg.fnkv_IsJuvenile2")),
                       {date(birth), date(event), date(QDate::currentDate()), group})
             .toInt();
     }
@@ -29,7 +31,7 @@ protected:
 
 TEST_P(ServerFunctionsTest, UniqueIdIsTheRowKeyOfTheGuid)
 {
-    const QString getUniqueId = fn(QStringLiteral("kvadmin"), QStringLiteral("fnkv_GetUniqueID"));
+    const QString getUniqueId = QStringLiteral("kvadmin.fnkv_GetUniqueID");
     const struct
     {
         const char *guid;
@@ -53,7 +55,8 @@ TEST_P(ServerFunctionsTest, UniqueIdIsTheRowKeyOfTheGuid)
     }
     // As the settings insert calls it: a key of its own for every row.
     QSqlQuery query(db(QStringLiteral("kvadmin")));
-    ASSERT_TRUE(query.exec(QStringLiteral("SELECT %1(NEWID()), %1(NEWID())").arg(getUniqueId))) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.exec(connection(QStringLiteral("kvadmin")).prepareForStatement(
+        QStringLiteral("SELECT %1(NEWID()), %1(NEWID())").arg(getUniqueId)))) << query.lastError().text().toStdString();
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString().size(), 22);
     EXPECT_NE(query.value(0).toString(), query.value(1).toString());
@@ -129,30 +132,23 @@ TEST_P(ServerFunctionsTest, ApplicationRoleCannotReadPasswordHashes)
     exec(QStringLiteral("empmast"),
          QStringLiteral("INSERT INTO users (uniquekey, username, encryptedpassword) VALUES ('user000000000000000001', 'clerk', "
                         "empmast.fnkv_encryptpassword('Tamor2024'))"));
-    const QString name = QStringLiteral("app_role");
-    {
-        QSqlDatabase app = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        app.setHostName(pgServer().host);
-        app.setPort(pgServer().port);
-        app.setUserName(QStringLiteral("tamorix_app"));
-        app.setDatabaseName(pgDatabaseName());
-        ASSERT_TRUE(app.open()) << app.lastError().text().toStdString();
-        QSqlQuery query(app);
-        EXPECT_FALSE(query.exec(QStringLiteral("SELECT encryptedpassword FROM empmast.users")));
-        EXPECT_NE(query.lastError().text().indexOf(QStringLiteral("permission denied")), -1) << query.lastError().text().toStdString();
-        EXPECT_FALSE(query.exec(QStringLiteral("SELECT * FROM empmast.users")));
-        EXPECT_FALSE(query.exec(QStringLiteral("SELECT empmast.kv_passwordmatches('x', 'y')")));
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT username FROM empmast.users"))) << query.lastError().text().toStdString();
-        ASSERT_TRUE(query.next());
-        QVariantMap p{{QStringLiteral("UserName"), QStringLiteral("clerk")}, {QStringLiteral("Password"), QStringLiteral("Tamor2024")},
-                      {QStringLiteral("PrimaryLogin"), 1}};
-        EXPECT_EQ(call(app, true, QStringLiteral("empmast"), QStringLiteral("kvsp_Login"), p), 1);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT empmast.fnkv_checkpassword('clerk', 'Tamor2024')")));
-        ASSERT_TRUE(query.next());
-        EXPECT_EQ(query.value(0).toInt(), 1);
-        app.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const auto app = SqlConnection::open(
+        connectionString(QStringLiteral("empmast")).replace(QStringLiteral("User ID=") + pgServer().user, QStringLiteral("User ID=tamorix_app")));
+    QSqlQuery query(app->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT current_user")) && query.next());
+    ASSERT_EQ(query.value(0).toString(), QStringLiteral("tamorix_app"));
+    EXPECT_FALSE(query.exec(QStringLiteral("SELECT encryptedpassword FROM empmast.users")));
+    EXPECT_NE(query.lastError().text().indexOf(QStringLiteral("permission denied")), -1) << query.lastError().text().toStdString();
+    EXPECT_FALSE(query.exec(QStringLiteral("SELECT * FROM empmast.users")));
+    EXPECT_FALSE(query.exec(QStringLiteral("SELECT empmast.kv_passwordmatches('x', 'y')")));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT username FROM empmast.users"))) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.next());
+    QVariantMap p{{QStringLiteral("UserName"), QStringLiteral("clerk")}, {QStringLiteral("Password"), QStringLiteral("Tamor2024")},
+                  {QStringLiteral("PrimaryLogin"), 1}};
+    EXPECT_EQ(call(*app, QStringLiteral("kvsp_Login"), p), 1);
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT empmast.fnkv_checkpassword('clerk', 'Tamor2024')")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
 }
 
 TAMORIX_BOTH_ENGINES(ServerFunctionsTest);

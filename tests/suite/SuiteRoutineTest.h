@@ -5,36 +5,34 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QVariantMap>
+#include <memory>
 
-// A suite with the server routines' tables and routines installed, and one way to call a
-// routine on either engine: a C++ procedure on SQLite, the schema's function on PostgreSQL.
+class SqlConnection;
+
+// A suite whose databases the schema bootstrap has created, with the server routines
+// installed, and one way to call a procedure on either engine: the C++ routine on SQLite, the
+// schema's function on PostgreSQL.
 class SuiteRoutineTest : public DatabaseTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // One connection per suite database (lower case), with the SQLite functions registered.
+    // One connection per suite database (any letter case).
+    SqlConnection &connection(const QString &suiteDatabase);
     QSqlDatabase db(const QString &suiteDatabase);
-    // A new connection of its own (threads); the caller removes it by name.
-    QSqlDatabase openConnection(const QString &suiteDatabase, const QString &connectionName);
+    // A new connection of its own (for another thread).
+    std::unique_ptr<SqlConnection> openConnection(const QString &suiteDatabase) const;
 
-    // Calls a procedure of a suite database with named parameters; in/out values come back in
-    // parameters. Returns RETURN_VALUE.
+    // Calls a procedure of the connection's suite database with named parameters; in/out values
+    // come back in parameters. Returns RETURN_VALUE.
     int call(const QString &suiteDatabase, const QString &procedure, QVariantMap &parameters);
-    static int call(QSqlDatabase db, bool postgres, const QString &suiteDatabase, const QString &procedure,
-                    QVariantMap &parameters);
-
-    // A routine name as a statement writes it: schema-qualified on PostgreSQL.
-    QString fn(const QString &suiteDatabase, const QString &name) const;
+    static int call(SqlConnection &connection, const QString &procedure, QVariantMap &parameters);
 
     // The first value of a query with positional parameters; fails the test on an error.
     QVariant scalar(const QString &suiteDatabase, const QString &sql, const QVariantList &values = {});
     void exec(const QString &suiteDatabase, const QString &sql, const QVariantList &values = {});
 
-    static const QStringList &suiteDatabases();
-
 private:
-    void installSchema();
-    QHash<QString, QSqlDatabase> m_connections;
+    QHash<QString, std::shared_ptr<SqlConnection>> m_connections;
 };

@@ -145,14 +145,16 @@ $fn$;
 CREATE OR REPLACE FUNCTION empmast.kv_writehistory(p_user text, p_success integer, p_primary integer,
                                                     p_module text, p_version text, p_session text, p_outcome text)
 RETURNS void
-LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
 AS $fn$
+BEGIN
     INSERT INTO empmast.loginhistory (uniquekey, username, attempttime, success, primarylogin,
                                       modulename, moduleversion, sessionkey, outcome)
     VALUES (kvadmin.fnkv_getuniqueid(public.newid()), btrim(p_user), localtimestamp(0),
             CASE WHEN coalesce(p_success, 0) <> 0 THEN 1 ELSE 0 END,
             CASE WHEN coalesce(p_primary, 0) <> 0 THEN 1 ELSE 0 END,
             btrim(p_module), btrim(p_version), nullif(p_session, ''), p_outcome);
+END
 $fn$;
 
 CREATE OR REPLACE FUNCTION empmast.kv_opensession(p_user text, p_module text, p_version text)
