@@ -1,6 +1,6 @@
 #include "suite/routines/SuiteFunctions.h"
 
-#include "platform/system/RowKeyDigits.h"
+#include "platform/system/UniqueKey.h"
 #include "suite/routines/PasswordHash.h"
 
 #include <QDate>
@@ -87,7 +87,7 @@ void getUniqueId(sqlite3_context *context, int, sqlite3_value **args)
     if (argIsNull(args[0]))
         return sqlite3_result_null(context);
     guardedFunction(context, "fnkv_GetUniqueID", [&] {
-        resultText(context, RowKeyDigits::keyFromHex(RowKeyDigits::hexDigitsOnly(argText(args[0]))));
+        resultText(context, UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(argText(args[0]))));
     });
 }
 

@@ -1,7 +1,7 @@
 #include "suite/routines/SuiteProcedures.h"
 
 #include "platform/system/Exceptions.h"
-#include "platform/system/RowKeyDigits.h"
+#include "platform/system/UniqueKey.h"
 #include "suite/routines/PasswordHash.h"
 
 #include <QDateTime>
@@ -167,13 +167,13 @@ void writeHistory(QSqlDatabase db, const QString &userName, bool success, bool p
     run(db,
         QStringLiteral("INSERT INTO loginhistory (uniquekey, username, attempttime, success, primarylogin, "
                        "modulename, moduleversion, sessionkey, outcome) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {RowKeyDigits::newKey(), userName, nowText(), success ? 1 : 0, primary ? 1 : 0, module, version,
+        {UniqueKey::newKey(), userName, nowText(), success ? 1 : 0, primary ? 1 : 0, module, version,
          sessionKey.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(sessionKey), outcome});
 }
 
 QString openSession(QSqlDatabase db, const QString &userName, const QString &module, const QString &version)
 {
-    const QString key = RowKeyDigits::newKey();
+    const QString key = UniqueKey::newKey();
     run(db,
         QStringLiteral("INSERT INTO loginsessions (sessionkey, username, modulename, moduleversion, logintime) "
                        "VALUES (?, ?, ?, ?, ?)"),
@@ -374,7 +374,7 @@ int kvsp_GetNextNumber(QSqlDatabase db, QVariantMap &parameters)
             "THEN cfgnextnumber.lastnumber + 1 ELSE 1 END, numberyear = excluded.numberyear "
             "WHERE cfgnextnumber.numberyear <> excluded.numberyear OR cfgnextnumber.lastnumber < 999999 "
             "RETURNING lastnumber"),
-        {RowKeyDigits::newKey(), type, agency, serverKey, year});
+        {UniqueKey::newKey(), type, agency, serverKey, year});
     const bool numbered = upsert.next();
     const int serial = numbered ? upsert.value(0).toInt() : 0;
     upsert.finish();

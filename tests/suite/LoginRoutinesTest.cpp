@@ -1,6 +1,6 @@
 #include "SuiteRoutineTest.h"
 
-#include "platform/system/RowKeyDigits.h"
+#include "platform/system/UniqueKey.h"
 #include "suite/routines/PasswordHash.h"
 
 #include <QDateTime>
@@ -33,7 +33,7 @@ protected:
              QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
                             "VALUES (?, ?, ?, %1(?), ?)")
                  .arg(QStringLiteral("empmast.fnkv_EncryptPassword")),
-             {RowKeyDigits::newKey(), name, perNo, password.isNull() ? QVariant(QMetaType::fromType<QString>()) : password,
+             {UniqueKey::newKey(), name, perNo, password.isNull() ? QVariant(QMetaType::fromType<QString>()) : password,
               stamp(QDateTime::currentDateTime())});
     }
 
@@ -144,7 +144,7 @@ TEST_P(LoginRoutinesTest, HashFromTheOtherEngineVerifies)
     const QString clientHash = PasswordHash::hash(QStringLiteral("Tamor2024"), 4);
     exec(QStringLiteral("empmast"),
          QStringLiteral("INSERT INTO users (uniquekey, username, encryptedpassword) VALUES (?, ?, ?), (?, ?, ?)"),
-         {RowKeyDigits::newKey(), QStringLiteral("fromserver"), pgcryptoHash, RowKeyDigits::newKey(),
+         {UniqueKey::newKey(), QStringLiteral("fromserver"), pgcryptoHash, UniqueKey::newKey(),
           QStringLiteral("fromclient"), clientHash});
     EXPECT_EQ(checkPassword(QStringLiteral("fromserver"), QStringLiteral("abc")), 1);
     EXPECT_EQ(checkPassword(QStringLiteral("fromclient"), QStringLiteral("Tamor2024")), 1);

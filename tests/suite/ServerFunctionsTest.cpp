@@ -2,7 +2,7 @@
 
 #include "platform/sql/SqlConnection.h"
 
-#include "platform/system/RowKeyDigits.h"
+#include "platform/system/UniqueKey.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -45,13 +45,13 @@ TEST_P(ServerFunctionsTest, UniqueIdIsTheRowKeyOfTheGuid)
     for (const auto &c : cases) {
         EXPECT_EQ(scalar(QStringLiteral("kvadmin"), QStringLiteral("SELECT %1(?)").arg(getUniqueId), {QString::fromLatin1(c.guid)}).toString(),
                   QString::fromLatin1(c.key));
-        EXPECT_EQ(RowKeyDigits::keyFromHex(RowKeyDigits::hexDigitsOnly(QString::fromLatin1(c.guid))), QString::fromLatin1(c.key));
+        EXPECT_EQ(UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(QString::fromLatin1(c.guid))), QString::fromLatin1(c.key));
     }
     // Random GUIDs: the server and the client agree.
     for (int i = 0; i < 20; ++i) {
         const QString guid = QUuid::createUuid().toString();
         EXPECT_EQ(scalar(QStringLiteral("kvadmin"), QStringLiteral("SELECT %1(?)").arg(getUniqueId), {guid}).toString(),
-                  RowKeyDigits::keyFromHex(RowKeyDigits::hexDigitsOnly(guid)));
+                  UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(guid)));
     }
     // As the settings insert calls it: a key of its own for every row.
     QSqlQuery query(db(QStringLiteral("kvadmin")));
