@@ -91,12 +91,13 @@ std::unique_ptr<SqlConnection> DemoSuite::open(const QString &suiteDatabase) con
 void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
 {
     layOutFolders();
-    writeIniIfMissing();
     SuiteSchema::bootstrapAll(connectionString(QStringLiteral("CFG")));
     fillConnectLib();
+    // Last, so that a suite whose databases could not be made is not taken for a finished one.
+    writeIniIfMissing();
     runSampleSteps(sampleSteps);
     const ConnectionSettings settings = ConnectionString::interpret(connectionString(QStringLiteral("CFG")));
-    m_summary.prepend(QStringLiteral("Suite INI file: %1").arg(iniFile()));
+    m_summary.prepend(QStringLiteral("Suite INI file: %1%2").arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
     m_summary.prepend(settings.engine == ConnectionSettings::Engine::SQLite
                           ? QStringLiteral("Demo suite in %1 (SQLite, data in %2)").arg(m_folder, settings.dataFolder)
                           : QStringLiteral("Demo suite in %1 (PostgreSQL database %2 on %3)").arg(m_folder, settings.database, settings.server));
