@@ -392,21 +392,38 @@ int spkv_GetExecutionFinancialHistory(QSqlDatabase, QVariantMap &)
     throw EDatabaseError(QStringLiteral("spkv_GetExecutionFinancialHistory: the execution ledger is not installed."));
 }
 
+namespace {
+
+const QHash<QString, Procedure> &procedures()
+{
+    static const QHash<QString, Procedure> byName = {
+        {QStringLiteral("kvsp_Login"), kvsp_Login},
+        {QStringLiteral("kvsp_Logout"), kvsp_Logout},
+        {QStringLiteral("kvsp_WriteLoginHistory"), kvsp_WriteLoginHistory},
+        {QStringLiteral("kvsp_CheckPasswordStrength"), kvsp_CheckPasswordStrength},
+        {QStringLiteral("kvsp_GetNextNumber"), kvsp_GetNextNumber},
+        {QStringLiteral("spkv_GetExecutionFinancialHistory"), spkv_GetExecutionFinancialHistory},
+    };
+    return byName;
+}
+
+} // namespace
+
+QStringList names()
+{
+    return procedures().keys();
+}
+
 Procedure find(const QString &name)
 {
-    static const QHash<QString, Procedure> procedures = {
-        {QStringLiteral("kvsp_login"), kvsp_Login},
-        {QStringLiteral("kvsp_logout"), kvsp_Logout},
-        {QStringLiteral("kvsp_writeloginhistory"), kvsp_WriteLoginHistory},
-        {QStringLiteral("kvsp_checkpasswordstrength"), kvsp_CheckPasswordStrength},
-        {QStringLiteral("kvsp_getnextnumber"), kvsp_GetNextNumber},
-        {QStringLiteral("spkv_getexecutionfinancialhistory"), spkv_GetExecutionFinancialHistory},
-    };
-    QString key = name.trimmed().toLower();
-    key = key.left(key.indexOf(QLatin1Char(';')) < 0 ? key.size() : key.indexOf(QLatin1Char(';')));
+    QString key = name.trimmed().section(QLatin1Char(';'), 0, 0);
     if (const qsizetype dot = key.lastIndexOf(QLatin1Char('.')); dot >= 0)
         key = key.mid(dot + 1);
-    return procedures.value(key, nullptr);
+    for (auto it = procedures().cbegin(); it != procedures().cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return nullptr;
 }
 
 } // namespace SuiteProcedures

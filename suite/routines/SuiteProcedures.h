@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // The suite's stored procedures on SQLite, as C++ routines. Each takes the connection to its
@@ -21,6 +22,9 @@
 namespace SuiteProcedures {
 
 using Procedure = int (*)(QSqlDatabase db, QVariantMap &parameters);
+
+// The procedures' names.
+QStringList names();
 
 // The procedure of a name ("kvsp_GetNextNumber;1" and any letter case accepted); null when the
 // suite has none of that name.

@@ -110,13 +110,7 @@ TEST_P(ServerFunctionsTest, ExecutionFinancialHistoryRefusesUntilTheLedgerExists
                   {QStringLiteral("BeginDate"), QDate(2024, 1, 1)},
                   {QStringLiteral("EndDate"), QDate(2024, 12, 31)}};
     try {
-        if (isPostgres()) {
-            QSqlQuery query(db(QStringLiteral("tamor")));
-            if (!query.exec(QStringLiteral("SELECT * FROM tamor.spkv_getexecutionfinancialhistory(NULL, '2024-01-01', '2024-12-31')")))
-                throw std::runtime_error(query.lastError().text().toStdString());
-        } else {
-            call(QStringLiteral("tamor"), QStringLiteral("spkv_GetExecutionFinancialHistory"), p);
-        }
+        call(QStringLiteral("tamor"), QStringLiteral("spkv_GetExecutionFinancialHistory"), p);
         FAIL() << "no error";
     } catch (const std::exception &error) {
         EXPECT_NE(std::string(error.what()).find("the execution ledger is not installed"), std::string::npos) << error.what();

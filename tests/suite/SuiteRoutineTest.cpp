@@ -1,8 +1,8 @@
 #include "SuiteRoutineTest.h"
 
+#include "platform/dataset/StoredProcedure.h"
 #include "platform/sql/SqlConnection.h"
 #include "suite/SuiteSchema.h"
-#include "suite/routines/SuiteProcedures.h"
 #include "suite/routines/SuiteRoutines.h"
 
 #include <QSqlError>
@@ -51,36 +51,65 @@ int SuiteRoutineTest::call(const QString &suiteDatabase, const QString &procedur
     return call(connection(suiteDatabase), procedure, parameters);
 }
 
+namespace {
+
+struct ParameterSpec
+{
+    const char *name;
+    DataType type;
+    ParameterDirection direction;
+    int size;
+};
+
+// The procedures' parameters as the data modules declare them, in order.
+QList<ParameterSpec> signature(const QString &procedure)
+{
+    using D = ParameterDirection;
+    static const QHash<QString, QList<ParameterSpec>> signatures = {
+        {QStringLiteral("kvsp_login"),
+         {{"UserName", DataType::String, D::Input, 15}, {"Password", DataType::String, D::Input, 15},
+          {"PasswordExpired", DataType::Boolean, D::InputOutput, 0}, {"ErrorMessage", DataType::String, D::InputOutput, 300},
+          {"PrimaryLogin", DataType::Boolean, D::Input, 0}, {"ModuleName", DataType::String, D::Input, 128},
+          {"ModuleVersion", DataType::String, D::Input, 128}, {"LoginSessionKey", DataType::String, D::InputOutput, 22}}},
+        {QStringLiteral("kvsp_logout"), {{"LoginSessionKey", DataType::String, D::Input, 22}}},
+        {QStringLiteral("kvsp_writeloginhistory"),
+         {{"UserName", DataType::String, D::Input, 15}, {"Success", DataType::Boolean, D::Input, 0},
+          {"PrimaryLogin", DataType::Boolean, D::Input, 0}, {"ModuleName", DataType::String, D::Input, 128},
+          {"ModuleVersion", DataType::String, D::Input, 128}, {"LoginSessionKey", DataType::String, D::InputOutput, 22}}},
+        {QStringLiteral("kvsp_checkpasswordstrength"),
+         {{"UserName", DataType::String, D::Input, 15}, {"Password", DataType::String, D::Input, 15},
+          {"ErrorMessage", DataType::String, D::InputOutput, 300}}},
+        {QStringLiteral("kvsp_getnextnumber"),
+         {{"NumberType", DataType::String, D::Input, 3}, {"Agency", DataType::String, D::Input, 4},
+          {"ServerKey", DataType::String, D::Input, 22}, {"NextNumber", DataType::String, D::InputOutput, 15}}},
+        {QStringLiteral("spkv_getexecutionfinancialhistory"),
+         {{"LevyNo", DataType::String, D::Input, 12}, {"BeginDate", DataType::DateTime, D::Input, 0},
+          {"EndDate", DataType::DateTime, D::Input, 0}}},
+    };
+    return signatures.value(procedure.section(QLatin1Char(';'), 0, 0).toLower());
+}
+
+} // namespace
+
 int SuiteRoutineTest::call(SqlConnection &connection, const QString &procedure, QVariantMap &parameters)
 {
-    if (!connection.isPostgres()) {
-        const SuiteProcedures::Procedure routine = SuiteProcedures::find(procedure);
-        if (!routine)
-            throw std::runtime_error("no procedure " + procedure.toStdString());
-        return routine(connection.database(), parameters);
+    StoredProcedure routine;
+    routine.setConnection(&connection);
+    routine.setProcedureName(procedure);
+    for (const ParameterSpec &spec : signature(procedure)) {
+        Parameter &parameter = routine.addParameter(QString::fromLatin1(spec.name), spec.type, spec.direction, spec.size);
+        for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
+            if (parameter.hasName(it.key()))
+                parameter.setValue(it.value());
+        }
     }
-    QStringList arguments;
-    QVariantList values;
-    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
-        arguments << it.key().toLower() + QStringLiteral(" => ?");
-        values << (it.value().typeId() == QMetaType::Bool ? QVariant(it.value().toBool() ? 1 : 0) : it.value());
+    routine.addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
+    routine.execute();
+    for (const Parameter &parameter : std::as_const(routine.parameters())) {
+        if (parameter.direction() != ParameterDirection::Input)
+            parameters.insert(parameter.name(), parameter.value());
     }
-    QSqlQuery query(connection.database());
-    const QString sql = QStringLiteral("SELECT * FROM %1(%2)")
-                            .arg(procedure.section(QLatin1Char(';'), 0, 0).toLower(), arguments.join(QStringLiteral(", ")));
-    if (!query.prepare(sql))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next())
-        throw std::runtime_error(sql.toStdString() + ": " + query.lastError().text().toStdString());
-    const QSqlRecord record = query.record();
-    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-        const int index = record.indexOf(it.key().toLower());
-        if (index >= 0)
-            it.value() = query.value(index);
-    }
-    return query.value(record.indexOf(QStringLiteral("return_value"))).toInt();
+    return routine.parameter(QStringLiteral("RETURN_VALUE")).asInteger();
 }
 
 QVariant SuiteRoutineTest::scalar(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
