@@ -58,6 +58,24 @@ TEST_P(NumberingTest, NumbersFollowEachOtherPerTypeAgencyAndServer)
     EXPECT_EQ(number, QStringLiteral("ZK") + year() + QStringLiteral("TMR000001"));
 }
 
+// Inside the caller's own transaction the number belongs to that transaction: a rollback
+// gives it back, a commit keeps it.
+TEST_P(NumberingTest, NumberTakenInsideACallersTransaction)
+{
+    QString number;
+    SqlConnection &cfg = connection(QStringLiteral("cfg"));
+    cfg.beginTransaction();
+    ASSERT_EQ(nextNumber(QStringLiteral("TMR"), QStringLiteral("ZK"), &number), 0);
+    EXPECT_TRUE(number.endsWith(QStringLiteral("TMR000001")));
+    cfg.rollback();
+    cfg.beginTransaction();
+    ASSERT_EQ(nextNumber(QStringLiteral("TMR"), QStringLiteral("ZK"), &number), 0);
+    EXPECT_TRUE(number.endsWith(QStringLiteral("TMR000001")));
+    cfg.commit();
+    ASSERT_EQ(nextNumber(QStringLiteral("TMR"), QStringLiteral("ZK"), &number), 0);
+    EXPECT_TRUE(number.endsWith(QStringLiteral("TMR000002")));
+}
+
 TEST_P(NumberingTest, RefusedRequestsGiveANonZeroReturnAndAShortReason)
 {
     struct Case
