@@ -84,6 +84,26 @@ TEST_P(ServerFunctionsTest, JuvenileByWholeYearsAgainstTheGroupsAge)
     EXPECT_EQ(isJuvenile(nineteen, today, QStringLiteral("General")), 0);
     EXPECT_EQ(isJuvenile(today.addYears(-17).addDays(1), today, QStringLiteral("XX")), 1);
     EXPECT_EQ(isJuvenile(today.addYears(-17), today, QStringLiteral("S")), 0); // not a number: General's 17
+
+    // As the name index calls it, from another suite database.
+    EXPECT_EQ(scalar(QStringLiteral("tamor"), QStringLiteral("SELECT CFG.fnkv_IsJuvenile2(?, ?, ?, 'V')"),
+                     {date(nineteen), date(today), date(today)}).toInt(), 1);
+}
+
+// The settings insert of the master configuration: a server-made key, and group + id unique
+// without regard to case.
+TEST_P(ServerFunctionsTest, SharedSettingsTakeServerKeysAndAreUniqueByGroupAndId)
+{
+    const QString insert = QStringLiteral("INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue, UniqueKey) "
+                                          "VALUES (?, ?, ?, kvadmin.fnkv_GetUniqueID(NEWID()))");
+    exec(QStringLiteral("cfg"), insert, {QStringLiteral("Video"), QStringLiteral("Device"), QStringLiteral("cam1")});
+    EXPECT_EQ(scalar(QStringLiteral("cfg"), QStringLiteral("SELECT UniqueKey FROM SharedIni")).toString().size(), 22);
+    QSqlQuery query(db(QStringLiteral("cfg")));
+    ASSERT_TRUE(query.prepare(connection(QStringLiteral("cfg")).prepareForStatement(insert)));
+    query.addBindValue(QStringLiteral("VIDEO"));
+    query.addBindValue(QStringLiteral("device"));
+    query.addBindValue(QStringLiteral("cam2"));
+    EXPECT_FALSE(query.exec());
 }
 
 TEST_P(ServerFunctionsTest, GeographyCaptionsViewGivesOneRow)
