@@ -47,7 +47,8 @@ DataType typeFromDeclared(const QString &declared)
         return DataType::Unknown;
     if (d.contains(u"CHAR") || d.contains(u"TEXT") || d.contains(u"CLOB"))
         return DataType::String;
-    if (d.contains(u"MONEY") || ((d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL")) && d.contains(QRegularExpression(QStringLiteral(",\\s*4\\s*\\)")))))
+    static const QRegularExpression scaleFour(QStringLiteral(",\\s*4\\s*\\)"));
+    if (d.contains(u"MONEY") || ((d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL")) && d.contains(scaleFour)))
         return DataType::Currency;
     if (d.contains(u"BIGINT"))
         return DataType::Int64;

@@ -118,6 +118,18 @@ TEST_P(DatasetBindingTest, ModelFollowsTheDataset)
     EXPECT_EQ(current, QList<int>{1});
     dataset.close();
     EXPECT_EQ(model.rowCount(), 0);
+
+    // A model outliving its dataset shows nothing.
+    auto shortLived = std::make_unique<Dataset>();
+    shortLived->setConnection(connection.get());
+    shortLived->setSql(QStringLiteral("SELECT uniquekey FROM levypay"));
+    DatasetModel orphan(shortLived.get());
+    shortLived->open();
+    EXPECT_EQ(orphan.columnCount(), 1);
+    shortLived.reset();
+    EXPECT_EQ(orphan.rowCount(), 0);
+    EXPECT_EQ(orphan.columnCount(), 0);
+    EXPECT_EQ(orphan.flags(orphan.index(0, 0)), Qt::NoItemFlags);
 }
 
 TEST_P(DatasetBindingTest, DataSourceStartsTheEditOnTheFirstUserChange)
