@@ -282,10 +282,12 @@ void Dataset::setFieldValue(Field &field, const QVariant &value)
 
 void Dataset::calculateFields()
 {
-    if (!m_handlers[size_t(Event::CalcFields)] || m_current < 0)
+    if ((!m_handlers[size_t(Event::CalcFields)] && !m_lookupHandler) || m_current < 0)
         return;
     m_calculating = true;
     try {
+        if (m_lookupHandler)
+            m_lookupHandler(*this);
         fire(Event::CalcFields);
     } catch (...) {
         m_calculating = false;
@@ -432,7 +434,7 @@ void Dataset::loadResult(QSqlQuery &query)
     }
 
     m_rows.clear();
-    const bool perRowWork = m_recordFilter || m_handlers[size_t(Event::CalcFields)];
+    const bool perRowWork = m_recordFilter || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     const int fieldCount = this->fieldCount();
     while (query.next()) {
         Row row;
