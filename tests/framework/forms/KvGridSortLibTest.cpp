@@ -182,6 +182,12 @@ TEST_P(KvGridSortLibTest, DefinitionsSortColumnsThatAreNoPlainDataField)
     clickTitle(QStringLiteral("Description"));
     EXPECT_FALSE(sorter->SortDescending());
     EXPECT_EQ(keys(), QStringList({"K4", "K2", "K3", "K1", "K5"}));
+
+    // A comma inside a function call stays in its item when the order is reversed.
+    sorter->SetAltSortDefs({QStringLiteral("Description=COALESCE(UniqueKey, FileName)")});
+    sorter->SetSortOrder(QStringLiteral("Description"), true);
+    EXPECT_EQ(sorter->SortExpression(), "COALESCE(UNIQUEKEY, FILENAME) DESC,FILENAME DESC,DATEADDED DESC,UNIQUEKEY DESC");
+    EXPECT_EQ(keys(), QStringList({"K5", "K4", "K3", "K2", "K1"}));
 }
 
 TEST_P(KvGridSortLibTest, ReapplyingTheCurrentOrderRunsNoQuery)
