@@ -281,10 +281,11 @@ void Dataset::setFieldValue(Field &field, const QVariant &value)
 
 void Dataset::calculateFields()
 {
-    if (!m_handlers[size_t(Event::CalcFields)] || m_current < 0)
+    if (m_current < 0 || (!m_handlers[size_t(Event::CalcFields)] && !hasLookupFields()))
         return;
     m_calculating = true;
     try {
+        resolveLookupFields();
         fire(Event::CalcFields);
     } catch (...) {
         m_calculating = false;
@@ -431,7 +432,8 @@ void Dataset::loadResult(QSqlQuery &query)
     }
 
     m_rows.clear();
-    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)];
+    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)]
+                            || hasLookupFields();
     const int fieldCount = this->fieldCount();
     while (query.next()) {
         Row row;

@@ -234,6 +234,9 @@ private:
     void checkWritable() const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
+    bool hasLookupFields() const;
+    // Fills the lookup fields of the current row from their lookup datasets.
+    void resolveLookupFields();
     void applyFilterChange();
     void scrollTo(int row);
     void notifyScrolled();

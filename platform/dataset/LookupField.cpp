@@ -1,0 +1,77 @@
+#include "platform/dataset/LookupField.h"
+
+#include "platform/dataset/DataType.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/system/Exceptions.h"
+
+namespace {
+
+QStringList fieldList(const QString &text)
+{
+    QStringList names;
+    for (const QString &name : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    }
+    return names;
+}
+
+bool sameKeyValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return DataValues::trimRight(a.toString()).compare(DataValues::trimRight(b.toString()), Qt::CaseInsensitive) == 0;
+    return a == b || a.toString() == b.toString();
+}
+
+} // namespace
+
+Field &addLookupField(Dataset &dataset, const QString &name, DataType type, int size,
+                      const LookupDefinition &definition)
+{
+    const QStringList keys = fieldList(definition.keyFields);
+    const QStringList lookupKeys = fieldList(definition.lookupKeyFields);
+    if (keys.isEmpty() || keys.size() != lookupKeys.size() || definition.resultField.trimmed().isEmpty()
+        || !definition.lookupDataset)
+        throw EDatabaseError(QStringLiteral("Lookup field '%1' needs key fields, a lookup dataset, as many lookup "
+                                            "key fields and a result field.").arg(name));
+    Field &field = dataset.addField(name, type, size, FieldKind::Lookup);
+    field.setLookup(std::make_shared<const LookupDefinition>(definition));
+    return field;
+}
+
+bool Dataset::hasLookupFields() const
+{
+    return std::any_of(m_fieldList.cbegin(), m_fieldList.cend(), [](const Field *field) { return field->lookup(); });
+}
+
+void Dataset::resolveLookupFields()
+{
+    for (Field *field : std::as_const(m_fieldList)) {
+        const LookupDefinition *lookup = field->lookup();
+        if (!lookup)
+            continue;
+        QVariant result;
+        const Dataset *list = lookup->lookupDataset;
+        if (list && list->isActive()) {
+            const QStringList keys = fieldList(lookup->keyFields);
+            const QStringList lookupKeys = fieldList(lookup->lookupKeyFields);
+            QVariantList keyValues;
+            for (const QString &key : keys)
+                keyValues << fieldByName(key).value();
+            QList<int> lookupColumns;
+            for (const QString &key : lookupKeys)
+                lookupColumns << list->fieldByName(key).index();
+            const int resultColumn = list->fieldByName(lookup->resultField).index();
+            for (int row = 0; row < list->recordCount() && result.isNull(); ++row) {
+                bool match = true;
+                for (int k = 0; k < keyValues.size() && match; ++k)
+                    match = sameKeyValue(keyValues[k], list->rowValue(row, lookupColumns[k]));
+                if (match)
+                    result = list->rowValue(row, resultColumn);
+            }
+        }
+        setFieldValue(*field, result);
+    }
+}
