@@ -1,5 +1,6 @@
 #include "platform/widgets/DbLookupCombo.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
 
@@ -44,13 +45,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
     setListOnly(true);
-    connect(this, &QComboBox::activated, this, [this](int row) {
-        if (!m_link.ensureEditing()) {
-            showKey(m_key);
-            return;
-        }
-        chooseKey(keyAt(row));
-    });
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::userChose);
 }
 
 void DbLookupCombo::setBinding(FieldBinding *binding)
@@ -63,6 +58,7 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
     const QSignalBlocker blocker(this);
     m_keyColumn = keyColumn;
     m_keyReader = nullptr;
+    m_moveListCursor = nullptr;
     setModel(model);
     setModelColumn(displayColumn);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
@@ -92,8 +88,34 @@ void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyFiel
         const Field *field = list ? list->findField(keyField) : nullptr;
         return field && row < list->recordCount() ? list->rowValue(row, field->index()) : QVariant();
     };
+    m_moveListCursor = [model](int row) {
+        Dataset *list = model->dataset();
+        if (list && list->isActive() && row < list->recordCount() && list->recNo() != row + 1)
+            list->setRecNo(row + 1);
+    };
     setColumns(shown);
     showKey(m_key);
+}
+
+void DbLookupCombo::userChose(int row)
+{
+    if (!m_link.ensureEditing()) {
+        showKey(m_key);
+        return;
+    }
+    if (m_moveListCursor && row >= 0)
+        guarded([&] { m_moveListCursor(row); });
+    chooseKey(keyAt(row));
+}
+
+bool DbLookupCombo::searchTyped(const QString &text)
+{
+    const int row = findText(text, Qt::MatchStartsWith);
+    if (row < 0)
+        return false;
+    m_view->selectRow(row);
+    m_view->scrollTo(model()->index(row, modelColumn()));
+    return true;
 }
 
 void DbLookupCombo::setColumns(const QList<Column> &columns)
@@ -217,6 +239,19 @@ void DbLookupCombo::commitTypedText()
 void DbLookupCombo::keyPressEvent(QKeyEvent *event)
 {
     const bool clearKey = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (m_listOnly && m_dropDownOnTyping && isEditingKey(event) && !clearKey) {
+        if (m_link.isReadOnly())
+            return;
+        if (!m_view->isVisible()) {
+            m_typed.clear();
+            showPopup();
+        }
+        if (!searchTyped(m_typed + event->text()))
+            m_typed.clear();
+        m_typed += event->text();
+        event->accept();
+        return;
+    }
     if (m_listOnly && clearKey) {
         if (m_allowClearKey && !m_key.isNull() && m_link.ensureEditing())
             chooseKey(QVariant());
@@ -233,7 +268,7 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
         commitTypedText();
     QComboBox::keyPressEvent(event);
     if (moves && currentIndex() >= 0)
-        chooseKey(keyAt(currentIndex()));
+        userChose(currentIndex());
 }
 
 void DbLookupCombo::focusOutEvent(QFocusEvent *event)
