@@ -119,6 +119,8 @@ void RecordViewDialog::accept()
 {
     // Editors write on leaving them: take the focused one's text first.
     if (QWidget *focused = focusWidget()) {
+        if (auto *edit = qobject_cast<DbEdit *>(focused))
+            edit->commitText();
         if (auto *date = qobject_cast<DbDateEdit *>(focused); date && !date->commitText())
             return;
         if (auto *time = qobject_cast<DbTimeEdit *>(focused); time && !time->commitText())

@@ -99,6 +99,16 @@ TEST_P(BoundControlsTest, EditShowsTheMaskUntilItIsEdited)
     DbEdit edit;
     edit.setBinding(bindField(&source, QStringLiteral("amount")));
     EXPECT_EQ(edit.text(), QStringLiteral("$1,234.50"));
+
+    // A number is written when the edit is left, not while it is half typed.
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("-"));
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("1234.5")));
+    input::type(&edit, QStringLiteral("12.5"));
+    edit.commitText();
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("-12.5")));
+    EXPECT_EQ(edit.text(), QStringLiteral("-$12.50"));
 }
 
 TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
