@@ -25,6 +25,37 @@ bool sameKeyValue(const QVariant &a, const QVariant &b)
     return a == b || a.toString() == b.toString();
 }
 
+// The dataset's lookup handler: fills every lookup field of the current row.
+void resolveLookupFields(Dataset &dataset)
+{
+    for (Field *field : dataset.fields()) {
+        const LookupDefinition *lookup = field->lookup();
+        if (!lookup)
+            continue;
+        QVariant result;
+        const Dataset *list = lookup->lookupDataset;
+        if (list && list->isActive()) {
+            const QStringList keys = fieldList(lookup->keyFields);
+            const QStringList lookupKeys = fieldList(lookup->lookupKeyFields);
+            QVariantList keyValues;
+            for (const QString &key : keys)
+                keyValues << dataset.fieldByName(key).value();
+            QList<int> lookupColumns;
+            for (const QString &key : lookupKeys)
+                lookupColumns << list->fieldByName(key).index();
+            const int resultColumn = list->fieldByName(lookup->resultField).index();
+            for (int row = 0; row < list->recordCount() && result.isNull(); ++row) {
+                bool match = true;
+                for (int k = 0; k < keyValues.size() && match; ++k)
+                    match = sameKeyValue(keyValues[k], list->rowValue(row, lookupColumns[k]));
+                if (match)
+                    result = list->rowValue(row, resultColumn);
+            }
+        }
+        dataset.setFieldValue(*field, result);
+    }
+}
+
 } // namespace
 
 Field &addLookupField(Dataset &dataset, const QString &name, DataType type, int size,
@@ -38,40 +69,7 @@ Field &addLookupField(Dataset &dataset, const QString &name, DataType type, int 
                                             "key fields and a result field.").arg(name));
     Field &field = dataset.addField(name, type, size, FieldKind::Lookup);
     field.setLookup(std::make_shared<const LookupDefinition>(definition));
+    dataset.setLookupHandler(resolveLookupFields);
     return field;
 }
 
-bool Dataset::hasLookupFields() const
-{
-    return std::any_of(m_fieldList.cbegin(), m_fieldList.cend(), [](const Field *field) { return field->lookup(); });
-}
-
-void Dataset::resolveLookupFields()
-{
-    for (Field *field : std::as_const(m_fieldList)) {
-        const LookupDefinition *lookup = field->lookup();
-        if (!lookup)
-            continue;
-        QVariant result;
-        const Dataset *list = lookup->lookupDataset;
-        if (list && list->isActive()) {
-            const QStringList keys = fieldList(lookup->keyFields);
-            const QStringList lookupKeys = fieldList(lookup->lookupKeyFields);
-            QVariantList keyValues;
-            for (const QString &key : keys)
-                keyValues << fieldByName(key).value();
-            QList<int> lookupColumns;
-            for (const QString &key : lookupKeys)
-                lookupColumns << list->fieldByName(key).index();
-            const int resultColumn = list->fieldByName(lookup->resultField).index();
-            for (int row = 0; row < list->recordCount() && result.isNull(); ++row) {
-                bool match = true;
-                for (int k = 0; k < keyValues.size() && match; ++k)
-                    match = sameKeyValue(keyValues[k], list->rowValue(row, lookupColumns[k]));
-                if (match)
-                    result = list->rowValue(row, resultColumn);
-            }
-        }
-        setFieldValue(*field, result);
-    }
-}
