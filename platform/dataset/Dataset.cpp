@@ -434,8 +434,7 @@ void Dataset::loadResult(QSqlQuery &query)
     }
 
     m_rows.clear();
-    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)]
-                            || m_lookupHandler;
+    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     const int fieldCount = this->fieldCount();
     while (query.next()) {
         Row row;
