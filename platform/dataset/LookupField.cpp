@@ -16,12 +16,12 @@ QStringList fieldList(const QString &text)
     return names;
 }
 
-bool sameKeyValue(const QVariant &a, const QVariant &b)
+bool sameKeyValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity sensitivity)
 {
     if (a.isNull() || b.isNull())
         return false;
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return DataValues::trimRight(a.toString()).compare(DataValues::trimRight(b.toString()), Qt::CaseInsensitive) == 0;
+        return DataValues::trimRight(a.toString()).compare(DataValues::trimRight(b.toString()), sensitivity) == 0;
     return a == b || a.toString() == b.toString();
 }
 
@@ -44,13 +44,19 @@ void resolveLookupFields(Dataset &dataset)
             for (const QString &key : lookupKeys)
                 lookupColumns << list->fieldByName(key).index();
             const int resultColumn = list->fieldByName(lookup->resultField).index();
-            for (int row = 0; row < list->recordCount() && result.isNull(); ++row) {
-                bool match = true;
-                for (int k = 0; k < keyValues.size() && match; ++k)
-                    match = sameKeyValue(keyValues[k], list->rowValue(row, lookupColumns[k]));
-                if (match)
-                    result = list->rowValue(row, resultColumn);
+            // An exact match first (row keys are case-sensitive), then one without regard to case.
+            int found = -1;
+            for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                for (int row = 0; row < list->recordCount() && found < 0; ++row) {
+                    bool match = true;
+                    for (int k = 0; k < keyValues.size() && match; ++k)
+                        match = sameKeyValue(keyValues[k], list->rowValue(row, lookupColumns[k]), sensitivity);
+                    if (match)
+                        found = row;
+                }
             }
+            if (found >= 0)
+                result = list->rowValue(found, resultColumn);
         }
         dataset.setFieldValue(*field, result);
     }

@@ -13,19 +13,20 @@
 
 namespace {
 
-bool sameKey(const QVariant &a, const QVariant &b)
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Keys compare as the database compares codes: without regard to trailing blanks and, when no
+// key matches exactly (row keys are case-sensitive), without regard to case.
+bool sameKey(const QVariant &a, const QVariant &b, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    // Keys compare as the database does: text without regard to case or trailing blanks.
-    const QString left = a.toString();
-    const QString right = b.toString();
-    const auto trimmedEnd = [](QString s) {
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
-    };
-    return trimmedEnd(left).compare(trimmedEnd(right), Qt::CaseInsensitive) == 0;
+    return withoutTrailingBlanks(a.toString()).compare(withoutTrailingBlanks(b.toString()), sensitivity) == 0;
 }
 
 } // namespace
@@ -179,9 +180,11 @@ int DbLookupCombo::rowOfKey(const QVariant &key) const
         return -1;
     while (list->canFetchMore(QModelIndex()))
         list->fetchMore(QModelIndex());
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (sameKey(keyAt(row), key))
-            return row;
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (sameKey(keyAt(row), key, sensitivity))
+                return row;
+        }
     }
     return -1;
 }

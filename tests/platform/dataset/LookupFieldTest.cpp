@@ -20,9 +20,11 @@ protected:
             QStringLiteral("INSERT INTO receipts VALUES ('K3', 'Brown', NULL, 'P9')"),
         });
         execRaw(QStringLiteral("CFG"), {
-            QStringLiteral("CREATE TABLE processtypes (uniquekey %1 PRIMARY KEY, processdescription %1)").arg(text),
+            QStringLiteral("CREATE TABLE processtypes (uniquekey VARCHAR(22) PRIMARY KEY, processdescription %1)").arg(text),
             QStringLiteral("INSERT INTO processtypes VALUES ('P1', 'Summons')"),
             QStringLiteral("INSERT INTO processtypes VALUES ('P2', 'Subpoena')"),
+            QStringLiteral("INSERT INTO processtypes VALUES ('kQ', 'Writ')"),
+            QStringLiteral("INSERT INTO processtypes VALUES ('Kq', 'Warrant')"),
         });
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
@@ -92,6 +94,11 @@ TEST_P(LookupFieldTest, LookupAndCalculatedFieldsOnFetchScrollAndChange)
     EXPECT_TRUE(receipts.fieldByName(QStringLiteral("ProcessDescription")).isNull());
     receipts.fieldByName(QStringLiteral("processtypefkey")).setValue(QStringLiteral("P2"));
     EXPECT_EQ(value("ProcessDescription"), QStringLiteral("Subpoena"));
+    // Row keys that differ only in case are told apart.
+    receipts.fieldByName(QStringLiteral("processtypefkey")).setValue(QStringLiteral("Kq"));
+    EXPECT_EQ(value("ProcessDescription"), QStringLiteral("Warrant"));
+    receipts.fieldByName(QStringLiteral("processtypefkey")).setValue(QStringLiteral("kQ"));
+    EXPECT_EQ(value("ProcessDescription"), QStringLiteral("Writ"));
     receipts.cancel();
 }
 

@@ -289,6 +289,12 @@ TEST_F(LookupComboTest, KeepsAndShowsAKeyMissingFromItsList)
     field->changeBehind(QStringLiteral("g"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Green"));
 
+    // Keys that differ only in case are told apart.
+    list.appendRow({new QStandardItem("kQ"), new QStandardItem("Writ")});
+    list.appendRow({new QStandardItem("Kq"), new QStandardItem("Warrant")});
+    combo.setKey(QStringLiteral("Kq"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Warrant"));
+
     combo.setKey(QStringLiteral("Z9"));
     EXPECT_EQ(combo.key(), QVariant(QStringLiteral("Z9")));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Z9"));
