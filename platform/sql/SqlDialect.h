@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // What differs between the two engines' SQL, one method per difference, named for what it
 // means. Callers never ask which engine they are on.
@@ -20,6 +21,9 @@ public:
     virtual QString currentDateTime() const = 0;
     // A literal for a date-time value in the canonical form.
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
+    // The value to bind for a date-time parameter: the canonical text "yyyy-MM-dd HH:mm:ss" on
+    // SQLite, a timestamp on PostgreSQL. A null date-time binds NULL.
+    virtual QVariant dateTimeParameter(const QDateTime &value) const = 0;
     // Whole days from one date-time expression to another.
     virtual QString daysBetween(const QString &fromExpr, const QString &toExpr) const = 0;
     // Case-blind LIKE and equality between two expressions.

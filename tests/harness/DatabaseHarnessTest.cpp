@@ -34,7 +34,7 @@ TEST_P(DatabaseHarnessTest, ConnectionStringNamesTheEngine)
         EXPECT_TRUE(cs.startsWith(QStringLiteral("Provider=PostgreSQL;")));
         EXPECT_TRUE(cs.endsWith(QStringLiteral("Initial Catalog=tamor")));
     } else {
-        EXPECT_EQ(cs, QStringLiteral("Provider=SQLite;Data Source=") + dataFolder());
+        EXPECT_EQ(cs, QStringLiteral("Provider=SQLite;Data Source=") + dataFolder() + QStringLiteral(";Initial Catalog=tamor"));
     }
 }
 

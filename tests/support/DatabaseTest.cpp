@@ -102,7 +102,7 @@ QString DatabaseTest::dataFolder() const
 QString DatabaseTest::connectionString(const QString &suiteDatabase) const
 {
     if (!isPostgres())
-        return QStringLiteral("Provider=SQLite;Data Source=%1").arg(dataFolder());
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(dataFolder(), suiteDatabase.toLower());
     return QStringLiteral("Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4;Initial Catalog=%5")
         .arg(m_pg.host)
         .arg(m_pg.port)

@@ -42,7 +42,7 @@ protected:
     bool isPostgres() const { return engine() == TestEngine::PostgreSQL; }
 
     // The suite's name=value connection string for one suite database, e.g.
-    // "Provider=SQLite;Data Source=/tmp/x" or
+    // "Provider=SQLite;Data Source=/tmp/x;Initial Catalog=cfg" or
     // "Provider=PostgreSQL;Server=127.0.0.1;Port=5544;Database=tmx_1_2;User ID=postgres;Initial Catalog=cfg".
     QString connectionString(const QString &suiteDatabase) const;
 

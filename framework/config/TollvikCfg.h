@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/system/Exceptions.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class MountTable;
+
+// The suite INI file cannot be found or lacks what it must hold.
+class EIniFileException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// What LocateSuiteIni asks of the system; tests replace it to work in temporary folders.
+struct SuiteIniProbes
+{
+    std::function<QString()> programFile;                // the program's module file
+    std::function<bool(const QString &)> fileExists;     // relative names against the current folder
+    std::function<QStringList()> mountPoints;            // in place of drives C to Z, sorted
+
+    // The running system: the program's file, the file system, /proc/self/mounts.
+    static SuiteIniProbes system();
+};
+
+// Mount points that stand in for fixed and remote drives: local-disk and network file systems,
+// sorted; pseudo, removable and optical file systems skipped.
+QStringList suiteIniMountPoints(const MountTable &mounts,
+                                const std::function<bool(const QString &device)> &isRemovableDevice);
+
+// The suite INI file ("Tollvik.ini", or "Brenmoor.ini" beside the program for a mobile
+// installation): found, read whole once, its values offered as properties.
+class TTollvikIni : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A component made in code is ready after construction; one read from a stored
+    // definition gets its properties first and then Loaded() from its owner.
+    enum class Creation { InCode, FromStoredDefinition };
+
+    explicit TTollvikIni(QObject *owner = nullptr, Creation creation = Creation::InCode);
+    ~TTollvikIni() override;
+
+    virtual void Loaded();
+    void ReadSettings();
+
+    static QString LocateSuiteIni(const QString &fileName = QString());
+    static QString ApplyConnectionStringOverlay(const QString &baseString, const QString &overlay);
+
+    bool OverrideIniFileName() const { return FOverrideIniFileName; }
+    void SetOverrideIniFileName(bool value);
+    bool OverrideSettings() const { return FOverrideSettings; }
+    void SetOverrideSettings(bool value);
+    QString TollvikIni() const { return FTollvikIni; }
+    void SetTollvikIni(const QString &value);
+
+    bool PagingEnabled() const { return FPagingEnabled; }
+    void SetPagingEnabled(bool value);
+    bool IsMobile() const { return FIsMobile; }
+    void SetIsMobile(bool value);
+    // The base string with the overlay applied; the setter stores the base string.
+    QString ConnectionString() const;
+    void SetConnectionString(const QString &value);
+    QString ConnectionStringOverlay() const { return FConnectionStringOverlay; }
+    void SetConnectionStringOverlay(const QString &value) { FConnectionStringOverlay = value; }
+    QString HelpFilePath() const { return FHelpFilePath; }
+    void SetHelpFilePath(const QString &value);
+    QString LogFilePath() const { return FLogFilePath; }
+    void SetLogFilePath(const QString &value);
+    QString ServerKey() const { return FServerKey; }
+    void SetServerKey(const QString &value);
+    QString LibPath() const;
+    QString LibPathUnexpanded() const { return FLibPathUnexpanded; }
+    void SetLibPathUnexpanded(const QString &value);
+
+    // The probes every instance uses (the system's by default). Null-function members keep
+    // the system's probe.
+    static void setProbes(const SuiteIniProbes &probes);
+    static void resetProbes();
+
+protected:
+    bool isLoading() const { return m_loading; }
+
+private:
+    void checkOverrideSettings(const char *property) const;
+    void updateIsMobile();
+
+    bool FOverrideSettings = false;
+    bool FOverrideIniFileName = false;
+    bool FPagingEnabled = false;
+    QString FLogFilePath;
+    QString FHelpFilePath;
+    QString FLibPathUnexpanded;
+    QString FTollvikIni;
+    bool FIsMobile = false;
+    QString FServerKey;
+    QString FBaseConnectionString;
+    QString FConnectionStringOverlay;
+    bool m_loading = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// What a suite connection string says, once interpreted.
+struct ConnectionSettings
+{
+    enum class Engine { SQLite, PostgreSQL };
+
+    Engine engine = Engine::SQLite;
+    // The suite database the connection belongs to (Initial Catalog), lower case: the SQLite
+    // file "<dataFolder>/<name>.db" or the PostgreSQL schema.
+    QString suiteDatabase;
+
+    // SQLite: the suite's data folder (Data Source).
+    QString dataFolder;
+
+    // PostgreSQL.
+    QString server;
+    int port = 0;
+    QString database;
+    QString userName;
+    QString password;
+    bool integratedSecurity = false;
+    QString applicationName;
+    // libpq connection options ("keepalives_idle=30"...), passed through as given.
+    QStringList libpqOptions;
+};
+
+// The suite's name=value connection strings ("Provider=SQLite;Data Source=/srv/suite/data;
+// Initial Catalog=cfg"). Items are separated by ";"; names compare without regard to case and
+// are trimmed here (unlike the INI overlay, which keeps items as written).
+class ConnectionString
+{
+public:
+    using Item = QPair<QString, QString>;
+
+    // The items in order, names and values trimmed; items without a name are dropped.
+    static QList<Item> items(const QString &text);
+    // The value of the first item of that name ("" when absent).
+    static QString value(const QString &text, const QString &name);
+
+    // Interprets a connection string; throws EDatabaseError for an empty string, a provider
+    // other than SQLite or PostgreSQL, or values that cannot work.
+    static ConnectionSettings interpret(const QString &text);
+};

@@ -1,0 +1,381 @@
+#include "platform/sql/SqlConnection.h"
+
+#include "platform/sql/SqlDialects.h"
+#include "platform/system/Exceptions.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimeZone>
+#include <atomic>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+const int kBusyTimeoutMs = 10000;
+
+struct SqliteInitializers
+{
+    QMutex mutex;
+    std::vector<std::function<void(sqlite3 *)>> list;
+};
+
+SqliteInitializers &sqliteInitializers()
+{
+    static SqliteInitializers initializers;
+    return initializers;
+}
+
+QString uniqueConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tamorix_sql_%1").arg(++counter);
+}
+
+// The server's own text where there is one.
+QString serverText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// A value for a libpq conninfo string.
+QString libpqQuoted(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+const SqliteDialect &sqliteDialect()
+{
+    static const SqliteDialect dialect;
+    return dialect;
+}
+
+const PostgresDialect &postgresDialect()
+{
+    static const PostgresDialect dialect;
+    return dialect;
+}
+
+bool isIdentifierStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isIdentifierPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Hands every unquoted "name." qualifier outside literals and comments to the function and
+// puts in what it returns.
+QString rewriteQualifiers(const QString &sql, const std::function<QString(const QString &)> &replace)
+{
+    QString result;
+    result.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto copyUntil = [&](qsizetype end) {
+        result += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype end = i + 1;
+            while (end < n) {
+                if (sql.at(end) == c) {
+                    if (end + 1 < n && sql.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            copyUntil(qMin(end + 1, n));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            copyUntil(end < 0 ? n : end);
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            copyUntil(end < 0 ? n : end + 2);
+        } else if (isIdentifierStart(c)) {
+            qsizetype end = i + 1;
+            while (end < n && isIdentifierPart(sql.at(end)))
+                ++end;
+            const QString word = sql.mid(i, end - i);
+            qsizetype next = end;
+            while (next < n && sql.at(next).isSpace())
+                ++next;
+            const bool qualifier = next < n && sql.at(next) == QLatin1Char('.')
+                && (i == 0 || sql.at(i - 1) != QLatin1Char('.'));
+            result += qualifier ? replace(word) : word;
+            i = end;
+        } else if (c.isDigit()) {
+            qsizetype end = i + 1;
+            while (end < n && (isIdentifierPart(sql.at(end)) || sql.at(end) == QLatin1Char('.')))
+                ++end;
+            copyUntil(end);
+        } else {
+            copyUntil(i + 1);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(const ConnectionSettings &settings)
+    : m_settings(settings)
+    , m_name(uniqueConnectionName())
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen() && m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::open(const QString &connectionString)
+{
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(ConnectionString::interpret(connectionString)));
+    if (connection->isPostgres())
+        connection->openPostgres();
+    else
+        connection->openSqlite();
+    return connection;
+}
+
+const QStringList &SqlConnection::suiteDatabases()
+{
+    static const QStringList names = {
+        QStringLiteral("tamor"), QStringLiteral("cfg"), QStringLiteral("empmast"),
+        QStringLiteral("useraccess"), QStringLiteral("mni"), QStringLiteral("mbi"),
+        QStringLiteral("cad"), QStringLiteral("arrest"), QStringLiteral("offense"),
+        QStringLiteral("fleetmgmt"), QStringLiteral("mct_web"), QStringLiteral("kvadmin"),
+    };
+    return names;
+}
+
+QSqlDatabase SqlConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+const SqlDialect &SqlConnection::dialect() const
+{
+    if (isPostgres())
+        return postgresDialect();
+    return sqliteDialect();
+}
+
+void SqlConnection::fail(const QString &what, const QString &text) const
+{
+    throw EDatabaseError(text.isEmpty() ? QStringLiteral("%1 failed.").arg(what) : text);
+}
+
+void SqlConnection::openSqlite()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(m_settings.dataFolder + QLatin1Char('/') + m_settings.suiteDatabase + QStringLiteral(".db"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open())
+        fail(QStringLiteral("Opening %1").arg(db.databaseName()), serverText(db.lastError()));
+
+    sqlite3 *handle = sqliteHandle();
+    {
+        SqliteInitializers &initializers = sqliteInitializers();
+        QMutexLocker locker(&initializers.mutex);
+        for (const auto &initializer : initializers.list)
+            initializer(handle);
+    }
+    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void SqlConnection::openPostgres()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    db.setHostName(m_settings.server);
+    if (m_settings.port > 0)
+        db.setPort(m_settings.port);
+    db.setDatabaseName(m_settings.database);
+    db.setUserName(m_settings.userName);
+    db.setPassword(m_settings.password);
+    QStringList options = m_settings.libpqOptions;
+    if (!m_settings.applicationName.isEmpty())
+        options << QStringLiteral("application_name=") + libpqQuoted(m_settings.applicationName);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open())
+        fail(QStringLiteral("Connecting to %1").arg(m_settings.server), serverText(db.lastError()));
+
+    // "already exists, skipping" and the like are no news to the program.
+    execute(QStringLiteral("SET client_min_messages TO warning"));
+    // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times).
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty()) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SET TimeZone TO ") + postgresDialect().quoteString(QString::fromLatin1(zone)));
+    }
+
+    const QString schema = m_settings.suiteDatabase;
+    if (schema.isEmpty())
+        return;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
+    query.addBindValue(schema);
+    if (!query.exec())
+        fail(QStringLiteral("Looking up schema %1").arg(schema), serverText(query.lastError()));
+    if (!query.next()) {
+        QSqlQuery create(db);
+        // Another client may create it at the same moment: only a schema still missing is an error.
+        if (!create.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)) {
+            const QString error = serverText(create.lastError());
+            QSqlQuery check(db);
+            check.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
+            check.addBindValue(schema);
+            if (!check.exec() || !check.next())
+                fail(QStringLiteral("Creating schema %1").arg(schema), error);
+        }
+    }
+    execute(QStringLiteral("SET search_path TO %1, public").arg(schema));
+}
+
+sqlite3 *SqlConnection::sqliteHandle() const
+{
+    if (isPostgres())
+        return nullptr;
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+void SqlConnection::addSqliteInitializer(std::function<void(sqlite3 *)> initializer)
+{
+    SqliteInitializers &initializers = sqliteInitializers();
+    QMutexLocker locker(&initializers.mutex);
+    initializers.list.push_back(std::move(initializer));
+}
+
+QString SqlConnection::prepareForStatement(const QString &sql)
+{
+    if (isPostgres())
+        return sql;
+    QStringList needed;
+    const QString text = rewriteQualifiers(sql, [&](const QString &qualifier) {
+        const QString name = qualifier.toLower();
+        if (name == m_settings.suiteDatabase)
+            return QStringLiteral("main");
+        if (name != QLatin1String("main") && name != QLatin1String("temp") && !needed.contains(name)
+            && (suiteDatabases().contains(name)
+                || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db"))))
+            needed << name;
+        return qualifier;
+    });
+    for (const QString &name : std::as_const(needed)) {
+        if (m_attached.contains(name)) {
+            m_attached.move(m_attached.indexOf(name), m_attached.size() - 1);
+            continue;
+        }
+        // SQLite attaches a limited number of databases: let go of the longest unused one.
+        const int limit = sqlite3_limit(sqliteHandle(), SQLITE_LIMIT_ATTACHED, -1);
+        while (m_attached.size() >= limit) {
+            const qsizetype victim = [&] {
+                for (qsizetype i = 0; i < m_attached.size(); ++i) {
+                    if (!needed.contains(m_attached.at(i)))
+                        return i;
+                }
+                return qsizetype(-1);
+            }();
+            if (victim < 0)
+                throw EDatabaseError(QStringLiteral("The statement names more than %1 other databases.").arg(limit));
+            execute(QStringLiteral("DETACH DATABASE ") + m_attached.at(victim));
+            m_attached.removeAt(victim);
+        }
+        attach(name);
+    }
+    return text;
+}
+
+void SqlConnection::attach(const QString &name)
+{
+    const QString file = m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db");
+    execute(QStringLiteral("ATTACH DATABASE %1 AS %2").arg(sqliteDialect().quoteString(file), name));
+    m_attached << name;
+    execute(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(name));
+}
+
+void SqlConnection::execute(const QString &sql)
+{
+    QSqlQuery query(database());
+    if (!query.exec(sql))
+        fail(sql, serverText(query.lastError()));
+}
+
+void SqlConnection::executeScript(const QString &script)
+{
+    const QByteArray text = script.toUtf8();
+    if (isPostgres()) {
+        const QVariant handle = database().driver()->handle();
+        if (!handle.isValid()
+            || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+            throw EDatabaseError(QStringLiteral("No PostgreSQL connection handle (%1).").arg(QString::fromLatin1(handle.typeName())));
+        PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+        PGresult *result = PQexec(conn, text.constData());
+        const ExecStatusType status = PQresultStatus(result);
+        const QString error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
+            fail(QStringLiteral("Script"), error.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : error);
+        return;
+    }
+    char *error = nullptr;
+    if (sqlite3_exec(sqliteHandle(), text.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(sqliteHandle()));
+        sqlite3_free(error);
+        fail(QStringLiteral("Script"), message);
+    }
+}
+
+void SqlConnection::beginTransaction()
+{
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("A transaction is already active."));
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        fail(QStringLiteral("Starting a transaction"), serverText(db.lastError()));
+    m_inTransaction = true;
+}
+
+void SqlConnection::commit()
+{
+    if (!m_inTransaction)
+        throw EDatabaseError(QStringLiteral("No transaction is active."));
+    QSqlDatabase db = database();
+    if (!db.commit())
+        fail(QStringLiteral("Commit"), serverText(db.lastError()));
+    m_inTransaction = false;
+}
+
+void SqlConnection::rollback()
+{
+    if (!m_inTransaction)
+        throw EDatabaseError(QStringLiteral("No transaction is active."));
+    m_inTransaction = false;
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        fail(QStringLiteral("Rollback"), serverText(db.lastError()));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/sql/ConnectionString.h"
+#include "platform/sql/SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+// One connection to one suite database, over a QSqlDatabase of its own.
+//
+// SQLite: the file "<data folder>/<suite database>.db" (WAL, busy timeout, foreign keys on);
+// other suite databases are ATTACHed under their own names when a statement names them
+// (prepareForStatement), so "cfg.connectlib" reaches across.
+// PostgreSQL: one database with a schema per suite database; the search path is the
+// connection's own schema, then public (where the extensions live).
+class SqlConnection
+{
+public:
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    // Opens a connection from the suite's name=value string; throws EDatabaseError with the
+    // server's text when it cannot.
+    static std::unique_ptr<SqlConnection> open(const QString &connectionString);
+
+    QSqlDatabase database() const;
+    const SqlDialect &dialect() const;
+    const ConnectionSettings &settings() const { return m_settings; }
+    bool isPostgres() const { return m_settings.engine == ConnectionSettings::Engine::PostgreSQL; }
+    // The connection's own suite database (schema or file name), lower case.
+    QString suiteDatabase() const { return m_settings.suiteDatabase; }
+
+    // Call before preparing any statement, and prepare the text it returns. On SQLite it
+    // attaches the suite databases that the statement names as "name.table" (outside
+    // literals and comments) and that are not attached yet, and writes the connection's own
+    // database as "main" ("tamor.x" on the TAMOR connection). PostgreSQL: the text unchanged.
+    [[nodiscard]] QString prepareForStatement(const QString &sql);
+    // Suite databases attached to this SQLite connection (lower case).
+    QStringList attachedDatabases() const { return m_attached; }
+
+    // Runs a script of several statements as one text (schema scripts). Throws EDatabaseError.
+    void executeScript(const QString &script);
+    // Runs one statement without parameters. Throws EDatabaseError with the server's text.
+    void execute(const QString &sql);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Run on every new SQLite handle, in the order added (registering SQL functions).
+    static void addSqliteInitializer(std::function<void(sqlite3 *)> initializer);
+
+    // The SQLite handle (null on PostgreSQL).
+    sqlite3 *sqliteHandle() const;
+
+    // The suite databases the system knows, lower case (tamor, cfg, ...).
+    static const QStringList &suiteDatabases();
+
+private:
+    explicit SqlConnection(const ConnectionSettings &settings);
+    void openSqlite();
+    void openPostgres();
+    void attach(const QString &name);
+    [[noreturn]] void fail(const QString &what, const QString &serverText) const;
+
+    ConnectionSettings m_settings;
+    QString m_name;
+    QStringList m_attached; // least recently used first
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,177 @@
+#include "platform/sql/SqlDialects.h"
+
+namespace {
+
+const QString kCanonicalDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QStringList placeholders(const QStringList &columns)
+{
+    QStringList result;
+    for (const QString &column : columns)
+        result << QLatin1Char(':') + column.toLower();
+    return result;
+}
+
+} // namespace
+
+// ---- both engines
+
+QString CommonSqlDialect::rowLimitClause(int rows) const
+{
+    return QStringLiteral(" LIMIT %1").arg(qMax(rows, 0));
+}
+
+QString CommonSqlDialect::quoteIdentifier(const QString &name) const
+{
+    QStringList parts = name.split(QLatin1Char('.'));
+    for (QString &part : parts)
+        part = QLatin1Char('"') + part.trimmed().toLower().replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return parts.join(QLatin1Char('.'));
+}
+
+QString CommonSqlDialect::concat(const QStringList &exprs) const
+{
+    if (exprs.isEmpty())
+        return QStringLiteral("''");
+    return QLatin1Char('(') + exprs.join(QLatin1String(" || ")) + QLatin1Char(')');
+}
+
+QString CommonSqlDialect::upsert(const QString &table, const QStringList &keyColumns,
+                                 const QStringList &valueColumns) const
+{
+    QStringList columns;
+    for (const QString &column : keyColumns + valueColumns)
+        columns << quoteIdentifier(column);
+    QStringList keys;
+    for (const QString &column : keyColumns)
+        keys << quoteIdentifier(column);
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(quoteIdentifier(table), columns.join(QLatin1String(", ")),
+                           placeholders(keyColumns + valueColumns).join(QLatin1String(", ")),
+                           keys.join(QLatin1String(", ")));
+    if (valueColumns.isEmpty())
+        return sql + QStringLiteral("DO NOTHING");
+    QStringList assignments;
+    for (const QString &column : valueColumns) {
+        const QString quoted = quoteIdentifier(column);
+        assignments << quoted + QStringLiteral(" = excluded.") + quoted;
+    }
+    return sql + QStringLiteral("DO UPDATE SET ") + assignments.join(QLatin1String(", "));
+}
+
+QString CommonSqlDialect::escapedText(const QString &value)
+{
+    QString result;
+    result.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            continue;
+        if (c == QLatin1Char('\''))
+            result += QLatin1Char('\'');
+        result += c;
+    }
+    return result;
+}
+
+// ---- SQLite
+
+QString SqliteDialect::name() const
+{
+    return QStringLiteral("SQLite");
+}
+
+QString SqliteDialect::currentDateTime() const
+{
+    return QStringLiteral("datetime('now', 'localtime')");
+}
+
+QString SqliteDialect::dateTimeLiteral(const QDateTime &value) const
+{
+    return QLatin1Char('\'') + value.toString(kCanonicalDateTime) + QLatin1Char('\'');
+}
+
+QVariant SqliteDialect::dateTimeParameter(const QDateTime &value) const
+{
+    if (!value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return value.toString(kCanonicalDateTime);
+}
+
+QString SqliteDialect::daysBetween(const QString &fromExpr, const QString &toExpr) const
+{
+    // Day boundaries crossed, as the described server counts them.
+    return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(fromExpr, toExpr);
+}
+
+QString SqliteDialect::caseBlindLike(const QString &expr, const QString &patternExpr) const
+{
+    return QStringLiteral("%1 LIKE %2").arg(expr, patternExpr);
+}
+
+QString SqliteDialect::caseBlindEquals(const QString &left, const QString &right) const
+{
+    return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(left, right);
+}
+
+QString SqliteDialect::blobType() const
+{
+    return QStringLiteral("BLOB");
+}
+
+QString SqliteDialect::quoteString(const QString &value) const
+{
+    return QLatin1Char('\'') + escapedText(value) + QLatin1Char('\'');
+}
+
+// ---- PostgreSQL
+
+QString PostgresDialect::name() const
+{
+    return QStringLiteral("PostgreSQL");
+}
+
+QString PostgresDialect::currentDateTime() const
+{
+    return QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString PostgresDialect::dateTimeLiteral(const QDateTime &value) const
+{
+    return QStringLiteral("TIMESTAMP '") + value.toString(kCanonicalDateTime) + QLatin1Char('\'');
+}
+
+QVariant PostgresDialect::dateTimeParameter(const QDateTime &value) const
+{
+    if (!value.isValid())
+        return QVariant(QMetaType::fromType<QDateTime>());
+    // Whole seconds, as stored on SQLite, so both engines compare alike.
+    QDateTime seconds = value;
+    seconds.setTime(QTime(value.time().hour(), value.time().minute(), value.time().second()));
+    return seconds;
+}
+
+QString PostgresDialect::daysBetween(const QString &fromExpr, const QString &toExpr) const
+{
+    return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(fromExpr, toExpr);
+}
+
+QString PostgresDialect::caseBlindLike(const QString &expr, const QString &patternExpr) const
+{
+    return QStringLiteral("%1 ILIKE %2").arg(expr, patternExpr);
+}
+
+QString PostgresDialect::caseBlindEquals(const QString &left, const QString &right) const
+{
+    return QStringLiteral("lower(%1) = lower(%2)").arg(left, right);
+}
+
+QString PostgresDialect::blobType() const
+{
+    return QStringLiteral("BYTEA");
+}
+
+QString PostgresDialect::quoteString(const QString &value) const
+{
+    // An escape string reads the same whatever standard_conforming_strings says.
+    return QStringLiteral("E'") + escapedText(value).replace(QLatin1Char('\\'), QLatin1String("\\\\")) + QLatin1Char('\'');
+}

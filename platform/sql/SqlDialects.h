@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/sql/SqlDialect.h"
+
+// What both engines write alike (LIMIT, "quoted" identifiers, ||, ON CONFLICT).
+class CommonSqlDialect : public SqlDialect
+{
+public:
+    QString rowLimitClause(int rows) const override;
+    QString quoteIdentifier(const QString &name) const override;
+    QString concat(const QStringList &exprs) const override;
+    QString upsert(const QString &table, const QStringList &keyColumns,
+                   const QStringList &valueColumns) const override;
+
+protected:
+    // The value with control characters removed, quotes doubled.
+    static QString escapedText(const QString &value);
+};
+
+// Reached through SqlConnection::dialect().
+class SqliteDialect : public CommonSqlDialect
+{
+public:
+    QString name() const override;
+    QString currentDateTime() const override;
+    QString dateTimeLiteral(const QDateTime &value) const override;
+    QVariant dateTimeParameter(const QDateTime &value) const override;
+    QString daysBetween(const QString &fromExpr, const QString &toExpr) const override;
+    QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
+    QString caseBlindEquals(const QString &left, const QString &right) const override;
+    QString blobType() const override;
+    QString quoteString(const QString &value) const override;
+};
+
+class PostgresDialect : public CommonSqlDialect
+{
+public:
+    QString name() const override;
+    QString currentDateTime() const override;
+    QString dateTimeLiteral(const QDateTime &value) const override;
+    QVariant dateTimeParameter(const QDateTime &value) const override;
+    QString daysBetween(const QString &fromExpr, const QString &toExpr) const override;
+    QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
+    QString caseBlindEquals(const QString &left, const QString &right) const override;
+    QString blobType() const override;
+    QString quoteString(const QString &value) const override;
+};

@@ -1,0 +1,158 @@
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "support/DatabaseTest.h"
+
+#include <QSqlQuery>
+#include <QSqlError>
+#include <sqlite3.h>
+
+class SqlConnectionTest : public DatabaseTest
+{
+protected:
+    // The values of the first column, in order.
+    static QStringList column(SqlConnection &connection, const QString &sql)
+    {
+        QSqlQuery query(connection.database());
+        EXPECT_TRUE(query.exec(connection.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        QStringList values;
+        while (query.next())
+            values << query.value(0).toString();
+        return values;
+    }
+
+    QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); }
+};
+
+TEST_P(SqlConnectionTest, OpensItsOwnSuiteDatabase)
+{
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    EXPECT_EQ(connection->suiteDatabase(), QStringLiteral("cfg"));
+    EXPECT_EQ(connection->dialect().name(), isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+    connection->execute(QStringLiteral("CREATE TABLE probe (id INTEGER)"));
+    connection->execute(QStringLiteral("INSERT INTO probe VALUES (7)"));
+    // The raw connection to the same suite database sees the table unqualified.
+    QSqlQuery raw(rawConnection(QStringLiteral("CFG")));
+    ASSERT_TRUE(raw.exec(QStringLiteral("SELECT id FROM probe")));
+    ASSERT_TRUE(raw.next());
+    EXPECT_EQ(raw.value(0).toInt(), 7);
+    if (!isPostgres()) {
+        EXPECT_EQ(column(*connection, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+        EXPECT_EQ(column(*connection, QStringLiteral("PRAGMA foreign_keys")), QStringList{QStringLiteral("1")});
+    } else {
+        EXPECT_EQ(column(*connection, QStringLiteral("SHOW search_path")), QStringList{QStringLiteral("cfg, public")});
+    }
+}
+
+TEST_P(SqlConnectionTest, CrossDatabaseJoinAndCaseBlindText)
+{
+    execRaw(QStringLiteral("CFG"), {QStringLiteral("CREATE TABLE cfgagncy (agencyid VARCHAR(10) PRIMARY KEY, name %1)").arg(caseBlindTextType()),
+                                    QStringLiteral("INSERT INTO cfgagncy VALUES ('A1', 'Smith County')")});
+    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TABLE documents (docno VARCHAR(10), agencyid VARCHAR(10), plaintiff %1)").arg(caseBlindTextType()),
+                                      QStringLiteral("INSERT INTO documents VALUES ('D1', 'A1', 'Smith')"),
+                                      QStringLiteral("INSERT INTO documents VALUES ('D2', 'A1', 'Jones')")});
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    const QString join = QStringLiteral(
+        "SELECT d.docno || ' ' || a.name FROM tamor.documents d JOIN cfg.cfgagncy a ON a.agencyid = d.agencyid "
+        "WHERE d.plaintiff = 'SMITH'");
+    EXPECT_EQ(column(*connection, join), QStringList{QStringLiteral("D1 Smith County")});
+    if (!isPostgres()) {
+        EXPECT_EQ(connection->attachedDatabases(), QStringList{QStringLiteral("cfg")});
+    }
+    EXPECT_EQ(column(*connection, QStringLiteral("SELECT docno FROM documents WHERE plaintiff LIKE 'smi%'")),
+              QStringList{QStringLiteral("D1")});
+}
+
+TEST_P(SqlConnectionTest, AttachesOnDemandWithinSQLiteLimit)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "schemas need no attaching";
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    const int limit = sqlite3_limit(connection->sqliteHandle(), SQLITE_LIMIT_ATTACHED, -1);
+    QStringList others = SqlConnection::suiteDatabases();
+    others.removeAll(QStringLiteral("tamor"));
+    ASSERT_GT(others.size(), limit);
+    for (const QString &name : std::as_const(others))
+        column(*connection, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(name));
+    EXPECT_EQ(connection->attachedDatabases().size(), limit);
+    EXPECT_EQ(connection->attachedDatabases().last(), others.last());
+    // The first one was let go and comes back on demand.
+    EXPECT_FALSE(connection->attachedDatabases().contains(others.first()));
+    column(*connection, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(others.first()));
+    EXPECT_TRUE(connection->attachedDatabases().contains(others.first()));
+}
+
+TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "schemas are real qualifiers";
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    const QString text = connection->prepareForStatement(
+        QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM TAMOR.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
+    EXPECT_EQ(text, QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM main.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
+    EXPECT_TRUE(connection->attachedDatabases().isEmpty());
+}
+
+TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
+{
+    try {
+        SqlConnection::open(QStringLiteral("Provider=SQLOLEDB.1;Data Source=server;Initial Catalog=CFG"));
+        FAIL() << "opened";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Provider=SQLite or Provider=PostgreSQL")));
+    }
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    try {
+        connection->execute(QStringLiteral("SELECT * FROM no_such_table"));
+        FAIL() << "ran";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("no_such_table"))) << error.message().toStdString();
+    }
+}
+
+TEST_P(SqlConnectionTest, ScriptsRunWholeAndTransactionsRollBack)
+{
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    connection->executeScript(QStringLiteral("CREATE TABLE a (id INTEGER);\n-- comment; with a semicolon\n"
+                                             "CREATE TABLE b (id INTEGER);\nINSERT INTO a VALUES (1);"));
+    EXPECT_EQ(column(*connection, QStringLiteral("SELECT id FROM a")), QStringList{QStringLiteral("1")});
+    EXPECT_THROW(connection->executeScript(QStringLiteral("INSERT INTO a VALUES (2); INSERT INTO nothing VALUES (1);")),
+                 EDatabaseError);
+
+    connection->beginTransaction();
+    EXPECT_TRUE(connection->inTransaction());
+    connection->execute(QStringLiteral("INSERT INTO b VALUES (5)"));
+    connection->rollback();
+    EXPECT_FALSE(connection->inTransaction());
+    EXPECT_TRUE(column(*connection, QStringLiteral("SELECT id FROM b")).isEmpty());
+    connection->beginTransaction();
+    connection->execute(QStringLiteral("INSERT INTO b VALUES (6)"));
+    connection->commit();
+    EXPECT_EQ(column(*connection, QStringLiteral("SELECT id FROM b")), QStringList{QStringLiteral("6")});
+    EXPECT_THROW(connection->commit(), EDatabaseError);
+}
+
+namespace {
+void registerAnswer(sqlite3 *handle)
+{
+    sqlite3_create_function(handle, "tmx_answer", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 42); },
+                            nullptr, nullptr);
+}
+} // namespace
+
+TEST_P(SqlConnectionTest, SqliteInitializersRunOnEveryNewHandle)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "server routines are server objects on PostgreSQL";
+    static bool registered = false;
+    if (!registered) {
+        SqlConnection::addSqliteInitializer(registerAnswer);
+        registered = true;
+    }
+    auto first = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto second = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    EXPECT_EQ(column(*first, QStringLiteral("SELECT tmx_answer()")), QStringList{QStringLiteral("42")});
+    EXPECT_EQ(column(*second, QStringLiteral("SELECT tmx_answer()")), QStringList{QStringLiteral("42")});
+}
+
+TAMORIX_BOTH_ENGINES(SqlConnectionTest);
