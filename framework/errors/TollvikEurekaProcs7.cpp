@@ -2,13 +2,13 @@
 
 #include "platform/crash/CrashReporter.h"
 #include "platform/crash/ErrorHandling.h"
-#include "platform/system/MountTable.h"
+#include "framework/config/TollvikCfg.h"
+#include "platform/system/IniFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 
 #include <csignal>
@@ -44,49 +44,6 @@ const struct
     {"KVAgencyName", 50}, {"KVAgencyAbbrev", 4}, {"KVState", 2},
 };
 
-// An INI file's text: case-blind sections and keys, the value the raw text after the first "=";
-// the first of duplicate keys counts.
-class IniText
-{
-public:
-    explicit IniText(const QString &text)
-    {
-        QString section;
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (QString line : lines) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            const QString trimmed = line.trimmed();
-            if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-                section = trimmed.mid(1, trimmed.size() - 2).trimmed().toUpper();
-                continue;
-            }
-            const int equals = line.indexOf(QLatin1Char('='));
-            if (equals <= 0 || trimmed.startsWith(QLatin1Char(';')))
-                continue;
-            const QString key = section + QLatin1Char('\x1f') + line.left(equals).trimmed().toUpper();
-            if (!m_values.contains(key))
-                m_values.insert(key, line.mid(equals + 1));
-        }
-    }
-
-    QString readString(const QString &section, const QString &key, const QString &fallback) const
-    {
-        return m_values.value(section.toUpper() + QLatin1Char('\x1f') + key.toUpper(), fallback);
-    }
-
-    // Text that is no number gives the default.
-    int readInteger(const QString &section, const QString &key, int fallback) const
-    {
-        bool ok = false;
-        const int value = readString(section, key, QString()).trimmed().toInt(&ok);
-        return ok ? value : fallback;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
-
 QString findCaseBlind(const QString &base, const QString &relative)
 {
     QString path = base.isEmpty() ? QStringLiteral(".") : base;
@@ -110,25 +67,6 @@ QString findCaseBlind(const QString &base, const QString &relative)
         path = folder.filePath(match);
     }
     return QFileInfo(path).isFile() ? path : QString();
-}
-
-QStringList localAndNetworkMountPoints()
-{
-    static const QStringList skippedTypes = {QStringLiteral("iso9660"), QStringLiteral("udf"),
-                                             QStringLiteral("squashfs")};
-    QStringList points;
-    const MountTable table = MountTable::current();
-    for (const MountEntry &entry : table.entries()) {
-        const bool network = MountTable::isNetworkFileSystemType(entry.fileSystemType);
-        const bool localDisk = entry.device.startsWith(QLatin1String("/dev/")) &&
-                               !skippedTypes.contains(entry.fileSystemType) &&
-                               !entry.mountPoint.startsWith(QLatin1String("/media/")) &&
-                               !entry.mountPoint.startsWith(QLatin1String("/run/media/"));
-        if ((network || localDisk) && !points.contains(entry.mountPoint))
-            points.append(entry.mountPoint);
-    }
-    points.sort();
-    return points;
 }
 
 QString readErrorReportingIni(const QString &path)
@@ -232,7 +170,7 @@ namespace TollvikEurekaProcs7 {
 
 FolderProbes FolderProbes::system()
 {
-    return {findCaseBlind, localAndNetworkMountPoints, [] { return QDir::currentPath(); }};
+    return {findCaseBlind, SuiteIniProbes::system().mountPoints, [] { return QDir::currentPath(); }};
 }
 
 QString LocateConfigFolder(const QString &programFolder, const FolderProbes &probes)
@@ -273,7 +211,7 @@ SendOptions SendOptionsFromErrorReportingIni(const std::optional<QString> &iniTe
         send.port = 80;
         return send;
     }
-    const IniText ini(*iniText);
+    const IniFile ini = IniFile::fromText(*iniText);
     const QString section = QStringLiteral("ErrorReporting");
     const auto text = [&](const char *key, const QString &fallback) {
         return ini.readString(section, QString::fromLatin1(key), fallback);

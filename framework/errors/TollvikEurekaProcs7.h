@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/config/TollvikCfg.h"
 #include "platform/crash/CrashReportOptions.h"
 #include "platform/system/Exceptions.h"
 
@@ -12,13 +13,6 @@
 #include <typeinfo>
 
 class CrashReporter;
-
-// The suite's configuration files could not be found or read.
-class EIniFileException : public Exception
-{
-public:
-    using Exception::Exception;
-};
 
 // The fields about the logged-in user and agency sent with uploaded crash reports: a view over
 // two parallel lists of names and values.

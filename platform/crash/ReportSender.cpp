@@ -291,6 +291,9 @@ void CurlReportSender::sendHttp(const SendOptions &options, const OutgoingReport
         curl_mime_data(part, value.constData(), size_t(value.size()));
     }
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
+    // No "Expect: 100-continue" round trip; many upload services never answer it.
+    ListHandle headers = appendList(ListHandle(), QStringLiteral("Expect:"));
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
     perform(handle, url, errorBuffer);
 }
