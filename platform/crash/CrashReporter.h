@@ -47,6 +47,9 @@ public:
     explicit CrashReporter(Environment environment);
     ~CrashReporter() override;
 
+    // Replaces how the crash dialog is shown (a helper process started by a test answers it itself).
+    void setDialogRunner(CrashDialogRunner runner) { m_env.dialog = std::move(runner); }
+
     // The options every report starts from.
     CrashReportOptions &storedOptions() { return m_storedOptions; }
 
