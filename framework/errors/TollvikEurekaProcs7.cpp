@@ -12,6 +12,7 @@
 #include <QMutex>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -356,6 +357,10 @@ int RunCrashHelperIfRequested(int &argc, char **argv, const std::function<void(C
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
 
+    if (!QFileInfo(reportFile).isFile()) {
+        fprintf(stderr, "No crash report at %s\n", qPrintable(reportFile));
+        return 1;
+    }
     QApplication application(argc, argv);
     Setup setup;
     setup.captureFatalSignals = false;

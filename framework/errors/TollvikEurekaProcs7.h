@@ -2,6 +2,7 @@
 
 #include "framework/config/TollvikCfg.h"
 #include "platform/crash/CrashReportOptions.h"
+#include "platform/crash/CrashReporter.h"
 #include "platform/system/Exceptions.h"
 
 #include <QStringList>
@@ -11,8 +12,6 @@
 #include <optional>
 #include <typeindex>
 #include <typeinfo>
-
-class CrashReporter;
 
 // The fields about the logged-in user and agency sent with uploaded crash reports: a view over
 // two parallel lists of names and values.

@@ -1,5 +1,6 @@
 #include "platform/crash/CrashReporter.h"
 
+#include "platform/crash/ErrorBox.h"
 #include "platform/crash/FatalSignals.h"
 #include "platform/crash/FreezeWatchdog.h"
 #include "platform/crash/ReportArchive.h"
@@ -10,7 +11,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -115,10 +115,6 @@ CrashReporter::CrashReporter(Environment environment)
         m_env.dialog = &CrashDialog::run;
     if (!m_env.sender)
         m_env.sender = std::make_shared<CurlReportSender>();
-    if (!m_env.errorBox)
-        m_env.errorBox = [](const QString &title, const QString &message) {
-            QMessageBox::critical(nullptr, title, message, QMessageBox::Ok);
-        };
     if (!m_env.terminate)
         m_env.terminate = [] {
             FatalSignals::uninstall();
@@ -259,11 +255,11 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
     try {
         CrashReportOptions options = m_storedOptions;
         if (error && isSkipped(*error)) {
-            m_env.errorBox(QGuiApplication::applicationDisplayName(), input.exception.message);
+            showErrorBox(input.exception.message);
             return;
         }
         if (!runNotificationHandlers(error, options)) {
-            m_env.errorBox(QGuiApplication::applicationDisplayName(), input.exception.message);
+            showErrorBox(input.exception.message);
             return;
         }
         ++m_reportedErrors;
@@ -307,7 +303,7 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
             try {
                 sendWithProgress(options.send, outgoing);
             } catch (const std::exception &failure) {
-                m_env.errorBox(QGuiApplication::applicationDisplayName(), QString::fromUtf8(failure.what()));
+                showErrorBox(QString::fromUtf8(failure.what()));
             }
         }
         if (answer.terminate) {
@@ -337,7 +333,7 @@ void CrashReporter::sendWithProgress(const SendOptions &options, const OutgoingR
     QProgressDialog *window = progressWindow.get();
     std::thread worker([&] {
         try {
-            m_env.sender->send(options, report, [&loop, window](int percent) {
+            m_env.sender->send(options, report, [window](int percent) {
                 if (window)
                     QMetaObject::invokeMethod(window, [window, percent] { window->setValue(percent); },
                                               Qt::QueuedConnection);

@@ -17,7 +17,8 @@
 
 class FreezeWatchdog;
 
-// The crash reporter: the application's error handler. For each exception it asks its
+// The crash reporter: the application's error handler. Skipped classes and errors a handler
+// declines go to the ordinary error box (showErrorBox). For each other exception it asks its
 // notification handlers whether and how to report, builds the report, shows the crash dialog,
 // packs the report with a screenshot of the active window and sends it. Fatal signals and
 // freezes are reported by a helper process: the program started again with the helper switch.
@@ -36,7 +37,6 @@ public:
     {
         CrashDialogRunner dialog;
         std::shared_ptr<ReportSender> sender;
-        std::function<void(const QString &title, const QString &message)> errorBox;
         std::function<void()> terminate;
         // Starts the program in helper mode on a report file written for another thread or process.
         std::function<void(const QString &reportFile)> launchHelper;

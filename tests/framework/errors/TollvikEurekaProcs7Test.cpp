@@ -4,6 +4,7 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/ReportArchive.h"
 
+#include "support/ErrorBoxRecorder.h"
 #include "support/LoopbackServers.h"
 #include "support/QtPrinters.h"
 
@@ -273,7 +274,6 @@ class CrashReportSetUp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Tamorix"));
         m_suite = m_temp.filePath(QStringLiteral("Suite"));
         m_iniFile = m_suite + QStringLiteral("/Tollvik.Cfg/ErrorReporting.ini");
         writeFile(m_suite + QStringLiteral("/Tollvik.Cfg/Tollvik.ini"), "[DataProvider]\n");
@@ -283,7 +283,6 @@ protected:
     void TearDown() override
     {
         Finalize();
-        QGuiApplication::setApplicationDisplayName(QString());
     }
 
     void start(const QString &programFile)
@@ -295,9 +294,6 @@ protected:
             return CrashDialogAnswer{true, false, false, QString()};
         };
         environment.sender = sender;
-        environment.errorBox = [this](const QString &title, const QString &message) {
-            boxes.append({title, message});
-        };
         environment.showProgress = false;
         TollvikEurekaProcs7::Setup setup;
         setup.reporter = std::make_unique<CrashReporter>(std::move(environment));
@@ -329,7 +325,7 @@ protected:
     QString m_iniFile;
     std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
     QList<CrashDialogRequest> dialogs;
-    QList<QPair<QString, QString>> boxes;
+    ErrorBoxRecorder boxes;
 };
 
 TEST_F(CrashReportSetUp, SkipListByExactTypeWithTheOrdinaryBox)
@@ -343,15 +339,15 @@ TEST_F(CrashReportSetUp, SkipListByExactTypeWithTheOrdinaryBox)
     raise<EDBEditError>(QStringLiteral("Field 'Amount' must have a value"));
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_TRUE(sender->sent.isEmpty());
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes.at(0), qMakePair(QStringLiteral("Tamorix"), QStringLiteral("Record is locked by jdoe on WS-12")));
-    EXPECT_EQ(boxes.at(1).second, QStringLiteral("Field 'Amount' must have a value"));
+    EXPECT_EQ(boxes.titles, (QStringList{QStringLiteral("Tamorix"), QStringLiteral("Tamorix")}));
+    EXPECT_EQ(boxes.messages, (QStringList{QStringLiteral("Record is locked by jdoe on WS-12"),
+                                           QStringLiteral("Field 'Amount' must have a value")}));
 
     raise<EDerivedEditError>(QStringLiteral("a derived class"));
     EXPECT_EQ(dialogs.size(), 1);
     ASSERT_EQ(sender->sent.size(), 1);
     EXPECT_TRUE(sentReport(0).contains(QStringLiteral("EDerivedEditError")));
-    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes.messages.size(), 2);
 
     bool handled = true;
     CrashReportOptions options;
@@ -419,7 +415,7 @@ TEST_F(CrashReportSetUp, NoConfigurationFolderFallsBackToTheDefaultAndSaysWhy)
     EXPECT_EQ(sender->sent.at(0).first.url, QString::fromLatin1(DefaultURL));
     EXPECT_EQ(sender->sent.at(0).first.port, 80);
     EXPECT_TRUE(sentReport(0).contains(QStringLiteral("TOLLVIK.INI not found.")));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.messages.isEmpty());
 }
 
 TEST_F(CrashReportSetUp, FinalizeUnregistersAndRestoresThePreviousHandler)

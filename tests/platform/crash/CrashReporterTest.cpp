@@ -2,6 +2,7 @@
 #include "platform/crash/ReportArchive.h"
 #include "platform/system/Exceptions.h"
 
+#include "support/ErrorBoxRecorder.h"
 #include "support/LoopbackServers.h"
 #include "support/QtPrinters.h"
 
@@ -52,7 +53,7 @@ struct ReporterFixture
 {
     QList<CrashDialogRequest> dialogs;
     CrashDialogAnswer answer{true, true, false, QStringLiteral("Clicked Save twice.")};
-    QList<QPair<QString, QString>> errorBoxes;
+    ErrorBoxRecorder errorBoxes;
     int terminations = 0;
     QStringList helperFiles;
     std::unique_ptr<CrashReporter> reporter;
@@ -65,9 +66,6 @@ struct ReporterFixture
             return answer;
         };
         environment.sender = std::move(sender);
-        environment.errorBox = [this](const QString &title, const QString &message) {
-            errorBoxes.append({title, message});
-        };
         environment.terminate = [this] { ++terminations; };
         environment.launchHelper = [this](const QString &file) { helperFiles.append(file); };
         reporter = std::make_unique<CrashReporter>(std::move(environment));
@@ -138,7 +136,7 @@ TEST(CrashReporter, HttpUploadCarriesTheEncryptedReportTheFieldsAndThePngWhenCho
         fixture.report(QStringLiteral("'12x' is not a valid number"));
 
         ASSERT_EQ(server.requests.size(), 1);
-        EXPECT_TRUE(fixture.errorBoxes.isEmpty());
+        EXPECT_TRUE(fixture.errorBoxes.messages.isEmpty());
         const loopback::HttpRequest &request = server.requests.constFirst();
         EXPECT_EQ(request.path, "/upload");
         QMap<QString, loopback::MultipartPart> parts;
@@ -184,9 +182,9 @@ TEST(CrashReporter, AFailedUploadIsShownNamingTheTarget)
 
     fixture.report(QStringLiteral("boom"));
 
-    ASSERT_EQ(fixture.errorBoxes.size(), 1);
-    EXPECT_TRUE(fixture.errorBoxes.constFirst().second.contains(QStringLiteral("http://127.0.0.1/upload")))
-        << fixture.errorBoxes.constFirst().second.toStdString();
+    ASSERT_EQ(fixture.errorBoxes.messages.size(), 1);
+    EXPECT_TRUE(fixture.errorBoxes.messages.constFirst().contains(QStringLiteral("http://127.0.0.1/upload")))
+        << fixture.errorBoxes.messages.constFirst().toStdString();
 }
 
 TEST(CrashReporter, SmtpThroughTheConfiguredServerWithLogin)
@@ -207,7 +205,7 @@ TEST(CrashReporter, SmtpThroughTheConfiguredServerWithLogin)
 
     fixture.report(QStringLiteral("mail me"));
 
-    ASSERT_EQ(server.messages.size(), 1) << fixture.errorBoxes.value(0).second.toStdString();
+    ASSERT_EQ(server.messages.size(), 1) << fixture.errorBoxes.messages.value(0).toStdString();
     const loopback::SmtpServer::Message &message = server.messages.constFirst();
     EXPECT_EQ(message.from, "<crash@agency.test>");
     EXPECT_EQ(message.recipients, QList<QByteArray>{"<support@vendor.test>"});
@@ -256,7 +254,7 @@ TEST(CrashReporter, FtpUploadStoresTheZip)
 
     fixture.report(QStringLiteral("ftp me"));
 
-    ASSERT_EQ(server.uploads.size(), 1) << fixture.errorBoxes.value(0).second.toStdString();
+    ASSERT_EQ(server.uploads.size(), 1) << fixture.errorBoxes.messages.value(0).toStdString();
     const loopback::FtpServer::Upload &upload = server.uploads.constFirst();
     EXPECT_EQ(upload.user, "uploader");
     EXPECT_EQ(upload.password, "secret");
@@ -353,14 +351,13 @@ TEST(CrashReporter, SkippedClassesShowTheOrdinaryBoxByExactType)
     fixture.reporter->notify(EDBEditError(QStringLiteral("Field 'Amount' must have a value")));
     EXPECT_TRUE(fixture.dialogs.isEmpty());
     EXPECT_TRUE(sender->sent.isEmpty());
-    ASSERT_EQ(fixture.errorBoxes.size(), 1);
-    EXPECT_EQ(fixture.errorBoxes.constFirst().first, QGuiApplication::applicationDisplayName());
-    EXPECT_EQ(fixture.errorBoxes.constFirst().second, QStringLiteral("Field 'Amount' must have a value"));
+    EXPECT_EQ(fixture.errorBoxes.titles, QStringList{QStringLiteral("Tamorix")});
+    EXPECT_EQ(fixture.errorBoxes.messages, QStringList{QStringLiteral("Field 'Amount' must have a value")});
 
     fixture.reporter->notify(EDerivedEditError(QStringLiteral("derived")));
     EXPECT_EQ(fixture.dialogs.size(), 1);
     EXPECT_EQ(sender->sent.size(), 1);
-    EXPECT_EQ(fixture.errorBoxes.size(), 1);
+    EXPECT_EQ(fixture.errorBoxes.messages.size(), 1);
 }
 
 TEST(CrashReporter, NoSendingMethodMeansNothingIsSent)

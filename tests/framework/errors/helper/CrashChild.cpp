@@ -10,9 +10,6 @@
 #include <QLineEdit>
 #include <stdexcept>
 
-// Until the program shell's error handling is merged.
-#include "../ErrorHandlingStandIn.cpp"
-
 namespace {
 
 [[gnu::noinline]] void throwLevyError()
