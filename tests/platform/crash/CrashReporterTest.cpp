@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -315,6 +316,14 @@ TEST(CrashReporter, PasswordEditTextIsNeverCaptured)
         for (const QString &text : {details, sent})
             EXPECT_FALSE(text.contains(QStringLiteral("SECRET1")));
         EXPECT_FALSE(sender->sent.constFirst().report.customFields.join(QString()).contains(QStringLiteral("SECRET1")));
+
+        // The screenshot shows the edit painted over.
+        const QImage screenshot = QImage::fromData(
+            ReportArchive::unpack(sender->sent.constFirst().report.zip, Password).value(QStringLiteral("Screenshot.png")));
+        ASSERT_FALSE(screenshot.isNull());
+        const QRect editArea(active.edit->mapTo(&active.window, QPoint(0, 0)), active.edit->size());
+        for (const QPoint &point : {editArea.center(), editArea.topLeft() + QPoint(4, 4)})
+            EXPECT_EQ(screenshot.pixelColor(point), QColor(Qt::darkGray));
     }
 }
 
