@@ -179,7 +179,11 @@ void CrashReporter::notify(const std::exception &error)
 {
     const ExceptionInfo info = describeException(error);
     if (!onUserInterfaceThread()) {
-        reportOffThread(info);
+        // The box and the dialog belong to the user-interface thread.
+        if (isSkipped(error))
+            QMetaObject::invokeMethod(qApp, [message = info.message] { showErrorBox(message); }, Qt::QueuedConnection);
+        else
+            reportOffThread(info);
         return;
     }
     ReportInput input;

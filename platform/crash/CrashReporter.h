@@ -77,8 +77,6 @@ public:
     int reportedErrorCount() const { return m_reportedErrors; }
 
 private:
-    struct Prepared;
-
     void report(const std::exception *error, ReportInput input, bool canScreenshot, qint64 frozenPid);
     void reportOffThread(const ExceptionInfo &info);
     bool runNotificationHandlers(const std::exception *error, CrashReportOptions &options);

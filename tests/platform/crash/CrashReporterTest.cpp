@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -425,4 +426,29 @@ TEST(CrashReporter, AReportFileFromAnotherProcessIsReportedAndRemoved)
                                  "Code bytes: c7 00", "TfrmTamorMain", "main+0x10"})
         EXPECT_TRUE(report.contains(QString::fromLatin1(expected))) << expected;
     EXPECT_FALSE(fixture.dialogs.constFirst().canAttachScreenshot);
+}
+
+TEST(CrashReporter, ErrorsOfOtherThreadsGoToTheHelperOrTheBox)
+{
+    ReporterFixture fixture(std::make_shared<RecordingSender>());
+    fixture.reporter->skipExceptionClass(typeid(EDBEditError));
+    std::thread worker([&] {
+        fixture.reporter->notify(EDBEditError(QStringLiteral("skipped on a worker")));
+        try {
+            failWith(QStringLiteral("raised on a worker"));
+        } catch (const std::exception &error) {
+            fixture.reporter->notify(error);
+        }
+    });
+    worker.join();
+    loopback::waitFor([&] { return !fixture.errorBoxes.messages.isEmpty(); }, 2000);
+
+    EXPECT_TRUE(fixture.dialogs.isEmpty()) << "no dialog outside the user-interface thread";
+    EXPECT_EQ(fixture.errorBoxes.messages, QStringList{QStringLiteral("skipped on a worker")});
+    ASSERT_EQ(fixture.helperFiles.size(), 1);
+    QFile file(fixture.helperFiles.constFirst());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Type=EConvertError")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Message=raised on a worker")));
 }
