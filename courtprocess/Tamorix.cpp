@@ -7,6 +7,7 @@
 #include "framework/forms/KvHtmlHelp.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
+#include "suite/routines/SuiteRoutines.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ std::vector<ProgramModule> programModules()
     return {
         {QStringLiteral("TollvikEurekaProcs7"), [] { TollvikEurekaProcs7::Initialize(); },
          TollvikEurekaProcs7::Finalize},
+        {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},

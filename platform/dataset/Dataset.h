@@ -169,6 +169,9 @@ public:
 
     // Events: one handler each.
     void setHandler(Event event, Handler handler) { m_handlers[size_t(event)] = std::move(handler); }
+    // Fills the lookup fields of the current row; runs before the calc-fields event wherever
+    // that runs (each row read, each change of a field while editing).
+    void setLookupHandler(Handler handler) { m_lookupHandler = std::move(handler); }
 
     // A value of any row (0-based), for models that show rows without scrolling to them.
     QVariant rowValue(int row, int fieldIndex) const;
@@ -285,6 +288,7 @@ private:
     quint64 m_nextRowId = 1;
     quint64 m_generation = 1;
     std::array<Handler, EventCount> m_handlers;
+    Handler m_lookupHandler;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)

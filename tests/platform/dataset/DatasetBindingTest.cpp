@@ -118,6 +118,18 @@ TEST_P(DatasetBindingTest, ModelFollowsTheDataset)
     EXPECT_EQ(current, QList<int>{1});
     dataset.close();
     EXPECT_EQ(model.rowCount(), 0);
+
+    // A model outliving its dataset shows nothing.
+    auto shortLived = std::make_unique<Dataset>();
+    shortLived->setConnection(connection.get());
+    shortLived->setSql(QStringLiteral("SELECT uniquekey FROM levypay"));
+    DatasetModel orphan(shortLived.get());
+    shortLived->open();
+    EXPECT_EQ(orphan.columnCount(), 1);
+    shortLived.reset();
+    EXPECT_EQ(orphan.rowCount(), 0);
+    EXPECT_EQ(orphan.columnCount(), 0);
+    EXPECT_EQ(orphan.flags(orphan.index(0, 0)), Qt::NoItemFlags);
 }
 
 TEST_P(DatasetBindingTest, DataSourceStartsTheEditOnTheFirstUserChange)
@@ -157,6 +169,10 @@ TEST_P(DatasetBindingTest, DataSourceStartsTheEditOnTheFirstUserChange)
 TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
 {
     dataset.addField(QStringLiteral("Doubled"), DataType::Currency, 0, FieldKind::Calculated);
+    dataset.addField(QStringLiteral("LevyName"), DataType::String, 20, FieldKind::Lookup);
+    dataset.setLookupHandler([](Dataset &ds) {
+        ds.fieldByName(QStringLiteral("LevyName")).setValue(QStringLiteral("Levy ") + ds.fieldByName(QStringLiteral("levyno")).asString());
+    });
     dataset.setHandler(Dataset::Event::CalcFields, [](Dataset &ds) {
         ds.fieldByName(QStringLiteral("Doubled")).setAsCurrency(ds.fieldByName(QStringLiteral("amount")).asCurrency() * 2);
     });
@@ -165,6 +181,7 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
     dataset.open();
     ASSERT_EQ(dataset.recordCount(), 2);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("20.50"));
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("LevyName")).asString(), QStringLiteral("Levy L1"));
     QStringList changed;
     dataset.fieldByName(QStringLiteral("amount")).setOnChange([&changed](Field &field) { changed << field.asString(); });
     dataset.edit();
