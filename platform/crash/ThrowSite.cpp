@@ -21,6 +21,8 @@ extern "C" [[noreturn]] void __cxa_throw(void *object, std::type_info *type, voi
 {
     using Throw = void (*)(void *, std::type_info *, void (*)(void *));
     static const Throw runtimeThrow = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+    if (!runtimeThrow)
+        __builtin_trap(); // a statically linked runtime: nothing to throw with
     t_site.object = object;
     t_site.frameCount = backtrace(t_site.frames, ThrowSite::MaxFrames);
     runtimeThrow(object, type, destructor);
