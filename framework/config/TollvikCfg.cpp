@@ -335,3 +335,30 @@ void TTollvikIni::SetLibPathUnexpanded(const QString &value)
     checkOverrideSettings("LibPathUnexpanded");
     FLibPathUnexpanded = value;
 }
+
+// ---- TKvCustomConfigInfo
+
+QString TKvCustomConfigInfo::GetConnectString(const QString &AProgramID)
+{
+    const QString base = ConnectionString();
+    if (base.isEmpty() || AProgramID.isEmpty())
+        return QString();
+    const QString result = LookupProgramSetting(AProgramID, QStringLiteral("ConnString"), base);
+    if (result.isEmpty())
+        return result;
+    return ApplyConnectionStringOverlay(result, ConnectionStringOverlay());
+}
+
+QString TKvCustomConfigInfo::GetHelpPath(const QString &AProgramID)
+{
+    if (ConnectionString().isEmpty() || AProgramID.isEmpty())
+        return QString();
+    return LookupProgramSetting(AProgramID, QStringLiteral("HelpFile"), HelpFilePath());
+}
+
+QString TKvCustomConfigInfo::GetLogPath(const QString &AProgramID)
+{
+    if (ConnectionString().isEmpty() || AProgramID.isEmpty())
+        return QString();
+    return LookupProgramSetting(AProgramID, QStringLiteral("LogFile"), LogFilePath());
+}

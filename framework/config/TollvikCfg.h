@@ -103,3 +103,28 @@ private:
     QString FConnectionStringOverlay;
     bool m_loading = false;
 };
+
+// A suite INI file that also answers each program's settings (connection string, help and log
+// paths) by program id.
+class TKvCustomConfigInfo : public TTollvikIni
+{
+    Q_OBJECT
+
+public:
+    using TTollvikIni::TTollvikIni;
+
+    // A designer's flag; at run time it reads false and writing it does nothing.
+    bool SkipLookups() const { return false; }
+    void SetSkipLookups(bool) {}
+
+    // One column of the program's settings, or the default when the program uses the INI values.
+    virtual QString LookupProgramSetting(const QString &AProgramID, const QString &AFieldName,
+                                         const QString &ADefault) = 0;
+    // The program's connection string with the INI overlay; empty when the INI connection
+    // string or the program id is empty, or the program has no settings.
+    virtual QString GetConnectString(const QString &AProgramID);
+    virtual QString GetHelpPath(const QString &AProgramID);
+    virtual QString GetLogPath(const QString &AProgramID);
+    // Every program id, ascending.
+    virtual void GetProgramList(QStringList &APrograms) = 0;
+};

@@ -223,11 +223,13 @@ void SqlConnection::openPostgres()
 
     // "already exists, skipping" and the like are no news to the program.
     execute(QStringLiteral("SET client_min_messages TO warning"));
-    // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times).
+    // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times). A zone
+    // name the server does not know leaves the server's own zone, which is then what counts.
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (!zone.isEmpty()) {
         QSqlQuery query(db);
-        query.exec(QStringLiteral("SET TimeZone TO ") + postgresDialect().quoteString(QString::fromLatin1(zone)));
+        if (!query.exec(QStringLiteral("SET TimeZone TO ") + postgresDialect().quoteString(QString::fromLatin1(zone))))
+            qWarning("PostgreSQL does not know the time zone %s; using the server's", zone.constData());
     }
 
     const QString schema = m_settings.suiteDatabase;
@@ -290,24 +292,33 @@ QString SqlConnection::prepareForStatement(const QString &sql)
             m_attached.move(m_attached.indexOf(name), m_attached.size() - 1);
             continue;
         }
-        // SQLite attaches a limited number of databases: let go of the longest unused one.
+        // SQLite attaches a limited number of databases: let go of the longest unused one that
+        // can go (one still in use by an open statement or the transaction cannot).
         const int limit = sqlite3_limit(sqliteHandle(), SQLITE_LIMIT_ATTACHED, -1);
-        while (m_attached.size() >= limit) {
-            const qsizetype victim = [&] {
-                for (qsizetype i = 0; i < m_attached.size(); ++i) {
-                    if (!needed.contains(m_attached.at(i)))
-                        return i;
-                }
-                return qsizetype(-1);
-            }();
-            if (victim < 0)
-                throw EDatabaseError(QStringLiteral("The statement names more than %1 other databases.").arg(limit));
-            execute(QStringLiteral("DETACH DATABASE ") + m_attached.at(victim));
-            m_attached.removeAt(victim);
-        }
+        if (m_attached.size() >= limit)
+            detachOne(needed, limit);
         attach(name);
     }
     return text;
+}
+
+void SqlConnection::detachOne(const QStringList &keep, int limit)
+{
+    QString lastError;
+    for (qsizetype i = 0; i < m_attached.size(); ++i) {
+        const QString candidate = m_attached.at(i);
+        if (keep.contains(candidate))
+            continue;
+        QSqlQuery query(database());
+        if (query.exec(QStringLiteral("DETACH DATABASE ") + candidate)) {
+            m_attached.removeAt(i);
+            return;
+        }
+        lastError = serverText(query.lastError());
+    }
+    throw EDatabaseError(QStringLiteral("No more than %1 other databases can be attached at a time%2")
+                             .arg(limit)
+                             .arg(lastError.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + lastError));
 }
 
 void SqlConnection::attach(const QString &name)

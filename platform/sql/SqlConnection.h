@@ -67,6 +67,7 @@ private:
     void openSqlite();
     void openPostgres();
     void attach(const QString &name);
+    void detachOne(const QStringList &keep, int limit);
     [[noreturn]] void fail(const QString &what, const QString &serverText) const;
 
     ConnectionSettings m_settings;

@@ -6,3 +6,448 @@
 -- PostgreSQL: text columns citext (row keys varchar: case-sensitive), yes/no SMALLINT 0/1,
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
+
+-- RECEIPTS: one row per court paper received for service (a document).
+CREATE TABLE IF NOT EXISTS receipts (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno citext NOT NULL UNIQUE,
+    category citext,
+    processtypefkey VARCHAR(22),
+    typewrit citext,
+    status citext,
+    statusdate timestamp,
+    agencyno citext,
+    caseno citext,
+    dorcaseno citext,
+    receivedate timestamp,
+    receivetime timestamp,
+    clerk citext,
+    issuedate timestamp,
+    serveby timestamp,
+    courtname citext,
+    county citext,
+    courtdate citext,
+    appearbefore citext,
+    clerkofcourt citext,
+    plaintiff citext,
+    defendant citext,
+    thirdparty citext,
+    comments citext,
+    printcomments SMALLINT DEFAULT 0,
+    servicecost NUMERIC(19,4),
+    otherfees NUMERIC(19,4),
+    depositamount NUMERIC(19,4),
+    refund NUMERIC(19,4),
+    feetype citext,
+    paymenttype citext,
+    checkno citext,
+    depositreceipt citext,
+    refundreceipt citext,
+    refundcheckno citext,
+    refunddate timestamp,
+    exclusive SMALLINT DEFAULT 0,
+    fireuse SMALLINT DEFAULT 0,
+    firesurr SMALLINT DEFAULT 0,
+    custody SMALLINT DEFAULT 0,
+    firearmsto citext,
+    childrento citext,
+    wkshtoption citext,
+    attorneyid citext
+);
+CREATE INDEX IF NOT EXISTS ix_receipts_category ON receipts (category);
+CREATE INDEX IF NOT EXISTS ix_receipts_status ON receipts (status);
+CREATE INDEX IF NOT EXISTS ix_receipts_receivedate ON receipts (receivedate);
+CREATE INDEX IF NOT EXISTS ix_receipts_attorneyid ON receipts (attorneyid);
+CREATE INDEX IF NOT EXISTS ix_receipts_caseno ON receipts (caseno);
+CREATE INDEX IF NOT EXISTS ix_receipts_agencyno ON receipts (agencyno);
+
+-- DOCKETS: one row per writ of execution.
+CREATE TABLE IF NOT EXISTS dockets (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno citext NOT NULL UNIQUE,
+    agencyno citext,
+    caseno citext,
+    stateno citext,
+    bookno citext,
+    pageno citext,
+    status citext,
+    statusdate timestamp,
+    receivedate timestamp,
+    receivetime timestamp,
+    writdate timestamp,
+    judgementdate timestamp,
+    svcdate timestamp,
+    clerk citext,
+    servedby citext,
+    svclocation citext,
+    courtname citext,
+    county citext,
+    typeofprocess citext,
+    judgement citext,
+    plaintiff citext,
+    defendant citext,
+    thirdparty citext,
+    comments citext,
+    printcomments SMALLINT DEFAULT 0,
+    docketfee NUMERIC(19,4),
+    certificationfee NUMERIC(19,4),
+    feepmttype citext,
+    feecheckno citext,
+    feereceipt citext,
+    attorneyid citext
+);
+CREATE INDEX IF NOT EXISTS ix_dockets_status ON dockets (status);
+CREATE INDEX IF NOT EXISTS ix_dockets_receivedate ON dockets (receivedate);
+CREATE INDEX IF NOT EXISTS ix_dockets_servedby ON dockets (servedby);
+CREATE INDEX IF NOT EXISTS ix_dockets_attorneyid ON dockets (attorneyid);
+CREATE INDEX IF NOT EXISTS ix_dockets_caseno ON dockets (caseno);
+
+-- LEVY: one row per levy of an execution.
+CREATE TABLE IF NOT EXISTS levy (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno citext NOT NULL UNIQUE,
+    receiptno citext,
+    levytype citext,
+    clerk citext,
+    leviedby citext,
+    assignedto citext,
+    receivedate timestamp,
+    receivetime timestamp,
+    statusdate timestamp,
+    levydate timestamp,
+    levytime timestamp,
+    saledate timestamp,
+    saletime timestamp,
+    depositdate timestamp,
+    status citext,
+    salelocation citext,
+    soldby citext,
+    title citext,
+    instructions citext,
+    comments1 citext,
+    comments2 citext,
+    printcomments1 SMALLINT DEFAULT 0,
+    printcomments2 SMALLINT DEFAULT 0,
+    judgementamount NUMERIC(19,4),
+    preinterest NUMERIC(19,4),
+    liquidationamount NUMERIC(19,4),
+    salemoney NUMERIC(19,4),
+    satisfaction NUMERIC(19,4),
+    levyfee NUMERIC(19,4),
+    advertisementfee NUMERIC(19,4),
+    billofsalefee NUMERIC(19,4),
+    holdingsalefee NUMERIC(19,4),
+    recordfee NUMERIC(19,4),
+    releasefee NUMERIC(19,4),
+    depositamount NUMERIC(19,4),
+    deposittype citext,
+    depositcheckno citext,
+    depositreceipt citext,
+    annualint NUMERIC(12,6),
+    intoption citext,
+    defendreturn citext,
+    defendreturnto citext,
+    defendcheckno citext,
+    plainreturn citext,
+    plainreturnto citext,
+    plaincheckno citext
+);
+CREATE INDEX IF NOT EXISTS ix_levy_receiptno ON levy (receiptno);
+CREATE INDEX IF NOT EXISTS ix_levy_leviedby ON levy (leviedby);
+CREATE INDEX IF NOT EXISTS ix_levy_levydate ON levy (levydate);
+CREATE INDEX IF NOT EXISTS ix_levy_status ON levy (status);
+
+-- LEVYEXP: costs of a levy.
+CREATE TABLE IF NOT EXISTS levyexp (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno citext,
+    expdate timestamp,
+    type citext,
+    payableto citext,
+    amount NUMERIC(19,4),
+    checkno citext
+);
+CREATE INDEX IF NOT EXISTS ix_levyexp_levyno ON levyexp (levyno);
+
+-- LEVYDEP: further cost deposits of a levy.
+CREATE TABLE IF NOT EXISTS levydep (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno citext,
+    depdate timestamp,
+    amount NUMERIC(19,4),
+    checkno citext,
+    receiptno citext
+);
+CREATE INDEX IF NOT EXISTS ix_levydep_levyno ON levydep (levyno);
+
+-- LEVYPAY: debtor payments of a levy.
+CREATE TABLE IF NOT EXISTS levypay (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno citext,
+    paydate timestamp,
+    amount NUMERIC(19,4),
+    checkno citext,
+    receiptno citext
+);
+CREATE INDEX IF NOT EXISTS ix_levypay_levyno ON levypay (levyno);
+
+-- LEVYINT: interest periods of a levy.
+CREATE TABLE IF NOT EXISTS levyint (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno citext,
+    datefrom timestamp,
+    dateto timestamp,
+    rate NUMERIC(12,6),
+    amount NUMERIC(19,4)
+);
+CREATE INDEX IF NOT EXISTS ix_levyint_levyno ON levyint (levyno);
+
+-- SUBJECTS: persons and businesses to serve on a document (Role R) and debtors of a levy (Role D).
+CREATE TABLE IF NOT EXISTS subjects (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    entered timestamp,
+    levyno citext,
+    role citext,
+    subjecttype citext,
+    mnino citext,
+    name citext,
+    alias citext,
+    dba citext,
+    streetnu citext,
+    dir citext,
+    street citext,
+    appt citext,
+    city citext,
+    state citext,
+    zip citext,
+    geoarea citext,
+    geosub1 citext,
+    geosub2 citext,
+    geosub3 citext,
+    phone citext,
+    altstreet citext,
+    altcity citext,
+    altstate citext,
+    altzip citext,
+    altphone citext,
+    profile citext,
+    courttime timestamp,
+    witnessfee SMALLINT DEFAULT 0,
+    assigntype citext,
+    assignedto citext,
+    officerdate timestamp,
+    officertime timestamp,
+    svccounty citext,
+    servedby citext,
+    title citext,
+    svcdate timestamp,
+    svctime timestamp,
+    svclocation citext,
+    printsvclocation SMALLINT DEFAULT 0,
+    svctype citext,
+    svcinfo1 citext,
+    svcinfo2 citext,
+    comments citext,
+    printcomments SMALLINT DEFAULT 0,
+    suppinfo citext,
+    confine citext,
+    enforceable citext,
+    feesearned citext,
+    purge citext,
+    other citext,
+    printsuppinfo SMALLINT DEFAULT 0,
+    receiptno citext
+);
+CREATE INDEX IF NOT EXISTS ix_subjects_receiptno ON subjects (receiptno);
+CREATE INDEX IF NOT EXISTS ix_subjects_levyno ON subjects (levyno);
+CREATE INDEX IF NOT EXISTS ix_subjects_name ON subjects (name);
+CREATE INDEX IF NOT EXISTS ix_subjects_servedby ON subjects (servedby);
+CREATE INDEX IF NOT EXISTS ix_subjects_assignedto ON subjects (assignedto);
+CREATE INDEX IF NOT EXISTS ix_subjects_mnino ON subjects (mnino);
+
+-- ReceiptFee: child-support fines of a document.
+CREATE TABLE IF NOT EXISTS receiptfee (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno citext,
+    type citext,
+    amount NUMERIC(19,4)
+);
+CREATE INDEX IF NOT EXISTS ix_receiptfee_receiptno ON receiptfee (receiptno);
+
+-- ATTORNEYS: agents (attorneys and others who bring papers).
+CREATE TABLE IF NOT EXISTS attorneys (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    attorneyid citext NOT NULL UNIQUE,
+    lname citext,
+    fmname citext,
+    title citext,
+    firmname citext,
+    street citext,
+    city citext,
+    state citext,
+    zip citext,
+    phone citext,
+    emailaddress citext,
+    emailnotification SMALLINT DEFAULT 0,
+    status citext,
+    enabled SMALLINT DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_attorneys_lname ON attorneys (lname);
+CREATE INDEX IF NOT EXISTS ix_attorneys_firmname ON attorneys (firmname);
+
+-- STATUSTYPES: status names of documents (Code R) and of executions and levies (Code E).
+CREATE TABLE IF NOT EXISTS statustypes (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    code citext,
+    name citext,
+    active SMALLINT DEFAULT 0,
+    defaultstatus SMALLINT DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_statustypes_code ON statustypes (code);
+
+-- SVCTYPES: service types and their return-of-service wording.
+CREATE TABLE IF NOT EXISTS svctypes (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    code citext,
+    category citext,
+    type citext,
+    printcategory SMALLINT DEFAULT 0,
+    printtype SMALLINT DEFAULT 0,
+    rtnsvcwording citext,
+    combowording citext
+);
+CREATE INDEX IF NOT EXISTS ix_svctypes_code ON svctypes (code);
+
+-- TamorLookup: code lists (1 fine types, 2 levy expense types, C courts, Y counties, U units).
+CREATE TABLE IF NOT EXISTS tamorlookup (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    code citext,
+    name citext
+);
+CREATE INDEX IF NOT EXISTS ix_tamorlookup_code ON tamorlookup (code);
+
+-- TamorProcessTypes: process types offered per document category.
+CREATE TABLE IF NOT EXISTS tamorprocesstypes (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    categorycode citext,
+    processdescription citext,
+    include SMALLINT DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_tamorprocesstypes_categorycode ON tamorprocesstypes (categorycode);
+
+-- NEXTNO: the module's counters (ATTORNEY, RECEIPT).
+CREATE TABLE IF NOT EXISTS nextno (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    type citext NOT NULL UNIQUE,
+    nextno INTEGER
+);
+
+-- TEMPLATES: the one row of module options, default fees and wording templates.
+CREATE TABLE IF NOT EXISTS templates (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    autoreceipt SMALLINT DEFAULT 0,
+    autorefundreceipt SMALLINT DEFAULT 0,
+    allowdepositreceiptnumberedit SMALLINT DEFAULT 0,
+    allowrefundreceiptnumberedit SMALLINT DEFAULT 0,
+    criduediligence SMALLINT DEFAULT 0,
+    criposted SMALLINT DEFAULT 0,
+    nonduediligence SMALLINT DEFAULT 0,
+    officerdatetime SMALLINT DEFAULT 0,
+    receiptlogos SMALLINT DEFAULT 0,
+    rtnsvclogos SMALLINT DEFAULT 0,
+    showexecpastduerpt SMALLINT DEFAULT 0,
+    showexecsvcinfo SMALLINT DEFAULT 0,
+    showjudgedatealert SMALLINT DEFAULT 0,
+    useallunits SMALLINT DEFAULT 0,
+    subjectorder SMALLINT DEFAULT 0,
+    nonfee NUMERIC(19,4),
+    enffee NUMERIC(19,4),
+    crifee NUMERIC(19,4),
+    dvifee NUMERIC(19,4),
+    cldfee NUMERIC(19,4),
+    certificationfee NUMERIC(19,4),
+    levyfee NUMERIC(19,4),
+    liquidationamount NUMERIC(19,4),
+    satisfactionfee NUMERIC(19,4),
+    judgedatenumdays INTEGER,
+    report_copies INTEGER,
+    county citext,
+    sheriff citext,
+    childcustody citext,
+    cldincounty citext,
+    cldinstructions citext,
+    cldoutcounty citext,
+    combowording citext,
+    custody citext,
+    duediligence citext,
+    dvistandard citext,
+    exclusive citext,
+    execrtndescription citext,
+    firesurr citext,
+    fireuse citext,
+    levynotice citext,
+    levyrelease citext,
+    levyrtndescription citext,
+    mortgage citext,
+    possession citext,
+    replevin citext,
+    rtncustody citext,
+    rtnexclusive citext,
+    rtnfiresurr citext,
+    rtnfireuse citext,
+    salenotice citext,
+    salertndescription citext
+);
+
+-- TamorAttachments: files, URLs and images attached to documents and executions.
+CREATE TABLE IF NOT EXISTS tamorattachments (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno citext,
+    description citext,
+    filename citext,
+    dateadded timestamp,
+    comments citext,
+    attachment bytea,
+    addedbyfkey VARCHAR(22)
+);
+CREATE INDEX IF NOT EXISTS ix_tamorattachments_receiptno ON tamorattachments (receiptno);
+
+-- Rows a new database needs: the counters, the one configuration row, the fixed status codes,
+-- process types per category and service types. Fixed keys, so a second run adds nothing.
+INSERT INTO nextno (uniquekey, type, nextno) VALUES ('SEEDNEXTNOATTORNEY0001', 'ATTORNEY', 1) ON CONFLICT DO NOTHING;
+INSERT INTO nextno (uniquekey, type, nextno) VALUES ('SEEDNEXTNORECEIPT00001', 'RECEIPT', 1) ON CONFLICT DO NOTHING;
+INSERT INTO templates (uniquekey, autoreceipt, autorefundreceipt, allowdepositreceiptnumberedit, allowrefundreceiptnumberedit, criduediligence, criposted, nonduediligence, officerdatetime, receiptlogos, rtnsvclogos, showexecpastduerpt, showexecsvcinfo, showjudgedatealert, useallunits, subjectorder, nonfee, enffee, crifee, dvifee, cldfee, certificationfee, levyfee, liquidationamount, satisfactionfee, judgedatenumdays, report_copies) VALUES ('SEEDTEMPLATES000000001', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 40, 40, 0, 0, 40, 0, 40, 0, 0, 90, 1) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000001', 'R', 'NOT SERVED', 1, 1) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000002', 'R', 'SERVED', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000003', 'R', 'NON-EXECUTED', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000004', 'R', 'EXPIRED', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000005', 'E', 'NOT SATISFIED', 1, 1) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000006', 'E', 'SATISFIED', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000007', 'E', 'EXPIRED', 1, 0) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000001', 'CLD', 'CHILD SUPPORT SUMMONS', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000002', 'CLD', 'INCOME DEDUCTION ORDER', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000003', 'CLD', 'ORDER TO SHOW CAUSE', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000004', 'CLD', 'WRIT OF BODILY ATTACHMENT', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000005', 'CRI', 'SUBPOENA FOR TRIAL', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000006', 'CRI', 'SUBPOENA FOR DEPOSITION', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000007', 'CRI', 'CRIMINAL SUMMONS', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000008', 'CRI', 'NOTICE TO APPEAR', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000009', 'DVI', 'TEMPORARY INJUNCTION FOR PROTECTION', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000010', 'DVI', 'FINAL INJUNCTION FOR PROTECTION', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000011', 'DVI', 'NOTICE OF HEARING', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000012', 'DVI', 'ORDER OF DISMISSAL', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000013', 'ENF', 'WRIT OF POSSESSION', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000014', 'ENF', 'WRIT OF REPLEVIN', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000015', 'ENF', 'WRIT OF ASSISTANCE', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000016', 'ENF', 'WRIT OF ATTACHMENT', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000017', 'NON', 'SUMMONS', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000018', 'NON', 'SUBPOENA DUCES TECUM', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000019', 'NON', 'EVICTION SUMMONS', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000020', 'NON', 'NOTICE OF ACTION', 1) ON CONFLICT DO NOTHING;
+INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000021', 'NON', 'ORDER TO APPEAR', 1) ON CONFLICT DO NOTHING;
+INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000001', 'IN', 'INDIVIDUAL', 'PERSONALLY SERVED', 1, 1, 'by delivering a true copy to the within named [SUBJECTNAME] in person', 'by delivering a true copy to the within named [SUBJECTNAME] in person') ON CONFLICT DO NOTHING;
+INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000002', 'IE', 'INDIVIDUAL', 'PERSONALLY SERVED - EXPEDITED', 1, 1, 'by delivering a true copy to the within named [SUBJECTNAME] in person', 'by delivering a true copy to the within named [SUBJECTNAME] in person') ON CONFLICT DO NOTHING;
+INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000003', 'SU', 'SUBSTITUTE', 'SUBSTITUTE SERVICE', 1, 1, 'by delivering a true copy at the usual place of abode to a person residing therein who is 15 years of age or older', 'by delivering a true copy at the usual place of abode to a person residing therein who is 15 years of age or older') ON CONFLICT DO NOTHING;
+INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000004', 'PO', 'POSTED', 'POSTED', 1, 1, 'by attaching a true copy to a conspicuous place on the property', 'by attaching a true copy to a conspicuous place on the property') ON CONFLICT DO NOTHING;
+INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000005', 'CO', 'CORPORATE', 'CORPORATE SERVICE', 1, 1, 'by delivering a true copy to an officer or registered agent of the business', 'by delivering a true copy to an officer or registered agent of the business') ON CONFLICT DO NOTHING;
+INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000006', 'NS', 'NON-SERVICE', 'NOT FOUND', 1, 1, 'after diligent search and inquiry the within named could not be found in this county', 'after diligent search and inquiry the within named could not be found in this county') ON CONFLICT DO NOTHING;

@@ -5,3 +5,448 @@
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+
+-- RECEIPTS: one row per court paper received for service (a document).
+CREATE TABLE IF NOT EXISTS receipts (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
+    category VARCHAR(3) COLLATE NOCASE,
+    processtypefkey VARCHAR(22),
+    typewrit TEXT COLLATE NOCASE,
+    status VARCHAR(15) COLLATE NOCASE,
+    statusdate TEXT,
+    agencyno VARCHAR(20) COLLATE NOCASE,
+    caseno VARCHAR(20) COLLATE NOCASE,
+    dorcaseno VARCHAR(30) COLLATE NOCASE,
+    receivedate TEXT,
+    receivetime TEXT,
+    clerk VARCHAR(20) COLLATE NOCASE,
+    issuedate TEXT,
+    serveby TEXT,
+    courtname VARCHAR(40) COLLATE NOCASE,
+    county VARCHAR(40) COLLATE NOCASE,
+    courtdate VARCHAR(40) COLLATE NOCASE,
+    appearbefore VARCHAR(60) COLLATE NOCASE,
+    clerkofcourt TEXT COLLATE NOCASE,
+    plaintiff TEXT COLLATE NOCASE,
+    defendant TEXT COLLATE NOCASE,
+    thirdparty TEXT COLLATE NOCASE,
+    comments TEXT COLLATE NOCASE,
+    printcomments INTEGER DEFAULT 0,
+    servicecost NUMERIC(19,4),
+    otherfees NUMERIC(19,4),
+    depositamount NUMERIC(19,4),
+    refund NUMERIC(19,4),
+    feetype VARCHAR(20) COLLATE NOCASE,
+    paymenttype VARCHAR(1) COLLATE NOCASE,
+    checkno VARCHAR(20) COLLATE NOCASE,
+    depositreceipt VARCHAR(20) COLLATE NOCASE,
+    refundreceipt VARCHAR(20) COLLATE NOCASE,
+    refundcheckno VARCHAR(20) COLLATE NOCASE,
+    refunddate TEXT,
+    exclusive INTEGER DEFAULT 0,
+    fireuse INTEGER DEFAULT 0,
+    firesurr INTEGER DEFAULT 0,
+    custody INTEGER DEFAULT 0,
+    firearmsto VARCHAR(60) COLLATE NOCASE,
+    childrento VARCHAR(60) COLLATE NOCASE,
+    wkshtoption VARCHAR(3) COLLATE NOCASE,
+    attorneyid VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_receipts_category ON receipts (category);
+CREATE INDEX IF NOT EXISTS ix_receipts_status ON receipts (status);
+CREATE INDEX IF NOT EXISTS ix_receipts_receivedate ON receipts (receivedate);
+CREATE INDEX IF NOT EXISTS ix_receipts_attorneyid ON receipts (attorneyid);
+CREATE INDEX IF NOT EXISTS ix_receipts_caseno ON receipts (caseno);
+CREATE INDEX IF NOT EXISTS ix_receipts_agencyno ON receipts (agencyno);
+
+-- DOCKETS: one row per writ of execution.
+CREATE TABLE IF NOT EXISTS dockets (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
+    agencyno VARCHAR(20) COLLATE NOCASE,
+    caseno VARCHAR(20) COLLATE NOCASE,
+    stateno VARCHAR(20) COLLATE NOCASE,
+    bookno VARCHAR(20) COLLATE NOCASE,
+    pageno VARCHAR(20) COLLATE NOCASE,
+    status VARCHAR(15) COLLATE NOCASE,
+    statusdate TEXT,
+    receivedate TEXT,
+    receivetime TEXT,
+    writdate TEXT,
+    judgementdate TEXT,
+    svcdate TEXT,
+    clerk VARCHAR(20) COLLATE NOCASE,
+    servedby VARCHAR(20) COLLATE NOCASE,
+    svclocation VARCHAR(75) COLLATE NOCASE,
+    courtname VARCHAR(40) COLLATE NOCASE,
+    county VARCHAR(40) COLLATE NOCASE,
+    typeofprocess TEXT COLLATE NOCASE,
+    judgement TEXT COLLATE NOCASE,
+    plaintiff TEXT COLLATE NOCASE,
+    defendant TEXT COLLATE NOCASE,
+    thirdparty TEXT COLLATE NOCASE,
+    comments TEXT COLLATE NOCASE,
+    printcomments INTEGER DEFAULT 0,
+    docketfee NUMERIC(19,4),
+    certificationfee NUMERIC(19,4),
+    feepmttype VARCHAR(1) COLLATE NOCASE,
+    feecheckno VARCHAR(20) COLLATE NOCASE,
+    feereceipt VARCHAR(20) COLLATE NOCASE,
+    attorneyid VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_dockets_status ON dockets (status);
+CREATE INDEX IF NOT EXISTS ix_dockets_receivedate ON dockets (receivedate);
+CREATE INDEX IF NOT EXISTS ix_dockets_servedby ON dockets (servedby);
+CREATE INDEX IF NOT EXISTS ix_dockets_attorneyid ON dockets (attorneyid);
+CREATE INDEX IF NOT EXISTS ix_dockets_caseno ON dockets (caseno);
+
+-- LEVY: one row per levy of an execution.
+CREATE TABLE IF NOT EXISTS levy (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno VARCHAR(12) COLLATE NOCASE NOT NULL UNIQUE,
+    receiptno VARCHAR(20) COLLATE NOCASE,
+    levytype VARCHAR(30) COLLATE NOCASE,
+    clerk VARCHAR(20) COLLATE NOCASE,
+    leviedby VARCHAR(20) COLLATE NOCASE,
+    assignedto VARCHAR(20) COLLATE NOCASE,
+    receivedate TEXT,
+    receivetime TEXT,
+    statusdate TEXT,
+    levydate TEXT,
+    levytime TEXT,
+    saledate TEXT,
+    saletime TEXT,
+    depositdate TEXT,
+    status VARCHAR(15) COLLATE NOCASE,
+    salelocation VARCHAR(75) COLLATE NOCASE,
+    soldby VARCHAR(40) COLLATE NOCASE,
+    title VARCHAR(40) COLLATE NOCASE,
+    instructions TEXT COLLATE NOCASE,
+    comments1 TEXT COLLATE NOCASE,
+    comments2 TEXT COLLATE NOCASE,
+    printcomments1 INTEGER DEFAULT 0,
+    printcomments2 INTEGER DEFAULT 0,
+    judgementamount NUMERIC(19,4),
+    preinterest NUMERIC(19,4),
+    liquidationamount NUMERIC(19,4),
+    salemoney NUMERIC(19,4),
+    satisfaction NUMERIC(19,4),
+    levyfee NUMERIC(19,4),
+    advertisementfee NUMERIC(19,4),
+    billofsalefee NUMERIC(19,4),
+    holdingsalefee NUMERIC(19,4),
+    recordfee NUMERIC(19,4),
+    releasefee NUMERIC(19,4),
+    depositamount NUMERIC(19,4),
+    deposittype VARCHAR(1) COLLATE NOCASE,
+    depositcheckno VARCHAR(20) COLLATE NOCASE,
+    depositreceipt VARCHAR(20) COLLATE NOCASE,
+    annualint NUMERIC(12,6),
+    intoption VARCHAR(20) COLLATE NOCASE,
+    defendreturn VARCHAR(20) COLLATE NOCASE,
+    defendreturnto VARCHAR(60) COLLATE NOCASE,
+    defendcheckno VARCHAR(20) COLLATE NOCASE,
+    plainreturn VARCHAR(20) COLLATE NOCASE,
+    plainreturnto VARCHAR(60) COLLATE NOCASE,
+    plaincheckno VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_levy_receiptno ON levy (receiptno);
+CREATE INDEX IF NOT EXISTS ix_levy_leviedby ON levy (leviedby);
+CREATE INDEX IF NOT EXISTS ix_levy_levydate ON levy (levydate);
+CREATE INDEX IF NOT EXISTS ix_levy_status ON levy (status);
+
+-- LEVYEXP: costs of a levy.
+CREATE TABLE IF NOT EXISTS levyexp (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno VARCHAR(12) COLLATE NOCASE,
+    expdate TEXT,
+    type VARCHAR(40) COLLATE NOCASE,
+    payableto VARCHAR(60) COLLATE NOCASE,
+    amount NUMERIC(19,4),
+    checkno VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_levyexp_levyno ON levyexp (levyno);
+
+-- LEVYDEP: further cost deposits of a levy.
+CREATE TABLE IF NOT EXISTS levydep (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno VARCHAR(12) COLLATE NOCASE,
+    depdate TEXT,
+    amount NUMERIC(19,4),
+    checkno VARCHAR(20) COLLATE NOCASE,
+    receiptno VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_levydep_levyno ON levydep (levyno);
+
+-- LEVYPAY: debtor payments of a levy.
+CREATE TABLE IF NOT EXISTS levypay (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno VARCHAR(12) COLLATE NOCASE,
+    paydate TEXT,
+    amount NUMERIC(19,4),
+    checkno VARCHAR(20) COLLATE NOCASE,
+    receiptno VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_levypay_levyno ON levypay (levyno);
+
+-- LEVYINT: interest periods of a levy.
+CREATE TABLE IF NOT EXISTS levyint (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    levyno VARCHAR(12) COLLATE NOCASE,
+    datefrom TEXT,
+    dateto TEXT,
+    rate NUMERIC(12,6),
+    amount NUMERIC(19,4)
+);
+CREATE INDEX IF NOT EXISTS ix_levyint_levyno ON levyint (levyno);
+
+-- SUBJECTS: persons and businesses to serve on a document (Role R) and debtors of a levy (Role D).
+CREATE TABLE IF NOT EXISTS subjects (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    entered TEXT,
+    levyno VARCHAR(12) COLLATE NOCASE,
+    role VARCHAR(2) COLLATE NOCASE,
+    subjecttype VARCHAR(1) COLLATE NOCASE,
+    mnino VARCHAR(20) COLLATE NOCASE,
+    name VARCHAR(70) COLLATE NOCASE,
+    alias VARCHAR(40) COLLATE NOCASE,
+    dba VARCHAR(40) COLLATE NOCASE,
+    streetnu VARCHAR(6) COLLATE NOCASE,
+    dir VARCHAR(2) COLLATE NOCASE,
+    street VARCHAR(30) COLLATE NOCASE,
+    appt VARCHAR(10) COLLATE NOCASE,
+    city VARCHAR(18) COLLATE NOCASE,
+    state VARCHAR(2) COLLATE NOCASE,
+    zip VARCHAR(10) COLLATE NOCASE,
+    geoarea VARCHAR(4) COLLATE NOCASE,
+    geosub1 VARCHAR(4) COLLATE NOCASE,
+    geosub2 VARCHAR(4) COLLATE NOCASE,
+    geosub3 VARCHAR(4) COLLATE NOCASE,
+    phone VARCHAR(15) COLLATE NOCASE,
+    altstreet VARCHAR(30) COLLATE NOCASE,
+    altcity VARCHAR(18) COLLATE NOCASE,
+    altstate VARCHAR(2) COLLATE NOCASE,
+    altzip VARCHAR(10) COLLATE NOCASE,
+    altphone VARCHAR(15) COLLATE NOCASE,
+    profile VARCHAR(120) COLLATE NOCASE,
+    courttime TEXT,
+    witnessfee INTEGER DEFAULT 0,
+    assigntype VARCHAR(1) COLLATE NOCASE,
+    assignedto VARCHAR(30) COLLATE NOCASE,
+    officerdate TEXT,
+    officertime TEXT,
+    svccounty VARCHAR(1) COLLATE NOCASE,
+    servedby VARCHAR(30) COLLATE NOCASE,
+    title VARCHAR(8) COLLATE NOCASE,
+    svcdate TEXT,
+    svctime TEXT,
+    svclocation VARCHAR(75) COLLATE NOCASE,
+    printsvclocation INTEGER DEFAULT 0,
+    svctype VARCHAR(2) COLLATE NOCASE,
+    svcinfo1 VARCHAR(50) COLLATE NOCASE,
+    svcinfo2 VARCHAR(60) COLLATE NOCASE,
+    comments TEXT COLLATE NOCASE,
+    printcomments INTEGER DEFAULT 0,
+    suppinfo TEXT COLLATE NOCASE,
+    confine TEXT COLLATE NOCASE,
+    enforceable TEXT COLLATE NOCASE,
+    feesearned TEXT COLLATE NOCASE,
+    purge TEXT COLLATE NOCASE,
+    other TEXT COLLATE NOCASE,
+    printsuppinfo INTEGER DEFAULT 0,
+    receiptno VARCHAR(20) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_subjects_receiptno ON subjects (receiptno);
+CREATE INDEX IF NOT EXISTS ix_subjects_levyno ON subjects (levyno);
+CREATE INDEX IF NOT EXISTS ix_subjects_name ON subjects (name);
+CREATE INDEX IF NOT EXISTS ix_subjects_servedby ON subjects (servedby);
+CREATE INDEX IF NOT EXISTS ix_subjects_assignedto ON subjects (assignedto);
+CREATE INDEX IF NOT EXISTS ix_subjects_mnino ON subjects (mnino);
+
+-- ReceiptFee: child-support fines of a document.
+CREATE TABLE IF NOT EXISTS receiptfee (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno VARCHAR(20) COLLATE NOCASE,
+    type VARCHAR(40) COLLATE NOCASE,
+    amount NUMERIC(19,4)
+);
+CREATE INDEX IF NOT EXISTS ix_receiptfee_receiptno ON receiptfee (receiptno);
+
+-- ATTORNEYS: agents (attorneys and others who bring papers).
+CREATE TABLE IF NOT EXISTS attorneys (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    attorneyid VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
+    lname VARCHAR(40) COLLATE NOCASE,
+    fmname VARCHAR(40) COLLATE NOCASE,
+    title VARCHAR(20) COLLATE NOCASE,
+    firmname VARCHAR(60) COLLATE NOCASE,
+    street VARCHAR(60) COLLATE NOCASE,
+    city VARCHAR(30) COLLATE NOCASE,
+    state VARCHAR(2) COLLATE NOCASE,
+    zip VARCHAR(10) COLLATE NOCASE,
+    phone VARCHAR(20) COLLATE NOCASE,
+    emailaddress VARCHAR(100) COLLATE NOCASE,
+    emailnotification INTEGER DEFAULT 0,
+    status VARCHAR(1) COLLATE NOCASE,
+    enabled INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_attorneys_lname ON attorneys (lname);
+CREATE INDEX IF NOT EXISTS ix_attorneys_firmname ON attorneys (firmname);
+
+-- STATUSTYPES: status names of documents (Code R) and of executions and levies (Code E).
+CREATE TABLE IF NOT EXISTS statustypes (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    code VARCHAR(1) COLLATE NOCASE,
+    name VARCHAR(15) COLLATE NOCASE,
+    active INTEGER DEFAULT 0,
+    defaultstatus INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_statustypes_code ON statustypes (code);
+
+-- SVCTYPES: service types and their return-of-service wording.
+CREATE TABLE IF NOT EXISTS svctypes (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    code VARCHAR(2) COLLATE NOCASE,
+    category VARCHAR(30) COLLATE NOCASE,
+    type VARCHAR(60) COLLATE NOCASE,
+    printcategory INTEGER DEFAULT 0,
+    printtype INTEGER DEFAULT 0,
+    rtnsvcwording TEXT COLLATE NOCASE,
+    combowording TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_svctypes_code ON svctypes (code);
+
+-- TamorLookup: code lists (1 fine types, 2 levy expense types, C courts, Y counties, U units).
+CREATE TABLE IF NOT EXISTS tamorlookup (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    code VARCHAR(1) COLLATE NOCASE,
+    name VARCHAR(60) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS ix_tamorlookup_code ON tamorlookup (code);
+
+-- TamorProcessTypes: process types offered per document category.
+CREATE TABLE IF NOT EXISTS tamorprocesstypes (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    categorycode VARCHAR(3) COLLATE NOCASE,
+    processdescription VARCHAR(50) COLLATE NOCASE,
+    include INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_tamorprocesstypes_categorycode ON tamorprocesstypes (categorycode);
+
+-- NEXTNO: the module's counters (ATTORNEY, RECEIPT).
+CREATE TABLE IF NOT EXISTS nextno (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    type VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
+    nextno INTEGER
+);
+
+-- TEMPLATES: the one row of module options, default fees and wording templates.
+CREATE TABLE IF NOT EXISTS templates (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    autoreceipt INTEGER DEFAULT 0,
+    autorefundreceipt INTEGER DEFAULT 0,
+    allowdepositreceiptnumberedit INTEGER DEFAULT 0,
+    allowrefundreceiptnumberedit INTEGER DEFAULT 0,
+    criduediligence INTEGER DEFAULT 0,
+    criposted INTEGER DEFAULT 0,
+    nonduediligence INTEGER DEFAULT 0,
+    officerdatetime INTEGER DEFAULT 0,
+    receiptlogos INTEGER DEFAULT 0,
+    rtnsvclogos INTEGER DEFAULT 0,
+    showexecpastduerpt INTEGER DEFAULT 0,
+    showexecsvcinfo INTEGER DEFAULT 0,
+    showjudgedatealert INTEGER DEFAULT 0,
+    useallunits INTEGER DEFAULT 0,
+    subjectorder INTEGER DEFAULT 0,
+    nonfee NUMERIC(19,4),
+    enffee NUMERIC(19,4),
+    crifee NUMERIC(19,4),
+    dvifee NUMERIC(19,4),
+    cldfee NUMERIC(19,4),
+    certificationfee NUMERIC(19,4),
+    levyfee NUMERIC(19,4),
+    liquidationamount NUMERIC(19,4),
+    satisfactionfee NUMERIC(19,4),
+    judgedatenumdays INTEGER,
+    report_copies INTEGER,
+    county VARCHAR(40) COLLATE NOCASE,
+    sheriff VARCHAR(60) COLLATE NOCASE,
+    childcustody TEXT COLLATE NOCASE,
+    cldincounty TEXT COLLATE NOCASE,
+    cldinstructions TEXT COLLATE NOCASE,
+    cldoutcounty TEXT COLLATE NOCASE,
+    combowording TEXT COLLATE NOCASE,
+    custody TEXT COLLATE NOCASE,
+    duediligence TEXT COLLATE NOCASE,
+    dvistandard TEXT COLLATE NOCASE,
+    exclusive TEXT COLLATE NOCASE,
+    execrtndescription TEXT COLLATE NOCASE,
+    firesurr TEXT COLLATE NOCASE,
+    fireuse TEXT COLLATE NOCASE,
+    levynotice TEXT COLLATE NOCASE,
+    levyrelease TEXT COLLATE NOCASE,
+    levyrtndescription TEXT COLLATE NOCASE,
+    mortgage TEXT COLLATE NOCASE,
+    possession TEXT COLLATE NOCASE,
+    replevin TEXT COLLATE NOCASE,
+    rtncustody TEXT COLLATE NOCASE,
+    rtnexclusive TEXT COLLATE NOCASE,
+    rtnfiresurr TEXT COLLATE NOCASE,
+    rtnfireuse TEXT COLLATE NOCASE,
+    salenotice TEXT COLLATE NOCASE,
+    salertndescription TEXT COLLATE NOCASE
+);
+
+-- TamorAttachments: files, URLs and images attached to documents and executions.
+CREATE TABLE IF NOT EXISTS tamorattachments (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    receiptno VARCHAR(20) COLLATE NOCASE,
+    description VARCHAR(50) COLLATE NOCASE,
+    filename VARCHAR(75) COLLATE NOCASE,
+    dateadded TEXT,
+    comments TEXT COLLATE NOCASE,
+    attachment BLOB,
+    addedbyfkey VARCHAR(22)
+);
+CREATE INDEX IF NOT EXISTS ix_tamorattachments_receiptno ON tamorattachments (receiptno);
+
+-- Rows a new database needs: the counters, the one configuration row, the fixed status codes,
+-- process types per category and service types. Fixed keys, so a second run adds nothing.
+INSERT OR IGNORE INTO nextno (uniquekey, type, nextno) VALUES ('SEEDNEXTNOATTORNEY0001', 'ATTORNEY', 1);
+INSERT OR IGNORE INTO nextno (uniquekey, type, nextno) VALUES ('SEEDNEXTNORECEIPT00001', 'RECEIPT', 1);
+INSERT OR IGNORE INTO templates (uniquekey, autoreceipt, autorefundreceipt, allowdepositreceiptnumberedit, allowrefundreceiptnumberedit, criduediligence, criposted, nonduediligence, officerdatetime, receiptlogos, rtnsvclogos, showexecpastduerpt, showexecsvcinfo, showjudgedatealert, useallunits, subjectorder, nonfee, enffee, crifee, dvifee, cldfee, certificationfee, levyfee, liquidationamount, satisfactionfee, judgedatenumdays, report_copies) VALUES ('SEEDTEMPLATES000000001', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 40, 40, 0, 0, 40, 0, 40, 0, 0, 90, 1);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000001', 'R', 'NOT SERVED', 1, 1);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000002', 'R', 'SERVED', 1, 0);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000003', 'R', 'NON-EXECUTED', 1, 0);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000004', 'R', 'EXPIRED', 1, 0);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000005', 'E', 'NOT SATISFIED', 1, 1);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000006', 'E', 'SATISFIED', 1, 0);
+INSERT OR IGNORE INTO statustypes (uniquekey, code, name, active, defaultstatus) VALUES ('SEEDSTATUS000000000007', 'E', 'EXPIRED', 1, 0);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000001', 'CLD', 'CHILD SUPPORT SUMMONS', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000002', 'CLD', 'INCOME DEDUCTION ORDER', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000003', 'CLD', 'ORDER TO SHOW CAUSE', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000004', 'CLD', 'WRIT OF BODILY ATTACHMENT', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000005', 'CRI', 'SUBPOENA FOR TRIAL', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000006', 'CRI', 'SUBPOENA FOR DEPOSITION', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000007', 'CRI', 'CRIMINAL SUMMONS', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000008', 'CRI', 'NOTICE TO APPEAR', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000009', 'DVI', 'TEMPORARY INJUNCTION FOR PROTECTION', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000010', 'DVI', 'FINAL INJUNCTION FOR PROTECTION', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000011', 'DVI', 'NOTICE OF HEARING', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000012', 'DVI', 'ORDER OF DISMISSAL', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000013', 'ENF', 'WRIT OF POSSESSION', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000014', 'ENF', 'WRIT OF REPLEVIN', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000015', 'ENF', 'WRIT OF ASSISTANCE', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000016', 'ENF', 'WRIT OF ATTACHMENT', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000017', 'NON', 'SUMMONS', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000018', 'NON', 'SUBPOENA DUCES TECUM', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000019', 'NON', 'EVICTION SUMMONS', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000020', 'NON', 'NOTICE OF ACTION', 1);
+INSERT OR IGNORE INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES ('SEEDPROCTYPE0000000021', 'NON', 'ORDER TO APPEAR', 1);
+INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000001', 'IN', 'INDIVIDUAL', 'PERSONALLY SERVED', 1, 1, 'by delivering a true copy to the within named [SUBJECTNAME] in person', 'by delivering a true copy to the within named [SUBJECTNAME] in person');
+INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000002', 'IE', 'INDIVIDUAL', 'PERSONALLY SERVED - EXPEDITED', 1, 1, 'by delivering a true copy to the within named [SUBJECTNAME] in person', 'by delivering a true copy to the within named [SUBJECTNAME] in person');
+INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000003', 'SU', 'SUBSTITUTE', 'SUBSTITUTE SERVICE', 1, 1, 'by delivering a true copy at the usual place of abode to a person residing therein who is 15 years of age or older', 'by delivering a true copy at the usual place of abode to a person residing therein who is 15 years of age or older');
+INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000004', 'PO', 'POSTED', 'POSTED', 1, 1, 'by attaching a true copy to a conspicuous place on the property', 'by attaching a true copy to a conspicuous place on the property');
+INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000005', 'CO', 'CORPORATE', 'CORPORATE SERVICE', 1, 1, 'by delivering a true copy to an officer or registered agent of the business', 'by delivering a true copy to an officer or registered agent of the business');
+INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000006', 'NS', 'NON-SERVICE', 'NOT FOUND', 1, 1, 'after diligent search and inquiry the within named could not be found in this county', 'after diligent search and inquiry the within named could not be found in this county');

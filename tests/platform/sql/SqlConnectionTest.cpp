@@ -79,6 +79,22 @@ TEST_P(SqlConnectionTest, AttachesOnDemandWithinSQLiteLimit)
     EXPECT_FALSE(connection->attachedDatabases().contains(others.first()));
     column(*connection, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(others.first()));
     EXPECT_TRUE(connection->attachedDatabases().contains(others.first()));
+
+    // Inside a transaction the databases it has read cannot be let go: a clear error, and the
+    // statement runs once the transaction is over.
+    auto fresh = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    fresh->beginTransaction();
+    for (const QString &name : others.mid(0, limit))
+        column(*fresh, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(name));
+    const QString eleventh = QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(others.at(limit));
+    try {
+        (void)fresh->prepareForStatement(eleventh);
+        FAIL() << "attached";
+    } catch (const EDatabaseError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("No more than %1 other databases").arg(limit))) << error.message().toStdString();
+    }
+    fresh->rollback();
+    EXPECT_EQ(column(*fresh, eleventh).size(), 1);
 }
 
 TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
@@ -90,6 +106,15 @@ TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
         QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM TAMOR.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_EQ(text, QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM main.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_TRUE(connection->attachedDatabases().isEmpty());
+}
+
+TEST_P(SqlConnectionTest, ApplicationNameReachesTheServer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has no sessions to name";
+    const QString name = QStringLiteral("Tamorix O'Neil \\ demo");
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
+    EXPECT_EQ(column(*connection, QStringLiteral("SHOW application_name")), QStringList{name});
 }
 
 TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)

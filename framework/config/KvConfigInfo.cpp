@@ -1,0 +1,64 @@
+#include "framework/config/KvConfigInfo.h"
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// A read-only query on a temporary connection to the ConnectLib database; throws EDatabaseError.
+QSqlQuery runOnConnectLib(SqlConnection &connection, const QString &sql, const QVariantList &bound = {})
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(connection.prepareForStatement(sql)))
+        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
+    for (const QVariant &value : bound)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
+    return query;
+}
+
+// Trailing blanks do not count in comparisons, as on the described server.
+QString trimmedRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+} // namespace
+
+QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QString &AFieldName, const QString &ADefault)
+{
+    if (SkipLookups())
+        return QString();
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!column.match(AFieldName).hasMatch())
+        throw EDatabaseError(QStringLiteral("'%1' is not a column of ConnectLib.").arg(AFieldName));
+
+    auto connection = SqlConnection::open(ConnectionString());
+    QSqlQuery query = runOnConnectLib(*connection,
+                                      QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
+                                      {trimmedRight(AProgramID)});
+    if (!query.next())
+        return QString();
+    if (query.value(1).toInt() != 0)
+        return ADefault;
+    return query.value(0).toString();
+}
+
+void TKvConfigInfo::GetProgramList(QStringList &APrograms)
+{
+    APrograms.clear();
+    if (SkipLookups())
+        return;
+    auto connection = SqlConnection::open(ConnectionString());
+    QSqlQuery query = runOnConnectLib(*connection, QStringLiteral("SELECT ProgramID FROM ConnectLib ORDER BY ProgramID"));
+    while (query.next())
+        APrograms << query.value(0).toString();
+}

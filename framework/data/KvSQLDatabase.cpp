@@ -1,0 +1,117 @@
+#include "framework/data/KvSQLDatabase.h"
+
+#include "framework/config/TollvikCfg.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+TKvSQLDatabase::DataSetFactory &dataSetFactory()
+{
+    static TKvSQLDatabase::DataSetFactory factory;
+    return factory;
+}
+
+} // namespace
+
+TKvSQLDatabase::TKvSQLDatabase(QObject *owner)
+    : QObject(owner)
+{
+}
+
+TKvSQLDatabase::~TKvSQLDatabase()
+{
+    if (m_connection) {
+        emit BeforeDisconnect();
+        m_connection.reset();
+    }
+}
+
+void TKvSQLDatabase::ApplyConfigInfo()
+{
+    if (FKvConfigInfo)
+        m_connectString = FKvConfigInfo->GetConnectString(FProgramName);
+}
+
+void TKvSQLDatabase::SetProgramName(const QString &value)
+{
+    const bool hadName = !FProgramName.isEmpty();
+    FProgramName = value;
+    if (!value.isEmpty())
+        ApplyConfigInfo();
+    else if (hadName)
+        m_connectString.clear();
+}
+
+void TKvSQLDatabase::SetKvConfigInfo(TKvCustomConfigInfo *value)
+{
+    FKvConfigInfo = value;
+    if (FProgramName.isEmpty())
+        return;
+    if (value)
+        ApplyConfigInfo();
+    else
+        m_connectString.clear();
+}
+
+QString TKvSQLDatabase::HelpFilePath() const
+{
+    return FKvConfigInfo ? FKvConfigInfo->GetHelpPath(FProgramName) : QString();
+}
+
+QString TKvSQLDatabase::LogFilePath() const
+{
+    return FKvConfigInfo ? FKvConfigInfo->GetLogPath(FProgramName) : QString();
+}
+
+void TKvSQLDatabase::Connect()
+{
+    if (m_connection)
+        return;
+    DoConnect();
+    emit AfterConnect();
+}
+
+void TKvSQLDatabase::DoConnect()
+{
+    ApplyConfigInfo();
+    if (m_connectString.isEmpty() && FKvConfigInfo && !FProgramName.isEmpty())
+        throw EDatabaseError(QStringLiteral("No connection string for program '%1' (ConnectLib).").arg(FProgramName));
+    auto connection = SqlConnection::open(m_connectString);
+    if (m_options.DefaultLockTimeout > 0) {
+        if (connection->isPostgres())
+            connection->execute(QStringLiteral("SET lock_timeout = %1").arg(m_options.DefaultLockTimeout));
+        else
+            sqlite3_busy_timeout(connection->sqliteHandle(), m_options.DefaultLockTimeout);
+    }
+    m_connection = std::move(connection);
+}
+
+void TKvSQLDatabase::Disconnect()
+{
+    if (!m_connection)
+        return;
+    emit BeforeDisconnect();
+    m_connection.reset();
+    emit AfterDisconnect();
+}
+
+SqlConnection &TKvSQLDatabase::connection()
+{
+    Connect();
+    return *m_connection;
+}
+
+Dataset *TKvSQLDatabase::CreateDataSet(QObject *owner)
+{
+    if (!dataSetFactory())
+        throw EDatabaseError(QStringLiteral("No dataset class is registered for program connections."));
+    return dataSetFactory()(*this, owner);
+}
+
+void TKvSQLDatabase::setDataSetFactory(DataSetFactory factory)
+{
+    dataSetFactory() = std::move(factory);
+}

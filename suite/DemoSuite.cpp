@@ -1,0 +1,185 @@
+#include "suite/DemoSuite.h"
+
+#include "platform/sql/ConnectionString.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/IniFile.h"
+#include "suite/SuiteSchema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString withoutInitialCatalog(const QString &connectionString)
+{
+    QStringList items;
+    for (const QString &item : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (item.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) != 0)
+            items << item;
+    }
+    return items.join(QLatin1Char(';'));
+}
+
+void execOrThrow(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+}
+
+} // namespace
+
+DemoSuite::DemoSuite(const QString &folder, const QString &postgresConnection)
+    : m_folder(QDir(folder).absolutePath())
+{
+    if (!postgresConnection.isEmpty()) {
+        m_baseConnection = withoutInitialCatalog(postgresConnection);
+        m_writeIni = true;
+        return;
+    }
+    const IniFile ini = IniFile::load(iniFile());
+    const QString existing = ini.readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
+    if (!existing.isEmpty()) {
+        m_baseConnection = withoutInitialCatalog(existing);
+        return;
+    }
+    m_baseConnection = QStringLiteral("Provider=SQLite;Data Source=%1").arg(dataFolder());
+    m_writeIni = true;
+}
+
+QStringList DemoSuite::programs()
+{
+    return {QStringLiteral("TAMOR"), QStringLiteral("CFG"), QStringLiteral("EMPMAST"), QStringLiteral("USERACCESS"),
+            QStringLiteral("MNI"), QStringLiteral("MBI"), QStringLiteral("CAD"), QStringLiteral("ARREST"),
+            QStringLiteral("OFFENSE"), QStringLiteral("FLEETMGMT"), QStringLiteral("MCT_WEB")};
+}
+
+QString DemoSuite::databaseOfProgram(const QString &programId)
+{
+    return programId.toLower();
+}
+
+QString DemoSuite::programFolder() const
+{
+    return m_folder + QStringLiteral("/TOLLVIK.APP/Tamorix");
+}
+
+QString DemoSuite::iniFile() const
+{
+    return m_folder + QStringLiteral("/Tollvik.Cfg/Tollvik.ini");
+}
+
+QString DemoSuite::dataFolder() const
+{
+    return m_folder + QStringLiteral("/Data");
+}
+
+QString DemoSuite::connectionString(const QString &suiteDatabase) const
+{
+    return SuiteSchema::withInitialCatalog(m_baseConnection, suiteDatabase);
+}
+
+std::unique_ptr<SqlConnection> DemoSuite::open(const QString &suiteDatabase) const
+{
+    return SqlConnection::open(connectionString(suiteDatabase));
+}
+
+void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
+{
+    layOutFolders();
+    SuiteSchema::bootstrapAll(connectionString(QStringLiteral("CFG")));
+    fillConnectLib();
+    // Last, so that a suite whose databases could not be made is not taken for a finished one.
+    writeIniIfMissing();
+    runSampleSteps(sampleSteps);
+    const ConnectionSettings settings = ConnectionString::interpret(connectionString(QStringLiteral("CFG")));
+    m_summary.prepend(QStringLiteral("Suite INI file: %1%2").arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
+    m_summary.prepend(settings.engine == ConnectionSettings::Engine::SQLite
+                          ? QStringLiteral("Demo suite in %1 (SQLite, data in %2)").arg(m_folder, settings.dataFolder)
+                          : QStringLiteral("Demo suite in %1 (PostgreSQL database %2 on %3)").arg(m_folder, settings.database, settings.server));
+}
+
+void DemoSuite::layOutFolders() const
+{
+    for (const QString &folder : {programFolder(), QFileInfo(iniFile()).absolutePath(), dataFolder(),
+                                  m_folder + QStringLiteral("/Help"), m_folder + QStringLiteral("/Log"),
+                                  m_folder + QStringLiteral("/Lib")}) {
+        if (!QDir().mkpath(folder))
+            throw Exception(QStringLiteral("Cannot create folder '%1'.").arg(folder));
+    }
+}
+
+void DemoSuite::writeIniIfMissing()
+{
+    if (!m_writeIni)
+        return;
+    QFile file(iniFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw Exception(QStringLiteral("Cannot write '%1': %2").arg(iniFile(), file.errorString()));
+    const QString text = QStringLiteral(
+                             "; Suite INI file of the demo suite.\n"
+                             "[Paths]\n"
+                             "HelpPath=%1/Help\n"
+                             "LogPath=%1/Log\n"
+                             "LibPath=../Lib\n"
+                             "\n"
+                             "[Paging]\n"
+                             "Enabled=0\n"
+                             "\n"
+                             "[Server]\n"
+                             "ServerKey=DEMO\n"
+                             "\n"
+                             "[DataProvider]\n"
+                             "ConnStr=%2\n")
+                             .arg(m_folder, connectionString(QStringLiteral("CFG")));
+    if (file.write(text.toUtf8()) < 0 || !file.flush())
+        throw Exception(QStringLiteral("Cannot write '%1': %2").arg(iniFile(), file.errorString()));
+}
+
+// A row per program; rows that exist are kept as they are.
+void DemoSuite::fillConnectLib()
+{
+    auto cfg = open(QStringLiteral("CFG"));
+    const QString insertMissing = QStringLiteral(
+        "INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) "
+        "VALUES (:programid, :connstring, :useinitial, :helpfile, :logfile) ON CONFLICT (programid) DO NOTHING");
+    for (const QString &program : programs()) {
+        QSqlQuery query(cfg->database());
+        query.prepare(insertMissing);
+        query.bindValue(QStringLiteral(":programid"), program);
+        query.bindValue(QStringLiteral(":connstring"), connectionString(databaseOfProgram(program)));
+        // CFG is the database of the INI string itself.
+        query.bindValue(QStringLiteral(":useinitial"), program == QLatin1String("CFG") ? 1 : 0);
+        query.bindValue(QStringLiteral(":helpfile"), m_folder + QStringLiteral("/Help"));
+        query.bindValue(QStringLiteral(":logfile"), m_folder + QStringLiteral("/Log"));
+        execOrThrow(query);
+    }
+}
+
+void DemoSuite::runSampleSteps(const QList<DemoSampleStep> &steps)
+{
+    auto admin = open(QStringLiteral("KVADMIN"));
+    admin->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS demosteps (stepname VARCHAR(100) NOT NULL PRIMARY KEY, applied VARCHAR(19) NOT NULL)"));
+    for (const DemoSampleStep &step : steps) {
+        QSqlQuery done(admin->database());
+        done.prepare(QStringLiteral("SELECT 1 FROM demosteps WHERE stepname = ?"));
+        done.addBindValue(step.name);
+        execOrThrow(done);
+        if (done.next())
+            continue;
+        try {
+            step.run(*this);
+        } catch (const Exception &error) {
+            throw Exception(QStringLiteral("Sample data '%1': %2").arg(step.name, error.message()));
+        }
+        QSqlQuery record(admin->database());
+        record.prepare(QStringLiteral("INSERT INTO demosteps (stepname, applied) VALUES (?, ?)"));
+        record.addBindValue(step.name);
+        record.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        execOrThrow(record);
+    }
+}

@@ -1,0 +1,9 @@
+#include "suite/DemoSuite.h"
+
+// Sample data of the demo suite, one step per data module, in the order they depend on each
+// other. Add a step here with the function that fills its rows.
+QList<DemoSampleStep> demoSampleSteps()
+{
+    return {
+    };
+}
