@@ -172,7 +172,7 @@ QVariant toSql(const QVariant &value, DataType type)
     case DataType::Currency:
         return canonical.value<Currency>().toString();
     case DataType::DateTime:
-        return canonicalDateTime(canonical.toDateTime());
+        return canonical.toDateTime();
     case DataType::String:
         return trimRight(canonical.toString());
     case DataType::Unknown:
@@ -180,10 +180,8 @@ QVariant toSql(const QVariant &value, DataType type)
             return canonical.toBool() ? 1 : 0;
         if (canonical.typeId() == QMetaType::fromType<Currency>().id())
             return canonical.value<Currency>().toString();
-        if (canonical.typeId() == QMetaType::QDateTime)
-            return canonicalDateTime(canonical.toDateTime());
         if (canonical.typeId() == QMetaType::QDate)
-            return canonicalDateTime(canonical.toDate().startOfDay());
+            return canonical.toDate().startOfDay();
         if (canonical.typeId() == QMetaType::QString)
             return trimRight(canonical.toString());
         return canonical;

@@ -14,8 +14,9 @@ namespace DataValues {
 
 // The canonical form of a value for a type; null stays null. Raises EConvertError.
 QVariant coerce(const QVariant &value, DataType type);
-// The value to bind for a canonical value: flags as 0/1, money as exact decimal text, date-times
-// as canonical text, text without trailing blanks.
+// The value to bind for a canonical value: flags as 0/1, money as exact decimal text, text
+// without trailing blanks. Date-times stay QDateTime: the statement runner binds them through
+// the dialect (canonical text on SQLite, a timestamp on PostgreSQL).
 QVariant toSql(const QVariant &value, DataType type);
 // The type a driver's value suggests, for fields created from a result.
 DataType typeOf(QMetaType metaType);

@@ -23,12 +23,13 @@ public:
     QString code() const { return m_code; }
     void setCode(const QString &code);
 
+    void showPopup() override;
+
 signals:
     void codeChanged(const QString &code);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showPopup() override;
 
 private:
     void refresh();

@@ -35,7 +35,7 @@ public:
             paintCheckBox(painter, styled, index);
             return;
         case DbGrid::ColumnKind::Memo:
-            styled.text = styled.text.section(QLatin1Char('\n'), 0, 0);
+            styled.text = index.data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
             break;
         case DbGrid::ColumnKind::Text:
             break;

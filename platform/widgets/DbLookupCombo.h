@@ -48,13 +48,14 @@ public:
     // The row of the list that holds the key; -1 when it is not listed.
     int rowOfKey(const QVariant &key) const;
 
+    void showPopup() override;
+
 signals:
     void keyChanged(const QVariant &key);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void showPopup() override;
 
 private:
     void refresh();

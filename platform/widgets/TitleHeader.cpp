@@ -1,7 +1,7 @@
 #include "platform/widgets/TitleHeader.h"
 
 #include <QPainter>
-#include <QStyleOptionHeader>
+#include <QPolygon>
 
 TitleHeader::TitleHeader(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
@@ -32,15 +32,19 @@ void TitleHeader::paintSection(QPainter *painter, const QRect &rect, int logical
     const Arrow shown = arrow(logicalIndex);
     if (shown == Arrow::None)
         return;
-    QStyleOptionHeader option;
-    option.initFrom(this);
-    const int size = qMin(rect.height() / 2, 10);
-    option.rect = QRect(rect.right() - size - 4, rect.center().y() - size / 2, size, size);
-    // The style's "sort down" arrow points up, as header arrows conventionally do for ascending.
-    option.sortIndicator = shown == Arrow::Ascending ? QStyleOptionHeader::SortDown
-                                                     : QStyleOptionHeader::SortUp;
+    const int size = qMin(rect.height() / 2, 8);
+    const QRect box(rect.right() - size - 5, rect.center().y() - size / 4, size, size / 2 + 1);
+    QPolygon triangle;
+    if (shown == Arrow::Ascending)
+        triangle << box.bottomLeft() << box.bottomRight() << QPoint(box.center().x(), box.top());
+    else
+        triangle << box.topLeft() << box.topRight() << QPoint(box.center().x(), box.bottom());
     painter->save();
-    style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, painter, this);
+    painter->setClipRect(rect, Qt::ReplaceClip); // the base leaves an empty clip behind
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(triangle);
     painter->restore();
 }
 

@@ -14,6 +14,7 @@ public:
     QString rowLimitClause(int rows) const override { return QStringLiteral(" LIMIT %1").arg(rows); }
     QString currentDateTime() const override { return {}; }
     QString dateTimeLiteral(const QDateTime &) const override { return {}; }
+    QVariant dateTimeParameter(const QDateTime &value) const override { return value; }
     QString daysBetween(const QString &, const QString &) const override { return {}; }
     QString caseBlindLike(const QString &, const QString &) const override { return {}; }
     QString caseBlindEquals(const QString &, const QString &) const override { return {}; }
@@ -54,7 +55,7 @@ TEST(SqlStatement, TypedParametersBindCanonicalValues)
     statement.parameter(QStringLiteral("Amount")).setDataType(DataType::Currency);
     statement.parameter(QStringLiteral("Amount")).setValue(QStringLiteral("0.3"));
     EXPECT_EQ(statement.render(LimitDialect()).values,
-              (QVariantList{1, QStringLiteral("2015-03-05 00:00:00"), QStringLiteral("0.3000")}));
+              (QVariantList{1, QDateTime(QDate(2015, 3, 5), QTime(0, 0)), QStringLiteral("0.3000")}));
     EXPECT_THROW(statement.parameter(QStringLiteral("Flag")).setValue(QStringLiteral("maybe")), EConvertError);
 }
 

@@ -341,9 +341,21 @@ TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
     input::click(header->viewport(),
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(clicked, QList<int>{1});
+    const QImage before = header->grab().toImage();
     grid.titleHeader()->setArrow(1, TitleHeader::Arrow::Descending);
     EXPECT_EQ(grid.titleHeader()->arrow(1), TitleHeader::Arrow::Descending);
     EXPECT_EQ(grid.titleHeader()->arrow(0), TitleHeader::Arrow::None);
+    // The arrow is drawn at the right end of its title, and only there.
+    const QImage after = header->grab().toImage();
+    const int arrowRight = header->sectionViewportPosition(1) + header->sectionSize(1);
+    int changedInTitle = 0;
+    int changedElsewhere = 0;
+    for (int x = 0; x < after.width(); ++x)
+        for (int y = 0; y < after.height(); ++y)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++(x >= arrowRight - 16 && x < arrowRight ? changedInTitle : changedElsewhere);
+    EXPECT_GT(changedInTitle, 4);
+    EXPECT_EQ(changedElsewhere, 0);
 
     const QRect cell = grid.visualRect(rows.index(0, 1));
     input::click(grid.viewport(), cell.center());
