@@ -1,6 +1,7 @@
 #include "framework/search/KvFilterLists.h"
 
-#include "framework/search/SearchDataSet.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 
 namespace {
@@ -335,14 +336,14 @@ void TFilterList::SetConditionLine(const QString &condition)
 {
     Q_ASSERT(FDataSet);
     FDataSet->close();
-    FDataSet->statement().replaceWhereLine(condition);
+    FDataSet->sql().replaceWhereLine(condition);
 }
 
 void TFilterList::ApplyFilter()
 {
-    Q_ASSERT(FDataSet);
-    SetConditionLine(FilterStr(FDataSet->dialect()));
-    FDataSet->statement().setRowLimit(FResultsLimit > 0 ? FResultsLimit : 0);
+    Q_ASSERT(FDataSet && FDataSet->connection());
+    SetConditionLine(FilterStr(FDataSet->connection()->dialect()));
+    FDataSet->sql().setRowLimit(FResultsLimit > 0 ? FResultsLimit : 0);
     FDataSet->open();
 }
 

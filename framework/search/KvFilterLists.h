@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class SearchDataSet;
+class Dataset;
 
 // The filters of one search bar, owned: joins their expressions into one condition bracketed by
 // group, gives the bar's summary and state string and applies a state string.
@@ -77,14 +77,14 @@ private:
 };
 
 // The list bound to the grid's query: puts the condition on the line after "WHERE", sets the
-// row limit and opens it.
+// row limit and opens it (every row is read on open). The dataset needs its connection.
 class TFilterList : public TBaseFilterList
 {
 public:
     TFilterList();
 
-    SearchDataSet *DataSet() const { return FDataSet; }
-    void SetDataSet(SearchDataSet *dataSet) { FDataSet = dataSet; }
+    Dataset *DataSet() const { return FDataSet; }
+    void SetDataSet(Dataset *dataSet) { FDataSet = dataSet; }
     QString EntireDataSetCondition() const { return FEntireDataSetCondition; }
     void SetEntireDataSetCondition(const QString &value) { FEntireDataSetCondition = value; }
     QString EmptyDataSetCondition() const { return FEmptyDataSetCondition; }
@@ -101,7 +101,7 @@ public:
 private:
     void SetConditionLine(const QString &condition);
 
-    SearchDataSet *FDataSet = nullptr;
+    Dataset *FDataSet = nullptr;
     QString FEntireDataSetCondition;
     QString FEmptyDataSetCondition;
     int FResultsLimit = 1000;
