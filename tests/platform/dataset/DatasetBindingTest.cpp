@@ -161,7 +161,7 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
         ds.fieldByName(QStringLiteral("Doubled")).setAsCurrency(ds.fieldByName(QStringLiteral("amount")).asCurrency() * 2);
     });
     dataset.setRecordFilter([](const Dataset &ds) { return ds.fieldByName(QStringLiteral("levyno")).asString() == QStringLiteral("L1"); });
-    dataset.setUpdateSql(QStringLiteral("UPDATE levypay SET amount = :amount + 1 WHERE uniquekey = :OLD_uniquekey"));
+    dataset.setUpdateSql(QStringLiteral("UPDATE levypay SET amount = :amount, levyno = :levyno || '-U' WHERE uniquekey = :OLD_uniquekey"));
     dataset.open();
     ASSERT_EQ(dataset.recordCount(), 2);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("20.50"));
@@ -169,9 +169,14 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
     dataset.fieldByName(QStringLiteral("amount")).setValue(QStringLiteral("1.10"));
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("2.20"));
     dataset.post();
+    QSqlQuery check(rawConnection(QStringLiteral("TAMOR")));
+    ASSERT_TRUE(check.exec(QStringLiteral("SELECT levyno, amount FROM levypay WHERE uniquekey = 'A'")) && check.next());
+    EXPECT_EQ(check.value(0).toString(), QStringLiteral("L1-U"));
+    EXPECT_EQ(Currency::fromString(check.value(1).toString()), Currency::fromString(QStringLiteral("1.1")));
+    // The requery applies the filter again: the row has left the set; the same row number is current.
     dataset.refresh();
-    EXPECT_EQ(dataset.fieldByName(QStringLiteral("amount")).asCurrency().toString(2), QStringLiteral("2.10"));
-    EXPECT_EQ(dataset.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("A"));
+    EXPECT_EQ(dataset.recordCount(), 1);
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("B"));
 }
 
 TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
