@@ -1,6 +1,7 @@
 #include "framework/search/fraDAVSearch.h"
 
 #include "framework/search/KvSearchLib.h"
+#include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/Exceptions.h"
@@ -58,6 +59,8 @@ TfraDAVSearch::TfraDAVSearch(QWidget *owner)
     , FFilterList(std::make_unique<TFilterList>())
 {
     ui->setupUi(this);
+    // A saved search can turn soundex on: SQLite connections opened from now on have it.
+    RegisterSqliteSoundex();
     addAction(ui->actApply);
     addAction(ui->actSave);
     addAction(ui->actClearAll);
@@ -83,6 +86,9 @@ int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
 {
     FChangingPage = true;
     const int index = ui->pcSearch->insertTab(ui->pcSearch->indexOf(ui->tsAdvancedSearch), page, caption);
+    // The hidden advanced page is never the one shown.
+    if (!FAdvancedSearchEnabled)
+        ui->pcSearch->setCurrentIndex(0);
     FChangingPage = false;
     return index;
 }
@@ -227,7 +233,9 @@ void TfraDAVSearch::SetAdvancedSearchEnabled(bool value)
                 filter->ResetValue();
         }
     }
+    FChangingPage = true;
     ui->pcSearch->setTabVisible(ui->pcSearch->indexOf(ui->tsAdvancedSearch), value);
+    FChangingPage = false;
     ShowSearchSummary();
 }
 

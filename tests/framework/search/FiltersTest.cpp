@@ -261,6 +261,9 @@ TEST_F(FiltersTest, FilterStateStrings)
     EXPECT_EQ(copy.FieldString(), QStringLiteral(" A=B==C ")) << "only the first \"=\" splits; blanks kept";
     EXPECT_TRUE(copy.Enabled());
 
+    copy.SetStateStr(QStringLiteral("FieldString=A\tB\x01" "C"));
+    EXPECT_EQ(copy.FieldString(), QStringLiteral("ABC")) << "control characters are dropped from saved values";
+
     RecordingFilter recording;
     recording.SetStateStr(QStringLiteral("FieldString=A") + US + US + "Unknown=7" + US + "fieldstring=B" + US + "NoEquals");
     EXPECT_EQ(recording.FieldString(), QStringLiteral("A")) << "a name given twice takes its first value";
