@@ -361,7 +361,8 @@ QString TSubQueryFilterList::FinalSQL(const SqlDialect &dialect) const
     const QString condition = TBaseFilterList::GetFilterStr(dialect);
     if (condition.isEmpty())
         return {};
-    QString sql = FSQL.join(QLatin1Char('\n'));
+    // One line: the condition replaces the single line after "WHERE" of the outer query.
+    QString sql = FSQL.join(QLatin1Char(' '));
     sql.replace(QLatin1String("&Where"), condition, Qt::CaseInsensitive);
     return sql.trimmed();
 }

@@ -113,7 +113,8 @@ class TSubQueryFilterList : public TBaseFilterList
 public:
     QStringList &SQL() { return FSQL; }
     const QStringList &SQL() const { return FSQL; }
-    // The SQL with the condition in place, trimmed; empty when no filter gives a condition.
+    // The SQL on one line with the condition in place, trimmed; empty when no filter gives a
+    // condition.
     QString FinalSQL(const SqlDialect &dialect) const;
 
 private:

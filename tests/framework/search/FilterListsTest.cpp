@@ -139,6 +139,12 @@ TEST_F(FilterListsTest, SubQueryFilter)
                              "'2015-01-31 23:59:59')))))"));
     EXPECT_EQ(exec.levy->Summary(), exec.levy->SubQueryFilterList()->Summary());
 
+    exec.levy->SubQueryFilterList()->SQL() = QStringList({"SELECT RECEIPTNO", "FROM LEVY", "WHERE &WHERE"});
+    EXPECT_EQ(exec.levy->SubQueryFilterList()->FinalSQL(sqlite()),
+              QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE ((LEVIEDBY LIKE '1234%') AND (LEVYDATE BETWEEN "
+                             "'2015-01-01 00:00:00' AND '2015-01-31 23:59:59'))"))
+        << "one line, whatever the letter case of the macro";
+
     exec.levy->SetEnabled(false);
     EXPECT_FALSE(exec.leviedBy->Enabled());
     EXPECT_FALSE(exec.levy->Enabled());
