@@ -137,7 +137,36 @@ TEST_P(SearchDatabaseTest, PrefixSoundexAndDateRangesFindTheSameRowsOnBothEngine
 
     list.OpenEmptyDataSet();
     EXPECT_EQ(data.recordCount(), 0);
+    EXPECT_EQ(keys(), QStringList());
     EXPECT_EQ(data.sql().rowLimit(), 1000);
+}
+
+TEST_P(SearchDatabaseTest, SubQueriesAndOrJoinsUnderALaterAccessLine)
+{
+    data.sql().setText(QStringLiteral("SELECT \nuniquekey FROM subjects\nWHERE\n1 = 2\nAND uniquekey <> '1'\nORDER BY uniquekey"));
+    auto *levy = list.Add(std::make_unique<TSubQueryFilter>(QStringLiteral("uniquekey")));
+    levy->SubQueryFilterList()->SQL() << QStringLiteral("SELECT s2.uniquekey") << QStringLiteral("FROM subjects s2 WHERE &Where");
+    auto *inner = levy->SubQueryFilterList()->Add(std::make_unique<TStringFilter>(QStringLiteral("s2.name"), QString()));
+    inner->SetExactMatch(false);
+    inner->SetFieldString(QStringLiteral("smith"));
+    levy->SetEnabled(true);
+    list.ApplyFilter();
+    EXPECT_EQ(keys(), QStringList({"2"}));
+    list.ApplyFilter();
+    EXPECT_EQ(keys(), QStringList({"2"})) << "a second search rewrites the same line";
+
+    levy->SetEnabled(false);
+    TStringFilter *first = addText(QStringLiteral("name"));
+    first->SetExactMatch(false);
+    first->SetFieldString(QStringLiteral("Smith"));
+    first->SetConjunction(fcOr);
+    TStringFilter *second = addText(QStringLiteral("name"));
+    second->SetGroupIndex(1);
+    second->SetConjunction(fcOr);
+    second->SetFieldString(QStringLiteral("smyth"));
+    list.ApplyFilter();
+    EXPECT_EQ(data.recordCount(), 2);
+    EXPECT_EQ(keys(), QStringList({"2", "3"})) << "the OR stays inside its brackets; the later AND applies to both";
 }
 
 TEST_P(SearchDatabaseTest, SoundexMatchesTheServerFunction)
