@@ -468,8 +468,8 @@ QString TStringFilter::PlainExpression(const SqlDialect &dialect) const
         return FUseQuotes ? QStringLiteral("(%1 = '') or (%1 IS NULL)").arg(field)
                           : QStringLiteral("%1 IS NULL").arg(field);
     }
-    if (soundex)
-        return QStringLiteral("SOUNDEX(%1) = SOUNDEX(%2)").arg(field, Literal(dialect, value));
+    if (soundex) // a text function on both engines: the value is always text
+        return QStringLiteral("SOUNDEX(%1) = SOUNDEX(%2)").arg(field, dialect.quoteString(value));
     if (noOperator)
         return field + QStringLiteral(" = ") + Literal(dialect, value);
     return likeExpression(dialect, field, value + wildcard);

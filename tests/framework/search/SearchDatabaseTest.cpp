@@ -247,11 +247,27 @@ TEST_P(SearchDatabaseTest, ResultsAreLimitedAndTheFrameSaysSo)
     EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(messages.size(), 1);
 
+    frame.FilterList()->SetResultsLimit(11);
+    frame.ExecuteSearch();
+    EXPECT_EQ(count->text(), QStringLiteral("11"));
+    EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(Qt::red)) << "exactly the limit";
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Requested search was limited to the first 11 matches.")));
+    frame.FilterList()->SetResultsLimit(12);
+    frame.ExecuteSearch();
+    EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red)) << "one row under the limit";
+    EXPECT_EQ(messages.size(), 2);
+
+    frame.ClearSearchResults();
+    EXPECT_EQ(data.recordCount(), 0);
+    EXPECT_EQ(count->text(), QStringLiteral("0"));
+    EXPECT_EQ(messages.size(), 2);
+
     data.sql().setText(QStringLiteral("SELECT \nuniquekey FROM no_such_table\nWHERE\n1 = 1"));
     EXPECT_THROW(frame.ExecuteSearch(), EDatabaseError);
     EXPECT_EQ(count->text(), QStringLiteral("0")) << "a failed search shows 0 in the ordinary colour";
     EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(completed, 4);
     SetSearchMessagePresenter(previous);
 }
 
