@@ -66,7 +66,12 @@ public:
         addText(levy->SubQueryFilterList(), QStringLiteral("LEVIEDBY"), QStringLiteral("Levied By"), leviedBy, 2);
     }
 
-    void ExecuteSearch() override { ++searches; }
+    void ExecuteSearch() override
+    {
+        ++searches;
+        FilterList()->UpdateAllFromControls();
+        searchedCaseNo = FilterList()->FindByFieldName(QStringLiteral("CASENO"))->DisplayText();
+    }
 
     QWidget *AddPage(const QString &caption)
     {
@@ -103,6 +108,7 @@ public:
     DbDateEdit *to;
     QLineEdit *leviedBy;
     int searches = 0;
+    QString searchedCaseNo;
 };
 
 class SearchFrameTest : public ::testing::Test
@@ -159,6 +165,23 @@ TEST_F(SearchFrameTest, EnterInAFieldSearches)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(frame.caseNo, &press);
     EXPECT_EQ(frame.searches, 1);
+}
+
+TEST_F(SearchFrameTest, F8NormalisesTheReportNumberBeingEditedFirst)
+{
+    TestSearchFrame frame;
+    QObject::connect(frame.caseNo, &QLineEdit::editingFinished, &frame,
+                     [&frame] { frame.ReportNumberEditExit(frame.caseNo); });
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    frame.caseNo->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.caseNo->hasFocus());
+    frame.caseNo->setText(QStringLiteral("ab15tmr45"));
+    frame.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+    EXPECT_EQ(frame.searches, 1);
+    EXPECT_EQ(frame.searchedCaseNo, QStringLiteral("AB15TMR000045"));
 }
 
 TEST_F(SearchFrameTest, PageSwitchingWithoutAdvancedSearchClearsTheOtherPages)
