@@ -31,8 +31,18 @@ void DbDateEdit::refresh()
     if (!m_link.isBound())
         return;
     const QVariant value = m_link.value();
-    showDate(value.isNull() ? QDate() : value.toDate());
+    const QDate date = value.isNull() ? QDate() : value.toDate();
+    // An unchanged date leaves what the user is typing alone (entering edit re-reads the row).
+    if (date != m_date || hasInvalidText())
+        showDate(date);
     setReadOnly(m_link.isReadOnly());
+}
+
+void DbDateEdit::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format.isEmpty() ? QStringLiteral("ddddd") : format;
+    if (!hasInvalidText())
+        showDate(m_date);
 }
 
 void DbDateEdit::setDate(QDate date)
@@ -50,7 +60,7 @@ void DbDateEdit::showDate(QDate date)
 {
     const bool changed = date != m_date;
     m_date = date.isValid() ? date : QDate();
-    setText(m_date.isValid() ? DisplayFormat::formatDate(QStringLiteral("ddddd"), m_date) : QString());
+    setText(m_date.isValid() ? DisplayFormat::formatDate(m_displayFormat, m_date) : QString());
     setInvalidReason(QString());
     if (changed)
         emit dateChanged(m_date);
@@ -84,7 +94,10 @@ bool DbDateEdit::commitText()
         acceptDate(QDate());
         return true;
     }
-    const QDate date = parseDate(text(), m_epoch, FormatSettings::shortDateFormat());
+    const QString order = m_displayFormat.contains(QLatin1String("ddddd"), Qt::CaseInsensitive)
+                              ? FormatSettings::shortDateFormat()
+                              : m_displayFormat;
+    const QDate date = parseDate(text(), m_epoch, order);
     if (!date.isValid()) {
         setInvalidReason(tr("'%1' is not a valid date").arg(text().trimmed()));
         return false;

@@ -236,6 +236,16 @@ TEST_P(KvDBLibTest, ReplaceWhereLine)
     EXPECT_EQ(GetWhereLine(query), "agency = 'B'");
 }
 
+TEST_P(KvDBLibTest, ReplaceWhereLineKeepsParameterValues)
+{
+    Dataset &query = newDataset(QStringLiteral("qryReceipts"),
+                                QStringLiteral("SELECT * FROM receipts\nWHERE\nagency = :Agency\nORDER BY uniquekey"));
+    query.parameter(QStringLiteral("Agency")).setValue(QStringLiteral("B"));
+    query.open();
+    ReplaceWhereLine(query, QStringLiteral("agency = :Agency OR uniquekey = 'K1'"));
+    EXPECT_EQ(keys(query), QStringList({"K1", "K3"}));
+}
+
 TEST_P(KvDBLibTest, ReplaceWhereLineNeedsWhereAloneOnItsLine)
 {
     for (const QString &sql : {QStringLiteral("SELECT * FROM receipts\n  WHERE\nagency = 'A'"),
