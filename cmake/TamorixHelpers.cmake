@@ -18,6 +18,8 @@ function(tamorix_folder_library target folder)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+  # Forms' public headers include their generated ui_*.h; users of the library need them too.
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include")
   set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${folder}")
 endfunction()
 

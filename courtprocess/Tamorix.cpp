@@ -1,8 +1,55 @@
-#include <QApplication>
+#include "framework/app/ApplicationForms.h"
+#include "framework/app/ProgramModules.h"
+#include "framework/app/ProgramStartup.h"
+#include "framework/app/utDisableProcessWindowsGhosting.h"
+#include "framework/forms/KvApplicationInfo.h"
+#include "framework/forms/KvHtmlHelp.h"
+#include "platform/crash/ErrorHandling.h"
+#include "platform/crash/GuardedApplication.h"
+
+namespace {
+
+// The modules' initialisations, in their order; finalisations run in reverse.
+std::vector<ProgramModule> programModules()
+{
+    return {
+        {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
+        {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
+        {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
+    };
+}
+
+// The eight creation steps; a step without a create function shows its name and creates nothing.
+std::vector<StartupStep> startupSteps()
+{
+    return {
+        {QStringLiteral("Server Access Tables"), {}},
+        {QStringLiteral("Configuration Tables"), {}},
+        {QStringLiteral("Employee Master Tables"), {}},
+        {QStringLiteral("MNI Tables"), {}},
+        {QStringLiteral("Tamor Tables"), {}},
+        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), {}},
+    };
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamorix"));
-    return 0;
+
+    ProgramModules modules(programModules());
+    int exitCode = 1;
+    try {
+        modules.initializeAll();
+        exitCode = RunProgram(applicationForms(), startupSteps());
+    } catch (...) {
+        handleCurrentException();
+    }
+    applicationForms().destroyAll(); // last created first, before the finalisations
+    modules.finalizeAll();
+    return exitCode;
 }

@@ -1,0 +1,32 @@
+#include "framework/app/ApplicationForms.h"
+
+ApplicationForms::~ApplicationForms()
+{
+    destroyAll();
+}
+
+void ApplicationForms::adopt(std::unique_ptr<QObject> object, std::function<void()> clearReference,
+                             bool mayBeMainForm)
+{
+    if (mayBeMainForm && !m_mainForm && object->isWidgetType())
+        m_mainForm = static_cast<QWidget *>(object.get());
+    m_entries.push_back({std::move(object), std::move(clearReference)});
+}
+
+void ApplicationForms::destroyAll()
+{
+    while (!m_entries.empty()) {
+        Entry entry = std::move(m_entries.back());
+        m_entries.pop_back();
+        if (entry.object.get() == m_mainForm)
+            m_mainForm = nullptr;
+        entry.clearReference();
+        entry.object.reset();
+    }
+}
+
+ApplicationForms &applicationForms()
+{
+    static ApplicationForms forms;
+    return forms;
+}

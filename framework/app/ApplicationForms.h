@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The forms and data modules the application owns: created through one two-phase call,
+// destroyed last created first. The first form created this way is the main window.
+class ApplicationForms
+{
+public:
+    ApplicationForms() = default;
+    ~ApplicationForms();
+    ApplicationForms(const ApplicationForms &) = delete;
+    ApplicationForms &operator=(const ApplicationForms &) = delete;
+
+    // The application's creation call: constructs the object (reading its stored definition;
+    // an error there propagates and leaves the reference null), assigns the reference, then
+    // runs the second phase (theme, system font, and the creation handler under the error
+    // handling, so an error there is shown and the caller goes on).
+    template<typename T, typename... Args>
+    T *CreateForm(T *&reference, Args &&...args)
+    {
+        reference = nullptr;
+        auto object = std::make_unique<T>(std::forward<Args>(args)...);
+        T *created = object.get();
+        reference = created;
+        adopt(std::move(object), clearer(reference, created), true);
+        created->AfterConstruction();
+        return created;
+    }
+
+    // Constructs an object owned by the application that never becomes the main window; the
+    // reference is assigned once the object is complete.
+    template<typename T, typename... Args>
+    T *Construct(T *&reference, Args &&...args)
+    {
+        auto object = std::make_unique<T>(std::forward<Args>(args)...);
+        object->AfterConstruction();
+        T *created = object.get();
+        adopt(std::move(object), clearer(reference, created), false);
+        reference = created;
+        return created;
+    }
+
+    QWidget *MainForm() const { return m_mainForm; }
+    bool isEmpty() const { return m_entries.empty(); }
+
+    // Destroys every object, the last created first, clearing each one's reference first.
+    void destroyAll();
+
+private:
+    struct Entry
+    {
+        std::unique_ptr<QObject> object;
+        std::function<void()> clearReference;
+    };
+
+    template<typename T>
+    static std::function<void()> clearer(T *&reference, T *created)
+    {
+        return [&reference, created] {
+            if (reference == created)
+                reference = nullptr;
+        };
+    }
+
+    void adopt(std::unique_ptr<QObject> object, std::function<void()> clearReference, bool mayBeMainForm);
+
+    std::vector<Entry> m_entries;
+    QWidget *m_mainForm = nullptr;
+};
+
+// The program's own.
+ApplicationForms &applicationForms();

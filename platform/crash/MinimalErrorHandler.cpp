@@ -1,0 +1,49 @@
+#include "platform/crash/MinimalErrorHandler.h"
+
+#include "platform/crash/ErrorBox.h"
+#include "platform/system/Exceptions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <typeinfo>
+
+void MinimalErrorHandler::notify(const std::exception &error)
+{
+    if (dynamic_cast<const EAbort *>(&error))
+        return;
+    report(messageOf(error));
+}
+
+void MinimalErrorHandler::notifyUnknown()
+{
+    report(QStringLiteral("An error of an unknown kind was raised."));
+}
+
+void MinimalErrorHandler::skipExceptionClass(std::type_index type)
+{
+    if (std::find(m_skipped.begin(), m_skipped.end(), type) == m_skipped.end())
+        m_skipped.push_back(type);
+}
+
+bool MinimalErrorHandler::isSkipped(const std::exception &error) const
+{
+    return std::find(m_skipped.begin(), m_skipped.end(), std::type_index(typeid(error))) != m_skipped.end();
+}
+
+QString MinimalErrorHandler::messageOf(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+void MinimalErrorHandler::report(const QString &message)
+{
+    std::fprintf(stderr, "Tamorix: error: %s\n", qPrintable(message));
+    std::fflush(stderr);
+    try {
+        showErrorBox(message);
+    } catch (...) {
+        std::fprintf(stderr, "Tamorix: the error box could not be shown\n");
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// What a module's version resource holds. The program's own record is compiled in; no other
+// file carries one here.
+class VersionInfo
+{
+public:
+    // The program's own record.
+    static VersionInfo program();
+    // The record of a file: the program's own when the file is the running program, else none.
+    static VersionInfo forFile(const QString &fileName);
+
+    bool isValid() const { return m_valid; }
+    QString fileVersion() const { return m_fileVersion; }
+    QString productName() const { return m_productName; }
+    QString fileDescription() const { return m_fileDescription; }
+    // A custom value ("DataAccessMethod"); empty when the record has none.
+    QString value(const QString &key) const;
+
+private:
+    bool m_valid = false;
+    QString m_fileVersion;
+    QString m_productName;
+    QString m_fileDescription;
+    QString m_dataAccessMethod;
+};

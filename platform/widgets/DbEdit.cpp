@@ -1,0 +1,80 @@
+#include "platform/widgets/DbEdit.h"
+
+#include "platform/dataset/DisplayFormat.h"
+
+#include <QKeyEvent>
+
+DbEdit::DbEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_link(this, [this] { refresh(); })
+{
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+}
+
+void DbEdit::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+    if (binding && binding->size() > 0)
+        setMaxLength(binding->size());
+}
+
+void DbEdit::setUpperCase(bool upperCase)
+{
+    m_upperCase = upperCase;
+    if (upperCase && text() != text().toUpper()) {
+        const int position = cursorPosition();
+        setText(text().toUpper());
+        setCursorPosition(position);
+    }
+}
+
+void DbEdit::refresh()
+{
+    if (!m_link.isBound())
+        return;
+    const QVariant value = m_link.value();
+    // The edit shows the plain value while it has focus in edit, the masked one otherwise.
+    const FieldBinding *binding = m_link.binding();
+    const bool masked = !binding->displayMask().isEmpty() && !(hasFocus() && binding->isEditing());
+    setText(masked ? DisplayFormat::formatValue(binding->displayMask(), value) : value.toString());
+    setReadOnly(m_link.isReadOnly());
+}
+
+void DbEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (isEditingKey(event) && !isReadOnly() && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    if (m_upperCase && !event->text().isEmpty() && event->text() != event->text().toUpper()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QLineEdit::keyPressEvent(&upper);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DbEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !m_link.ensureEditing())
+        return;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    refresh();
+}
+
+void DbEdit::onTextEdited(const QString &text)
+{
+    if (m_upperCase && text != text.toUpper()) {
+        const int position = cursorPosition();
+        setText(text.toUpper()); // pasted text
+        setCursorPosition(position);
+    }
+    m_link.write(this->text().isEmpty() ? QVariant() : QVariant(this->text()));
+}

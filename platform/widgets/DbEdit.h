@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/widgets/ControlLink.h"
+
+#include <QLineEdit>
+
+// A one-line edit, bound to a field or unbound. Upper-case edits turn what is typed into
+// capitals; the maximum length follows the field's size unless set.
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(bool upperCase READ upperCase WRITE setUpperCase)
+
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_link.binding(); }
+
+    bool upperCase() const { return m_upperCase; }
+    void setUpperCase(bool upperCase);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void refresh();
+    void onTextEdited(const QString &text);
+
+    ControlLink m_link;
+    bool m_upperCase = false;
+};

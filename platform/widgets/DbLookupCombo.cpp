@@ -1,0 +1,221 @@
+#include "platform/widgets/DbLookupCombo.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    // Keys compare as the database does: text without regard to case or trailing blanks.
+    const QString left = a.toString();
+    const QString right = b.toString();
+    const auto trimmedEnd = [](QString s) {
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s;
+    };
+    return trimmedEnd(left).compare(trimmedEnd(right), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+DbLookupCombo::DbLookupCombo(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(this, [this] { refresh(); })
+    , m_view(new QTableView(this))
+{
+    m_view->setObjectName(QStringLiteral("lookupList"));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->verticalHeader()->hide();
+    m_view->setShowGrid(false);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setView(m_view);
+    setListOnly(true);
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        if (!m_link.ensureEditing()) {
+            showKey(m_key);
+            return;
+        }
+        chooseKey(keyAt(row));
+    });
+}
+
+void DbLookupCombo::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+}
+
+void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int displayColumn)
+{
+    const QSignalBlocker blocker(this);
+    m_keyColumn = keyColumn;
+    setModel(model);
+    setModelColumn(displayColumn);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
+    applyColumns();
+    showKey(m_key);
+}
+
+void DbLookupCombo::setColumns(const QList<Column> &columns)
+{
+    m_columns = columns;
+    applyColumns();
+}
+
+void DbLookupCombo::applyColumns()
+{
+    QAbstractItemModel *list = model();
+    if (!list)
+        return;
+    const int averageChar = fontMetrics().averageCharWidth();
+    const bool titles = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                    [](const Column &c) { return !c.title.isEmpty(); });
+    m_view->horizontalHeader()->setVisible(titles);
+    int totalWidth = 0;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const auto listed = std::find_if(m_columns.cbegin(), m_columns.cend(),
+                                         [&](const Column &c) { return c.column == column; });
+        const bool shown = m_columns.isEmpty() ? column == modelColumn() : listed != m_columns.cend();
+        m_view->setColumnHidden(column, !shown);
+        if (shown && listed != m_columns.cend()) {
+            if (!listed->title.isEmpty())
+                list->setHeaderData(column, Qt::Horizontal, listed->title);
+            const int width = listed->widthInChars * averageChar + 2 * averageChar;
+            m_view->setColumnWidth(column, width);
+            totalWidth += width;
+        }
+    }
+    // Columns in the order given.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        QHeaderView *header = m_view->horizontalHeader();
+        header->moveSection(header->visualIndex(m_columns[i].column), i);
+    }
+    if (totalWidth > 0)
+        m_view->setMinimumWidth(totalWidth + m_view->verticalScrollBar()->sizeHint().width());
+}
+
+void DbLookupCombo::setListOnly(bool listOnly)
+{
+    m_listOnly = listOnly;
+    lineEdit()->setReadOnly(listOnly);
+}
+
+QVariant DbLookupCombo::keyAt(int row) const
+{
+    const QAbstractItemModel *list = model();
+    if (!list || row < 0 || row >= list->rowCount())
+        return QVariant();
+    return list->index(row, m_keyColumn).data(Qt::EditRole);
+}
+
+int DbLookupCombo::rowOfKey(const QVariant &key) const
+{
+    QAbstractItemModel *list = model();
+    if (!list || key.isNull())
+        return -1;
+    while (list->canFetchMore(QModelIndex()))
+        list->fetchMore(QModelIndex());
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (sameKey(keyAt(row), key))
+            return row;
+    }
+    return -1;
+}
+
+void DbLookupCombo::setKey(const QVariant &key)
+{
+    showKey(key);
+    m_link.write(key);
+}
+
+void DbLookupCombo::refresh()
+{
+    if (m_link.isBound())
+        showKey(m_link.value());
+}
+
+void DbLookupCombo::showKey(const QVariant &key)
+{
+    const QVariant normalised = key.isNull() || key.toString().isEmpty() ? QVariant() : key;
+    const bool changed = !sameKey(normalised, m_key) || normalised.toString() != m_key.toString();
+    m_key = normalised;
+    const QSignalBlocker blocker(this);
+    const int row = rowOfKey(m_key);
+    setCurrentIndex(row);
+    setEditText(row >= 0 ? itemText(row) : m_key.toString());
+    if (changed)
+        emit keyChanged(m_key);
+}
+
+void DbLookupCombo::chooseKey(const QVariant &key)
+{
+    if (sameKey(key, m_key) && key.toString() == m_key.toString()) {
+        showKey(m_key);
+        return;
+    }
+    setKey(key);
+}
+
+void DbLookupCombo::commitTypedText()
+{
+    if (m_listOnly)
+        return;
+    const QString typed = currentText().trimmed();
+    const QString shown = m_key.isNull() ? QString() : itemText(rowOfKey(m_key));
+    if (typed == (shown.isEmpty() ? m_key.toString() : shown))
+        return;
+    if (typed.isEmpty()) {
+        chooseKey(QVariant());
+        return;
+    }
+    const int row = findText(typed, Qt::MatchFixedString);
+    chooseKey(row >= 0 ? keyAt(row) : QVariant(typed));
+}
+
+void DbLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    const bool clearKey = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (m_listOnly && clearKey) {
+        if (m_allowClearKey && !m_key.isNull() && m_link.ensureEditing())
+            chooseKey(QVariant());
+        event->accept();
+        return;
+    }
+    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                       || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if ((moves || (!m_listOnly && isEditingKey(event))) && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    if (!m_listOnly && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        commitTypedText();
+    QComboBox::keyPressEvent(event);
+    if (moves && currentIndex() >= 0)
+        chooseKey(keyAt(currentIndex()));
+}
+
+void DbLookupCombo::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    commitTypedText();
+}
+
+void DbLookupCombo::showPopup()
+{
+    if (m_link.isReadOnly())
+        return;
+    QComboBox::showPopup();
+    const int row = rowOfKey(m_key);
+    if (row >= 0)
+        m_view->selectRow(row);
+}
