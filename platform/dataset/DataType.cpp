@@ -4,6 +4,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace DataValues {
 
@@ -214,12 +215,55 @@ DataType typeOf(QMetaType metaType)
 
 QString canonicalDateTime(const QDateTime &value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        return QString();
+    const QDate date = value.date();
+    const QTime time = value.time();
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                                      date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(buffer, length);
 }
+
+namespace {
+
+// Digits at [from, from + count), or -1.
+int digitsAt(const QString &s, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The canonical forms without the cost of a format parser: "yyyy-MM-dd" and
+// "yyyy-MM-dd HH:mm:ss" (or with "T").
+QDateTime parseCanonical(const QString &s)
+{
+    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
+        return QDateTime();
+    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (!date.isValid())
+        return QDateTime();
+    if (s.size() == 10)
+        return date.startOfDay();
+    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return QDateTime();
+    const QTime time(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+} // namespace
 
 QDateTime parseDateTime(const QString &text)
 {
     const QString s = text.trimmed();
+    if (const QDateTime canonical = parseCanonical(s); canonical.isValid())
+        return canonical;
     static const QStringList formats = {
         QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.z"),
         QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),

@@ -118,6 +118,89 @@ TEST_P(DatasetTest, FailedPostKeepsTheEditState)
     dataset.fieldByName(QStringLiteral("receiptno")).setValue(QStringLiteral("200-15CLD"));
     dataset.post();
     EXPECT_EQ(rawValue(QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("200-15CLD"));
+
+    // A row another user deleted during the edit is not reported as saved.
+    dataset.edit();
+    dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("GONE"));
+    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("DELETE FROM receipts WHERE uniquekey = 'K1'")});
+    EXPECT_THROW(dataset.post(), EDatabaseError);
+    EXPECT_EQ(dataset.state(), Dataset::State::Edit);
+}
+
+// The steps a record-lock layer hooks: lock before the edit's re-read and before a delete,
+// unlock after a post or cancel of an edit, after a delete whatever its outcome, and at close.
+class LockingDataset : public Dataset
+{
+public:
+    QStringList log;
+
+protected:
+    void internalEdit() override
+    {
+        log << QStringLiteral("lock");
+        try {
+            Dataset::internalEdit();
+        } catch (...) {
+            log << QStringLiteral("unlock");
+            throw;
+        }
+    }
+    void internalPost() override
+    {
+        const bool editing = state() == State::Edit;
+        Dataset::internalPost();
+        if (editing)
+            log << QStringLiteral("unlock");
+    }
+    void internalCancel() override
+    {
+        const bool editing = state() == State::Edit;
+        Dataset::internalCancel();
+        if (editing)
+            log << QStringLiteral("unlock");
+    }
+    void internalDelete() override
+    {
+        log << QStringLiteral("lock");
+        try {
+            Dataset::internalDelete();
+        } catch (...) {
+            log << QStringLiteral("unlock");
+            throw;
+        }
+        log << QStringLiteral("unlock");
+    }
+    void internalClose() override
+    {
+        Dataset::internalClose();
+        log << QStringLiteral("close");
+    }
+};
+
+TEST_P(DatasetTest, StepsGiveARecordLockLayerItsHooks)
+{
+    LockingDataset locking;
+    locking.setConnection(connection.get());
+    locking.setSql(QStringLiteral("SELECT * FROM receipts ORDER BY uniquekey"));
+    locking.open();
+    locking.edit();
+    locking.fieldByName(QStringLiteral("receiptno")).clear();
+    EXPECT_THROW(locking.post(), EDatabaseError); // a failed post keeps the lock
+    locking.cancel();
+    EXPECT_EQ(locking.log, (QStringList{"lock", "unlock"}));
+    locking.log.clear();
+
+    locking.insert(); // inserting takes no lock
+    locking.cancel();
+    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("DELETE FROM receipts WHERE uniquekey = 'K1'")});
+    EXPECT_THROW(locking.edit(), EDatabaseError); // the re-read fails: the lock goes
+    EXPECT_THROW(locking.deleteRecord(), EDatabaseError);
+    locking.next();
+    locking.edit();
+    locking.deleteRecord(); // the row being edited
+    locking.close();
+    EXPECT_EQ(locking.log, (QStringList{"lock", "unlock", "lock", "unlock", "lock", "lock", "unlock", "close"}));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT count(*) FROM receipts")).toInt(), 1);
 }
 
 TEST_P(DatasetTest, InsertPostAndRefreshKeepTheNewRowCurrent)
