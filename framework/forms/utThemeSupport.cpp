@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QMetaMethod>
+#include <QPointer>
 
 #include <cmath>
 
@@ -134,6 +135,23 @@ void applyCalendarColors(QObject *component)
 
 } // namespace ThemeSupport
 
+SystemFontWatcher *SystemFontWatcher::instance()
+{
+    static QPointer<SystemFontWatcher> watcher;
+    if (!watcher && qGuiApp) {
+        watcher = new SystemFontWatcher(qGuiApp); // lives as long as the application
+        qGuiApp->installEventFilter(watcher);
+    }
+    return watcher;
+}
+
+bool SystemFontWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange)
+        Q_EMIT changed();
+    return false;
+}
+
 TNoxThemeForm::TNoxThemeForm(QWidget *parent)
     : QDialog(parent)
 {
@@ -149,6 +167,10 @@ void TNoxThemeForm::AfterConstruction()
     HookComponents(this);
     ApplyTheme();
     ApplySystemFont();
+    // The system settings changed: the form's current font is the old one.
+    if (qGuiApp)
+        connect(SystemFontWatcher::instance(), &SystemFontWatcher::changed, this,
+                [this] { guarded([this] { ApplySystemFont(); }); });
     guarded([this] { FormCreate(); });
 }
 
@@ -196,13 +218,6 @@ void TNoxThemeForm::RelayAfterCreateControl(QWidget *, QObject *, QWidget *contr
 void TNoxThemeForm::ThemeChange(QObject *)
 {
     ApplyTheme();
-}
-
-void TNoxThemeForm::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ApplicationFontChange && m_constructed)
-        guarded([this] { ApplySystemFont(); });
-    QDialog::changeEvent(event);
 }
 
 TNoxStartupForm::TNoxStartupForm(QWidget *parent)

@@ -39,6 +39,23 @@ void applyCalendarColors(QObject *component);
 
 } // namespace ThemeSupport
 
+// Tells the forms that the application's font changed. Qt sends that to the application only,
+// not to widgets that carry a font of their own.
+class SystemFontWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    static SystemFontWatcher *instance(); // null without an application
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    using QObject::QObject;
+};
+
 // The base of every form. Construction has two phases: the constructor reads the stored
 // definition (setupUi); AfterConstruction() hooks the owned components, applies the theme and
 // the system font, then runs the creation handler FormCreate() under the error handling, so
@@ -76,9 +93,6 @@ public:
 
 public Q_SLOTS:
     virtual void RelayAfterCreateControl(QWidget *form, QObject *field, QWidget *control);
-
-protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     bool m_constructed = false;
