@@ -1,5 +1,6 @@
 #include "framework/data/KvMSAccess.h"
 
+#include "framework/data/KvUniqueID.h"
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -228,4 +229,11 @@ TKvMSTable::TKvMSTable(QObject *parent)
 TKvMSStoredProc::TKvMSStoredProc(QObject *parent)
     : TKvRecordLocking<StoredProcedure>(parent)
 {
+}
+
+void WriteNewUniqueKey(Dataset &dataset)
+{
+    Field *key = dataset.findField(QStringLiteral("UniqueKey"));
+    if (key && key->isNull())
+        key->setValue(NewUniqueKey());
 }

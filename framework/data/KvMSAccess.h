@@ -167,3 +167,8 @@ class TKvMSStoredProc : public TKvRecordLocking<StoredProcedure>
 public:
     explicit TKvMSStoredProc(QObject *parent = nullptr);
 };
+
+// Gives the new row its "UniqueKey" (a new row key) when the dataset has that field and the row
+// none yet; the data modules' after-insert:
+//     query.setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
+void WriteNewUniqueKey(Dataset &dataset);

@@ -190,9 +190,22 @@ qint64 PostgresRecordLocks::lockKey(const QString &name)
     return qFromBigEndian<qint64>(hash.constData());
 }
 
+void PostgresRecordLocks::prepareSession()
+{
+    if (m_sessionPrepared)
+        return;
+    // libpq's keepalives let the client notice a lost server; these let the server notice a
+    // lost client (without them the system default, often two hours), so its locks go.
+    m_connection.execute(QStringLiteral("SET tcp_keepalives_idle = 60"));
+    m_connection.execute(QStringLiteral("SET tcp_keepalives_interval = 10"));
+    m_connection.execute(QStringLiteral("SET tcp_keepalives_count = 5"));
+    m_sessionPrepared = !m_connection.inTransaction(); // a rolled-back SET is undone
+}
+
 bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &details,
                                   std::optional<RecordLockDetails> *holder)
 {
+    prepareSession();
     const qint64 key = lockKey(name);
     QSqlQuery query(m_connection.database());
     query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?)"));
@@ -230,7 +243,8 @@ bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &
         QSqlQuery unlock(m_connection.database());
         unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
         unlock.addBindValue(key);
-        unlock.exec();
+        if (!unlock.exec())
+            qWarning("Advisory lock of %s not given back: %s", qPrintable(name), qPrintable(serverText(unlock.lastError())));
         throw EDatabaseError(error);
     }
     if (inTransaction)

@@ -100,7 +100,8 @@ private:
 // PostgreSQL: pg_try_advisory_lock on the first 8 bytes of the name's SHA-256 is the
 // test-and-set; the holder's details are upserted into the unlogged table kvadmin.recordlocks
 // with its backend's pid and start time and read back only while that backend holds the
-// advisory lock. The lock dies with the session (TCP keepalives notice a lost client).
+// advisory lock. The lock dies with the session: a killed client's socket closes at once, and
+// the server's own TCP keepalives on the session notice a client lost with its network.
 class PostgresRecordLocks : public RecordLockProvider
 {
 public:
@@ -114,8 +115,10 @@ public:
 
 private:
     std::optional<RecordLockDetails> readHolder(const QString &name, qint64 key);
+    void prepareSession();
 
     SqlConnection &m_connection;
+    bool m_sessionPrepared = false;
 };
 
 // SQLite: one file per lock in the folder "recordlocks" beside the database files, locked with

@@ -374,6 +374,18 @@ TEST_P(RecordLockTest, OtherFailuresAreDatabaseErrorsNotLockErrors)
     }
 }
 
+TEST_P(RecordLockTest, TheServerWatchesALockingSessionWithKeepalives)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "PostgreSQL sessions only";
+    RecordLocks::of(*connection)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+    QSqlQuery query(connection->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SHOW tcp_keepalives_idle")) && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("60"));
+    ASSERT_TRUE(query.exec(QStringLiteral("SHOW tcp_keepalives_count")) && query.next());
+    EXPECT_EQ(query.value(0).toString(), QStringLiteral("5"));
+}
+
 TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
 {
     auto locks = RecordLocks::of(*connection);
