@@ -395,7 +395,8 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
         QSqlQuery query(rawConnection(QStringLiteral("KVADMIN")));
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")) && query.next());
         EXPECT_EQ(query.value(0).toInt(), 0);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")) && query.next());
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                            " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")) && query.next());
         EXPECT_EQ(query.value(0).toInt(), 0);
     } else {
         EXPECT_TRUE(QDir(dataFolder() + QStringLiteral("/recordlocks")).isEmpty());
