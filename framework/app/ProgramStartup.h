@@ -28,4 +28,6 @@ struct StartupOptions
 // handling's standard notification and ends start-up with exit code 1. An error inside a
 // creation handler is shown and start-up goes on. Without a main window the program ends
 // after the splash with 0. The caller destroys the forms and runs the finalisations.
+// (Keeping the main form on the task bar needs no setting here: every parentless window has
+// a task-bar entry of its own.)
 int RunProgram(ApplicationForms &forms, const std::vector<StartupStep> &steps, const StartupOptions &options = {});

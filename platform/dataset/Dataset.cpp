@@ -47,7 +47,8 @@ DataType typeFromDeclared(const QString &declared)
         return DataType::Unknown;
     if (d.contains(u"CHAR") || d.contains(u"TEXT") || d.contains(u"CLOB"))
         return DataType::String;
-    if (d.contains(u"MONEY") || ((d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL")) && d.contains(QRegularExpression(QStringLiteral(",\\s*4\\s*\\)")))))
+    static const QRegularExpression scaleFour(QStringLiteral(",\\s*4\\s*\\)"));
+    if (d.contains(u"MONEY") || ((d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL")) && d.contains(scaleFour)))
         return DataType::Currency;
     if (d.contains(u"BIGINT"))
         return DataType::Int64;
@@ -281,10 +282,12 @@ void Dataset::setFieldValue(Field &field, const QVariant &value)
 
 void Dataset::calculateFields()
 {
-    if (!m_handlers[size_t(Event::CalcFields)] || m_current < 0)
+    if ((!m_handlers[size_t(Event::CalcFields)] && !m_lookupHandler) || m_current < 0)
         return;
     m_calculating = true;
     try {
+        if (m_lookupHandler)
+            m_lookupHandler(*this);
         fire(Event::CalcFields);
     } catch (...) {
         m_calculating = false;
@@ -431,7 +434,7 @@ void Dataset::loadResult(QSqlQuery &query)
     }
 
     m_rows.clear();
-    const bool perRowWork = m_recordFilter || m_handlers[size_t(Event::CalcFields)];
+    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     const int fieldCount = this->fieldCount();
     while (query.next()) {
         Row row;
@@ -445,7 +448,7 @@ void Dataset::loadResult(QSqlQuery &query)
         if (perRowWork) {
             m_current = int(m_rows.size()) - 1;
             calculateFields();
-            if (m_recordFilter && !m_recordFilter(*this))
+            if (!acceptsRow())
                 m_rows.pop_back();
         }
     }

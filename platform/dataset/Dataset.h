@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class FilterExpression;
 class SqlConnection;
 
 // A set of rows read by one SQL statement, with a current row, the states Inactive, Browse,
@@ -94,6 +95,13 @@ public:
     // open or refresh).
     void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
     bool isFiltered() const { return bool(m_recordFilter); }
+    // The client-side filter text (see FilterExpression) and whether it applies. A change on an
+    // open dataset reads it again, positioned on the first row. A malformed text raises
+    // EDatabaseError naming it.
+    const QString &filter() const { return m_filterText; }
+    void setFilter(const QString &text);
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool filtered);
 
     // Fields.
     // Declares a field before opening; its properties are kept across close and reopen.
@@ -161,6 +169,9 @@ public:
 
     // Events: one handler each.
     void setHandler(Event event, Handler handler) { m_handlers[size_t(event)] = std::move(handler); }
+    // Fills the lookup fields of the current row; runs before the calc-fields event wherever
+    // that runs (each row read, each change of a field while editing).
+    void setLookupHandler(Handler handler) { m_lookupHandler = std::move(handler); }
 
     // A value of any row (0-based), for models that show rows without scrolling to them.
     QVariant rowValue(int row, int fieldIndex) const;
@@ -224,6 +235,9 @@ private:
     };
 
     void checkWritable() const;
+    // The record filter and the filter text (when filtered) both accept the current row.
+    bool acceptsRow() const;
+    void applyFilterChange();
     void scrollTo(int row);
     void notifyScrolled();
     void clearRows();
@@ -254,6 +268,9 @@ private:
     bool m_readOnly = false;
     bool m_refreshBeforeEdit = true;
     RecordFilter m_recordFilter;
+    QString m_filterText;
+    bool m_filtered = false;
+    std::shared_ptr<const FilterExpression> m_filterExpression;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QList<Field *> m_fieldList;
@@ -271,6 +288,7 @@ private:
     quint64 m_nextRowId = 1;
     quint64 m_generation = 1;
     std::array<Handler, EventCount> m_handlers;
+    Handler m_lookupHandler;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)

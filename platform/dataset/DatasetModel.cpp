@@ -31,6 +31,11 @@ void DatasetModel::connectDataset()
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(m_dataset, &Dataset::scrolled, this, [this] { emit currentRowChanged(currentRow()); });
+    connect(m_dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_columns.clear();
+        endResetModel();
+    });
 }
 
 QList<Field *> DatasetModel::visibleFields() const

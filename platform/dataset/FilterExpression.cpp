@@ -27,6 +27,12 @@ struct Operand
     QVariant value;
 };
 
+[[noreturn]] void raiseMalformed(const QString &text, const QString &reason, int position)
+{
+    throw EDatabaseError(
+        QStringLiteral("Invalid filter \"%1\": %2 at position %3.").arg(text, reason).arg(position));
+}
+
 QString describe(const Token &token)
 {
     return token.type == TokenType::End ? QStringLiteral("end of text")
@@ -54,10 +60,7 @@ using NodePtr = std::shared_ptr<const Node>;
 class Lexer
 {
 public:
-    Lexer(const QString &text, const std::function<void(const QString &, int)> &fail)
-        : m_text(text), m_fail(fail)
-    {
-    }
+    explicit Lexer(const QString &text) : m_text(text) {}
 
     QList<Token> tokens()
     {
@@ -115,8 +118,7 @@ private:
                 return compare(token, CompareOp::GreaterOrEqual, QStringLiteral(">="));
             return compare(token, CompareOp::Greater);
         default:
-            m_fail(QStringLiteral("unexpected character '%1'").arg(c), token.position);
-            return token;
+            raiseMalformed(m_text, QStringLiteral("unexpected character '%1'").arg(c), token.position);
         }
     }
 
@@ -166,7 +168,7 @@ private:
         ++m_pos;
         for (;;) {
             if (m_pos >= m_text.size())
-                m_fail(QStringLiteral("quoted text not closed"), position);
+                raiseMalformed(m_text, QStringLiteral("quoted text not closed"), position);
             const QChar c = m_text.at(m_pos++);
             if (c != u'\'') {
                 value.append(c);
@@ -189,27 +191,18 @@ private:
         }
         if (m_pos < m_text.size() && (m_text.at(m_pos).isLetter() || m_text.at(m_pos) == u'.'
                                       || m_text.at(m_pos) == u'_'))
-            m_fail(QStringLiteral("invalid number"), int(start) + 1);
+            raiseMalformed(m_text, QStringLiteral("invalid number"), int(start) + 1);
         return m_text.mid(start, m_pos - start);
     }
 
     const QString &m_text;
-    const std::function<void(const QString &, int)> &m_fail;
     qsizetype m_pos = 0;
 };
 
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : m_text(text)
-    {
-        m_fail = [this](const QString &reason, int position) {
-            throw EDatabaseError(QStringLiteral("Invalid filter \"%1\": %2 at position %3.")
-                                     .arg(m_text, reason)
-                                     .arg(position));
-        };
-        m_tokens = Lexer(m_text, m_fail).tokens();
-    }
+    explicit Parser(const QString &text) : m_text(text), m_tokens(Lexer(text).tokens()) {}
 
     NodePtr parse()
     {
@@ -226,8 +219,7 @@ private:
     Token advance() { return m_tokens.at(m_index++); }
     [[noreturn]] void fail(const QString &reason) const
     {
-        m_fail(reason, current().position);
-        throw EDatabaseError(reason); // not reached: m_fail throws
+        raiseMalformed(m_text, reason, current().position);
     }
 
     static NodePtr combine(Node::Kind kind, NodePtr left, NodePtr right)
@@ -260,6 +252,17 @@ private:
     }
 
     NodePtr parseNot()
+    {
+        // Bounds the recursion on pathological input.
+        constexpr int maximumDepth = 200;
+        if (++m_depth > maximumDepth)
+            fail(QStringLiteral("expression nested too deeply"));
+        NodePtr node = parseNegationOrGroup();
+        --m_depth;
+        return node;
+    }
+
+    NodePtr parseNegationOrGroup()
     {
         if (current().type == TokenType::Not) {
             advance();
@@ -335,9 +338,9 @@ private:
     }
 
     QString m_text;
-    std::function<void(const QString &, int)> m_fail;
     QList<Token> m_tokens;
     qsizetype m_index = 0;
+    int m_depth = 0;
 };
 
 enum class Truth { False, True, Unknown };

@@ -41,6 +41,20 @@ qsizetype skipQuoted(const QString &sql, qsizetype i, QChar quote)
     return i;
 }
 
+// A PostgreSQL dollar quote ("$$" or "$tag$") starting at i: the offset after its closing
+// quote, or -1 when there is none at i.
+qsizetype skipDollarQuoted(const QString &sql, qsizetype i)
+{
+    qsizetype end = i + 1;
+    while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+        ++end;
+    if (end >= sql.size() || sql.at(end) != u'$' || (end > i + 1 && sql.at(i + 1).isDigit()))
+        return -1;
+    const QString tag = sql.mid(i, end - i + 1);
+    const qsizetype close = sql.indexOf(tag, end + 1);
+    return close < 0 ? sql.size() : close + tag.size();
+}
+
 // Splits SQL into tokens; literals, quoted names and comments are whole tokens, so nothing
 // inside them is taken for a parameter, a macro or a keyword.
 QList<Token> tokenize(const QString &sql)
@@ -57,6 +71,9 @@ QList<Token> tokenize(const QString &sql)
         if (c == u'\'' || c == u'"') {
             token.kind = Token::Literal;
             i = skipQuoted(sql, i, c);
+        } else if (c == u'$' && skipDollarQuoted(sql, i) > 0) {
+            token.kind = Token::Literal;
+            i = skipDollarQuoted(sql, i);
         } else if (c == u'-' && next == u'-') {
             token.kind = Token::Comment;
             while (i < n && sql.at(i) != u'\n')

@@ -31,7 +31,10 @@ void DbDateEdit::refresh()
     if (!m_link.isBound())
         return;
     const QVariant value = m_link.value();
-    showDate(value.isNull() ? QDate() : value.toDate());
+    const QDate date = value.isNull() ? QDate() : value.toDate();
+    // An unchanged date leaves what the user is typing alone (entering edit re-reads the row).
+    if (date != m_date || hasInvalidText())
+        showDate(date);
     setReadOnly(m_link.isReadOnly());
 }
 

@@ -36,7 +36,9 @@ void DbEdit::refresh()
     // The edit shows the plain value while it has focus in edit, the masked one otherwise.
     const FieldBinding *binding = m_link.binding();
     const bool masked = !binding->displayMask().isEmpty() && !(hasFocus() && binding->isEditing());
-    setText(masked ? DisplayFormat::formatValue(binding->displayMask(), value) : value.toString());
+    const QString shown = masked ? DisplayFormat::formatValue(binding->displayMask(), value) : value.toString();
+    if (shown != text())
+        setText(shown); // an unchanged text keeps the user's selection and cursor
     setReadOnly(m_link.isReadOnly());
 }
 

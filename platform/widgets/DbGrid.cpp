@@ -1,6 +1,8 @@
 #include "platform/widgets/DbGrid.h"
 
 #include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/DisplayFormat.h"
 #include "platform/widgets/MemoDialog.h"
 
 #include <QApplication>
@@ -107,10 +109,62 @@ DbGrid::DbGrid(QWidget *parent)
     });
 }
 
+namespace {
+
+QString gridText(const Field &field, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    if (!field.displayFormat().isEmpty())
+        return DisplayFormat::formatValue(field.displayFormat(), value);
+    if (field.dataType() == DataType::DateTime) {
+        const QDateTime moment = value.toDateTime();
+        return DisplayFormat::formatDateTime(moment.time() == QTime(0, 0) ? QStringLiteral("ddddd")
+                                                                          : QStringLiteral("ddddd h:nn:ss AM/PM"),
+                                             moment);
+    }
+    return DatasetModel::defaultText(field, value);
+}
+
+} // namespace
+
+void DbGrid::setDatasetModel(DatasetModel *model)
+{
+    setModel(model);
+    m_datasetModel = model;
+    model->setTextFormatter(gridText);
+    m_kinds.clear();
+    for (int column = 0; column < model->columnCount(); ++column)
+        setColumnWidthInChars(column, model->fieldAt(column)->displayWidth());
+    // Selecting a row moves the dataset there.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [model](const QModelIndex &current) {
+                Dataset *dataset = model->dataset();
+                if (current.isValid() && dataset && dataset->isActive() && dataset->recNo() != current.row() + 1)
+                    guarded([&] { dataset->setRecNo(current.row() + 1); });
+            });
+    connect(model, &DatasetModel::currentRowChanged, this, [this, model](int row) {
+        if (row >= 0 && currentIndex().row() != row)
+            setCurrentIndex(model->index(row, qMax(currentIndex().column(), 0)));
+    });
+}
+
 void DbGrid::setColumnKind(int column, ColumnKind kind)
 {
     m_kinds.insert(column, kind);
     viewport()->update();
+}
+
+DbGrid::ColumnKind DbGrid::columnKind(int column) const
+{
+    if (const auto kind = m_kinds.constFind(column); kind != m_kinds.cend())
+        return *kind;
+    const Field *field = m_datasetModel && model() == m_datasetModel ? m_datasetModel->fieldAt(column) : nullptr;
+    if (field && field->dataType() == DataType::Boolean)
+        return ColumnKind::CheckBox;
+    if (field && field->dataType() == DataType::Memo)
+        return ColumnKind::Memo;
+    return ColumnKind::Text;
 }
 
 void DbGrid::setColumnWidthInChars(int column, int chars)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/TitleHeader.h"
 
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 #include <optional>
@@ -33,8 +35,13 @@ public:
 
     TitleHeader *titleHeader() const { return m_header; }
 
+    // Shows a dataset: values through their fields' display masks, yes/no fields as check
+    // boxes, memo fields as memo cells, widths from the fields' display widths.
+    void setDatasetModel(DatasetModel *model);
+
     void setColumnKind(int column, ColumnKind kind);
-    ColumnKind columnKind(int column) const { return m_kinds.value(column, ColumnKind::Text); }
+    // Set explicitly, else from the dataset field's type.
+    ColumnKind columnKind(int column) const;
 
     void setColumnWidthInChars(int column, int chars);
 
@@ -51,5 +58,6 @@ private:
     TitleHeader *m_header;
     GridDelegate *m_delegate;
     QHash<int, ColumnKind> m_kinds;
+    QPointer<DatasetModel> m_datasetModel;
     RowStyler m_styler;
 };

@@ -1,5 +1,8 @@
 #include "platform/widgets/DbLookupCombo.h"
 
+#include "platform/dataset/DatasetModel.h"
+#include "platform/system/Exceptions.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,10 +62,37 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
 {
     const QSignalBlocker blocker(this);
     m_keyColumn = keyColumn;
+    m_keyReader = nullptr;
     setModel(model);
     setModelColumn(displayColumn);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
     applyColumns();
+    showKey(m_key);
+}
+
+void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyField, const QString &displayField,
+                                     const QList<FieldColumn> &columns)
+{
+    Dataset *dataset = model->dataset();
+    const auto columnOf = [&](const QString &name) {
+        const int column = model->columnOf(&dataset->fieldByName(name));
+        if (column < 0)
+            throw EDatabaseError(QStringLiteral("Field '%1' is not shown by the list of '%2'.").arg(name, objectName()));
+        return column;
+    };
+    const int displayColumn = columnOf(displayField);
+    const Field &key = dataset->fieldByName(keyField);
+    const int keyColumn = model->columnOf(&key);
+    QList<Column> shown;
+    for (const FieldColumn &column : columns)
+        shown.append({columnOf(column.fieldName), column.title, column.widthInChars});
+    setLookupModel(model, keyColumn < 0 ? displayColumn : keyColumn, displayColumn);
+    m_keyReader = [model, keyField](int row) {
+        const Dataset *list = model->dataset();
+        const Field *field = list ? list->findField(keyField) : nullptr;
+        return field && row < list->recordCount() ? list->rowValue(row, field->index()) : QVariant();
+    };
+    setColumns(shown);
     showKey(m_key);
 }
 
@@ -115,6 +145,8 @@ QVariant DbLookupCombo::keyAt(int row) const
     const QAbstractItemModel *list = model();
     if (!list || row < 0 || row >= list->rowCount())
         return QVariant();
+    if (m_keyReader)
+        return m_keyReader(row);
     return list->index(row, m_keyColumn).data(Qt::EditRole);
 }
 

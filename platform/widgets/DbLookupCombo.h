@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QList>
+#include <functional>
 
+class DatasetModel;
 class QAbstractItemModel;
 class QTableView;
 
@@ -34,6 +36,16 @@ public:
 
     // The list; the combo does not own the model.
     void setLookupModel(QAbstractItemModel *model, int keyColumn, int displayColumn);
+    // A dataset as the list: the key and the shown text are fields (the key field need not be
+    // visible); the drop-down columns are given by field name, title and width in characters.
+    struct FieldColumn
+    {
+        QString fieldName;
+        QString title;
+        int widthInChars;
+    };
+    void setLookupDataset(DatasetModel *model, const QString &keyField, const QString &displayField,
+                          const QList<FieldColumn> &columns = {});
     // The drop-down's columns, in order; without any, the display column alone.
     void setColumns(const QList<Column> &columns);
     QTableView *listView() const { return m_view; }
@@ -68,6 +80,7 @@ private:
     ControlLink m_link;
     QTableView *m_view;
     int m_keyColumn = 0;
+    std::function<QVariant(int row)> m_keyReader; // keys not shown as a column
     QList<Column> m_columns;
     QVariant m_key;
     bool m_listOnly = true;

@@ -22,7 +22,9 @@ void DbMemo::refresh()
     if (!m_link.isBound())
         return;
     m_refreshing = true;
-    setPlainText(m_link.value().toString());
+    const QString text = m_link.value().toString();
+    if (text != toPlainText())
+        setPlainText(text); // an unchanged text keeps the cursor
     setReadOnly(m_link.isReadOnly());
     m_refreshing = false;
 }

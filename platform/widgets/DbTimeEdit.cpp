@@ -28,7 +28,9 @@ void DbTimeEdit::refresh()
     if (!m_link.isBound())
         return;
     const QVariant value = m_link.value();
-    showTime(value.isNull() ? QTime() : value.toTime());
+    const QTime time = value.isNull() ? QTime() : value.toTime();
+    if (time != m_time || hasInvalidText())
+        showTime(time);
     setReadOnly(m_link.isReadOnly());
 }
 

@@ -118,6 +118,18 @@ TEST_P(DatasetBindingTest, ModelFollowsTheDataset)
     EXPECT_EQ(current, QList<int>{1});
     dataset.close();
     EXPECT_EQ(model.rowCount(), 0);
+
+    // A model outliving its dataset shows nothing.
+    auto shortLived = std::make_unique<Dataset>();
+    shortLived->setConnection(connection.get());
+    shortLived->setSql(QStringLiteral("SELECT uniquekey FROM levypay"));
+    DatasetModel orphan(shortLived.get());
+    shortLived->open();
+    EXPECT_EQ(orphan.columnCount(), 1);
+    shortLived.reset();
+    EXPECT_EQ(orphan.rowCount(), 0);
+    EXPECT_EQ(orphan.columnCount(), 0);
+    EXPECT_EQ(orphan.flags(orphan.index(0, 0)), Qt::NoItemFlags);
 }
 
 TEST_P(DatasetBindingTest, DataSourceStartsTheEditOnTheFirstUserChange)
@@ -157,6 +169,10 @@ TEST_P(DatasetBindingTest, DataSourceStartsTheEditOnTheFirstUserChange)
 TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
 {
     dataset.addField(QStringLiteral("Doubled"), DataType::Currency, 0, FieldKind::Calculated);
+    dataset.addField(QStringLiteral("LevyName"), DataType::String, 20, FieldKind::Lookup);
+    dataset.setLookupHandler([](Dataset &ds) {
+        ds.fieldByName(QStringLiteral("LevyName")).setValue(QStringLiteral("Levy ") + ds.fieldByName(QStringLiteral("levyno")).asString());
+    });
     dataset.setHandler(Dataset::Event::CalcFields, [](Dataset &ds) {
         ds.fieldByName(QStringLiteral("Doubled")).setAsCurrency(ds.fieldByName(QStringLiteral("amount")).asCurrency() * 2);
     });
@@ -165,9 +181,14 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
     dataset.open();
     ASSERT_EQ(dataset.recordCount(), 2);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("20.50"));
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("LevyName")).asString(), QStringLiteral("Levy L1"));
+    QStringList changed;
+    dataset.fieldByName(QStringLiteral("amount")).setOnChange([&changed](Field &field) { changed << field.asString(); });
     dataset.edit();
     dataset.fieldByName(QStringLiteral("amount")).setValue(QStringLiteral("1.10"));
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("2.20"));
+    EXPECT_EQ(changed, QStringList{QStringLiteral("1.1000")});
+    EXPECT_THROW(dataset.fieldByName(QStringLiteral("Doubled")).setValue(QStringLiteral("abc")), EConvertError);
     dataset.post();
     QSqlQuery check(rawConnection(QStringLiteral("TAMOR")));
     ASSERT_TRUE(check.exec(QStringLiteral("SELECT levyno, amount FROM levypay WHERE uniquekey = 'A'")) && check.next());
@@ -222,6 +243,26 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     EXPECT_EQ(rows.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("A"));
     EXPECT_THROW(rows.edit(), EDBEditError);
 
+    if (isPostgres()) {
+        execRaw(QStringLiteral("TAMOR"), {QStringLiteral(
+            "CREATE FUNCTION spkv_levycount(p_levyno VARCHAR) RETURNS INTEGER AS $$ "
+            "SELECT count(*)::integer FROM levypay WHERE levyno = p_levyno $$ LANGUAGE sql")});
+    } else {
+        StoredRoutines::add(QStringLiteral("spkv_LevyCount"), [](StoredRoutineCall &call) {
+            QSqlQuery query = Dataset::run(call.connection(), {QStringLiteral("SELECT count(*) FROM levypay WHERE levyno = ?"),
+                                                               {call.parameter(QStringLiteral("p_levyno")).sqlValue()}});
+            query.next();
+            call.setReturnValue(query.value(0));
+        });
+    }
+    StoredProcedure scalar;
+    scalar.setConnection(connection.get());
+    scalar.setProcedureName(QStringLiteral("spkv_LevyCount;1"));
+    scalar.addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
+    scalar.addParameter(QStringLiteral("p_levyno"), DataType::String).setValue(QStringLiteral("L2"));
+    scalar.execute();
+    EXPECT_EQ(scalar.parameter(QStringLiteral("return_value")).asInteger(), 1);
+
     StoredProcedure missing;
     missing.setConnection(connection.get());
     missing.setProcedureName(QStringLiteral("spkv_NoSuchRoutine"));
@@ -229,6 +270,7 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     if (!isPostgres()) {
         StoredRoutines::remove(QStringLiteral("spkv_LevyTotal"));
         StoredRoutines::remove(QStringLiteral("spkv_LevyRows"));
+        StoredRoutines::remove(QStringLiteral("spkv_LevyCount"));
     }
 }
 
@@ -253,6 +295,36 @@ TEST_P(DatasetBindingTest, BlobsMoveInChunks)
     dataset.open();
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("doc")).dataType(), DataType::Bytes);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("doc")).asBytes(), data);
+}
+
+TEST_P(DatasetBindingTest, PostsJoinTheConnectionsTransaction)
+{
+    dataset.open();
+    connection->beginTransaction();
+    dataset.edit();
+    dataset.fieldByName(QStringLiteral("levyno")).setValue(QStringLiteral("L7"));
+    dataset.post();
+    dataset.deleteRecord();
+    connection->rollback();
+    dataset.refresh();
+    EXPECT_EQ(dataset.recordCount(), 3);
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("levyno")).asString(), QStringLiteral("L1"));
+}
+
+TEST_P(DatasetBindingTest, RowLimitAndStatementsWithoutRows)
+{
+    dataset.sql().setRowLimit(2);
+    dataset.open();
+    EXPECT_EQ(dataset.recordCount(), 2);
+    dataset.close();
+
+    Dataset command;
+    command.setConnection(connection.get());
+    command.setSql(QStringLiteral("UPDATE levypay SET levyno = :NewNo WHERE levyno = :OldNo"));
+    command.sql().parameter(0).setValue(QStringLiteral("L5"));
+    command.sql().parameter(1).setValue(QStringLiteral("L1"));
+    EXPECT_EQ(command.execute(), 2);
+    EXPECT_FALSE(command.isActive());
 }
 
 TAMORIX_BOTH_ENGINES(DatasetBindingTest);

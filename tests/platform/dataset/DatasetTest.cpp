@@ -373,6 +373,18 @@ TEST_P(DatasetTest, StateRules)
     EXPECT_THROW(dataset.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("X")), EDBEditError);
     EXPECT_THROW(dataset.fieldByName(QStringLiteral("enabled")).setValue(QStringLiteral("maybe")), EConvertError);
     dataset.cancel();
+    dataset.fieldByName(QStringLiteral("status")).setRequired(true);
+    dataset.fieldByName(QStringLiteral("status")).setDisplayLabel(QStringLiteral("Status"));
+    dataset.edit();
+    dataset.fieldByName(QStringLiteral("status")).clear();
+    try {
+        dataset.post();
+        FAIL() << "a required field was posted empty";
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Field 'Status' must have a value"));
+    }
+    EXPECT_EQ(dataset.state(), Dataset::State::Edit);
+    dataset.cancel();
     dataset.setReadOnly(true);
     EXPECT_THROW(dataset.edit(), EDBEditError);
     EXPECT_THROW(dataset.insert(), EDBEditError);

@@ -158,6 +158,15 @@ TEST(FilterExpression, MalformedTextsRaiseNamingTheText)
     }
 }
 
+TEST(FilterExpression, NestingIsBounded)
+{
+    const QString deep = QString(1000, u'(') + QStringLiteral("Code = 'R'") + QString(1000, u')');
+    const QString deepNot = QStringLiteral("NOT ").repeated(1000) + QStringLiteral("Code = 'R'");
+    EXPECT_THROW(FilterExpression{deep}, EDatabaseError);
+    EXPECT_THROW(FilterExpression{deepNot}, EDatabaseError);
+    EXPECT_TRUE(FilterExpression("((((NOT NOT Code = 'R'))))").matches(sampleRow().fieldValue()));
+}
+
 TEST(FilterExpression, ValuesThatCannotBeComparedRaise)
 {
     for (const char *text : {"Code = TRUE", "Code > 5", "Code = 1.5", "Amount = 'lots'", "Served = 'soon'"}) {

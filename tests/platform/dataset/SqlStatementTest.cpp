@@ -45,6 +45,15 @@ TEST(SqlStatement, ParametersSkipLiteralsCommentsAndCasts)
     EXPECT_EQ(rendered.values, (QVariantList{"R1", "OPEN", "R1"})); // parameters trimmed
 }
 
+TEST(SqlStatement, DollarQuotedBodiesHoldNoParameters)
+{
+    SqlStatement statement(QStringLiteral(
+        "CREATE FUNCTION f(p INTEGER) RETURNS INTEGER AS $body$ DECLARE x INTEGER := :NotOne; BEGIN RETURN $1; END $body$ LANGUAGE plpgsql;\n"
+        "SELECT $$ :NorThis $$, :Real"));
+    ASSERT_EQ(statement.parameters().size(), 1);
+    EXPECT_EQ(statement.parameters().at(0).name(), "Real");
+}
+
 TEST(SqlStatement, TypedParametersBindCanonicalValues)
 {
     SqlStatement statement(QStringLiteral("SELECT * FROM T WHERE f = :Flag AND d >= :Since AND m = :Amount"));
