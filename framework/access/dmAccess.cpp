@@ -110,10 +110,9 @@ void TdtmAccess::CreateComponents()
           {QStringLiteral("SELECT"), QStringLiteral("  PERNO, SSN, FNAME, MNAME, LNAME, UNIT, RANK, NAME, EMPID,BADGE_NUMBER"),
            QStringLiteral("FROM"), QStringLiteral("  EMPMAST"), QStringLiteral("WHERE"), QStringLiteral("  PERNO = :PerNo")});
     query("qryFindEmployeeByUserName", qryFindEmployeeByUserName, dbEmpMast,
-          {QStringLiteral("SELECT"), QStringLiteral("  Users.UserName,"), QStringLiteral("  EmpMast.*"),
-           QStringLiteral("FROM"), QStringLiteral("  Users"),
-           QStringLiteral("  LEFT JOIN EmpMast ON (Users.PerNo = EmpMast.PerNo)"), QStringLiteral("WHERE"),
-           QStringLiteral("  Users.UserName = :UserName")});
+          {QStringLiteral("SELECT"), QStringLiteral("  u.UserName,"), QStringLiteral("  e.*"), QStringLiteral("FROM"),
+           QStringLiteral("  Users u"), QStringLiteral("  LEFT JOIN EmpMast e ON (u.PerNo = e.PerNo)"),
+           QStringLiteral("WHERE"), QStringLiteral("  u.UserName = :UserName")});
     // The row's user name and sign-on flag only: the application may not read password hashes.
     query("qryFindUserByWindowsUserName", qryFindUserByWindowsUserName, dbEmpMast,
           {QStringLiteral("SELECT"), QStringLiteral("  UserName, UseWindowsAuthentication"), QStringLiteral("FROM"),
@@ -187,13 +186,14 @@ void TdtmAccess::DataModuleCreate()
         KvConfigInfo->SetOverrideSettings(true);
         KvConfigInfo->SetConnectionStringOverlay(FConnectionStringOverlay);
     }
-    FAfterLoginEvents.clear();
-    FCanViewJuvenileInfo = false;
-    if (FCreateOverride)
-        ApplyGatewayLogin();
     dbCFG->SetProgramName(QStringLiteral("Cfg"));
     dbEmpMast->SetProgramName(QStringLiteral("EmpMast"));
     dbUserAccess->SetProgramName(QStringLiteral("UserAccess"));
+    FAfterLoginEvents.clear();
+    FCanViewJuvenileInfo = false;
+    // Connections look their strings up again at every connect, so the overlay set here holds.
+    if (FCreateOverride)
+        ApplyGatewayLogin();
 
     const IniFile ini = IniFile::load(KvConfigInfo->TollvikIni());
     FUserName.clear();
@@ -677,8 +677,8 @@ QString TdtmAccess::Telephone()
     if (FTelephone.isEmpty()) {
         QVariant value;
         ExecScalar(*dbEmpMast,
-                   QStringLiteral("SELECT EmpMast.Office_No FROM EmpMast JOIN Users ON Users.PerNo = EmpMast.PerNo "
-                                  "WHERE Users.UserName = :UserName ")
+                   QStringLiteral("SELECT e.Office_No FROM EmpMast e JOIN Users u ON u.PerNo = e.PerNo "
+                                  "WHERE u.UserName = :UserName ")
                        + dbEmpMast->connection().dialect().rowLimitClause(1),
                    {FUserName}, value);
         FTelephone = value.toString();

@@ -42,14 +42,12 @@ void TfrmChangePasswordDlg::SetPasswordMessage(const QString &value)
     FPasswordMessage = value;
     lblMessage->setText(value);
     pnlMessage->setVisible(!value.isEmpty());
-    adjustSize();
 }
 
 void TfrmChangePasswordDlg::SetRequireOldPassword(bool value)
 {
     FRequireOldPassword = value;
     pnlOldPassword->setVisible(value);
-    adjustSize();
 }
 
 void TfrmChangePasswordDlg::SetUserName(const QString &value)

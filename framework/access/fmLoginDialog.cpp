@@ -34,7 +34,6 @@ void TfrmLoginDialog::SetAllowChangePassword(bool value)
     FAllowChangePassword = value;
     // The auto-sized form grows or shrinks with the panel.
     pnlRequestChangePassword->setVisible(value);
-    adjustSize();
 }
 
 void TfrmLoginDialog::showEvent(QShowEvent *event)
