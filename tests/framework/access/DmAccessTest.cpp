@@ -4,6 +4,7 @@
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
+#include "platform/crash/ErrorHandling.h"
 #include "support/ErrorBoxRecorder.h"
 
 #include <QFile>
@@ -368,6 +369,11 @@ TEST_P(DmAccessTest, EmployeeAndAgencyLookUps)
     access.SetUserName(QStringLiteral("OTHER"), false);
     EXPECT_EQ(access.Telephone(), QStringLiteral("555-9999"));
 
+    // An unlinked login keeps its marker for the main window to refuse.
+    exec(QStringLiteral("empmast"),
+         QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES ('u000000000000000000008', 'UNLINKED', 'no link')"));
+    EXPECT_EQ(access.GetLoginPERNO(QStringLiteral("unlinked")), QStringLiteral("NO LINK"));
+
     osUserName = QStringLiteral("a.very.long.operating.system.account.name");
     EXPECT_EQ(access.GetWindowsUserName(), osUserName.left(30));
 }
@@ -483,4 +489,35 @@ TEST_P(DmAccessTest, GatewayLoginFromAConnectionFile)
     EXPECT_EQ(overlaid.dbCFG->ProgramName(), QStringLiteral("Cfg"));
 }
 
+TEST_P(DmAccessTest, DestructionReportsAFailedLogout)
+{
+    TdtmAccess &access = createModule();
+    access.SetUserName(QStringLiteral("CLERK"), true);
+    ASSERT_TRUE(access.HasLoginSession());
+    execRaw(QStringLiteral("empmast"), {QStringLiteral("ALTER TABLE loginsessions RENAME TO loginsessions_gone")});
+    module.reset(); // does not throw
+    dtmAccess = nullptr;
+    EXPECT_EQ(boxes.messages.size(), 1);
+    boxes.messages.clear();
+}
+
+TEST_P(DmAccessTest, ProgramNameSetBeforeCreationIsRefused)
+{
+    writeIni(QString());
+    TdtmAccess access(nullptr, QString(), true);
+    access.dbCFG->SetProgramName(QStringLiteral("Cfg"));
+    access.AfterConstruction(); // the creation handler's error is shown; creation goes on
+    EXPECT_EQ(boxes.messages, QStringList{QStringLiteral("One of the dmAccess.TKvSQLDatabase components has the "
+                                                         "ProgramName field set at Design Time.  Please remove.")});
+    boxes.messages.clear();
+}
+
 TAMORIX_BOTH_ENGINES(DmAccessTest);
+
+TEST(DmAccessInitializationTest, LockConflictsAreNotReported)
+{
+    dmAccessInitialization();
+    const EKvDBLockError lockError = EKvDBLockError::refused(std::nullopt);
+    EXPECT_TRUE(errorHandler().isSkipped(lockError));
+    EXPECT_FALSE(errorHandler().isSkipped(EDatabaseError(QStringLiteral("other"))));
+}

@@ -174,6 +174,10 @@ TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
     auto dialog = shownDialog(true);
     EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
     EXPECT_FALSE(dialog->pnlMessage->isVisible());
+    for (const QLineEdit *edit : {dialog->edtOldPassword, dialog->edtNewPassword, dialog->edtConfirmNewPassword}) {
+        EXPECT_EQ(edit->maxLength(), 15);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    }
     EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
     fill(*dialog, "wrong2024", "goodpass1", "goodpass1");
     EXPECT_EQ(dialog->edtNewPassword->text(), QStringLiteral("GOODPASS1"));
