@@ -98,7 +98,7 @@ void TdtmAccess::CreateComponents()
     auto query = [this](const char *name, TKvMSQuery *&dataset, TKvSQLDatabase *database, const QStringList &lines) {
         dataset = new TKvMSQuery(this);
         dataset->setObjectName(QString::fromLatin1(name));
-        dataset->setProperty("connectionName", database->objectName());
+        FConnectionOf.insert(dataset, database);
         dataset->sql().setLines(lines);
     };
     query("qryAccessV4_SelectAll", qryAccessV4_SelectAll, dbUserAccess,
@@ -134,7 +134,7 @@ void TdtmAccess::CreateComponents()
     auto procedure = [this](const char *name, TKvMSStoredProc *&dataset) {
         dataset = new TKvMSStoredProc(this);
         dataset->setObjectName(QString::fromLatin1(name));
-        dataset->setProperty("connectionName", dbEmpMast->objectName());
+        FConnectionOf.insert(dataset, dbEmpMast);
         dataset->setProcedureName(QString::fromLatin1(name));
         dataset->addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
     };
@@ -165,9 +165,6 @@ void TdtmAccess::CreateComponents()
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("ModuleVersion"), DataType::String, ParameterDirection::Input, 128);
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("LoginSessionKey"), DataType::String,
                                          ParameterDirection::InputOutput, 22);
-
-    dbUserAccess->Options().Provider = QStringLiteral("SQLOLEDB.1");
-    dbEmpMast->Options().Provider = QStringLiteral("SQLOLEDB.1");
 
     // The end of the stored definition: the suite INI file is found and read.
     KvConfigInfo->Loaded();
@@ -255,7 +252,7 @@ void TdtmAccess::Attach(Dataset &dataset)
 {
     if (dataset.isActive())
         return;
-    auto *database = findChild<TKvSQLDatabase *>(dataset.property("connectionName").toString(), Qt::FindDirectChildrenOnly);
+    TKvSQLDatabase *database = FConnectionOf.value(&dataset);
     Q_ASSERT(database);
     dataset.setConnection(&database->connection());
 }

@@ -2,6 +2,7 @@
 
 #include "framework/app/DataModule.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -185,6 +186,8 @@ private:
     QString FAgencyName;
     QStringList FCustomFieldNames;
     QStringList FCustomFieldValues;
+    // The program connection of each dataset.
+    QHash<const Dataset *, TKvSQLDatabase *> FConnectionOf;
 };
 
 extern TdtmAccess *dtmAccess;
