@@ -8,5 +8,6 @@ QList<DemoSampleStep> demoSampleSteps()
 {
     return {
         {QStringLiteral("agency, users and access levels"), fillDemoAccessSamples},
+        {QStringLiteral("demo passwords as the login dialog types them"), storeDemoPasswordsAsTyped},
     };
 }
