@@ -8,6 +8,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
+#include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/util/_stdlib.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/sql/SqlConnection.h"
@@ -831,5 +832,10 @@ void TdtmAccess::AddUserAccess(const QString &sSuite, const QString &sModule, co
 
 void dmAccessInitialization()
 {
-    errorHandler().skipExceptionClass(std::type_index(typeid(EKvDBLockError)));
+    SkipExceptionClass<EKvDBLockError>();
+    // The logged-in user's fields go into every crash report from now on.
+    TdtmAccess::SetCustomErrorFieldsSink([](const QStringList &names, const QStringList &values) {
+        if (TKvCustomErrorInfo *info = TollvikEurekaProcs7::CustomErrorInfo())
+            info->SetFields(names, values);
+    });
 }
