@@ -1,9 +1,14 @@
+#include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoSuite.h"
+#include "suite/DemoTamorSamples.h"
 
 // Sample data of the demo suite, one step per data module, in the order they depend on each
 // other. Add a step here with the function that fills its rows.
-QList<DemoSampleStep> demoSampleSteps()
+QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
 {
+    const DemoTamorVolume tamorVolume = options.large ? DemoTamorVolume::large() : DemoTamorVolume::standard();
     return {
+        {QStringLiteral("Employee master"), fillDemoEmployees},
+        {QStringLiteral("Court-process records"), [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
     };
 }

@@ -6,3 +6,28 @@
 -- PostgreSQL: text columns citext (row keys varchar: case-sensitive), yes/no SMALLINT 0/1,
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
+
+-- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
+CREATE TABLE IF NOT EXISTS empmast (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    perno citext NOT NULL UNIQUE,
+    name citext,
+    lname citext,
+    fname citext,
+    mname citext,
+    title citext,
+    callno citext,
+    unit citext,
+    agency citext,
+    primaryagency citext,
+    ssn citext,
+    empid citext,
+    rank citext,
+    division citext,
+    office_no citext,
+    badge_number citext,
+    hide SMALLINT NOT NULL DEFAULT 0,
+    isapparatus SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
+CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);

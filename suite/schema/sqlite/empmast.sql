@@ -5,3 +5,28 @@
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+
+-- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
+CREATE TABLE IF NOT EXISTS empmast (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    perno VARCHAR(15) COLLATE NOCASE NOT NULL UNIQUE,
+    name VARCHAR(40) COLLATE NOCASE,
+    lname VARCHAR(30) COLLATE NOCASE,
+    fname VARCHAR(30) COLLATE NOCASE,
+    mname VARCHAR(30) COLLATE NOCASE,
+    title VARCHAR(8) COLLATE NOCASE,
+    callno VARCHAR(5) COLLATE NOCASE,
+    unit VARCHAR(40) COLLATE NOCASE,
+    agency VARCHAR(4) COLLATE NOCASE,
+    primaryagency VARCHAR(4) COLLATE NOCASE,
+    ssn VARCHAR(11) COLLATE NOCASE,
+    empid VARCHAR(15) COLLATE NOCASE,
+    rank VARCHAR(30) COLLATE NOCASE,
+    division VARCHAR(25) COLLATE NOCASE,
+    office_no VARCHAR(13) COLLATE NOCASE,
+    badge_number VARCHAR(10) COLLATE NOCASE,
+    hide INTEGER NOT NULL DEFAULT 0,
+    isapparatus INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
+CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
