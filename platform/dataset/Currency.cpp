@@ -1,0 +1,164 @@
+#include "platform/dataset/Currency.h"
+
+#include "platform/system/Exceptions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void overflow()
+{
+    throw EConvertError(QStringLiteral("Currency value out of range."));
+}
+
+std::int64_t checked(__int128 value)
+{
+    if (value > std::numeric_limits<std::int64_t>::max() || value < std::numeric_limits<std::int64_t>::min())
+        overflow();
+    return static_cast<std::int64_t>(value);
+}
+
+// numerator / denominator, rounded half away from zero (denominator > 0).
+__int128 divideRounded(__int128 numerator, __int128 denominator)
+{
+    const __int128 magnitude = numerator < 0 ? -numerator : numerator;
+    __int128 quotient = magnitude / denominator;
+    if ((magnitude % denominator) * 2 >= denominator)
+        ++quotient;
+    return numerator < 0 ? -quotient : quotient;
+}
+
+std::int64_t powerOfTen(int exponent)
+{
+    std::int64_t result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+int clampDecimals(int decimals)
+{
+    return decimals < 0 ? 0 : (decimals > 4 ? 4 : decimals);
+}
+
+} // namespace
+
+Currency Currency::fromUnits(std::int64_t units)
+{
+    return Currency(checked(__int128(units) * Scale));
+}
+
+Currency Currency::fromString(const QString &text)
+{
+    QString s = text.trimmed();
+    bool negative = false;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        negative = s.front() == u'-';
+        s.remove(0, 1);
+    }
+    if (s.startsWith(u'$'))
+        s.remove(0, 1);
+    s.remove(u',');
+    const qsizetype dot = s.indexOf(u'.');
+    const QString whole = dot < 0 ? s : s.left(dot);
+    const QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
+    const auto allDigits = [](const QString &part) {
+        for (QChar c : part) {
+            if (!c.isDigit() || c.unicode() > 127)
+                return false;
+        }
+        return true;
+    };
+    if ((whole.isEmpty() && fraction.isEmpty()) || !allDigits(whole) || !allDigits(fraction))
+        throw EConvertError(QStringLiteral("'%1' is not a valid currency value.").arg(text));
+
+    __int128 value = 0;
+    for (QChar c : whole) {
+        value = value * 10 + (c.unicode() - '0');
+        if (value > __int128(std::numeric_limits<std::int64_t>::max()))
+            overflow();
+    }
+    // Half away from zero at four places depends on the fifth decimal alone.
+    __int128 digits = 0;
+    __int128 scale = 1;
+    for (QChar c : fraction.left(5)) {
+        digits = digits * 10 + (c.unicode() - '0');
+        scale *= 10;
+    }
+    __int128 raw = value * Scale + divideRounded(digits * Scale, scale);
+    if (negative)
+        raw = -raw;
+    return Currency(checked(raw));
+}
+
+Currency Currency::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        throw EConvertError(QStringLiteral("Currency value out of range."));
+    // Six places hide the binary noise of a stored decimal; the rounding to four is exact.
+    return fromString(QString::number(value, 'f', 6));
+}
+
+QString Currency::toString() const
+{
+    return toString(4);
+}
+
+QString Currency::toString(int decimals) const
+{
+    decimals = clampDecimals(decimals);
+    const std::int64_t rounded = this->rounded(decimals).m_raw;
+    const __int128 magnitude = rounded < 0 ? -__int128(rounded) : __int128(rounded);
+    const std::int64_t whole = static_cast<std::int64_t>(magnitude / Scale);
+    const std::int64_t fraction = static_cast<std::int64_t>(magnitude % Scale) / powerOfTen(4 - decimals);
+    QString result = rounded < 0 ? QStringLiteral("-") : QString();
+    result += QString::number(whole);
+    if (decimals > 0)
+        result += u'.' + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
+    return result;
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    const std::int64_t unit = powerOfTen(4 - clampDecimals(decimals));
+    return Currency(checked(divideRounded(m_raw, unit) * unit));
+}
+
+Currency Currency::operator-() const
+{
+    return Currency(checked(-__int128(m_raw)));
+}
+
+Currency Currency::operator+(Currency other) const
+{
+    return Currency(checked(__int128(m_raw) + other.m_raw));
+}
+
+Currency Currency::operator-(Currency other) const
+{
+    return Currency(checked(__int128(m_raw) - other.m_raw));
+}
+
+Currency Currency::operator*(std::int64_t factor) const
+{
+    return Currency(checked(__int128(m_raw) * factor));
+}
+
+Currency Currency::operator*(Currency other) const
+{
+    return Currency(checked(divideRounded(__int128(m_raw) * other.m_raw, Scale)));
+}
+
+Currency Currency::operator/(std::int64_t divisor) const
+{
+    if (divisor == 0)
+        throw EConvertError(QStringLiteral("Currency division by zero."));
+    __int128 numerator = m_raw;
+    __int128 denominator = divisor;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return Currency(checked(divideRounded(numerator, denominator)));
+}

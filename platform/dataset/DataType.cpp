@@ -1,0 +1,308 @@
+#include "platform/dataset/DataType.h"
+
+#include "platform/dataset/Currency.h"
+#include "platform/system/Exceptions.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace DataValues {
+
+namespace {
+
+[[noreturn]] void notValid(const QVariant &value, DataType type)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid %2 value.").arg(value.toString(), typeName(type)));
+}
+
+bool isIntegral(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qlonglong toLongLong(const QVariant &value, DataType type)
+{
+    if (isIntegral(value))
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+            return qlonglong(d);
+        notValid(value, type);
+    }
+    if (value.canConvert<Currency>() && value.typeId() == QMetaType::fromType<Currency>().id()) {
+        const Currency c = value.value<Currency>();
+        if (c.raw() % Currency::Scale == 0)
+            return c.raw() / Currency::Scale;
+        notValid(value, type);
+    }
+    bool ok = false;
+    const qlonglong result = value.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        notValid(value, type);
+    return result;
+}
+
+bool toBool(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (isIntegral(value) || value.typeId() == QMetaType::Double)
+        return value.toDouble() != 0;
+    const QString text = value.toString().trimmed().toLower();
+    if (text == u"1" || text == u"true" || text == u"t" || text == u"y" || text == u"yes")
+        return true;
+    if (text == u"0" || text == u"false" || text == u"f" || text == u"n" || text == u"no")
+        return false;
+    notValid(value, DataType::Boolean);
+}
+
+Currency toCurrency(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::fromType<Currency>().id())
+        return value.value<Currency>();
+    if (isIntegral(value))
+        return Currency::fromUnits(value.toLongLong());
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Currency::fromDouble(value.toDouble());
+    return Currency::fromString(value.toString());
+}
+
+double toDouble(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::fromType<Currency>().id())
+        return value.value<Currency>().toDouble();
+    bool ok = false;
+    const double result = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                               : value.toDouble(&ok);
+    if (!ok)
+        notValid(value, DataType::Float);
+    return result;
+}
+
+QDateTime toDateTime(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QDateTime result = parseDateTime(value.toString());
+    if (!result.isValid())
+        notValid(value, DataType::DateTime);
+    return result;
+}
+
+bool isBlankText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+QVariant coerce(const QVariant &value, DataType type)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (type) {
+    case DataType::Unknown:
+        return value;
+    case DataType::String:
+    case DataType::Memo:
+        if (value.typeId() == QMetaType::QString)
+            return value;
+        if (value.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(value.toByteArray());
+        if (value.typeId() == QMetaType::QDateTime)
+            return canonicalDateTime(value.toDateTime());
+        if (value.typeId() == QMetaType::fromType<Currency>().id())
+            return value.value<Currency>().toString();
+        return value.toString();
+    case DataType::Integer: {
+        if (isBlankText(value))
+            return QVariant();
+        const qlonglong v = toLongLong(value, type);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            notValid(value, type);
+        return int(v);
+    }
+    case DataType::Int64:
+        if (isBlankText(value))
+            return QVariant();
+        return toLongLong(value, type);
+    case DataType::Boolean:
+        if (isBlankText(value))
+            return QVariant();
+        return toBool(value);
+    case DataType::Float:
+        if (isBlankText(value))
+            return QVariant();
+        return toDouble(value);
+    case DataType::Currency:
+        if (isBlankText(value))
+            return QVariant();
+        return QVariant::fromValue(toCurrency(value));
+    case DataType::DateTime:
+        if (isBlankText(value))
+            return QVariant();
+        return toDateTime(value);
+    case DataType::Bytes:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString().toUtf8();
+        return value.toByteArray();
+    }
+    return value;
+}
+
+QVariant toSql(const QVariant &value, DataType type)
+{
+    const QVariant canonical = coerce(value, type);
+    if (canonical.isNull())
+        return QVariant();
+    switch (type) {
+    case DataType::Boolean:
+        return canonical.toBool() ? 1 : 0;
+    case DataType::Currency:
+        return canonical.value<Currency>().toString();
+    case DataType::DateTime:
+        return canonical.toDateTime();
+    case DataType::String:
+        return trimRight(canonical.toString());
+    case DataType::Unknown:
+        if (canonical.typeId() == QMetaType::Bool)
+            return canonical.toBool() ? 1 : 0;
+        if (canonical.typeId() == QMetaType::fromType<Currency>().id())
+            return canonical.value<Currency>().toString();
+        if (canonical.typeId() == QMetaType::QDate)
+            return canonical.toDate().startOfDay();
+        if (canonical.typeId() == QMetaType::QString)
+            return trimRight(canonical.toString());
+        return canonical;
+    default:
+        return canonical;
+    }
+}
+
+DataType typeOf(QMetaType metaType)
+{
+    switch (metaType.id()) {
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+        return DataType::Integer;
+    case QMetaType::LongLong: case QMetaType::ULongLong:
+        return DataType::Int64;
+    case QMetaType::Bool:
+        return DataType::Boolean;
+    case QMetaType::Double: case QMetaType::Float:
+        return DataType::Float;
+    case QMetaType::QDateTime: case QMetaType::QDate:
+        return DataType::DateTime;
+    case QMetaType::QByteArray:
+        return DataType::Bytes;
+    case QMetaType::QString:
+        return DataType::String;
+    default:
+        return DataType::Unknown;
+    }
+}
+
+QString canonicalDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return QString();
+    const QDate date = value.date();
+    const QTime time = value.time();
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                                      date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(buffer, length);
+}
+
+namespace {
+
+// Digits at [from, from + count), or -1.
+int digitsAt(const QString &s, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The canonical forms without the cost of a format parser: "yyyy-MM-dd" and
+// "yyyy-MM-dd HH:mm:ss" (or with "T").
+QDateTime parseCanonical(const QString &s)
+{
+    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
+        return QDateTime();
+    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
+    if (!date.isValid())
+        return QDateTime();
+    if (s.size() == 10)
+        return date.startOfDay();
+    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return QDateTime();
+    const QTime time(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+} // namespace
+
+QDateTime parseDateTime(const QString &text)
+{
+    const QString s = text.trimmed();
+    if (const QDateTime canonical = parseCanonical(s); canonical.isValid())
+        return canonical;
+    static const QStringList formats = {
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.z"),
+        QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss.z"),
+    };
+    for (const QString &format : formats) {
+        const QDateTime result = QDateTime::fromString(s, format);
+        if (result.isValid())
+            return result;
+    }
+    const QDate date = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid())
+        return date.startOfDay();
+    return QDateTime();
+}
+
+QString trimRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
+QString typeName(DataType type)
+{
+    switch (type) {
+    case DataType::Unknown: return QStringLiteral("unknown");
+    case DataType::String: return QStringLiteral("string");
+    case DataType::Memo: return QStringLiteral("memo");
+    case DataType::Integer: return QStringLiteral("integer");
+    case DataType::Int64: return QStringLiteral("large integer");
+    case DataType::Boolean: return QStringLiteral("boolean");
+    case DataType::Float: return QStringLiteral("floating point");
+    case DataType::Currency: return QStringLiteral("currency");
+    case DataType::DateTime: return QStringLiteral("date and time");
+    case DataType::Bytes: return QStringLiteral("binary");
+    }
+    return QString();
+}
+
+} // namespace DataValues

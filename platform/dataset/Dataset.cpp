@@ -1,0 +1,1137 @@
+#include "platform/dataset/Dataset.h"
+
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+const char *const kRecordGone = "The record was not found: another user may have changed or deleted it.";
+
+QString serverText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+struct ColumnInfo
+{
+    QString name;
+    DataType type = DataType::Unknown;
+    int size = 0;
+    QString table;
+    QString column;
+};
+
+int declaredSize(const QString &declared)
+{
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
+    const QRegularExpressionMatch match = size.match(declared);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// SQLite's declared column type, read as the schema scripts write it.
+DataType typeFromDeclared(const QString &declared)
+{
+    const QString d = declared.toUpper();
+    if (d.isEmpty())
+        return DataType::Unknown;
+    if (d.contains(u"CHAR") || d.contains(u"TEXT") || d.contains(u"CLOB"))
+        return DataType::String;
+    static const QRegularExpression scaleFour(QStringLiteral(",\\s*4\\s*\\)"));
+    if (d.contains(u"MONEY") || ((d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL")) && d.contains(scaleFour)))
+        return DataType::Currency;
+    if (d.contains(u"BIGINT"))
+        return DataType::Int64;
+    if (d.contains(u"INT"))
+        return DataType::Integer;
+    if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB") || d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL"))
+        return DataType::Float;
+    if (d.contains(u"BOOL"))
+        return DataType::Boolean;
+    if (d.contains(u"DATE") || d.contains(u"TIME"))
+        return DataType::DateTime;
+    if (d.contains(u"BLOB") || d.contains(u"BYTEA"))
+        return DataType::Bytes;
+    return DataType::Unknown;
+}
+
+template<typename Handle>
+Handle *handleOf(const QSqlQuery &query, std::initializer_list<const char *> typeNames)
+{
+    const QVariant handle = query.result()->handle();
+    for (const char *name : typeNames) {
+        if (handle.isValid() && qstrcmp(handle.typeName(), name) == 0)
+            return *static_cast<Handle *const *>(handle.constData());
+    }
+    return nullptr;
+}
+
+QList<ColumnInfo> describeSqlite(const QSqlQuery &query)
+{
+    QList<ColumnInfo> columns;
+    const QSqlRecord record = query.record();
+    sqlite3_stmt *statement = handleOf<sqlite3_stmt>(query, {"sqlite3_stmt*"});
+    for (int i = 0; i < record.count(); ++i) {
+        ColumnInfo info;
+        info.name = record.fieldName(i);
+        if (statement) {
+            const QString declared = QString::fromUtf8(sqlite3_column_decltype(statement, i));
+            info.type = typeFromDeclared(declared);
+            info.size = info.type == DataType::String ? declaredSize(declared) : 0;
+            info.table = QString::fromUtf8(sqlite3_column_table_name(statement, i));
+            info.column = QString::fromUtf8(sqlite3_column_origin_name(statement, i));
+        }
+        columns.append(info);
+    }
+    return columns;
+}
+
+QList<ColumnInfo> describePostgres(const QSqlQuery &query, const QSqlDatabase &db)
+{
+    QList<ColumnInfo> columns;
+    const QSqlRecord record = query.record();
+    const PGresult *result = handleOf<PGresult>(query, {"PGresult*", "pg_result*"});
+    QStringList tableOids;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        ColumnInfo info;
+        info.name = field.name();
+        info.type = DataValues::typeOf(field.metaType());
+        if (info.type == DataType::Float && field.precision() == 4)
+            info.type = DataType::Currency;
+        info.size = info.type == DataType::String && field.length() > 0 ? field.length() : 0;
+        if (result && PQftable(result, i) != InvalidOid)
+            tableOids << QString::number(PQftable(result, i));
+        columns.append(info);
+    }
+    if (!result || tableOids.isEmpty())
+        return columns;
+    // Origin table and column of each result column from the catalog.
+    QSqlQuery catalog(db);
+    catalog.setForwardOnly(true);
+    QHash<QPair<uint, int>, QPair<QString, QString>> origins;
+    if (catalog.exec(QStringLiteral("SELECT a.attrelid, a.attnum, c.relname, a.attname FROM pg_attribute a "
+                                    "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND a.attrelid IN (%1)")
+                         .arg(tableOids.join(u',')))) {
+        while (catalog.next())
+            origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
+                           {catalog.value(2).toString(), catalog.value(3).toString()});
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto origin = origins.value({uint(PQftable(result, i)), PQftablecol(result, i)});
+        columns[i].table = origin.first;
+        columns[i].column = origin.second;
+    }
+    return columns;
+}
+
+QString baseName(const QString &table)
+{
+    return table.mid(table.lastIndexOf(u'.') + 1);
+}
+
+QVariant readValue(const QVariant &value, const Field &field)
+{
+    QVariant result = DataValues::coerce(value, field.dataType());
+    if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString)
+        result = DataValues::trimRight(result.toString());
+    return result;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+Dataset::Dataset(QObject *parent) : QObject(parent) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setConnection(SqlConnection *connection)
+{
+    if (isActive())
+        throw EDatabaseError(QStringLiteral("Cannot change the connection of an open dataset."));
+    m_connection = connection;
+    m_primaryKeyRead = false;
+}
+
+void Dataset::setSql(const QString &text)
+{
+    if (isActive())
+        close();
+    m_sql.setText(text);
+    m_primaryKeyRead = false;
+}
+
+QString Dataset::updatingTable() const
+{
+    return m_updatingTable.isEmpty() ? m_sql.firstFromTable() : m_updatingTable;
+}
+
+// ---------------------------------------------------------------- fields
+
+Field &Dataset::addField(const QString &name, DataType type, int size, FieldKind kind)
+{
+    if (isActive())
+        throw EDatabaseError(QStringLiteral("Cannot add field '%1' to an open dataset.").arg(name));
+    if (findField(name))
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'.").arg(name));
+    auto field = std::make_unique<Field>(this, name, type, kind);
+    field->m_size = size;
+    field->m_declared = true;
+    field->m_index = int(m_fields.size());
+    m_fieldList.append(field.get());
+    m_fields.push_back(std::move(field));
+    return *m_fields.back();
+}
+
+Field &Dataset::field(int index) const
+{
+    if (index < 0 || index >= m_fieldList.size())
+        throw EDatabaseError(QStringLiteral("Field index %1 out of range.").arg(index));
+    return *m_fieldList.at(index);
+}
+
+Field *Dataset::findField(const QString &name) const
+{
+    for (Field *field : m_fieldList) {
+        if (field->hasName(name))
+            return field;
+    }
+    return nullptr;
+}
+
+Field &Dataset::fieldByName(const QString &name) const
+{
+    if (Field *field = findField(name))
+        return *field;
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+QVariant Dataset::currentValue(int fieldIndex) const
+{
+    if (m_current < 0 || fieldIndex < 0)
+        return QVariant();
+    return m_rows[size_t(m_current)].values.value(fieldIndex);
+}
+
+QVariant Dataset::rowValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= recordCount())
+        return QVariant();
+    return m_rows[size_t(row)].values.value(fieldIndex);
+}
+
+QVariant Dataset::oldValue(int fieldIndex) const
+{
+    if (isEditing())
+        return m_oldValues.value(fieldIndex);
+    return currentValue(fieldIndex);
+}
+
+bool Dataset::isFieldModified(int fieldIndex) const
+{
+    return isEditing() && m_modified.value(fieldIndex);
+}
+
+bool Dataset::isModified() const
+{
+    return isEditing() && m_modified.contains(true);
+}
+
+void Dataset::setFieldValue(Field &field, const QVariant &value)
+{
+    if (m_current < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1': the dataset has no current record.").arg(field.name()));
+    const QVariant coerced = DataValues::coerce(value, field.dataType());
+    QVector<QVariant> &values = m_rows[size_t(m_current)].values;
+    if (!field.isData()) {
+        values[field.index()] = coerced;
+        return;
+    }
+    if (m_calculating)
+        throw EDBEditError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+    if (!isEditing())
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field.isReadOnly())
+        throw EDBEditError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+    values[field.index()] = coerced;
+    m_modified[field.index()] = !sameValue(coerced, m_oldValues.value(field.index()));
+    calculateFields();
+    if (field.onChange())
+        field.onChange()(field);
+    if (!controlsDisabled()) {
+        emit fieldChanged(&field);
+        emit rowChanged(m_current);
+    }
+}
+
+void Dataset::calculateFields()
+{
+    if ((!m_handlers[size_t(Event::CalcFields)] && !m_lookupHandler) || m_current < 0)
+        return;
+    m_calculating = true;
+    try {
+        if (m_lookupHandler)
+            m_lookupHandler(*this);
+        fire(Event::CalcFields);
+    } catch (...) {
+        m_calculating = false;
+        throw;
+    }
+    m_calculating = false;
+}
+
+// ---------------------------------------------------------------- running statements
+
+QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &statement, bool forwardOnly)
+{
+    const QString text = connection.prepareForStatement(statement.sql);
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(forwardOnly);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(text))
+        throw EDatabaseError(serverText(query.lastError()));
+    for (const QVariant &value : statement.values) {
+        if (value.typeId() == QMetaType::QDateTime)
+            query.addBindValue(connection.dialect().dateTimeParameter(value.toDateTime()));
+        else
+            query.addBindValue(value);
+    }
+    if (!query.exec())
+        throw EDatabaseError(serverText(query.lastError()));
+    return query;
+}
+
+void Dataset::requireConnection() const
+{
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("Dataset '%1' has no connection.").arg(objectName()));
+}
+
+void Dataset::checkActive() const
+{
+    if (!isActive())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void Dataset::checkWritable() const
+{
+    if (m_readOnly)
+        throw EDBEditError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void Dataset::fire(Event event)
+{
+    if (const Handler &handler = m_handlers[size_t(event)])
+        handler(*this);
+}
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    if (!controlsDisabled())
+        emit stateChanged();
+}
+
+int Dataset::execute()
+{
+    requireConnection();
+    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()));
+    return query.numRowsAffected();
+}
+
+// ---------------------------------------------------------------- open, close, refresh
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    requireConnection();
+    fire(Event::BeforeOpen);
+    internalOpen();
+    setState(State::Browse);
+    fire(Event::AfterOpen);
+    fire(Event::AfterScroll);
+}
+
+QSqlQuery Dataset::runSelect()
+{
+    // PostgreSQL results are read whole so the catalog can be asked about their columns.
+    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres());
+}
+
+void Dataset::internalOpen()
+{
+    QSqlQuery query = runSelect();
+    if (!controlsDisabled())
+        emit aboutToReset();
+    try {
+        loadResult(query);
+    } catch (...) {
+        clearRows();
+        if (!controlsDisabled())
+            emit reset();
+        throw;
+    }
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (!controlsDisabled())
+        emit reset();
+}
+
+void Dataset::loadResult(QSqlQuery &query)
+{
+    const QList<ColumnInfo> columns = m_connection->isPostgres()
+        ? describePostgres(query, m_connection->database())
+        : describeSqlite(query);
+    const bool creating = !isActive();
+    QVector<int> target(columns.size(), -1);
+    for (int c = 0; c < columns.size(); ++c) {
+        const ColumnInfo &column = columns.at(c);
+        Field *field = findField(column.name);
+        if (field && !field->isData())
+            throw EDatabaseError(QStringLiteral("Field '%1' is calculated but the result has a column of that name.").arg(column.name));
+        if (!field && creating) {
+            auto created = std::make_unique<Field>(this, column.name, column.type, FieldKind::Data);
+            created->m_size = column.size;
+            created->m_index = int(m_fields.size());
+            m_fieldList.append(created.get());
+            m_fields.push_back(std::move(created));
+            field = m_fields.back().get();
+        }
+        if (!field)
+            continue;
+        if (creating) {
+            if (field->dataType() == DataType::Unknown)
+                field->setDataType(column.type);
+            if (field->size() == 0)
+                field->setSize(column.size);
+            field->setOrigin(column.table, column.column);
+        }
+        target[c] = field->index();
+    }
+    for (Field *field : std::as_const(m_fieldList)) {
+        if (field->isData() && !target.contains(field->index()))
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->name()));
+    }
+
+    m_rows.clear();
+    const bool perRowWork = m_recordFilter || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
+    const int fieldCount = this->fieldCount();
+    while (query.next()) {
+        Row row;
+        row.values.resize(fieldCount);
+        for (int c = 0; c < target.size(); ++c) {
+            if (target[c] >= 0)
+                row.values[target[c]] = readValue(query.value(c), *m_fieldList.at(target[c]));
+        }
+        row.id = m_nextRowId++;
+        m_rows.push_back(std::move(row));
+        if (perRowWork) {
+            m_current = int(m_rows.size()) - 1;
+            calculateFields();
+            if (m_recordFilter && !m_recordFilter(*this))
+                m_rows.pop_back();
+        }
+    }
+    if (query.lastError().isValid())
+        throw EDatabaseError(serverText(query.lastError()));
+    ++m_generation;
+}
+
+void Dataset::clearRows()
+{
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_oldValues.clear();
+    m_modified.clear();
+    m_insertedAt = -1;
+    // Fields created from the result go with it; declared ones stay.
+    std::vector<std::unique_ptr<Field>> kept;
+    m_fieldList.clear();
+    for (auto &field : m_fields) {
+        if (field->isDeclared()) {
+            field->m_index = int(kept.size());
+            m_fieldList.append(field.get());
+            kept.push_back(std::move(field));
+        }
+    }
+    m_fields = std::move(kept);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    fire(Event::BeforeClose);
+    internalClose();
+    setState(State::Inactive);
+    fire(Event::AfterClose);
+}
+
+void Dataset::internalClose()
+{
+    if (!controlsDisabled())
+        emit aboutToReset();
+    clearRows();
+    if (!controlsDisabled())
+        emit reset();
+}
+
+void Dataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    fire(Event::BeforeRefresh);
+    internalRefresh();
+    fire(Event::AfterRefresh);
+}
+
+void Dataset::internalRefresh()
+{
+    const QVariantList key = currentKey();
+    const int recNo = m_current;
+    QSqlQuery query = runSelect();
+    if (!controlsDisabled())
+        emit aboutToReset();
+    try {
+        loadResult(query);
+    } catch (...) {
+        m_rows.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
+        if (!controlsDisabled())
+            emit reset();
+        throw;
+    }
+    int row = key.isEmpty() ? -1 : findRowByKey(key);
+    if (row < 0)
+        row = qMin(recNo, recordCount() - 1);
+    m_current = m_rows.empty() ? -1 : qMax(row, 0);
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+    if (!controlsDisabled())
+        emit reset();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Dataset::scrollTo(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    notifyScrolled();
+}
+
+void Dataset::notifyScrolled()
+{
+    if (!controlsDisabled())
+        emit scrolled();
+}
+
+void Dataset::first()
+{
+    checkActive();
+    checkBrowseMode();
+    fire(Event::BeforeScroll);
+    scrollTo(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    fire(Event::AfterScroll);
+}
+
+void Dataset::last()
+{
+    checkActive();
+    checkBrowseMode();
+    fire(Event::BeforeScroll);
+    scrollTo(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+    fire(Event::AfterScroll);
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    fire(Event::BeforeScroll);
+    int moved = 0;
+    if (!m_rows.empty() && ((distance > 0 && !m_eof) || (distance < 0 && !m_bof))) {
+        const qint64 wanted = qint64(m_current) + distance;
+        const int target = int(qBound<qint64>(0, wanted, qint64(recordCount()) - 1));
+        moved = target - m_current;
+        m_bof = wanted < 0;
+        m_eof = wanted >= recordCount();
+        scrollTo(target);
+    }
+    fire(Event::AfterScroll);
+    return moved;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_rows.empty())
+        return;
+    fire(Event::BeforeScroll);
+    scrollTo(qBound(0, recNo - 1, recordCount() - 1));
+    m_bof = m_eof = false;
+    fire(Event::AfterScroll);
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::checkBrowseMode()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    if (isModified())
+        post();
+    else
+        cancel();
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (isEditing())
+        return;
+    if (m_rows.empty()) {
+        insert();
+        return;
+    }
+    checkWritable();
+    fire(Event::BeforeEdit);
+    internalEdit();
+    setState(State::Edit);
+    fire(Event::AfterEdit);
+}
+
+void Dataset::internalEdit()
+{
+    if (m_refreshBeforeEdit)
+        refreshRecord();
+    m_oldValues = m_rows[size_t(m_current)].values;
+    m_modified.fill(false, fieldCount());
+}
+
+void Dataset::insert()
+{
+    checkActive();
+    checkBrowseMode();
+    checkWritable();
+    fire(Event::BeforeInsert);
+    fire(Event::BeforeScroll);
+    internalInsert(false);
+    setState(State::Insert);
+    try {
+        fire(Event::NewRecord);
+    } catch (...) {
+        internalCancel();
+        setState(State::Browse);
+        throw;
+    }
+    m_modified.fill(false, fieldCount());
+    fire(Event::AfterInsert);
+    fire(Event::AfterScroll);
+}
+
+void Dataset::append()
+{
+    checkActive();
+    checkBrowseMode();
+    checkWritable();
+    fire(Event::BeforeInsert);
+    fire(Event::BeforeScroll);
+    internalInsert(true);
+    setState(State::Insert);
+    try {
+        fire(Event::NewRecord);
+    } catch (...) {
+        internalCancel();
+        setState(State::Browse);
+        throw;
+    }
+    m_modified.fill(false, fieldCount());
+    fire(Event::AfterInsert);
+    fire(Event::AfterScroll);
+}
+
+void Dataset::internalInsert(bool append)
+{
+    const int at = append || m_current < 0 ? recordCount() : m_current;
+    Row row;
+    row.values.resize(fieldCount());
+    row.id = m_nextRowId++;
+    if (!controlsDisabled())
+        emit rowAboutToBeInserted(at);
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+    m_insertedAt = at;
+    m_oldValues = m_rows[size_t(at)].values;
+    m_modified.fill(false, fieldCount());
+    m_current = at;
+    m_bof = m_eof = false;
+    calculateFields();
+    if (!controlsDisabled()) {
+        emit rowInserted(at);
+        emit scrolled();
+    }
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    fire(Event::BeforePost);
+    for (Field *field : std::as_const(m_fieldList)) {
+        if (field->isData() && field->isRequired() && field->isNull())
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
+    }
+    internalPost();
+    setState(State::Browse);
+    fire(Event::AfterPost);
+}
+
+void Dataset::internalPost()
+{
+    requireConnection();
+    if (m_state == State::Insert)
+        runModification(m_insertSql, [this] { return insertStatement(); }, false);
+    else
+        runModification(m_updateSql, [this] { return updateStatement(); }, true);
+    m_insertedAt = -1;
+    m_modified.fill(false, fieldCount());
+    m_oldValues.clear();
+    if (!controlsDisabled())
+        emit rowChanged(m_current);
+}
+
+void Dataset::cancel()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    fire(Event::BeforeCancel);
+    internalCancel();
+    setState(State::Browse);
+    fire(Event::AfterCancel);
+}
+
+void Dataset::internalCancel()
+{
+    if (m_state == State::Insert && m_insertedAt >= 0) {
+        const int at = m_insertedAt;
+        if (!controlsDisabled())
+            emit rowAboutToBeRemoved(at);
+        m_rows.erase(m_rows.begin() + at);
+        m_insertedAt = -1;
+        m_current = m_rows.empty() ? -1 : qMin(at, recordCount() - 1);
+        m_bof = m_current <= 0;
+        m_eof = m_rows.empty();
+        if (!controlsDisabled()) {
+            emit rowRemoved(at);
+            emit scrolled();
+        }
+    } else if (m_current >= 0 && !m_oldValues.isEmpty()) {
+        m_rows[size_t(m_current)].values = m_oldValues;
+        if (!controlsDisabled())
+            emit rowChanged(m_current);
+    }
+    m_oldValues.clear();
+    m_modified.fill(false, fieldCount());
+}
+
+void Dataset::deleteRecord()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.empty())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkWritable();
+    fire(Event::BeforeDelete);
+    fire(Event::BeforeScroll);
+    internalDelete();
+    setState(State::Browse);
+    fire(Event::AfterDelete);
+    fire(Event::AfterScroll);
+}
+
+void Dataset::internalDelete()
+{
+    requireConnection();
+    runModification(m_deleteSql, [this] { return deleteStatement(); }, true);
+    const int at = m_current;
+    if (!controlsDisabled())
+        emit rowAboutToBeRemoved(at);
+    m_rows.erase(m_rows.begin() + at);
+    m_oldValues.clear();
+    m_modified.fill(false, fieldCount());
+    m_current = m_rows.empty() ? -1 : qMin(at, recordCount() - 1);
+    m_eof = m_rows.empty() || at >= recordCount();
+    m_bof = m_rows.empty();
+    if (!controlsDisabled()) {
+        emit rowRemoved(at);
+        emit scrolled();
+    }
+}
+
+void Dataset::refreshRecord()
+{
+    checkActive();
+    requireConnection();
+    if (m_current < 0 || m_state == State::Insert)
+        return;
+    const QList<Field *> keys = keyFieldList();
+    const QVariantList key = currentKey();
+    if (keys.isEmpty() || key.isEmpty())
+        return;
+    SqlStatement::Rendered statement = m_sql.renderWithoutLimit();
+    const SqlDialect &dialect = m_connection->dialect();
+    QStringList conditions;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString column = QStringLiteral("tmx_row.") + dialect.quoteIdentifier(keys.at(i)->name());
+        if (key.at(i).isNull()) {
+            conditions << column + QStringLiteral(" IS NULL");
+        } else {
+            conditions << column + QStringLiteral(" = ?");
+            statement.values << DataValues::toSql(key.at(i), keys.at(i)->dataType());
+        }
+    }
+    statement.sql = QStringLiteral("SELECT * FROM (%1) tmx_row WHERE %2").arg(statement.sql, conditions.join(QStringLiteral(" AND ")));
+    QSqlQuery query = run(*m_connection, statement);
+    if (!query.next())
+        throw EDatabaseError(QString::fromLatin1(kRecordGone));
+    const QSqlRecord record = query.record();
+    QVector<QVariant> &values = m_rows[size_t(m_current)].values;
+    for (int c = 0; c < record.count(); ++c) {
+        const Field *field = findField(record.fieldName(c));
+        if (field && field->isData())
+            values[field->index()] = readValue(query.value(c), *field);
+    }
+    calculateFields();
+    if (!controlsDisabled())
+        emit rowChanged(m_current);
+}
+
+// ---------------------------------------------------------------- generated statements
+
+const QStringList &Dataset::primaryKey() const
+{
+    if (!m_primaryKeyRead && m_connection) {
+        m_primaryKey.clear();
+        const QString table = m_connection->prepareForStatement(updatingTable());
+        const QSqlIndex index = m_connection->database().primaryIndex(table);
+        for (int i = 0; i < index.count(); ++i)
+            m_primaryKey << index.fieldName(i);
+        m_primaryKeyRead = true;
+    }
+    return m_primaryKey;
+}
+
+bool Dataset::writesTo(const Field &field) const
+{
+    return field.isData() && !field.originTable().isEmpty()
+        && field.originTable().compare(baseName(updatingTable()), Qt::CaseInsensitive) == 0;
+}
+
+QString Dataset::writeColumn(const Field &field) const
+{
+    return field.originColumn().isEmpty() ? field.name() : field.originColumn();
+}
+
+QStringList Dataset::keyFields() const
+{
+    QStringList names;
+    for (const Field *field : keyFieldList())
+        names << field->name();
+    return names;
+}
+
+QList<Field *> Dataset::keyFieldList() const
+{
+    QList<Field *> keys;
+    if (!m_keyFields.isEmpty()) {
+        for (const QString &name : m_keyFields)
+            keys << &fieldByName(name);
+        return keys;
+    }
+    for (Field *field : m_fieldList) {
+        if (writesTo(*field) && writeColumn(*field).compare(QLatin1String("UniqueKey"), Qt::CaseInsensitive) == 0)
+            return {field};
+    }
+    for (const QString &column : primaryKey()) {
+        for (Field *field : m_fieldList) {
+            if (writesTo(*field) && writeColumn(*field).compare(column, Qt::CaseInsensitive) == 0) {
+                keys << field;
+                break;
+            }
+        }
+    }
+    return keys.size() == primaryKey().size() ? keys : QList<Field *>();
+}
+
+QVariantList Dataset::currentKey() const
+{
+    if (m_current < 0)
+        return {};
+    const QList<Field *> keys = keyFieldList();
+    QVariantList values;
+    for (const Field *field : keys)
+        values << (m_state == State::Edit ? m_oldValues.value(field->index()) : currentValue(field->index()));
+    return values;
+}
+
+QString Dataset::quotedTable() const
+{
+    const QString table = updatingTable();
+    const qsizetype dot = table.lastIndexOf(u'.');
+    const QString quoted = m_connection->dialect().quoteIdentifier(baseName(table));
+    return dot < 0 ? quoted : table.left(dot + 1) + quoted;
+}
+
+QString Dataset::keyCondition(QVariantList &values) const
+{
+    const QList<Field *> keys = keyFieldList();
+    if (keys.isEmpty())
+        throw EDatabaseError(QStringLiteral("Table '%1' has no key to identify the record by.").arg(updatingTable()));
+    QStringList conditions;
+    for (const Field *field : keys) {
+        const QVariant value = m_state == State::Edit ? m_oldValues.value(field->index()) : currentValue(field->index());
+        const QString column = m_connection->dialect().quoteIdentifier(writeColumn(*field));
+        if (value.isNull()) {
+            conditions << column + QStringLiteral(" IS NULL");
+        } else {
+            conditions << column + QStringLiteral(" = ?");
+            values << DataValues::toSql(value, field->dataType());
+        }
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+SqlStatement::Rendered Dataset::insertStatement() const
+{
+    SqlStatement::Rendered statement;
+    QStringList columns;
+    QStringList marks;
+    for (const Field *field : m_fieldList) {
+        if (!writesTo(*field) || field->isNull())
+            continue;
+        columns << m_connection->dialect().quoteIdentifier(writeColumn(*field));
+        marks << QStringLiteral("?");
+        statement.values << DataValues::toSql(field->value(), field->dataType());
+    }
+    if (updatingTable().isEmpty())
+        throw EDatabaseError(QStringLiteral("Dataset '%1' has no table to write to.").arg(objectName()));
+    statement.sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return statement;
+}
+
+SqlStatement::Rendered Dataset::updateStatement() const
+{
+    SqlStatement::Rendered statement;
+    QStringList assignments;
+    for (const Field *field : m_fieldList) {
+        if (!writesTo(*field) || !m_modified.value(field->index()))
+            continue;
+        assignments << m_connection->dialect().quoteIdentifier(writeColumn(*field)) + QStringLiteral(" = ?");
+        statement.values << DataValues::toSql(field->value(), field->dataType());
+    }
+    if (assignments.isEmpty())
+        return statement; // nothing of the table changed
+    const QString where = keyCondition(statement.values);
+    statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quotedTable(), assignments.join(QStringLiteral(", ")), where);
+    return statement;
+}
+
+SqlStatement::Rendered Dataset::deleteStatement() const
+{
+    SqlStatement::Rendered statement;
+    const QString where = keyCondition(statement.values);
+    statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedTable(), where);
+    return statement;
+}
+
+QList<Parameter> Dataset::rowParameters() const
+{
+    QList<Parameter> parameters;
+    for (const Field *field : m_fieldList) {
+        Parameter current(field->name(), field->dataType());
+        current.setValue(field->value());
+        Parameter old(QStringLiteral("OLD_") + field->name(), field->dataType());
+        old.setValue(field->oldValue());
+        parameters << current << old;
+    }
+    return parameters;
+}
+
+void Dataset::runModification(const SqlStatement &custom, const std::function<SqlStatement::Rendered()> &generated,
+                              bool requireRow)
+{
+    SqlStatement::Rendered statement;
+    if (custom.isEmpty()) {
+        statement = generated();
+    } else {
+        SqlStatement filled = custom;
+        const QList<Parameter> row = rowParameters();
+        for (Parameter &parameter : filled.parameters()) {
+            for (const Parameter &value : row) {
+                if (value.hasName(parameter.name())) {
+                    parameter.setDataType(value.dataType());
+                    parameter.setValue(value.value());
+                }
+            }
+        }
+        statement = filled.render(m_connection->dialect());
+    }
+    if (statement.sql.isEmpty())
+        return;
+    QSqlQuery query = run(*m_connection, statement);
+    if (requireRow && custom.isEmpty() && query.numRowsAffected() == 0)
+        throw EDatabaseError(QString::fromLatin1(kRecordGone));
+}
+
+// ---------------------------------------------------------------- positioning
+
+int Dataset::findRowByKey(const QVariantList &key) const
+{
+    const QList<Field *> keys = keyFieldList();
+    if (keys.size() != key.size() || keys.isEmpty())
+        return -1;
+    for (int row = 0; row < recordCount(); ++row) {
+        bool equal = true;
+        for (int i = 0; i < keys.size() && equal; ++i)
+            equal = sameValue(rowValue(row, keys.at(i)->index()), key.at(i));
+        if (equal)
+            return row;
+    }
+    return -1;
+}
+
+bool Dataset::rowMatches(int row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const
+{
+    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field *field = fields.at(i);
+        const QVariant stored = rowValue(row, field->index());
+        const QVariant &wanted = values.at(i);
+        if (stored.isNull() || wanted.isNull()) {
+            if (stored.isNull() != wanted.isNull())
+                return false;
+            continue;
+        }
+        const bool text = field->dataType() == DataType::String || field->dataType() == DataType::Memo
+            || wanted.typeId() == QMetaType::QString;
+        if (text) {
+            const QString have = DataValues::coerce(stored, DataType::String).toString();
+            const QString want = wanted.toString();
+            if (options.testFlag(LocateOption::PartialKey) ? !have.startsWith(want, cs) : have.compare(want, cs) != 0)
+                return false;
+        } else if (!sameValue(stored, DataValues::coerce(wanted, field->dataType()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Dataset::locate(const QString &fieldNames, const QVariant &values, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    QList<Field *> fields;
+    for (const QString &name : fieldNames.split(u';', Qt::SkipEmptyParts))
+        fields << &fieldByName(name.trimmed());
+    const QVariantList wanted = fields.size() == 1 && values.typeId() != QMetaType::QVariantList
+        ? QVariantList{values} : values.toList();
+    if (fields.isEmpty() || wanted.size() != fields.size())
+        throw EDatabaseError(QStringLiteral("Locate needs one value for each of the fields '%1'.").arg(fieldNames));
+    for (int row = 0; row < recordCount(); ++row) {
+        if (!rowMatches(row, fields, wanted, options))
+            continue;
+        fire(Event::BeforeScroll);
+        scrollTo(row);
+        m_bof = m_eof = false;
+        fire(Event::AfterScroll);
+        return true;
+    }
+    return false;
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    if (m_current < 0)
+        return Bookmark();
+    return Bookmark{m_rows[size_t(m_current)].id, m_generation, currentKey()};
+}
+
+bool Dataset::gotoBookmark(const Bookmark &bookmark)
+{
+    checkActive();
+    checkBrowseMode();
+    if (!bookmark.isValid())
+        return false;
+    int row = -1;
+    if (bookmark.generation == m_generation) {
+        for (int i = 0; i < recordCount() && row < 0; ++i) {
+            if (m_rows[size_t(i)].id == bookmark.rowId)
+                row = i;
+        }
+    } else if (!bookmark.key.isEmpty()) {
+        row = findRowByKey(bookmark.key);
+    }
+    if (row < 0)
+        return false;
+    fire(Event::BeforeScroll);
+    scrollTo(row);
+    m_bof = m_eof = false;
+    fire(Event::AfterScroll);
+    return true;
+}
+
+void Dataset::enableControls()
+{
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0)
+        return;
+    emit aboutToReset();
+    emit reset();
+    emit stateChanged();
+    emit scrolled();
+}

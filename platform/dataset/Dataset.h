@@ -1,0 +1,280 @@
+#pragma once
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/SqlStatement.h"
+
+#include <QFlags>
+#include <QList>
+#include <QObject>
+#include <QSqlQuery>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SqlConnection;
+
+// A set of rows read by one SQL statement, with a current row, the states Inactive, Browse,
+// Edit and Insert, before/after events, and writing back to one updating table.
+//
+// Rules of the states: edit() on an empty set inserts; edit() while editing or inserting does
+// nothing; scrolling, refresh(), insert() and append() post a modified row first and cancel an
+// unmodified one; close() while editing discards the changes. An EAbort raised by a
+// before-event stops the operation silently (it propagates; error handlers ignore it).
+//
+// All rows are read when the dataset opens. Writing uses generated INSERT / UPDATE / DELETE
+// statements on the updating table (the first table after FROM unless named), keyed by the
+// UniqueKey column when the table's rows have one, else by the table's primary key; only
+// changed columns are written. The current row is re-read before an edit.
+//
+// Subclasses hook the steps (internalEdit, internalPost, ...) to take and drop record locks:
+// the public operations fire the events and change the state; the steps do the work.
+class Dataset : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    enum class Event {
+        BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
+        BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
+        BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh,
+        NewRecord, CalcFields,
+    };
+    static constexpr int EventCount = int(Event::CalcFields) + 1;
+    using Handler = std::function<void(Dataset &)>;
+    // Decides whether a row belongs to the set; the row is current while it runs.
+    using RecordFilter = std::function<bool(const Dataset &)>;
+
+    enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    // A position that survives posts; after a requery it is found again by the row's key.
+    struct Bookmark
+    {
+        quint64 rowId = 0;
+        quint64 generation = 0;
+        QVariantList key;
+        bool isValid() const { return rowId != 0; }
+    };
+
+    explicit Dataset(QObject *parent = nullptr);
+    ~Dataset() override;
+
+    SqlConnection *connection() const { return m_connection; }
+    void setConnection(SqlConnection *connection);
+
+    // The statement; changing its text or macros takes effect at the next open.
+    SqlStatement &sql() { return m_sql; }
+    const SqlStatement &sql() const { return m_sql; }
+    void setSql(const QString &text);
+    Parameter &parameter(const QString &name) { return m_sql.parameter(name); }
+    void setMacro(const QString &name, const QString &value) { m_sql.setMacro(name, value); }
+
+    // The table written to: named explicitly, else the first table after FROM.
+    QString updatingTable() const;
+    void setUpdatingTable(const QString &table) { m_updatingTable = table; }
+    // Columns that identify a row when written; empty means UniqueKey, else the primary key.
+    void setKeyFields(const QStringList &names) { m_keyFields = names; }
+    QStringList keyFields() const;
+    // Own statements in place of the generated ones; ":Field" is the current value,
+    // ":OLD_Field" the value before the edit.
+    void setInsertSql(const QString &text) { m_insertSql.setText(text); }
+    void setUpdateSql(const QString &text) { m_updateSql.setText(text); }
+    void setDeleteSql(const QString &text) { m_deleteSql.setText(text); }
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Re-read the current row before it is edited (on by default).
+    bool refreshBeforeEdit() const { return m_refreshBeforeEdit; }
+    void setRefreshBeforeEdit(bool refresh) { m_refreshBeforeEdit = refresh; }
+    // Rows the filter rejects are left out when the set is read (takes effect at the next
+    // open or refresh).
+    void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
+    bool isFiltered() const { return bool(m_recordFilter); }
+
+    // Fields.
+    // Declares a field before opening; its properties are kept across close and reopen.
+    Field &addField(const QString &name, DataType type, int size = 0, FieldKind kind = FieldKind::Data);
+    const QList<Field *> &fields() const { return m_fieldList; }
+    int fieldCount() const { return int(m_fieldList.size()); }
+    Field &field(int index) const;
+    // Case-blind; fieldByName raises EDatabaseError "Field 'X' not found".
+    Field &fieldByName(const QString &name) const;
+    Field *findField(const QString &name) const;
+
+    // State.
+    State state() const { return m_state; }
+    bool isActive() const { return m_state != State::Inactive; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // Some field was changed in the current edit or insert.
+    bool isModified() const;
+    void open();
+    void close();
+    void setActive(bool active) { active ? open() : close(); }
+    // Re-executes the statement; stays on the same row by key, else by number.
+    void refresh();
+    // Runs a statement that returns no rows (the dataset stays closed); rows affected.
+    int execute();
+
+    // Navigation.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    // 1-based; 0 when the set is empty.
+    int recNo() const { return m_current + 1; }
+    void setRecNo(int recNo);
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+
+    // Editing.
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts a modified row and cancels an unmodified one.
+    void checkBrowseMode();
+    // Re-reads the current row from the server (joined columns too); EDatabaseError when the
+    // row is gone.
+    void refreshRecord();
+
+    // Positioning.
+    // Field names separated by ";"; one value or a list of values. Moves (posting first) and
+    // returns true when a row matches.
+    bool locate(const QString &fieldNames, const QVariant &values, LocateOptions options = {});
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &bookmark);
+
+    // While disabled (counted), bound controls and models are not told of changes; enabling
+    // the last time tells them to read everything again.
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
+    // Events: one handler each.
+    void setHandler(Event event, Handler handler) { m_handlers[size_t(event)] = std::move(handler); }
+    // Fills the lookup fields of the current row; runs before the calc-fields event wherever
+    // that runs (each row read, each change of a field while editing).
+    void setLookupHandler(Handler handler) { m_lookupHandler = std::move(handler); }
+
+    // A value of any row (0-based), for models that show rows without scrolling to them.
+    QVariant rowValue(int row, int fieldIndex) const;
+    // Used by Field.
+    QVariant currentValue(int fieldIndex) const;
+    QVariant oldValue(int fieldIndex) const;
+    bool isFieldModified(int fieldIndex) const;
+    void setFieldValue(Field &field, const QVariant &value);
+
+    // Runs a statement on a connection (parameters bound positionally); raises EDatabaseError
+    // with the server's text.
+    static QSqlQuery run(SqlConnection &connection, const SqlStatement::Rendered &statement,
+                         bool forwardOnly = true);
+
+signals:
+    void stateChanged();
+    // The current row changed to another one.
+    void scrolled();
+    // A field of the current row changed while editing.
+    void fieldChanged(Field *field);
+    // The values of a row were replaced (post, cancel, refreshRecord).
+    void rowChanged(int row);
+    void aboutToReset();
+    void reset();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+
+protected:
+    // The steps behind the public operations.
+    virtual void internalOpen();
+    virtual void internalClose();
+    // Re-reads the row (refreshBeforeEdit) and keeps the values before the edit.
+    virtual void internalEdit();
+    virtual void internalInsert(bool append);
+    // Writes the row; on failure the dataset stays in its edit state.
+    virtual void internalPost();
+    virtual void internalCancel();
+    virtual void internalDelete();
+    virtual void internalRefresh();
+
+    // Executes the statement whose rows the set shows (open and refresh).
+    virtual QSqlQuery runSelect();
+    // Reads all rows of an executed query into the set, creating fields from its columns when
+    // the dataset opens.
+    void loadResult(QSqlQuery &query);
+    void fire(Event event);
+    void requireConnection() const;
+    void checkActive() const;
+    void setState(State state);
+    // The values identifying the current row (old values while editing), or empty.
+    QVariantList currentKey() const;
+    QList<Field *> keyFieldList() const;
+
+private:
+    struct Row
+    {
+        QVector<QVariant> values;
+        quint64 id = 0;
+    };
+
+    void checkWritable() const;
+    void scrollTo(int row);
+    void notifyScrolled();
+    void clearRows();
+    void calculateFields();
+    bool writesTo(const Field &field) const;
+    QString writeColumn(const Field &field) const;
+    QString quotedTable() const;
+    QList<Parameter> rowParameters() const;
+    void runModification(const SqlStatement &custom, const std::function<SqlStatement::Rendered()> &generated,
+                         bool requireRow);
+    SqlStatement::Rendered insertStatement() const;
+    SqlStatement::Rendered updateStatement() const;
+    SqlStatement::Rendered deleteStatement() const;
+    QString keyCondition(QVariantList &values) const;
+    int findRowByKey(const QVariantList &key) const;
+    bool rowMatches(int row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
+    const QStringList &primaryKey() const;
+
+    SqlConnection *m_connection = nullptr;
+    SqlStatement m_sql;
+    SqlStatement m_insertSql;
+    SqlStatement m_updateSql;
+    SqlStatement m_deleteSql;
+    QString m_updatingTable;
+    QStringList m_keyFields;
+    mutable QStringList m_primaryKey;
+    mutable bool m_primaryKeyRead = false;
+    bool m_readOnly = false;
+    bool m_refreshBeforeEdit = true;
+    RecordFilter m_recordFilter;
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QList<Field *> m_fieldList;
+
+    State m_state = State::Inactive;
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    QVector<QVariant> m_oldValues;
+    QVector<bool> m_modified;
+    int m_insertedAt = -1;
+    int m_controlsDisabled = 0;
+    bool m_calculating = false;
+    quint64 m_nextRowId = 1;
+    quint64 m_generation = 1;
+    std::array<Handler, EventCount> m_handlers;
+    Handler m_lookupHandler;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)
