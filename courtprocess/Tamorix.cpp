@@ -6,6 +6,7 @@
 #include "framework/forms/KvHtmlHelp.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
+#include "suite/routines/SuiteRoutines.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ namespace {
 std::vector<ProgramModule> programModules()
 {
     return {
+        {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},

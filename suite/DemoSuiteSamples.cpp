@@ -1,6 +1,7 @@
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
+#include "suite/DemoAccessSamples.h"
 
 // Sample data of the demo suite, one step per data module, in the order they depend on each
 // other. Add a step here with the function that fills its rows.
@@ -9,6 +10,7 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
     const DemoTamorVolume tamorVolume = options.large ? DemoTamorVolume::large() : DemoTamorVolume::standard();
     return {
         {QStringLiteral("Employee master"), fillDemoEmployees},
+        {QStringLiteral("agency, users and access levels"), fillDemoAccessSamples},
         {QStringLiteral("Court-process records"), [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
     };
 }

@@ -434,7 +434,7 @@ void Dataset::loadResult(QSqlQuery &query)
     }
 
     m_rows.clear();
-    const bool perRowWork = m_recordFilter || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
+    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     const int fieldCount = this->fieldCount();
     while (query.next()) {
         Row row;
@@ -448,7 +448,7 @@ void Dataset::loadResult(QSqlQuery &query)
         if (perRowWork) {
             m_current = int(m_rows.size()) - 1;
             calculateFields();
-            if (m_recordFilter && !m_recordFilter(*this))
+            if (!acceptsRow())
                 m_rows.pop_back();
         }
     }

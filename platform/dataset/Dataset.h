@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class FilterExpression;
 class SqlConnection;
 
 // A set of rows read by one SQL statement, with a current row, the states Inactive, Browse,
@@ -94,6 +95,13 @@ public:
     // open or refresh).
     void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
     bool isFiltered() const { return bool(m_recordFilter); }
+    // The client-side filter text (see FilterExpression) and whether it applies. A change on an
+    // open dataset reads it again, positioned on the first row. A malformed text raises
+    // EDatabaseError naming it.
+    const QString &filter() const { return m_filterText; }
+    void setFilter(const QString &text);
+    bool filtered() const { return m_filtered; }
+    void setFiltered(bool filtered);
 
     // Fields.
     // Declares a field before opening; its properties are kept across close and reopen.
@@ -227,6 +235,9 @@ private:
     };
 
     void checkWritable() const;
+    // The record filter and the filter text (when filtered) both accept the current row.
+    bool acceptsRow() const;
+    void applyFilterChange();
     void scrollTo(int row);
     void notifyScrolled();
     void clearRows();
@@ -257,6 +268,9 @@ private:
     bool m_readOnly = false;
     bool m_refreshBeforeEdit = true;
     RecordFilter m_recordFilter;
+    QString m_filterText;
+    bool m_filtered = false;
+    std::shared_ptr<const FilterExpression> m_filterExpression;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QList<Field *> m_fieldList;

@@ -72,8 +72,24 @@ bool isIdentifierPart(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Whether an identifier followed by "(" starts at from (blanks skipped): a routine call.
+bool isRoutineCall(const QString &sql, qsizetype from)
+{
+    const qsizetype n = sql.size();
+    while (from < n && sql.at(from).isSpace())
+        ++from;
+    if (from >= n || !isIdentifierStart(sql.at(from)))
+        return false;
+    while (from < n && isIdentifierPart(sql.at(from)))
+        ++from;
+    while (from < n && sql.at(from).isSpace())
+        ++from;
+    return from < n && sql.at(from) == QLatin1Char('(');
+}
+
 // Hands every unquoted "name." qualifier outside literals and comments to the function and
-// puts in what it returns.
+// puts in what it returns; the qualifier of a routine call ("cfg.fnkv_X(") is handed over and
+// dropped.
 QString rewriteQualifiers(const QString &sql, const std::function<QString(const QString &)> &replace)
 {
     QString result;
@@ -115,6 +131,14 @@ QString rewriteQualifiers(const QString &sql, const std::function<QString(const 
                 ++next;
             const bool qualifier = next < n && sql.at(next) == QLatin1Char('.')
                 && (i == 0 || sql.at(i - 1) != QLatin1Char('.'));
+            if (qualifier && isRoutineCall(sql, next + 1)) {
+                // SQLite's functions have no schema: "cfg.fnkv_X(" calls fnkv_X with cfg at hand.
+                replace(word);
+                i = next + 1;
+                while (i < n && sql.at(i).isSpace())
+                    ++i;
+                continue;
+            }
             result += qualifier ? replace(word) : word;
             i = end;
         } else if (c.isDigit()) {

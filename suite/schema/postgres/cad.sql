@@ -6,3 +6,42 @@
 -- PostgreSQL: text columns citext (row keys varchar: case-sensitive), yes/no SMALLINT 0/1,
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
+
+-- CAD: the captions the suite gives its geography areas.
+
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
+        CREATE ROLE tamorix_app LOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL; -- created by a concurrent bootstrap
+END
+$roles$;
+
+GRANT USAGE ON SCHEMA cad TO tamorix_app;
+
+CREATE TABLE IF NOT EXISTS cad.cfg_geoareanames (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    geo_primary_name citext,
+    geo_law_sub1_name citext,
+    geo_law_sub2_name citext,
+    geo_law_sub3_name citext,
+    geo_fire_sub1_name citext,
+    geo_fire_sub2_name citext,
+    geo_fire_sub3_name citext,
+    geo_ems_sub1_name citext,
+    geo_ems_sub2_name citext,
+    geo_ems_sub3_name citext
+);
+
+-- One row: the captions of the first row of the caption table.
+CREATE OR REPLACE VIEW cad.vwkv_cfggeoareanames AS
+SELECT geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, geo_law_sub3_name,
+       geo_fire_sub1_name, geo_fire_sub2_name, geo_fire_sub3_name,
+       geo_ems_sub1_name, geo_ems_sub2_name, geo_ems_sub3_name
+  FROM cad.cfg_geoareanames
+ ORDER BY uniquekey
+ LIMIT 1;
+
+GRANT SELECT ON cad.cfg_geoareanames, cad.vwkv_cfggeoareanames TO tamorix_app;

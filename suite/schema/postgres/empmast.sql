@@ -7,6 +7,341 @@
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
 
+-- EMPMAST: suite users, their logins and sessions, and the password routines.
+-- Every name is schema-qualified; the routines that see password hashes run as their owner
+-- (SECURITY DEFINER) with a pinned search path, and the application role never reads a hash.
+
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
+        CREATE ROLE tamorix_app LOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL; -- created by a concurrent bootstrap
+END
+$roles$;
+
+GRANT USAGE ON SCHEMA empmast TO tamorix_app;
+
+CREATE TABLE IF NOT EXISTS empmast.users (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    username citext NOT NULL UNIQUE CHECK (char_length(username) <= 15),
+    perno citext,
+    windowsusername citext,
+    usewindowsauthentication smallint NOT NULL DEFAULT 0,
+    encryptedpassword varchar(128),
+    pwdlastchanged timestamp,
+    pwdchangenow smallint NOT NULL DEFAULT 0,
+    failedloginattempts integer NOT NULL DEFAULT 0,
+    lockeduntil timestamp,
+    disabled smallint NOT NULL DEFAULT 0
+);
+
+-- One row: how logins are policed and how costly a password hash is.
+CREATE TABLE IF NOT EXISTS empmast.loginpolicy (
+    onerow smallint NOT NULL PRIMARY KEY DEFAULT 1 CHECK (onerow = 1),
+    maxfailedattempts integer NOT NULL DEFAULT 5,     -- 0: never lock
+    lockoutminutes integer NOT NULL DEFAULT 15,
+    maxpasswordagedays integer NOT NULL DEFAULT 0,    -- 0: passwords never expire by age
+    passwordhashcost integer NOT NULL DEFAULT 10 CHECK (passwordhashcost BETWEEN 4 AND 31)
+);
+INSERT INTO empmast.loginpolicy (onerow) VALUES (1) ON CONFLICT DO NOTHING;
+
+CREATE TABLE IF NOT EXISTS empmast.loginsessions (
+    sessionkey varchar(22) NOT NULL PRIMARY KEY,
+    username citext NOT NULL,
+    modulename citext,
+    moduleversion citext,
+    logintime timestamp NOT NULL,
+    logouttime timestamp
+);
+
+CREATE TABLE IF NOT EXISTS empmast.loginhistory (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    username citext,
+    attempttime timestamp NOT NULL,
+    success smallint NOT NULL,
+    primarylogin smallint NOT NULL,
+    modulename citext,
+    moduleversion citext,
+    sessionkey varchar(22),
+    outcome citext
+);
+CREATE INDEX IF NOT EXISTS loginhistory_username ON empmast.loginhistory (username, attempttime);
+
+-- The application role: no column holding a hash, and the history only through the routines.
+REVOKE ALL ON empmast.users, empmast.loginpolicy, empmast.loginsessions, empmast.loginhistory FROM PUBLIC;
+GRANT SELECT (uniquekey, username, perno, windowsusername, usewindowsauthentication, pwdlastchanged,
+              pwdchangenow, failedloginattempts, lockeduntil, disabled)
+    ON empmast.users TO tamorix_app;
+GRANT INSERT (uniquekey, username, perno, windowsusername, usewindowsauthentication, pwdchangenow, disabled),
+      UPDATE (username, perno, windowsusername, usewindowsauthentication, encryptedpassword, pwdlastchanged,
+              pwdchangenow, disabled)
+    ON empmast.users TO tamorix_app;
+GRANT SELECT ON empmast.loginsessions, empmast.loginhistory TO tamorix_app;
+
+-- Whether a password matches a stored bcrypt hash. pgcrypto writes and reads "$2a$"; the stored
+-- form is "$2b$" (the same algorithm for passwords this short), so both are read here.
+CREATE OR REPLACE FUNCTION empmast.kv_passwordmatches(password text, hash text)
+RETURNS boolean
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+DECLARE
+    v_setting text;
+BEGIN
+    IF password IS NULL OR hash IS NULL OR left(hash, 4) NOT IN ('$2a$', '$2b$', '$2y$') OR length(hash) <> 60 THEN
+        RETURN false;
+    END IF;
+    v_setting := '$2a$' || substr(hash, 5);
+    RETURN public.crypt(password, v_setting) = v_setting;
+END
+$fn$;
+
+-- Spends the time of one hash, so an unknown user answers as slowly as a known one.
+CREATE OR REPLACE FUNCTION empmast.kv_dummyhash(password text)
+RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+BEGIN
+    PERFORM public.crypt(coalesce(password, ''),
+                         public.gen_salt('bf', (SELECT passwordhashcost FROM empmast.loginpolicy LIMIT 1)));
+END
+$fn$;
+
+CREATE OR REPLACE FUNCTION empmast.fnkv_encryptpassword(password text)
+RETURNS varchar
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+DECLARE
+    v_cost integer;
+BEGIN
+    IF password IS NULL THEN
+        RETURN NULL;
+    END IF;
+    SELECT passwordhashcost INTO v_cost FROM empmast.loginpolicy LIMIT 1;
+    RETURN '$2b$' || substr(public.crypt(password, public.gen_salt('bf', coalesce(v_cost, 10))), 5);
+END
+$fn$;
+
+-- 1 when the password is the user's, else 0. No side effects.
+CREATE OR REPLACE FUNCTION empmast.fnkv_checkpassword(username text, password text)
+RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+#variable_conflict use_column
+DECLARE
+    v_hash text;
+BEGIN
+    SELECT encryptedpassword INTO v_hash FROM empmast.users u
+     WHERE u.username = btrim(fnkv_checkpassword.username)::citext;
+    IF v_hash IS NULL THEN
+        PERFORM empmast.kv_dummyhash(password);
+        RETURN 0;
+    END IF;
+    RETURN CASE WHEN empmast.kv_passwordmatches(password, v_hash) THEN 1 ELSE 0 END;
+END
+$fn$;
+
+CREATE OR REPLACE FUNCTION empmast.kv_writehistory(p_user text, p_success integer, p_primary integer,
+                                                    p_module text, p_version text, p_session text, p_outcome text)
+RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+BEGIN
+    INSERT INTO empmast.loginhistory (uniquekey, username, attempttime, success, primarylogin,
+                                      modulename, moduleversion, sessionkey, outcome)
+    VALUES (kvadmin.fnkv_getuniqueid(public.newid()), btrim(p_user), localtimestamp(0),
+            CASE WHEN coalesce(p_success, 0) <> 0 THEN 1 ELSE 0 END,
+            CASE WHEN coalesce(p_primary, 0) <> 0 THEN 1 ELSE 0 END,
+            btrim(p_module), btrim(p_version), nullif(p_session, ''), p_outcome);
+END
+$fn$;
+
+CREATE OR REPLACE FUNCTION empmast.kv_opensession(p_user text, p_module text, p_version text)
+RETURNS text
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+DECLARE
+    v_key text := kvadmin.fnkv_getuniqueid(public.newid());
+BEGIN
+    INSERT INTO empmast.loginsessions (sessionkey, username, modulename, moduleversion, logintime)
+    VALUES (v_key, btrim(p_user), btrim(p_module), btrim(p_version), localtimestamp(0));
+    RETURN v_key;
+END
+$fn$;
+
+-- Suite login. return_value 1: accepted (passwordexpired, loginsessionkey set); 0: refused,
+-- errormessage says why. Failures are counted per user; after maxfailedattempts the account is
+-- locked for lockoutminutes.
+CREATE OR REPLACE FUNCTION empmast.kvsp_login(
+    username text,
+    password text,
+    INOUT passwordexpired integer DEFAULT 0,
+    INOUT errormessage text DEFAULT '',
+    primarylogin integer DEFAULT 1,
+    modulename text DEFAULT '',
+    moduleversion text DEFAULT '',
+    INOUT loginsessionkey text DEFAULT '',
+    OUT return_value integer)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+#variable_conflict use_column
+DECLARE
+    c_refused constant text := 'The user name or password is incorrect.';
+    c_disabled constant text := 'This account is disabled. Please contact your administrator.';
+    v_name text := btrim(coalesce(kvsp_login.username, ''));
+    v_now timestamp := localtimestamp(0);
+    v_policy empmast.loginpolicy%ROWTYPE;
+    v_user empmast.users%ROWTYPE;
+    v_primary integer := CASE WHEN coalesce(kvsp_login.primarylogin, 0) <> 0 THEN 1 ELSE 0 END;
+BEGIN
+    passwordexpired := 0;
+    errormessage := '';
+    loginsessionkey := '';
+    return_value := 0;
+    SELECT * INTO v_policy FROM empmast.loginpolicy LIMIT 1;
+
+    SELECT * INTO v_user FROM empmast.users u WHERE u.username = v_name::citext FOR UPDATE;
+    IF NOT FOUND THEN
+        PERFORM empmast.kv_dummyhash(kvsp_login.password);
+        errormessage := c_refused;
+        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'unknown user');
+        RETURN;
+    END IF;
+
+    IF v_user.lockeduntil IS NOT NULL AND v_user.lockeduntil <= v_now THEN
+        v_user.failedloginattempts := 0;
+        v_user.lockeduntil := NULL;
+    END IF;
+    IF v_user.lockeduntil IS NOT NULL THEN
+        PERFORM empmast.kv_dummyhash(kvsp_login.password);
+        errormessage := empmast.kv_lockedmessage(v_user.lockeduntil, v_now);
+        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'locked');
+        RETURN;
+    END IF;
+
+    IF v_user.encryptedpassword IS NULL THEN
+        PERFORM empmast.kv_dummyhash(kvsp_login.password);
+    END IF;
+    IF NOT empmast.kv_passwordmatches(kvsp_login.password, v_user.encryptedpassword) THEN
+        v_user.failedloginattempts := v_user.failedloginattempts + 1;
+        errormessage := c_refused;
+        IF v_policy.maxfailedattempts > 0 AND v_user.failedloginattempts >= v_policy.maxfailedattempts THEN
+            v_user.lockeduntil := v_now + make_interval(mins => v_policy.lockoutminutes);
+            errormessage := empmast.kv_lockedmessage(v_user.lockeduntil, v_now);
+        END IF;
+        UPDATE empmast.users u SET failedloginattempts = v_user.failedloginattempts, lockeduntil = v_user.lockeduntil
+         WHERE u.uniquekey = v_user.uniquekey;
+        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'wrong password');
+        RETURN;
+    END IF;
+
+    UPDATE empmast.users u SET failedloginattempts = 0, lockeduntil = NULL WHERE u.uniquekey = v_user.uniquekey;
+    IF v_user.disabled <> 0 THEN
+        errormessage := c_disabled;
+        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'disabled');
+        RETURN;
+    END IF;
+
+    IF v_user.pwdchangenow <> 0
+       OR (v_policy.maxpasswordagedays > 0
+           AND (v_user.pwdlastchanged IS NULL
+                OR v_user.pwdlastchanged + make_interval(days => v_policy.maxpasswordagedays) <= v_now)) THEN
+        passwordexpired := 1;
+    END IF;
+    IF v_primary = 1 THEN
+        loginsessionkey := empmast.kv_opensession(v_name, modulename, moduleversion);
+    END IF;
+    PERFORM empmast.kv_writehistory(v_name, 1, v_primary, modulename, moduleversion, loginsessionkey, 'accepted');
+    return_value := 1;
+END
+$fn$;
+
+CREATE OR REPLACE FUNCTION empmast.kv_lockedmessage(p_until timestamp, p_now timestamp)
+RETURNS text
+LANGUAGE sql IMMUTABLE
+AS $fn$
+    SELECT 'This account is locked after too many failed login attempts. Please try again in '
+           || greatest(1, ceil(extract(epoch FROM (p_until - p_now)) / 60))::integer
+           || ' minute(s) or contact your administrator.';
+$fn$;
+
+-- Ends a session; ending it again, or ending an unknown key, changes nothing.
+CREATE OR REPLACE FUNCTION empmast.kvsp_logout(loginsessionkey text, OUT return_value integer)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+#variable_conflict use_column
+BEGIN
+    UPDATE empmast.loginsessions s SET logouttime = localtimestamp(0)
+     WHERE s.sessionkey = kvsp_logout.loginsessionkey AND s.logouttime IS NULL;
+    return_value := CASE WHEN EXISTS (SELECT 1 FROM empmast.loginsessions s
+                                       WHERE s.sessionkey = kvsp_logout.loginsessionkey) THEN 1 ELSE 0 END;
+END
+$fn$;
+
+-- A history row for a sign-on that did not go through kvsp_login; a session only for a
+-- successful primary login.
+CREATE OR REPLACE FUNCTION empmast.kvsp_writeloginhistory(
+    username text,
+    success integer DEFAULT 1,
+    primarylogin integer DEFAULT 0,
+    modulename text DEFAULT '',
+    moduleversion text DEFAULT '',
+    INOUT loginsessionkey text DEFAULT '',
+    OUT return_value integer)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+#variable_conflict use_column
+DECLARE
+    v_success integer := CASE WHEN coalesce(kvsp_writeloginhistory.success, 0) <> 0 THEN 1 ELSE 0 END;
+    v_primary integer := CASE WHEN coalesce(kvsp_writeloginhistory.primarylogin, 0) <> 0 THEN 1 ELSE 0 END;
+BEGIN
+    loginsessionkey := '';
+    IF v_success = 1 AND v_primary = 1 THEN
+        loginsessionkey := empmast.kv_opensession(username, modulename, moduleversion);
+    END IF;
+    PERFORM empmast.kv_writehistory(username, v_success, v_primary, modulename, moduleversion,
+                                    loginsessionkey, 'sign-on');
+    return_value := 1;
+END
+$fn$;
+
+-- 1 when the password may be used; else 0 and errormessage says why.
+CREATE OR REPLACE FUNCTION empmast.kvsp_checkpasswordstrength(
+    username text,
+    password text,
+    INOUT errormessage text DEFAULT '',
+    OUT return_value integer)
+LANGUAGE plpgsql IMMUTABLE
+AS $fn$
+#variable_conflict use_column
+DECLARE
+    v_password text := coalesce(password, '');
+BEGIN
+    errormessage := CASE
+        WHEN char_length(v_password) > 15 THEN 'The password must be at most 15 characters long.'
+        WHEN char_length(v_password) < 8 THEN 'The password must be at least 8 characters long.'
+        WHEN v_password !~ '[A-Za-z]' THEN 'The password must contain at least one letter.'
+        WHEN v_password !~ '[0-9]' THEN 'The password must contain at least one digit.'
+        WHEN lower(v_password) = lower(btrim(coalesce(username, ''))) THEN 'The password must not be the user name.'
+        ELSE '' END;
+    return_value := CASE WHEN errormessage = '' THEN 1 ELSE 0 END;
+END
+$fn$;
+
+REVOKE ALL ON FUNCTION empmast.kv_passwordmatches(text, text), empmast.kv_dummyhash(text),
+    empmast.kv_writehistory(text, integer, integer, text, text, text, text),
+    empmast.kv_opensession(text, text, text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION empmast.fnkv_encryptpassword(text), empmast.fnkv_checkpassword(text, text),
+    empmast.kvsp_login(text, text, integer, text, integer, text, text, text),
+    empmast.kvsp_logout(text),
+    empmast.kvsp_writeloginhistory(text, integer, integer, text, text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION empmast.fnkv_encryptpassword(text), empmast.fnkv_checkpassword(text, text),
+    empmast.kvsp_login(text, text, integer, text, integer, text, text, text),
+    empmast.kvsp_logout(text),
+    empmast.kvsp_writeloginhistory(text, integer, integer, text, text, text),
+    empmast.kvsp_checkpasswordstrength(text, text, text) TO tamorix_app;
+
 -- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
 CREATE TABLE IF NOT EXISTS empmast (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
@@ -31,3 +366,4 @@ CREATE TABLE IF NOT EXISTS empmast (
 );
 CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
 CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
+GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.empmast TO tamorix_app;

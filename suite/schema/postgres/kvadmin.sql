@@ -6,3 +6,52 @@
 -- PostgreSQL: text columns citext (row keys varchar: case-sensitive), yes/no SMALLINT 0/1,
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
+
+-- kvadmin: row keys made on the server.
+
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
+        CREATE ROLE tamorix_app LOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL; -- created by a concurrent bootstrap
+END
+$roles$;
+
+-- NEWID(): a new GUID, reachable from every schema.
+CREATE OR REPLACE FUNCTION public.newid()
+RETURNS uuid
+LANGUAGE sql VOLATILE
+AS $fn$ SELECT gen_random_uuid() $fn$;
+
+-- The 22-character row key of a GUID: its hex digits read in groups of three from the end
+-- (the first group holds what is left), each group written as two digits of the key alphabet.
+CREATE OR REPLACE FUNCTION kvadmin.fnkv_getuniqueid(guid text)
+RETURNS varchar
+LANGUAGE plpgsql IMMUTABLE STRICT
+AS $fn$
+DECLARE
+    c_alphabet constant text := '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz{|';
+    v_hex text := upper(regexp_replace(guid, '[^0-9A-Fa-f]', '', 'g'));
+    v_end integer := length(v_hex);
+    v_start integer;
+    v_value integer;
+    v_key text := '';
+BEGIN
+    WHILE v_end > 0 LOOP
+        v_start := greatest(1, v_end - 2);
+        v_value := ('x' || lpad(substr(v_hex, v_start, v_end - v_start + 1), 8, '0'))::bit(32)::integer;
+        v_key := substr(c_alphabet, v_value / 64 + 1, 1) || substr(c_alphabet, v_value % 64 + 1, 1) || v_key;
+        v_end := v_start - 1;
+    END LOOP;
+    RETURN v_key;
+END
+$fn$;
+
+CREATE OR REPLACE FUNCTION kvadmin.fnkv_getuniqueid(guid uuid)
+RETURNS varchar
+LANGUAGE sql IMMUTABLE STRICT
+AS $fn$ SELECT kvadmin.fnkv_getuniqueid(guid::text) $fn$;
+
+GRANT USAGE ON SCHEMA kvadmin TO tamorix_app;

@@ -462,3 +462,30 @@ INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype,
 INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000004', 'PO', 'POSTED', 'POSTED', 1, 1, 'by attaching a true copy to a conspicuous place on the property', 'by attaching a true copy to a conspicuous place on the property') ON CONFLICT DO NOTHING;
 INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000005', 'CO', 'CORPORATE', 'CORPORATE SERVICE', 1, 1, 'by delivering a true copy to an officer or registered agent of the business', 'by delivering a true copy to an officer or registered agent of the business') ON CONFLICT DO NOTHING;
 INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000006', 'NS', 'NON-SERVICE', 'NOT FOUND', 1, 1, 'after diligent search and inquiry the within named could not be found in this county', 'after diligent search and inquiry the within named could not be found in this county') ON CONFLICT DO NOTHING;
+
+-- The rows of the execution financial-history report. The ledger tables it reads are not
+-- installed yet, so it refuses rather than print an empty history.
+CREATE OR REPLACE FUNCTION tamor.spkv_getexecutionfinancialhistory(
+    p_levyno text, p_begindate timestamp, p_enddate timestamp)
+RETURNS TABLE (executionnumber citext, levyno citext, levystatusdate timestamp, transactiontype citext,
+               transactiondatetimestamp timestamp, transactiondescription citext,
+               depositamount numeric(19,4), disbursementamount numeric(19,4), transactionamount numeric(19,4))
+LANGUAGE plpgsql STABLE
+AS $fn$
+BEGIN
+    RAISE EXCEPTION 'spkv_GetExecutionFinancialHistory: the execution ledger is not installed.';
+END
+$fn$;
+
+-- The application role reads and writes every table of the module.
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
+        CREATE ROLE tamorix_app LOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL; -- created by a concurrent bootstrap
+END
+$roles$;
+GRANT USAGE ON SCHEMA tamor TO tamorix_app;
+GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tamor TO tamorix_app;

@@ -6,3 +6,41 @@
 -- PostgreSQL: text columns citext (row keys varchar: case-sensitive), yes/no SMALLINT 0/1,
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
+
+-- USERACCESS: access levels per personnel number, and the suite's catalogue of levels.
+
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
+        CREATE ROLE tamorix_app LOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL; -- created by a concurrent bootstrap
+END
+$roles$;
+
+GRANT USAGE ON SCHEMA useraccess TO tamorix_app;
+
+CREATE TABLE IF NOT EXISTS useraccess.accessv4 (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    suite citext NOT NULL,
+    module citext NOT NULL,
+    section citext NOT NULL,
+    level citext,
+    perno citext NOT NULL
+);
+CREATE INDEX IF NOT EXISTS accessv4_lookup ON useraccess.accessv4 (perno, suite, module, section);
+
+CREATE TABLE IF NOT EXISTS useraccess.uamodules (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    suite citext NOT NULL,
+    module citext NOT NULL,
+    section citext NOT NULL,
+    level citext NOT NULL,
+    moduledesc citext,
+    sectiondesc citext,
+    leveldesc citext,
+    available smallint NOT NULL DEFAULT 1
+);
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON useraccess.accessv4, useraccess.uamodules TO tamorix_app;

@@ -5,3 +5,28 @@
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+
+-- CAD: the captions the suite gives its geography areas.
+
+CREATE TABLE IF NOT EXISTS cfg_geoareanames (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    geo_primary_name TEXT COLLATE NOCASE,
+    geo_law_sub1_name TEXT COLLATE NOCASE,
+    geo_law_sub2_name TEXT COLLATE NOCASE,
+    geo_law_sub3_name TEXT COLLATE NOCASE,
+    geo_fire_sub1_name TEXT COLLATE NOCASE,
+    geo_fire_sub2_name TEXT COLLATE NOCASE,
+    geo_fire_sub3_name TEXT COLLATE NOCASE,
+    geo_ems_sub1_name TEXT COLLATE NOCASE,
+    geo_ems_sub2_name TEXT COLLATE NOCASE,
+    geo_ems_sub3_name TEXT COLLATE NOCASE
+);
+
+-- One row: the captions of the first row of the caption table.
+CREATE VIEW IF NOT EXISTS vwkv_cfggeoareanames AS
+SELECT geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, geo_law_sub3_name,
+       geo_fire_sub1_name, geo_fire_sub2_name, geo_fire_sub3_name,
+       geo_ems_sub1_name, geo_ems_sub2_name, geo_ems_sub3_name
+  FROM cfg_geoareanames
+ ORDER BY uniquekey
+ LIMIT 1;

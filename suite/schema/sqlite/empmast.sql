@@ -6,6 +6,55 @@
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
+-- EMPMAST: suite users, their logins and sessions. The password routines are C++ functions
+-- registered on every connection.
+
+CREATE TABLE IF NOT EXISTS users (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    username TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (length(username) <= 15),
+    perno TEXT COLLATE NOCASE,
+    windowsusername TEXT COLLATE NOCASE,
+    usewindowsauthentication INTEGER NOT NULL DEFAULT 0,
+    encryptedpassword TEXT COLLATE BINARY,
+    pwdlastchanged TEXT,
+    pwdchangenow INTEGER NOT NULL DEFAULT 0,
+    failedloginattempts INTEGER NOT NULL DEFAULT 0,
+    lockeduntil TEXT,
+    disabled INTEGER NOT NULL DEFAULT 0
+);
+
+-- One row: how logins are policed and how costly a password hash is.
+CREATE TABLE IF NOT EXISTS loginpolicy (
+    onerow INTEGER NOT NULL PRIMARY KEY DEFAULT 1 CHECK (onerow = 1),
+    maxfailedattempts INTEGER NOT NULL DEFAULT 5,
+    lockoutminutes INTEGER NOT NULL DEFAULT 15,
+    maxpasswordagedays INTEGER NOT NULL DEFAULT 0,
+    passwordhashcost INTEGER NOT NULL DEFAULT 10 CHECK (passwordhashcost BETWEEN 4 AND 31)
+);
+INSERT OR IGNORE INTO loginpolicy (onerow) VALUES (1);
+
+CREATE TABLE IF NOT EXISTS loginsessions (
+    sessionkey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    username TEXT NOT NULL COLLATE NOCASE,
+    modulename TEXT COLLATE NOCASE,
+    moduleversion TEXT COLLATE NOCASE,
+    logintime TEXT NOT NULL,
+    logouttime TEXT
+);
+
+CREATE TABLE IF NOT EXISTS loginhistory (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    username TEXT COLLATE NOCASE,
+    attempttime TEXT NOT NULL,
+    success INTEGER NOT NULL,
+    primarylogin INTEGER NOT NULL,
+    modulename TEXT COLLATE NOCASE,
+    moduleversion TEXT COLLATE NOCASE,
+    sessionkey TEXT COLLATE BINARY,
+    outcome TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS loginhistory_username ON loginhistory (username, attempttime);
+
 -- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
 CREATE TABLE IF NOT EXISTS empmast (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,

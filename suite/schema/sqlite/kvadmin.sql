@@ -5,3 +5,6 @@
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+
+-- kvadmin: nothing stored; NEWID and fnkv_GetUniqueID are C++ functions registered on every
+-- connection.

@@ -5,3 +5,27 @@
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+
+-- USERACCESS: access levels per personnel number, and the suite's catalogue of levels.
+
+CREATE TABLE IF NOT EXISTS accessv4 (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    suite TEXT NOT NULL COLLATE NOCASE,
+    module TEXT NOT NULL COLLATE NOCASE,
+    section TEXT NOT NULL COLLATE NOCASE,
+    level TEXT COLLATE NOCASE,
+    perno TEXT NOT NULL COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS accessv4_lookup ON accessv4 (perno, suite, module, section);
+
+CREATE TABLE IF NOT EXISTS uamodules (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    suite TEXT NOT NULL COLLATE NOCASE,
+    module TEXT NOT NULL COLLATE NOCASE,
+    section TEXT NOT NULL COLLATE NOCASE,
+    level TEXT NOT NULL COLLATE NOCASE,
+    moduledesc TEXT COLLATE NOCASE,
+    sectiondesc TEXT COLLATE NOCASE,
+    leveldesc TEXT COLLATE NOCASE,
+    available INTEGER NOT NULL DEFAULT 1
+);

@@ -108,6 +108,20 @@ TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
     EXPECT_TRUE(connection->attachedDatabases().isEmpty());
 }
 
+// SQLite functions have no schema: a qualified routine call loses its qualifier, and the
+// database it names is attached for the tables the routine reads.
+TEST_P(SqlConnectionTest, QualifiedRoutineCallsLoseTheirQualifierOnSqlite)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "schemas are real qualifiers";
+    execRaw(QStringLiteral("CFG"), {QStringLiteral("CREATE TABLE t (v INTEGER)")});
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("MNI")));
+    const QString text = connection->prepareForStatement(
+        QStringLiteral("SELECT CFG.abs(-1), cfg . abs (-2), cfg.t.v, 'cfg.abs(3)' FROM cfg.t, main.t2"));
+    EXPECT_EQ(text, QStringLiteral("SELECT abs(-1), abs (-2), cfg.t.v, 'cfg.abs(3)' FROM cfg.t, main.t2"));
+    EXPECT_EQ(connection->attachedDatabases(), QStringList{QStringLiteral("cfg")});
+}
+
 TEST_P(SqlConnectionTest, ApplicationNameReachesTheServer)
 {
     if (!isPostgres())

@@ -1,0 +1,224 @@
+#include "framework/data/KvDBLib.h"
+
+#include "framework/config/KvConfigInfo.h"
+#include "framework/data/KvSQLDatabase.h"
+#include "framework/util/_stdlib.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/TableDataset.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+// The hourglass for the lifetime of the object, the previous cursor back afterwards.
+class HourglassCursor
+{
+public:
+    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
+    HourglassCursor(const HourglassCursor &) = delete;
+    HourglassCursor &operator=(const HourglassCursor &) = delete;
+};
+
+QStringList parameterNameList(const QString &paramNames)
+{
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    QString names = paramNames;
+    names.replace(u';', u',');
+    return names.split(separators, Qt::SkipEmptyParts);
+}
+
+void setParameters(Dataset &dataSet, const QString &paramNames, const QStringList &names,
+                   const QVariant &value)
+{
+    if (names.size() == 1) {
+        dataSet.parameter(paramNames).setValue(value);
+        return;
+    }
+    const QVariantList values = value.toList();
+    if (values.size() < names.size())
+        throw EConvertError(QStringLiteral("%1 values given for the %2 parameters '%3'.")
+                                .arg(values.size())
+                                .arg(names.size())
+                                .arg(paramNames));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        dataSet.parameter(names.at(i)).setValue(values.at(i));
+}
+
+QStringList orderItems(const QString &orderBy)
+{
+    QStringList items;
+    SplitDelimited(orderBy, QStringLiteral(","), items, true, 1);
+    return items;
+}
+
+// Replaces the first occurrence of `what` (letter case aside).
+QString replaceFirst(const QString &text, const QString &what, const QString &with)
+{
+    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return text;
+    return text.left(at) + with + text.mid(at + what.size());
+}
+
+} // namespace
+
+void SetParamsAndReopen(const TArrayOfTCustomDADataSet &dataSets, const QString &paramNames,
+                        const QVariant &value)
+{
+    const HourglassCursor hourglass;
+    const QStringList names = parameterNameList(paramNames);
+    for (Dataset *dataSet : dataSets) {
+        try {
+            dataSet->close();
+            setParameters(*dataSet, paramNames, names, value);
+            dataSet->open();
+        } catch (Exception &error) {
+            error.setMessage(error.message() + QStringLiteral("\r\nDataSet: ") + dataSet->objectName());
+            throw;
+        }
+    }
+}
+
+void SetParamsAndReopenQueries(const TArrayOfTCustomDADataSet &queries, const QString &paramNames,
+                               const QVariant &value)
+{
+    SetParamsAndReopen(queries, paramNames, value);
+}
+
+void SetParamsAndReopenQuery(Dataset &query, const QString &paramNames, const QVariant &value)
+{
+    SetParamsAndReopen({&query}, paramNames, value);
+}
+
+void SetOrderByOnDataSets(const TArrayOfTCustomDADataSet &dataSets, const QString &orderBy)
+{
+    for (Dataset *dataSet : dataSets) {
+        const bool wasOpen = dataSet->isActive();
+        if (NormalizeOrderBy(dataSet->sql().orderBy()) == NormalizeOrderBy(orderBy))
+            continue;
+        dataSet->close();
+        dataSet->sql().setOrderBy(orderBy);
+        if (wasOpen)
+            dataSet->open();
+    }
+}
+
+void SetOrderByOnQueries(const QList<QObject *> &dataSets, const QString &orderBy)
+{
+    TArrayOfTCustomDADataSet list;
+    for (QObject *object : dataSets) {
+        auto *dataSet = qobject_cast<Dataset *>(object);
+        if (!dataSet)
+            throw EInvalidCast(QStringLiteral("Invalid class typecast: '%1' is no dataset.")
+                                   .arg(object ? object->objectName() : QStringLiteral("nil")));
+        list.append(dataSet);
+    }
+    SetOrderByOnDataSets(list, orderBy);
+}
+
+void SetOrderByOnQuery(Dataset &query, const QString &orderBy)
+{
+    SetOrderByOnDataSets({&query}, orderBy);
+}
+
+void SetTableOrder(TableDataset &table, const QString &fieldList)
+{
+    table.setOrderFields(fieldList);
+}
+
+void RequeryKeepingKey(Dataset &dataSet, const QString &newSql)
+{
+    const HourglassCursor hourglass;
+    QString key;
+    if (dataSet.isActive()) {
+        if (const Field *keyField = dataSet.findField(QStringLiteral("UniqueKey")))
+            key = keyField->asString();
+    }
+    const bool wasOpen = dataSet.isActive();
+    dataSet.close();
+    if (!newSql.isEmpty())
+        dataSet.setSql(newSql);
+    if (!wasOpen)
+        return;
+    dataSet.open();
+    if (!key.isEmpty())
+        dataSet.locate(QStringLiteral("UniqueKey"), key);
+}
+
+void ReplaceWhereLine(Dataset &query, const QString &newLine)
+{
+    SqlStatement statement = query.sql();
+    if (statement.replaceWhereLine(newLine))
+        RequeryKeepingKey(query, statement.text());
+}
+
+QString GetWhereLine(const Dataset &query)
+{
+    return query.sql().whereLine();
+}
+
+void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values,
+                QVariant &result)
+{
+    const std::unique_ptr<Dataset> query(connection.CreateDataSet(nullptr));
+    query->setReadOnly(true);
+    query->setSql(sql);
+    const qsizetype count = qMin(query->sql().parameters().size(), values.size());
+    for (qsizetype i = 0; i < count; ++i)
+        query->sql().parameter(int(i)).setValue(values.at(i));
+    query->open();
+    result = query->isEmpty() || query->fieldCount() == 0 ? QVariant() : query->field(0).value();
+    if (result.isNull())
+        result = QVariant();
+    query->close();
+}
+
+QString NormalizeOrderBy(const QString &orderBy)
+{
+    QString normalized = orderBy;
+    normalized.remove(u' ');
+    return normalized.toUpper().trimmed();
+}
+
+QString ToggleSortDirection(const QString &item)
+{
+    if (item.endsWith(QLatin1String(" DESC")))
+        return replaceFirst(item, QStringLiteral(" DESC"), QStringLiteral(" ASC"));
+    if (item.endsWith(QLatin1String(" ASC")))
+        return replaceFirst(item, QStringLiteral(" ASC"), QStringLiteral(" DESC"));
+    return item + QStringLiteral(" DESC");
+}
+
+QString ToggleOrderBy(const QString &orderBy)
+{
+    QStringList items = orderItems(orderBy);
+    for (QString &item : items)
+        item = ToggleSortDirection(item);
+    return JoinStrings(items, QStringLiteral(","));
+}
+
+QString StripSortDirection(const QString &item)
+{
+    return replaceFirst(replaceFirst(item, QStringLiteral(" ASC"), QString()), QStringLiteral(" DESC"),
+                        QString());
+}
+
+QString MergeOrderBy(const QString &orderBy, const QString &furtherOrderBy)
+{
+    QStringList items = orderItems(orderBy);
+    QStringList columns;
+    for (const QString &item : items)
+        columns.append(StripSortDirection(item).trimmed());
+    for (const QString &item : orderItems(furtherOrderBy)) {
+        const QString column = StripSortDirection(item).trimmed();
+        if (columns.contains(column))
+            continue;
+        items.append(item);
+        columns.append(column);
+    }
+    return JoinStrings(items, QStringLiteral(","));
+}

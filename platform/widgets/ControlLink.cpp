@@ -1,0 +1,90 @@
+#include "platform/widgets/ControlLink.h"
+
+#include "platform/crash/ErrorHandling.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWidget>
+
+ControlLink::ControlLink(QWidget *control, std::function<void()> refresh)
+    : m_control(control)
+    , m_refresh(std::move(refresh))
+{
+}
+
+void ControlLink::setBinding(FieldBinding *binding)
+{
+    if (m_binding == binding)
+        return;
+    if (m_binding) {
+        QObject::disconnect(m_binding, nullptr, m_control, nullptr);
+        if (m_binding->parent() == m_control)
+            delete m_binding.data();
+    }
+    m_binding = binding;
+    if (m_binding) {
+        m_binding->setParent(m_control);
+        QObject::connect(m_binding, &FieldBinding::valueChanged, m_control, [this] {
+            if (!m_writing)
+                m_refresh();
+        });
+    }
+    m_refresh();
+}
+
+bool ControlLink::ensureEditing()
+{
+    if (!m_binding)
+        return true;
+    if (m_binding->isReadOnly())
+        return false;
+    if (m_binding->isEditing())
+        return true;
+    guarded([this] { m_binding->edit(); });
+    const bool editing = m_binding && m_binding->isEditing();
+    if (!editing)
+        m_refresh(); // show the field's value again, not what the refused key left behind
+    return editing;
+}
+
+void ControlLink::write(const QVariant &value)
+{
+    if (!m_binding)
+        return;
+    m_writing = true;
+    guarded([&] {
+        if (!m_binding->isEditing())
+            m_binding->edit();
+        m_binding->setValue(value);
+    });
+    m_writing = false;
+}
+
+QVariant ControlLink::value() const
+{
+    return m_binding ? m_binding->value() : QVariant();
+}
+
+bool ControlLink::isReadOnly() const
+{
+    return m_binding && m_binding->isReadOnly();
+}
+
+bool isEditingKey(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+        || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
+        || event->matches(QKeySequence::DeleteEndOfWord)
+        || event->matches(QKeySequence::DeleteStartOfWord))
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/widgets/FieldBinding.h"
+
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+// The link between one data-aware control and its (optional) field binding: refreshes the
+// control when the field changes behind it, puts the dataset into edit on the first change and
+// writes the control's value back. Errors go to the application's error handling.
+class ControlLink
+{
+public:
+    ControlLink(QWidget *control, std::function<void()> refresh);
+
+    // Takes ownership of the binding (its parent becomes the control); null unbinds.
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_binding; }
+    bool isBound() const { return m_binding != nullptr; }
+
+    // Unbound controls are always editable. A bound one asks its dataset into edit; false when
+    // that was refused (the error has been shown).
+    bool ensureEditing();
+    // Writes into the field when bound; does nothing unbound.
+    void write(const QVariant &value);
+    QVariant value() const;
+    bool isReadOnly() const;
+
+private:
+    QWidget *m_control;
+    std::function<void()> m_refresh;
+    QPointer<FieldBinding> m_binding;
+    bool m_writing = false;
+};
+
+// Keys that change a text control's contents (so the first one puts the dataset into edit).
+class QKeyEvent;
+bool isEditingKey(const QKeyEvent *event);

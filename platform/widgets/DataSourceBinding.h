@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/widgets/FieldBinding.h"
+
+#include <QPointer>
+
+class DataSource;
+class Field;
+
+// Binds a control to one field of a data source's dataset. The field is found by name each
+// time (a reopened dataset may have new field objects). The first change a user makes goes
+// through the data source, which puts the dataset into edit or shows why it cannot.
+class DataSourceBinding : public FieldBinding
+{
+    Q_OBJECT
+
+public:
+    DataSourceBinding(DataSource *source, const QString &fieldName, QObject *parent = nullptr);
+
+    DataSource *dataSource() const { return m_source; }
+    // The bound field; null while the dataset is closed or lacks it.
+    Field *field() const;
+
+    QVariant value() const override;
+    void setValue(const QVariant &value) override;
+    bool isEditing() const override;
+    void edit() override;
+
+    QString fieldName() const override { return m_fieldName; }
+    QString displayLabel() const override;
+    Kind kind() const override;
+    QString displayMask() const override;
+    int size() const override;
+    bool isReadOnly() const override;
+    bool isRequired() const override;
+
+    // Date and time edits bound to a date-time field show only their part.
+    void setKind(Kind kind) { m_kind = kind; m_kindSet = true; }
+
+private:
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    Kind m_kind = Kind::Text;
+    bool m_kindSet = false;
+};
+
+// Convenience for forms: control->setBinding(bindField(dsDocView, "CASENO")).
+DataSourceBinding *bindField(DataSource *source, const QString &fieldName);

@@ -1,0 +1,86 @@
+#include "platform/widgets/DbCodeCombo.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+DbCodeCombo::DbCodeCombo(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(this, [this] { refresh(); })
+{
+    // Editable with a read-only line so that an unlisted code can still be shown.
+    setEditable(true);
+    lineEdit()->setReadOnly(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, &DbCodeCombo::onActivated);
+}
+
+void DbCodeCombo::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+}
+
+void DbCodeCombo::addCode(const QString &shownText, const QString &code)
+{
+    const QSignalBlocker blocker(this);
+    addItem(shownText, code);
+    showCode(m_code);
+}
+
+void DbCodeCombo::clearCodes()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    showCode(m_code);
+}
+
+void DbCodeCombo::setCode(const QString &code)
+{
+    showCode(code);
+    m_link.write(code.isEmpty() ? QVariant() : QVariant(code));
+}
+
+void DbCodeCombo::refresh()
+{
+    if (m_link.isBound())
+        showCode(m_link.value().toString());
+}
+
+void DbCodeCombo::showCode(const QString &code)
+{
+    const bool changed = code != m_code;
+    m_code = code;
+    const QSignalBlocker blocker(this);
+    const int index = code.isEmpty() ? -1 : findData(code, Qt::UserRole, Qt::MatchFixedString);
+    setCurrentIndex(index);
+    setEditText(index >= 0 ? itemText(index) : code);
+    if (changed)
+        emit codeChanged(m_code);
+}
+
+void DbCodeCombo::onActivated(int index)
+{
+    const QString code = itemData(index).toString();
+    if (code == m_code || !m_link.ensureEditing()) {
+        showCode(m_code);
+        return;
+    }
+    setCode(code);
+}
+
+void DbCodeCombo::keyPressEvent(QKeyEvent *event)
+{
+    const bool changes = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                         || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown
+                         || event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (changes && !m_link.ensureEditing())
+        return;
+    QComboBox::keyPressEvent(event);
+    if (changes && currentIndex() >= 0 && itemData(currentIndex()).toString() != m_code)
+        setCode(itemData(currentIndex()).toString());
+}
+
+void DbCodeCombo::showPopup()
+{
+    if (!m_link.isReadOnly())
+        QComboBox::showPopup();
+}

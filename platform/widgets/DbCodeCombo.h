@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/widgets/ControlLink.h"
+
+#include <QComboBox>
+
+// A drop-down list that shows texts and stores codes ("Served" shown, "S" stored). A stored code
+// that is not in the list is shown as it is rather than lost.
+class DbCodeCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DbCodeCombo(QWidget *parent = nullptr);
+
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_link.binding(); }
+
+    void addCode(const QString &shownText, const QString &code);
+    void clearCodes();
+
+    // The stored code of the choice shown; empty for none.
+    QString code() const { return m_code; }
+    void setCode(const QString &code);
+
+    void showPopup() override;
+
+signals:
+    void codeChanged(const QString &code);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    void showCode(const QString &code);
+    void onActivated(int index);
+
+    ControlLink m_link;
+    QString m_code;
+};

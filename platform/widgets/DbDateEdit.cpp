@@ -1,0 +1,203 @@
+#include "platform/widgets/DbDateEdit.h"
+
+#include "platform/dataset/DisplayFormat.h"
+#include "platform/system/FormatSettings.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStyle>
+
+DbDateEdit::DbDateEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_link(this, [this] { refresh(); })
+{
+    QAction *calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown),
+                                        QLineEdit::TrailingPosition);
+    calendarAction->setObjectName(QStringLiteral("actCalendar"));
+    calendarAction->setToolTip(tr("Calendar"));
+    connect(calendarAction, &QAction::triggered, this, &DbDateEdit::showCalendar);
+    connect(this, &QLineEdit::returnPressed, this, &DbDateEdit::commitText);
+}
+
+void DbDateEdit::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+}
+
+void DbDateEdit::refresh()
+{
+    if (!m_link.isBound())
+        return;
+    const QVariant value = m_link.value();
+    const QDate date = value.isNull() ? QDate() : value.toDate();
+    // An unchanged date leaves what the user is typing alone (entering edit re-reads the row).
+    if (date != m_date || hasInvalidText())
+        showDate(date);
+    setReadOnly(m_link.isReadOnly());
+}
+
+void DbDateEdit::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format.isEmpty() ? QStringLiteral("ddddd") : format;
+    if (!hasInvalidText())
+        showDate(m_date);
+}
+
+void DbDateEdit::setDate(QDate date)
+{
+    showDate(date);
+    m_link.write(date.isValid() ? QVariant(date) : QVariant());
+}
+
+void DbDateEdit::clear()
+{
+    setDate(QDate());
+}
+
+void DbDateEdit::showDate(QDate date)
+{
+    const bool changed = date != m_date;
+    m_date = date.isValid() ? date : QDate();
+    setText(m_date.isValid() ? DisplayFormat::formatDate(m_displayFormat, m_date) : QString());
+    setInvalidReason(QString());
+    if (changed)
+        emit dateChanged(m_date);
+}
+
+void DbDateEdit::setInvalidReason(const QString &reason)
+{
+    if (reason == m_invalidReason)
+        return;
+    m_invalidReason = reason;
+    setToolTip(reason);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, reason.isEmpty() ? QPalette().color(QPalette::Text) : Qt::red);
+    setPalette(colours);
+}
+
+void DbDateEdit::acceptDate(QDate date)
+{
+    if (date == m_date && !hasInvalidText()) {
+        showDate(date); // normalise the text
+        return;
+    }
+    if (!m_link.ensureEditing())
+        return;
+    setDate(date);
+}
+
+bool DbDateEdit::commitText()
+{
+    if (isEmpty()) {
+        acceptDate(QDate());
+        return true;
+    }
+    const QString order = m_displayFormat.contains(QLatin1String("ddddd"), Qt::CaseInsensitive)
+                              ? FormatSettings::shortDateFormat()
+                              : m_displayFormat;
+    const QDate date = parseDate(text(), m_epoch, order);
+    if (!date.isValid()) {
+        setInvalidReason(tr("'%1' is not a valid date").arg(text().trimmed()));
+        return false;
+    }
+    acceptDate(date);
+    return true;
+}
+
+void DbDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (isEditingKey(event) && !isReadOnly() && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!m_calendar || !m_calendar->isVisible())
+        commitText();
+}
+
+QCalendarWidget *DbDateEdit::calendar() const
+{
+    return m_calendar;
+}
+
+void DbDateEdit::showCalendar()
+{
+    if (isReadOnly())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
+            m_calendar->hide();
+            acceptDate(date);
+            setFocus();
+        });
+        connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
+    }
+    m_calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus();
+}
+
+int DbDateEdit::expandYear(int twoDigitYear, int epoch)
+{
+    int year = epoch - epoch % 100 + twoDigitYear;
+    if (year < epoch)
+        year += 100;
+    return year;
+}
+
+QDate DbDateEdit::parseDate(const QString &text, int epoch, const QString &shortDateFormat)
+{
+    static const QRegularExpression separators(QStringLiteral("[^0-9]+"));
+    const QStringList parts = text.trimmed().split(separators, Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts.size() > 3)
+        return QDate();
+
+    // The order of day, month and year as the short date format writes them.
+    QString order;
+    for (const QChar c : shortDateFormat.toLower()) {
+        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y'))
+            && !order.contains(c))
+            order.append(c);
+    }
+    if (order.size() != 3)
+        order = QStringLiteral("mdy");
+    if (parts.size() == 2)
+        order.remove(QLatin1Char('y')); // day and month of the current year
+
+    int day = 0;
+    int month = 0;
+    int year = QDate::currentDate().year();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const int number = parts[i].toInt();
+        switch (order[i].toLatin1()) {
+        case 'd':
+            day = number;
+            break;
+        case 'm':
+            month = number;
+            break;
+        default:
+            if (parts[i].size() > 4 || parts[i].size() == 3)
+                return QDate();
+            year = parts[i].size() <= 2 ? expandYear(number, epoch) : number;
+            break;
+        }
+    }
+    const QDate date(year, month, day);
+    return date.isValid() ? date : QDate();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/widgets/ControlLink.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+class QCalendarWidget;
+
+// A nullable date edit: empty means no date, a calendar pops up from its button, two-digit
+// years fall in the hundred years that start at the pivot year (epoch), and text that is no date
+// is kept as typed and marked invalid (red, with the reason as tool tip) instead of being lost.
+// Dates are read and shown in the program's short date format.
+class DbDateEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(int epoch READ epoch WRITE setEpoch)
+    Q_PROPERTY(bool invalid READ hasInvalidText)
+
+public:
+    explicit DbDateEdit(QWidget *parent = nullptr);
+
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_link.binding(); }
+
+    // The date shown; null when the edit is empty or its text is no date.
+    QDate date() const { return m_date; }
+    void setDate(QDate date);
+    void clear();
+    bool isEmpty() const { return text().trimmed().isEmpty(); }
+
+    // The mask the date is shown in and whose day-month-year order is read ("ddddd", the
+    // short date format, unless set; e.g. "mm/dd/yyyy").
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format);
+
+    int epoch() const { return m_epoch; }
+    void setEpoch(int epoch) { m_epoch = epoch; }
+
+    // Text that could not be read as a date, and why.
+    bool hasInvalidText() const { return !m_invalidReason.isEmpty(); }
+    QString invalidReason() const { return m_invalidReason; }
+
+    // Reads the edit's text now (as leaving it does); true when it is empty or a date.
+    bool commitText();
+
+    void showCalendar();
+    QCalendarWidget *calendar() const;
+
+    // Reads a date in the short date format's field order; two-digit years by the pivot.
+    // A null date for text that is no date.
+    static QDate parseDate(const QString &text, int epoch, const QString &shortDateFormat);
+    static int expandYear(int twoDigitYear, int epoch);
+
+signals:
+    void dateChanged(QDate date);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void refresh();
+    void showDate(QDate date);
+    void setInvalidReason(const QString &reason);
+    void acceptDate(QDate date);
+
+    ControlLink m_link;
+    QDate m_date;
+    int m_epoch = 1950;
+    QString m_displayFormat = QStringLiteral("ddddd");
+    QString m_invalidReason;
+    QCalendarWidget *m_calendar = nullptr;
+};

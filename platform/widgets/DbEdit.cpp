@@ -1,0 +1,104 @@
+#include "platform/widgets/DbEdit.h"
+
+#include "platform/dataset/DisplayFormat.h"
+
+#include <QKeyEvent>
+
+DbEdit::DbEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_link(this, [this] { refresh(); })
+{
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, &DbEdit::commitText);
+}
+
+bool DbEdit::writesAsTyped() const
+{
+    const FieldBinding *binding = m_link.binding();
+    return !binding || binding->kind() == FieldBinding::Kind::Text || binding->kind() == FieldBinding::Kind::Memo;
+}
+
+void DbEdit::commitText()
+{
+    if (!m_link.isBound() || writesAsTyped() || !m_pending)
+        return;
+    m_pending = false;
+    m_link.write(text().trimmed().isEmpty() ? QVariant() : QVariant(text()));
+    refresh(); // the value as the field holds it (or the old one when it was refused)
+}
+
+void DbEdit::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+    if (binding && binding->size() > 0)
+        setMaxLength(binding->size());
+}
+
+void DbEdit::setUpperCase(bool upperCase)
+{
+    m_upperCase = upperCase;
+    if (upperCase && text() != text().toUpper()) {
+        const int position = cursorPosition();
+        setText(text().toUpper());
+        setCursorPosition(position);
+    }
+}
+
+void DbEdit::refresh()
+{
+    if (!m_link.isBound())
+        return;
+    const QVariant value = m_link.value();
+    // The edit shows the plain value while it has focus in edit, the masked one otherwise.
+    const FieldBinding *binding = m_link.binding();
+    const bool masked = !binding->displayMask().isEmpty() && !(hasFocus() && binding->isEditing());
+    const QString shown = DisplayFormat::formatValue(masked ? binding->displayMask() : QString(), value);
+    m_pending = false;
+    if (shown != text())
+        setText(shown); // an unchanged text keeps the user's selection and cursor
+    setReadOnly(m_link.isReadOnly());
+}
+
+void DbEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (isEditingKey(event) && !isReadOnly() && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    if (m_upperCase && !event->text().isEmpty() && event->text() != event->text().toUpper()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QLineEdit::keyPressEvent(&upper);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DbEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !m_link.ensureEditing())
+        return;
+    QLineEdit::inputMethodEvent(event);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    refresh();
+}
+
+void DbEdit::onTextEdited(const QString &text)
+{
+    if (m_upperCase && text != text.toUpper()) {
+        const int position = cursorPosition();
+        setText(text.toUpper()); // pasted text
+        setCursorPosition(position);
+    }
+    // Text is written as it is typed; numbers and dates when the edit is left (a half-typed
+    // number is no number yet).
+    if (writesAsTyped())
+        m_link.write(this->text().isEmpty() ? QVariant() : QVariant(this->text()));
+    else
+        m_pending = true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/widgets/ControlLink.h"
+
+#include <QLineEdit>
+
+// A one-line edit, bound to a field or unbound. Upper-case edits turn what is typed into
+// capitals; the maximum length follows the field's size unless set.
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(bool upperCase READ upperCase WRITE setUpperCase)
+
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_link.binding(); }
+
+    bool upperCase() const { return m_upperCase; }
+    void setUpperCase(bool upperCase);
+
+    // Writes a typed number or date into its field now (as leaving the edit does).
+    void commitText();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void refresh();
+    void onTextEdited(const QString &text);
+    bool writesAsTyped() const;
+
+    ControlLink m_link;
+    bool m_upperCase = false;
+    bool m_pending = false; // typed text not yet written
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/dataset/DatasetModel.h"
+#include "platform/widgets/TitleHeader.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+class GridDelegate;
+
+// A grid over a dataset's item model: title buttons with sort arrows, in-cell check boxes for
+// 0/1 columns, memo cells (first line shown, the memo dialog on double click), widths in
+// characters and a colour and font per row.
+class DbGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    enum class ColumnKind { Text, CheckBox, Memo };
+
+    struct RowStyle
+    {
+        std::optional<QColor> background;
+        std::optional<QColor> foreground;
+        std::optional<QFont> font;
+    };
+    using RowStyler = std::function<RowStyle(int row)>;
+
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    TitleHeader *titleHeader() const { return m_header; }
+
+    // Shows a dataset: values through their fields' display masks, yes/no fields as check
+    // boxes, memo fields as memo cells, widths from the fields' display widths.
+    void setDatasetModel(DatasetModel *model);
+
+    void setColumnKind(int column, ColumnKind kind);
+    // Set explicitly, else from the dataset field's type.
+    ColumnKind columnKind(int column) const;
+
+    void setColumnWidthInChars(int column, int chars);
+
+    void setRowStyler(RowStyler styler);
+    RowStyle rowStyle(int row) const { return m_styler ? m_styler(row) : RowStyle(); }
+
+    // Opens the memo dialog on a memo cell; writes back when accepted and the cell is editable.
+    void editMemo(const QModelIndex &index);
+
+signals:
+    void titleClicked(int column);
+
+private:
+    TitleHeader *m_header;
+    GridDelegate *m_delegate;
+    QHash<int, ColumnKind> m_kinds;
+    QPointer<DatasetModel> m_datasetModel;
+    RowStyler m_styler;
+};

@@ -1,0 +1,291 @@
+#include "platform/widgets/DbLookupCombo.h"
+
+#include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/system/Exceptions.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Keys compare as the database compares codes: without regard to trailing blanks and, when no
+// key matches exactly (row keys are case-sensitive), without regard to case.
+bool sameKey(const QVariant &a, const QVariant &b, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return withoutTrailingBlanks(a.toString()).compare(withoutTrailingBlanks(b.toString()), sensitivity) == 0;
+}
+
+} // namespace
+
+DbLookupCombo::DbLookupCombo(QWidget *parent)
+    : QComboBox(parent)
+    , m_link(this, [this] { refresh(); })
+    , m_view(new QTableView(this))
+{
+    m_view->setObjectName(QStringLiteral("lookupList"));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->verticalHeader()->hide();
+    m_view->setShowGrid(false);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setView(m_view);
+    setListOnly(true);
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::userChose);
+}
+
+void DbLookupCombo::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+}
+
+void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int displayColumn)
+{
+    const QSignalBlocker blocker(this);
+    m_keyColumn = keyColumn;
+    m_keyReader = nullptr;
+    m_moveListCursor = nullptr;
+    setModel(model);
+    setModelColumn(displayColumn);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
+    applyColumns();
+    showKey(m_key);
+}
+
+void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyField, const QString &displayField,
+                                     const QList<FieldColumn> &columns)
+{
+    Dataset *dataset = model->dataset();
+    const auto columnOf = [&](const QString &name) {
+        const int column = model->columnOf(&dataset->fieldByName(name));
+        if (column < 0)
+            throw EDatabaseError(QStringLiteral("Field '%1' is not shown by the list of '%2'.").arg(name, objectName()));
+        return column;
+    };
+    const int displayColumn = columnOf(displayField);
+    const Field &key = dataset->fieldByName(keyField);
+    const int keyColumn = model->columnOf(&key);
+    QList<Column> shown;
+    for (const FieldColumn &column : columns)
+        shown.append({columnOf(column.fieldName), column.title, column.widthInChars});
+    setLookupModel(model, keyColumn < 0 ? displayColumn : keyColumn, displayColumn);
+    m_keyReader = [model, keyField](int row) {
+        const Dataset *list = model->dataset();
+        const Field *field = list ? list->findField(keyField) : nullptr;
+        return field && row < list->recordCount() ? list->rowValue(row, field->index()) : QVariant();
+    };
+    m_moveListCursor = [model](int row) {
+        Dataset *list = model->dataset();
+        if (list && list->isActive() && row < list->recordCount() && list->recNo() != row + 1)
+            list->setRecNo(row + 1);
+    };
+    setColumns(shown);
+    showKey(m_key);
+}
+
+void DbLookupCombo::userChose(int row)
+{
+    if (!m_link.ensureEditing()) {
+        showKey(m_key);
+        return;
+    }
+    if (m_moveListCursor && row >= 0)
+        guarded([&] { m_moveListCursor(row); });
+    chooseKey(keyAt(row));
+}
+
+bool DbLookupCombo::searchTyped(const QString &text)
+{
+    const int row = findText(text, Qt::MatchStartsWith);
+    if (row < 0)
+        return false;
+    m_view->selectRow(row);
+    m_view->scrollTo(model()->index(row, modelColumn()));
+    return true;
+}
+
+void DbLookupCombo::setColumns(const QList<Column> &columns)
+{
+    m_columns = columns;
+    applyColumns();
+}
+
+void DbLookupCombo::applyColumns()
+{
+    QAbstractItemModel *list = model();
+    if (!list)
+        return;
+    const int averageChar = fontMetrics().averageCharWidth();
+    const bool titles = std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                    [](const Column &c) { return !c.title.isEmpty(); });
+    m_view->horizontalHeader()->setVisible(titles);
+    int totalWidth = 0;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const auto listed = std::find_if(m_columns.cbegin(), m_columns.cend(),
+                                         [&](const Column &c) { return c.column == column; });
+        const bool shown = m_columns.isEmpty() ? column == modelColumn() : listed != m_columns.cend();
+        m_view->setColumnHidden(column, !shown);
+        if (shown && listed != m_columns.cend()) {
+            if (!listed->title.isEmpty())
+                list->setHeaderData(column, Qt::Horizontal, listed->title);
+            const int width = listed->widthInChars * averageChar + 2 * averageChar;
+            m_view->setColumnWidth(column, width);
+            totalWidth += width;
+        }
+    }
+    // Columns in the order given.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        QHeaderView *header = m_view->horizontalHeader();
+        header->moveSection(header->visualIndex(m_columns[i].column), i);
+    }
+    if (totalWidth > 0)
+        m_view->setMinimumWidth(totalWidth + m_view->verticalScrollBar()->sizeHint().width());
+}
+
+void DbLookupCombo::setListOnly(bool listOnly)
+{
+    m_listOnly = listOnly;
+    lineEdit()->setReadOnly(listOnly);
+}
+
+QVariant DbLookupCombo::keyAt(int row) const
+{
+    const QAbstractItemModel *list = model();
+    if (!list || row < 0 || row >= list->rowCount())
+        return QVariant();
+    if (m_keyReader)
+        return m_keyReader(row);
+    return list->index(row, m_keyColumn).data(Qt::EditRole);
+}
+
+int DbLookupCombo::rowOfKey(const QVariant &key) const
+{
+    QAbstractItemModel *list = model();
+    if (!list || key.isNull())
+        return -1;
+    while (list->canFetchMore(QModelIndex()))
+        list->fetchMore(QModelIndex());
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (sameKey(keyAt(row), key, sensitivity))
+                return row;
+        }
+    }
+    return -1;
+}
+
+void DbLookupCombo::setKey(const QVariant &key)
+{
+    showKey(key);
+    m_link.write(key);
+}
+
+void DbLookupCombo::refresh()
+{
+    if (m_link.isBound())
+        showKey(m_link.value());
+}
+
+void DbLookupCombo::showKey(const QVariant &key)
+{
+    const QVariant normalised = key.isNull() || key.toString().isEmpty() ? QVariant() : key;
+    const bool changed = !sameKey(normalised, m_key) || normalised.toString() != m_key.toString();
+    m_key = normalised;
+    const QSignalBlocker blocker(this);
+    const int row = rowOfKey(m_key);
+    setCurrentIndex(row);
+    setEditText(row >= 0 ? itemText(row) : m_key.toString());
+    if (changed)
+        emit keyChanged(m_key);
+}
+
+void DbLookupCombo::chooseKey(const QVariant &key)
+{
+    if (sameKey(key, m_key) && key.toString() == m_key.toString()) {
+        showKey(m_key);
+        return;
+    }
+    setKey(key);
+}
+
+void DbLookupCombo::commitTypedText()
+{
+    if (m_listOnly)
+        return;
+    const QString typed = currentText().trimmed();
+    const QString shown = m_key.isNull() ? QString() : itemText(rowOfKey(m_key));
+    if (typed == (shown.isEmpty() ? m_key.toString() : shown))
+        return;
+    if (typed.isEmpty()) {
+        chooseKey(QVariant());
+        return;
+    }
+    const int row = findText(typed, Qt::MatchFixedString);
+    chooseKey(row >= 0 ? keyAt(row) : QVariant(typed));
+}
+
+void DbLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    const bool clearKey = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (m_listOnly && m_dropDownOnTyping && isEditingKey(event) && !clearKey) {
+        if (m_link.isReadOnly())
+            return;
+        if (!m_view->isVisible()) {
+            m_typed.clear();
+            showPopup();
+        }
+        if (!searchTyped(m_typed + event->text()))
+            m_typed.clear();
+        m_typed += event->text();
+        event->accept();
+        return;
+    }
+    if (m_listOnly && clearKey) {
+        if (m_allowClearKey && !m_key.isNull() && m_link.ensureEditing())
+            chooseKey(QVariant());
+        event->accept();
+        return;
+    }
+    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                       || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if ((moves || (!m_listOnly && isEditingKey(event))) && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    if (!m_listOnly && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        commitTypedText();
+    QComboBox::keyPressEvent(event);
+    if (moves && currentIndex() >= 0)
+        userChose(currentIndex());
+}
+
+void DbLookupCombo::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    commitTypedText();
+}
+
+void DbLookupCombo::showPopup()
+{
+    if (m_link.isReadOnly())
+        return;
+    QComboBox::showPopup();
+    const int row = rowOfKey(m_key);
+    if (row >= 0)
+        m_view->selectRow(row);
+}

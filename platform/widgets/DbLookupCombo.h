@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/widgets/ControlLink.h"
+
+#include <QComboBox>
+#include <QList>
+#include <functional>
+
+class DatasetModel;
+class QAbstractItemModel;
+class QTableView;
+
+// A lookup combo over a list (a dataset's item model): the drop-down shows several columns with
+// titles and widths, the edit shows the display column and the control's value is the key
+// column. List-only combos take only listed values; otherwise typed text that matches no row is
+// kept as the key. The clear key (Delete or Backspace) empties a list-only combo when allowed.
+// A key that is not in the list is kept and shown as it is. Over a dataset, the user's choice
+// also moves the dataset's cursor to the chosen row.
+class DbLookupCombo : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(bool listOnly READ listOnly WRITE setListOnly)
+    Q_PROPERTY(bool allowClearKey READ allowClearKey WRITE setAllowClearKey)
+    Q_PROPERTY(bool dropDownOnTyping READ dropDownOnTyping WRITE setDropDownOnTyping)
+
+public:
+    struct Column
+    {
+        int column;
+        QString title;
+        int widthInChars;
+    };
+
+    explicit DbLookupCombo(QWidget *parent = nullptr);
+
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_link.binding(); }
+
+    // The list; the combo does not own the model.
+    void setLookupModel(QAbstractItemModel *model, int keyColumn, int displayColumn);
+    // A dataset as the list: the key and the shown text are fields (the key field need not be
+    // visible); the drop-down columns are given by field name, title and width in characters.
+    struct FieldColumn
+    {
+        QString fieldName;
+        QString title;
+        int widthInChars;
+    };
+    void setLookupDataset(DatasetModel *model, const QString &keyField, const QString &displayField,
+                          const QList<FieldColumn> &columns = {});
+    // The drop-down's columns, in order; without any, the display column alone.
+    void setColumns(const QList<Column> &columns);
+    QTableView *listView() const { return m_view; }
+
+    bool listOnly() const { return m_listOnly; }
+    void setListOnly(bool listOnly);
+    bool allowClearKey() const { return m_allowClearKey; }
+    void setAllowClearKey(bool allow) { m_allowClearKey = allow; }
+
+    // A list-only combo opens its list at the first typed letter and goes to the first entry
+    // that starts with what was typed.
+    bool dropDownOnTyping() const { return m_dropDownOnTyping; }
+    void setDropDownOnTyping(bool dropDown) { m_dropDownOnTyping = dropDown; }
+
+    QVariant key() const { return m_key; }
+    void setKey(const QVariant &key);
+    // The row of the list that holds the key; -1 when it is not listed.
+    int rowOfKey(const QVariant &key) const;
+
+    void showPopup() override;
+
+signals:
+    void keyChanged(const QVariant &key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void refresh();
+    void showKey(const QVariant &key);
+    void chooseKey(const QVariant &key);
+    void commitTypedText();
+    void applyColumns();
+    void userChose(int row);
+    bool searchTyped(const QString &text);
+    QVariant keyAt(int row) const;
+
+    ControlLink m_link;
+    QTableView *m_view;
+    int m_keyColumn = 0;
+    std::function<QVariant(int row)> m_keyReader; // keys not shown as a column
+    QList<Column> m_columns;
+    QVariant m_key;
+    bool m_listOnly = true;
+    bool m_allowClearKey = false;
+    bool m_dropDownOnTyping = false;
+    QString m_typed;
+    std::function<void(int row)> m_moveListCursor; // a dataset list follows the user's choice
+};

@@ -1,0 +1,41 @@
+#include "platform/widgets/DbMemo.h"
+
+#include <QKeyEvent>
+
+DbMemo::DbMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_link(this, [this] { refresh(); })
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_refreshing)
+            m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(toPlainText()));
+    });
+}
+
+void DbMemo::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+}
+
+void DbMemo::refresh()
+{
+    if (!m_link.isBound())
+        return;
+    m_refreshing = true;
+    const QString text = m_link.value().toString();
+    if (text != toPlainText())
+        setPlainText(text); // an unchanged text keeps the cursor
+    setReadOnly(m_link.isReadOnly());
+    m_refreshing = false;
+}
+
+void DbMemo::keyPressEvent(QKeyEvent *event)
+{
+    const bool changes = isEditingKey(event) || event->key() == Qt::Key_Return
+                         || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab;
+    if (changes && !isReadOnly() && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/widgets/ControlLink.h"
+
+#include <QPlainTextEdit>
+
+// A multi-line text, bound to a (memo) field or unbound.
+class DbMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+
+    void setBinding(FieldBinding *binding);
+    FieldBinding *binding() const { return m_link.binding(); }
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text) { setPlainText(text); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+
+    ControlLink m_link;
+    bool m_refreshing = false;
+};

@@ -1,0 +1,43 @@
+#include "platform/widgets/DbSpinEdit.h"
+
+#include <QKeyEvent>
+
+DbSpinEdit::DbSpinEdit(QWidget *parent)
+    : QSpinBox(parent)
+    , m_link(this, [this] { refresh(); })
+{
+    connect(this, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!m_refreshing)
+            m_link.write(value);
+    });
+}
+
+void DbSpinEdit::setBinding(FieldBinding *binding)
+{
+    m_link.setBinding(binding);
+}
+
+void DbSpinEdit::refresh()
+{
+    if (!m_link.isBound())
+        return;
+    m_refreshing = true;
+    setValue(m_link.value().toInt());
+    setReadOnly(m_link.isReadOnly());
+    m_refreshing = false;
+}
+
+void DbSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (isEditingKey(event) && !isReadOnly() && !m_link.ensureEditing()) {
+        event->accept();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
+}
+
+void DbSpinEdit::stepBy(int steps)
+{
+    if (m_link.ensureEditing())
+        QSpinBox::stepBy(steps);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class DemoSuite;
+
+// Sample rows of the suite's own tables: the agency, its shared settings and geography
+// captions, demo users with a printed password, and their access to the module: one clerk
+// with full access, one deputy with limited access.
+void fillDemoAccessSamples(DemoSuite &suite);

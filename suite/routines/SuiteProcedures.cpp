@@ -1,0 +1,429 @@
+#include "suite/routines/SuiteProcedures.h"
+
+#include "platform/system/Exceptions.h"
+#include "platform/system/UniqueKey.h"
+#include "suite/routines/PasswordHash.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+
+namespace SuiteProcedures {
+
+namespace {
+
+const QString kTimestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kRefused = QStringLiteral("The user name or password is incorrect.");
+const QString kDisabled = QStringLiteral("This account is disabled. Please contact your administrator.");
+
+// ---- parameters --------------------------------------------------------------------------
+
+QVariantMap::iterator findParameter(QVariantMap &parameters, const QString &name)
+{
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it;
+    return parameters.end();
+}
+
+QVariant value(QVariantMap &parameters, const QString &name)
+{
+    const auto it = findParameter(parameters, name);
+    return it == parameters.end() ? QVariant() : it.value();
+}
+
+QString text(QVariantMap &parameters, const QString &name)
+{
+    return value(parameters, name).toString().trimmed();
+}
+
+bool flag(QVariantMap &parameters, const QString &name)
+{
+    return value(parameters, name).toInt() != 0;
+}
+
+void setValue(QVariantMap &parameters, const QString &name, const QVariant &newValue)
+{
+    const auto it = findParameter(parameters, name);
+    if (it == parameters.end())
+        parameters.insert(name, newValue);
+    else
+        it.value() = newValue;
+}
+
+// ---- statements ---------------------------------------------------------------------------
+
+QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw EDatabaseError(query.lastError().text());
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+    return query;
+}
+
+sqlite3 *handleOf(QSqlDatabase db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw EDatabaseError(QStringLiteral("The suite's procedures need an SQLite connection."));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// Takes the database's write lock for the routine: BEGIN IMMEDIATE on a connection without a
+// transaction (committed by commit()), a savepoint inside the caller's own transaction.
+// Rolled back when not committed.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(QSqlDatabase db)
+        : m_db(db)
+        , m_own(sqlite3_get_autocommit(handleOf(db)) != 0)
+    {
+        run(m_db, m_own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT suite_routine"));
+    }
+    ~WriteTransaction()
+    {
+        if (m_done)
+            return;
+        QSqlQuery query(m_db);
+        if (m_own) {
+            query.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            query.exec(QStringLiteral("ROLLBACK TO suite_routine"));
+            query.exec(QStringLiteral("RELEASE suite_routine"));
+        }
+    }
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    void commit()
+    {
+        run(m_db, m_own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE suite_routine"));
+        m_done = true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_own;
+    bool m_done = false;
+};
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(kTimestampFormat);
+}
+
+QDateTime timestamp(const QVariant &stored)
+{
+    return stored.isNull() ? QDateTime() : QDateTime::fromString(stored.toString().left(19), kTimestampFormat);
+}
+
+// ---- logins -------------------------------------------------------------------------------
+
+struct LoginPolicy
+{
+    int maxFailedAttempts = 5;
+    int lockoutMinutes = 15;
+    int maxPasswordAgeDays = 0;
+    int passwordHashCost = 10;
+};
+
+LoginPolicy loginPolicy(QSqlDatabase db)
+{
+    LoginPolicy policy;
+    QSqlQuery query = run(db, QStringLiteral("SELECT maxfailedattempts, lockoutminutes, maxpasswordagedays, "
+                                             "passwordhashcost FROM loginpolicy LIMIT 1"));
+    if (query.next()) {
+        policy.maxFailedAttempts = query.value(0).toInt();
+        policy.lockoutMinutes = query.value(1).toInt();
+        policy.maxPasswordAgeDays = query.value(2).toInt();
+        policy.passwordHashCost = query.value(3).toInt();
+    }
+    return policy;
+}
+
+QString lockedMessage(const QDateTime &until, const QDateTime &now)
+{
+    const qint64 minutes = qMax<qint64>(1, static_cast<qint64>(std::ceil(now.secsTo(until) / 60.0)));
+    return QStringLiteral("This account is locked after too many failed login attempts. Please try again in "
+                          "%1 minute(s) or contact your administrator.")
+        .arg(minutes);
+}
+
+void writeHistory(QSqlDatabase db, const QString &userName, bool success, bool primary, const QString &module,
+                  const QString &version, const QString &sessionKey, const QString &outcome)
+{
+    run(db,
+        QStringLiteral("INSERT INTO loginhistory (uniquekey, username, attempttime, success, primarylogin, "
+                       "modulename, moduleversion, sessionkey, outcome) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {UniqueKey::newKey(), userName, nowText(), success ? 1 : 0, primary ? 1 : 0, module, version,
+         sessionKey.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(sessionKey), outcome});
+}
+
+QString openSession(QSqlDatabase db, const QString &userName, const QString &module, const QString &version)
+{
+    const QString key = UniqueKey::newKey();
+    run(db,
+        QStringLiteral("INSERT INTO loginsessions (sessionkey, username, modulename, moduleversion, logintime) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {key, userName, module, version, nowText()});
+    return key;
+}
+
+struct StoredUser
+{
+    QString key;
+    QString hash;
+    QDateTime pwdLastChanged;
+    bool pwdChangeNow = false;
+    int failedAttempts = 0;
+    QDateTime lockedUntil;
+    bool disabled = false;
+};
+
+std::optional<StoredUser> storedUser(QSqlDatabase db, const QString &userName)
+{
+    QSqlQuery query = run(db,
+                          QStringLiteral("SELECT uniquekey, encryptedpassword, pwdlastchanged, pwdchangenow, "
+                                         "failedloginattempts, lockeduntil, disabled FROM users WHERE username = ?"),
+                          {userName});
+    if (!query.next())
+        return std::nullopt;
+    StoredUser user;
+    user.key = query.value(0).toString();
+    user.hash = query.value(1).toString();
+    user.pwdLastChanged = timestamp(query.value(2));
+    user.pwdChangeNow = query.value(3).toInt() != 0;
+    user.failedAttempts = query.value(4).toInt();
+    user.lockedUntil = timestamp(query.value(5));
+    user.disabled = query.value(6).toInt() != 0;
+    return user;
+}
+
+void storeFailures(QSqlDatabase db, const StoredUser &user)
+{
+    run(db, QStringLiteral("UPDATE users SET failedloginattempts = ?, lockeduntil = ? WHERE uniquekey = ?"),
+        {user.failedAttempts,
+         user.lockedUntil.isValid() ? QVariant(user.lockedUntil.toString(kTimestampFormat))
+                                    : QVariant(QMetaType::fromType<QString>()),
+         user.key});
+}
+
+bool passwordExpired(const StoredUser &user, const LoginPolicy &policy, const QDateTime &now)
+{
+    if (user.pwdChangeNow)
+        return true;
+    if (policy.maxPasswordAgeDays <= 0)
+        return false;
+    return !user.pwdLastChanged.isValid() || user.pwdLastChanged.addDays(policy.maxPasswordAgeDays) <= now;
+}
+
+} // namespace
+
+int kvsp_Login(QSqlDatabase db, QVariantMap &parameters)
+{
+    const QString userName = text(parameters, QStringLiteral("UserName"));
+    const QString password = value(parameters, QStringLiteral("Password")).toString();
+    const bool primary = flag(parameters, QStringLiteral("PrimaryLogin"));
+    const QString module = text(parameters, QStringLiteral("ModuleName"));
+    const QString version = text(parameters, QStringLiteral("ModuleVersion"));
+    setValue(parameters, QStringLiteral("PasswordExpired"), 0);
+    setValue(parameters, QStringLiteral("ErrorMessage"), QString());
+    setValue(parameters, QStringLiteral("LoginSessionKey"), QString());
+
+    WriteTransaction transaction(db);
+    const LoginPolicy policy = loginPolicy(db);
+    const QDateTime now = QDateTime::fromString(nowText(), kTimestampFormat);
+    auto refuse = [&](const QString &message, const QString &outcome) {
+        setValue(parameters, QStringLiteral("ErrorMessage"), message);
+        writeHistory(db, userName, false, primary, module, version, QString(), outcome);
+        transaction.commit();
+        return 0;
+    };
+
+    std::optional<StoredUser> user = storedUser(db, userName);
+    if (!user) {
+        PasswordHash::spendOneHash(password, policy.passwordHashCost);
+        return refuse(kRefused, QStringLiteral("unknown user"));
+    }
+    if (user->lockedUntil.isValid() && user->lockedUntil <= now) {
+        user->failedAttempts = 0;
+        user->lockedUntil = QDateTime();
+    }
+    if (user->lockedUntil.isValid()) {
+        PasswordHash::spendOneHash(password, policy.passwordHashCost);
+        return refuse(lockedMessage(user->lockedUntil, now), QStringLiteral("locked"));
+    }
+    if (user->hash.isEmpty())
+        PasswordHash::spendOneHash(password, policy.passwordHashCost);
+    if (!PasswordHash::matches(password, user->hash)) {
+        ++user->failedAttempts;
+        QString message = kRefused;
+        if (policy.maxFailedAttempts > 0 && user->failedAttempts >= policy.maxFailedAttempts) {
+            user->lockedUntil = now.addSecs(60LL * policy.lockoutMinutes);
+            message = lockedMessage(user->lockedUntil, now);
+        }
+        storeFailures(db, *user);
+        return refuse(message, QStringLiteral("wrong password"));
+    }
+
+    user->failedAttempts = 0;
+    user->lockedUntil = QDateTime();
+    storeFailures(db, *user);
+    if (user->disabled)
+        return refuse(kDisabled, QStringLiteral("disabled"));
+
+    setValue(parameters, QStringLiteral("PasswordExpired"), passwordExpired(*user, policy, now) ? 1 : 0);
+    const QString sessionKey = primary ? openSession(db, userName, module, version) : QString();
+    setValue(parameters, QStringLiteral("LoginSessionKey"), sessionKey);
+    writeHistory(db, userName, true, primary, module, version, sessionKey, QStringLiteral("accepted"));
+    transaction.commit();
+    return 1;
+}
+
+int kvsp_Logout(QSqlDatabase db, QVariantMap &parameters)
+{
+    const QString key = value(parameters, QStringLiteral("LoginSessionKey")).toString();
+    WriteTransaction transaction(db);
+    run(db, QStringLiteral("UPDATE loginsessions SET logouttime = ? WHERE sessionkey = ? AND logouttime IS NULL"),
+        {nowText(), key});
+    QSqlQuery known = run(db, QStringLiteral("SELECT 1 FROM loginsessions WHERE sessionkey = ?"), {key});
+    const int result = known.next() ? 1 : 0;
+    known.finish();
+    transaction.commit();
+    return result;
+}
+
+int kvsp_WriteLoginHistory(QSqlDatabase db, QVariantMap &parameters)
+{
+    const QString userName = text(parameters, QStringLiteral("UserName"));
+    const bool success = flag(parameters, QStringLiteral("Success"));
+    const bool primary = flag(parameters, QStringLiteral("PrimaryLogin"));
+    const QString module = text(parameters, QStringLiteral("ModuleName"));
+    const QString version = text(parameters, QStringLiteral("ModuleVersion"));
+
+    WriteTransaction transaction(db);
+    const QString sessionKey = success && primary ? openSession(db, userName, module, version) : QString();
+    writeHistory(db, userName, success, primary, module, version, sessionKey, QStringLiteral("sign-on"));
+    transaction.commit();
+    setValue(parameters, QStringLiteral("LoginSessionKey"), sessionKey);
+    return 1;
+}
+
+int kvsp_CheckPasswordStrength(QSqlDatabase, QVariantMap &parameters)
+{
+    const QString userName = text(parameters, QStringLiteral("UserName"));
+    const QString password = value(parameters, QStringLiteral("Password")).toString();
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    QString message;
+    if (password.size() > 15)
+        message = QStringLiteral("The password must be at most 15 characters long.");
+    else if (password.size() < 8)
+        message = QStringLiteral("The password must be at least 8 characters long.");
+    else if (!password.contains(letter))
+        message = QStringLiteral("The password must contain at least one letter.");
+    else if (!password.contains(digit))
+        message = QStringLiteral("The password must contain at least one digit.");
+    else if (password.compare(userName, Qt::CaseInsensitive) == 0)
+        message = QStringLiteral("The password must not be the user name.");
+    setValue(parameters, QStringLiteral("ErrorMessage"), message);
+    return message.isEmpty() ? 1 : 0;
+}
+
+int kvsp_GetNextNumber(QSqlDatabase db, QVariantMap &parameters)
+{
+    const QString type = text(parameters, QStringLiteral("NumberType")).toUpper();
+    const QString agency = text(parameters, QStringLiteral("Agency")).toUpper();
+    const QString serverKey = text(parameters, QStringLiteral("ServerKey"));
+    auto fail = [&](int code, const QString &why) {
+        setValue(parameters, QStringLiteral("NextNumber"), why);
+        return code;
+    };
+    static const QRegularExpression threeLetters(QStringLiteral("^[A-Z]{3}$"));
+    static const QRegularExpression anyDigit(QStringLiteral("[0-9]"));
+    if (!threeLetters.match(type).hasMatch())
+        return fail(1, QStringLiteral("Bad number type"));
+    if (agency.isEmpty() || agency.size() > 4 || agency.contains(anyDigit))
+        return fail(2, QStringLiteral("Bad agency"));
+    if (!run(db, QStringLiteral("SELECT 1 FROM cfgagncy WHERE org_abbrev = ?"), {agency}).next())
+        return fail(3, QStringLiteral("Unknown agency"));
+    if (serverKey.size() > 22)
+        return fail(5, QStringLiteral("Bad server key"));
+
+    const int year = QDate::currentDate().year() % 100;
+    WriteTransaction transaction(db);
+    QSqlQuery upsert = run(
+        db,
+        QStringLiteral(
+            "INSERT INTO cfgnextnumber (uniquekey, type, agency, serverkey, numberyear, lastnumber) "
+            "VALUES (?, ?, ?, ?, ?, 1) "
+            "ON CONFLICT (type, agency, serverkey) DO UPDATE SET "
+            "lastnumber = CASE WHEN cfgnextnumber.numberyear = excluded.numberyear "
+            "THEN cfgnextnumber.lastnumber + 1 ELSE 1 END, numberyear = excluded.numberyear "
+            "WHERE cfgnextnumber.numberyear <> excluded.numberyear OR cfgnextnumber.lastnumber < 999999 "
+            "RETURNING lastnumber"),
+        {UniqueKey::newKey(), type, agency, serverKey, year});
+    const bool numbered = upsert.next();
+    const int serial = numbered ? upsert.value(0).toInt() : 0;
+    upsert.finish();
+    transaction.commit();
+    if (!numbered)
+        return fail(4, QStringLiteral("No serial left"));
+    setValue(parameters, QStringLiteral("NextNumber"),
+             agency + QStringLiteral("%1").arg(year, 2, 10, QLatin1Char('0')) + type
+                 + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0')));
+    return 0;
+}
+
+int spkv_GetExecutionFinancialHistory(QSqlDatabase, QVariantMap &)
+{
+    throw EDatabaseError(QStringLiteral("spkv_GetExecutionFinancialHistory: the execution ledger is not installed."));
+}
+
+namespace {
+
+const QHash<QString, Procedure> &procedures()
+{
+    static const QHash<QString, Procedure> byName = {
+        {QStringLiteral("kvsp_Login"), kvsp_Login},
+        {QStringLiteral("kvsp_Logout"), kvsp_Logout},
+        {QStringLiteral("kvsp_WriteLoginHistory"), kvsp_WriteLoginHistory},
+        {QStringLiteral("kvsp_CheckPasswordStrength"), kvsp_CheckPasswordStrength},
+        {QStringLiteral("kvsp_GetNextNumber"), kvsp_GetNextNumber},
+        {QStringLiteral("spkv_GetExecutionFinancialHistory"), spkv_GetExecutionFinancialHistory},
+    };
+    return byName;
+}
+
+} // namespace
+
+QStringList names()
+{
+    return procedures().keys();
+}
+
+Procedure find(const QString &name)
+{
+    QString key = name.trimmed().section(QLatin1Char(';'), 0, 0);
+    if (const qsizetype dot = key.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        key = key.mid(dot + 1);
+    for (auto it = procedures().cbegin(); it != procedures().cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return nullptr;
+}
+
+} // namespace SuiteProcedures

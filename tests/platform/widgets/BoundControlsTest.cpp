@@ -1,0 +1,233 @@
+#include "Input.h"
+
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/widgets/DataSourceBinding.h"
+#include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/RecordViewDialog.h"
+#include "support/DatabaseTest.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+
+// Controls bound to a real dataset on each engine.
+class BoundControlsTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE NOCASE");
+        execRaw(QStringLiteral("TAMOR"), {
+            QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, name %1, status %1, "
+                           "receivedate TIMESTAMP, amount NUMERIC(19,4))").arg(text),
+            QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Smith', 'OPEN', '2015-03-05 14:30:00', 1234.5)"),
+            QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Jones', 'GONE', NULL, NULL)"),
+            QStringLiteral("CREATE TABLE statustypes (uniquekey VARCHAR(22) PRIMARY KEY, code %1, name %1)").arg(text),
+            QStringLiteral("INSERT INTO statustypes VALUES ('S1', 'R', 'OPEN')"),
+            QStringLiteral("INSERT INTO statustypes VALUES ('S2', 'R', 'SERVED')"),
+        });
+        connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+        receipts.setConnection(connection.get());
+        receipts.setSql(QStringLiteral("SELECT * FROM receipts ORDER BY uniquekey"));
+        receipts.setHandler(Dataset::Event::BeforeEdit, [this](Dataset &) { ++edits; });
+        receipts.open();
+        source.setDataset(&receipts);
+    }
+
+    void TearDown() override
+    {
+        receipts.close();
+        connection.reset();
+        DatabaseTest::TearDown();
+    }
+
+    QVariant stored(const QString &sql)
+    {
+        QSqlQuery query(rawConnection(QStringLiteral("TAMOR")));
+        EXPECT_TRUE(query.exec(sql));
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    std::unique_ptr<SqlConnection> connection;
+    Dataset receipts;
+    DataSource source;
+    int edits = 0;
+};
+
+TEST_P(BoundControlsTest, TypingIntoABoundEditPutsTheDatasetIntoEditOnTheFirstKey)
+{
+    DbEdit edit;
+    edit.setUpperCase(true);
+    edit.setBinding(bindField(&source, QStringLiteral("NAME")));
+    EXPECT_EQ(edit.text(), QStringLiteral("Smith"));
+    EXPECT_FALSE(edit.isReadOnly());
+
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("w"));
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(edits, 1);
+    input::type(&edit, QStringLiteral("ard"));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("WARD"));
+    receipts.post();
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("WARD"));
+
+    // A scroll shows the next row; moving the cursor is no edit.
+    receipts.next();
+    EXPECT_EQ(edit.text(), QStringLiteral("Jones"));
+    input::key(&edit, Qt::Key_Left);
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+
+    // A read-only dataset refuses the key (shown by the error handling) and keeps the text.
+    receipts.setReadOnly(true);
+    source.setDataset(nullptr);
+    source.setDataset(&receipts);
+    input::type(&edit, QStringLiteral("x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Jones"));
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+}
+
+TEST_P(BoundControlsTest, EditShowsTheMaskUntilItIsEdited)
+{
+    receipts.fieldByName(QStringLiteral("amount")).setDisplayFormat(QStringLiteral("$###,##0.00"));
+    DbEdit edit;
+    edit.setBinding(bindField(&source, QStringLiteral("amount")));
+    EXPECT_EQ(edit.text(), QStringLiteral("$1,234.50"));
+
+    // A number is written when the edit is left, not while it is half typed.
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("-"));
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("1234.5")));
+    input::type(&edit, QStringLiteral("12.5"));
+    edit.commitText();
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("-12.5")));
+    EXPECT_EQ(edit.text(), QStringLiteral("-$12.50"));
+}
+
+TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
+{
+    Dataset statuses;
+    statuses.setConnection(connection.get());
+    statuses.setSql(QStringLiteral("SELECT * FROM statustypes WHERE code = 'R' ORDER BY name"));
+    statuses.open();
+    statuses.fieldByName(QStringLiteral("uniquekey")).setVisible(false);
+    DatasetModel list(&statuses);
+    list.refreshColumns();
+
+    DbLookupCombo combo;
+    combo.setLookupDataset(&list, QStringLiteral("name"), QStringLiteral("NAME"),
+                           {{QStringLiteral("name"), QStringLiteral("Status"), 20}});
+    combo.setBinding(bindField(&source, QStringLiteral("status")));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("OPEN"));
+    receipts.next(); // GONE is no listed status
+    EXPECT_EQ(combo.currentText(), QStringLiteral("GONE"));
+    EXPECT_EQ(combo.key(), QVariant(QStringLiteral("GONE")));
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+
+    emit combo.activated(1);
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("status")).asString(), QStringLiteral("SERVED"));
+    EXPECT_EQ(statuses.recNo(), 2); // the list's cursor follows the choice
+
+    // Dropping down on typing goes to the first entry starting with the letter.
+    combo.setDropDownOnTyping(true);
+    combo.show();
+    input::type(&combo, QStringLiteral("o"));
+    EXPECT_TRUE(combo.listView()->isVisible());
+    EXPECT_EQ(combo.listView()->currentIndex().row(), 0);
+    combo.hidePopup();
+
+    // A key field that the list does not show.
+    DbLookupCombo byKey;
+    byKey.setLookupDataset(&list, QStringLiteral("uniquekey"), QStringLiteral("name"));
+    byKey.setKey(QStringLiteral("S2"));
+    EXPECT_EQ(byKey.currentText(), QStringLiteral("SERVED"));
+    byKey.setKey(QStringLiteral("S9"));
+    EXPECT_EQ(byKey.currentText(), QStringLiteral("S9"));
+    EXPECT_EQ(byKey.key(), QVariant(QStringLiteral("S9")));
+}
+
+TEST_P(BoundControlsTest, DateEditWritesTheDateAndKeepsTheTime)
+{
+    DbDateEdit date;
+    date.setEpoch(1950);
+    date.setBinding(bindField(&source, QStringLiteral("receivedate")));
+    EXPECT_EQ(date.text(), QStringLiteral("3/5/2015"));
+    date.selectAll();
+    input::type(&date, QStringLiteral("3/5/49"));
+    ASSERT_TRUE(date.commitText());
+    receipts.post();
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("receivedate")).asDateTime(), QDateTime(QDate(2049, 3, 5), QTime(14, 30)));
+
+    date.selectAll();
+    input::key(&date, Qt::Key_Delete);
+    ASSERT_TRUE(date.commitText());
+    receipts.post();
+    EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K1'")).isNull());
+}
+
+TEST_P(BoundControlsTest, DateEditInItsOwnFormat)
+{
+    DbDateEdit date;
+    date.setDisplayFormat(QStringLiteral("mm/dd/yyyy"));
+    date.setBinding(bindField(&source, QStringLiteral("receivedate")));
+    EXPECT_EQ(date.text(), QStringLiteral("03/05/2015"));
+    date.selectAll();
+    input::type(&date, QStringLiteral("3/5/50"));
+    ASSERT_TRUE(date.commitText());
+    EXPECT_EQ(date.text(), QStringLiteral("03/05/1950"));
+}
+
+TEST_P(BoundControlsTest, RecordViewDialogPostsOrCancelsTheRecord)
+{
+    QWidget form;
+    {
+        RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name", "Status"}, &form);
+        dialog.createControls();
+        auto *name = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("name")));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Smith"));
+        name->selectAll();
+        input::type(name, QStringLiteral("Ward"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("Ward"));
+
+    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name"}, &form);
+    dialog.setConfirmCancel([] { return true; });
+    dialog.createControls();
+    auto *name = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("name")));
+    name->selectAll();
+    input::type(name, QStringLiteral("Lost"));
+    dialog.show();
+    dialog.close();
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Ward"));
+    EXPECT_EQ(name->text(), QStringLiteral("Ward"));
+}
+
+TEST_P(BoundControlsTest, GridFollowsTheDatasetAndShowsMasks)
+{
+    receipts.fieldByName(QStringLiteral("amount")).setDisplayFormat(QStringLiteral("$#,0.00;-$#,0.00"));
+    DatasetModel model(&receipts);
+    model.refreshColumns();
+    DbGrid grid;
+    grid.setDatasetModel(&model);
+    const int amount = model.columnOf(&receipts.fieldByName(QStringLiteral("amount")));
+    const int received = model.columnOf(&receipts.fieldByName(QStringLiteral("receivedate")));
+    EXPECT_EQ(model.index(0, amount).data().toString(), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(model.index(0, received).data().toString(), QStringLiteral("3/5/2015 2:30:00 PM"));
+    grid.setCurrentIndex(model.index(1, 0));
+    EXPECT_EQ(receipts.recNo(), 2);
+}
+
+TAMORIX_BOTH_ENGINES(BoundControlsTest);

@@ -1,0 +1,485 @@
+#include "FakeBinding.h"
+#include "Input.h"
+
+#include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/Currency.h"
+#include "platform/system/FormatSettings.h"
+#include "platform/widgets/DbCheckBox.h"
+#include "platform/widgets/DbCodeCombo.h"
+#include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLabel.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/DbMemo.h"
+#include "platform/widgets/DbSpinEdit.h"
+#include "platform/widgets/DbTimeEdit.h"
+#include "platform/widgets/RecordViewDialog.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Keeps errors shown by guarded handlers out of message boxes and lets the test read them.
+class RecordingHandler : public ErrorHandler
+{
+public:
+    void notify(const std::exception &error) override { messages.append(QString::fromUtf8(error.what())); }
+    void notifyUnknown() override { messages.append(QStringLiteral("unknown")); }
+    void skipExceptionClass(std::type_index) override {}
+    bool isSkipped(const std::exception &) const override { return false; }
+    QStringList messages;
+};
+
+class Widgets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto handler = std::make_unique<RecordingHandler>();
+        recorder = handler.get();
+        previous = installErrorHandler(std::move(handler));
+    }
+    void TearDown() override { installErrorHandler(std::move(previous)); }
+
+    RecordingHandler *recorder = nullptr;
+    std::unique_ptr<ErrorHandler> previous;
+};
+
+TEST_F(Widgets, BoundEditAsksForEditOnTheFirstKeyOnly)
+{
+    DbEdit edit;
+    edit.setUpperCase(true);
+    auto *field = new FakeBinding(QStringLiteral("OLD"));
+    field->fieldSize = 5;
+    edit.setBinding(field);
+    EXPECT_EQ(edit.text(), QStringLiteral("OLD"));
+    EXPECT_EQ(edit.maxLength(), 5);
+
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("abcdefg"));
+    EXPECT_EQ(field->editCalls, 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("ABCDE"));
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("ABCDE")));
+
+    field->changeBehind(QStringLiteral("NEXT"));
+    EXPECT_EQ(edit.text(), QStringLiteral("NEXT"));
+}
+
+TEST_F(Widgets, RefusedEditLeavesTheTextAndShowsTheError)
+{
+    DbEdit edit;
+    auto *field = new FakeBinding(QStringLiteral("kept"));
+    field->refuseEdit = true;
+    edit.setBinding(field);
+    input::type(&edit, QStringLiteral("x"));
+    input::key(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("kept"));
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("kept")));
+    ASSERT_EQ(recorder->messages.size(), 2);
+    EXPECT_EQ(recorder->messages.front(), QStringLiteral("Record locked by another user"));
+    // Moving the cursor is no edit.
+    input::key(&edit, Qt::Key_Left);
+    EXPECT_EQ(field->editCalls, 2);
+}
+
+TEST_F(Widgets, UnboundControlsWork)
+{
+    DbEdit edit;
+    edit.setUpperCase(true);
+    input::type(&edit, QStringLiteral("smith"));
+    EXPECT_EQ(edit.text(), QStringLiteral("SMITH"));
+
+    DbCheckBox check;
+    check.click();
+    EXPECT_TRUE(check.isChecked());
+}
+
+TEST_F(Widgets, MemoAndSpinEditAskForEditOnTheirFirstChange)
+{
+    DbMemo memo;
+    auto *notes = new FakeBinding(QStringLiteral("line one"), FieldBinding::Kind::Memo);
+    memo.setBinding(notes);
+    EXPECT_EQ(memo.text(), QStringLiteral("line one"));
+    memo.moveCursor(QTextCursor::End);
+    input::key(&memo, Qt::Key_Return, QStringLiteral("\r"));
+    input::type(&memo, QStringLiteral("two"));
+    EXPECT_EQ(notes->editCalls, 1);
+    EXPECT_EQ(notes->value(), QVariant(QStringLiteral("line one\ntwo")));
+
+    DbSpinEdit spin;
+    spin.setRange(0, 10);
+    auto *copies = new FakeBinding(2, FieldBinding::Kind::Integer);
+    copies->refuseEdit = true;
+    spin.setBinding(copies);
+    EXPECT_EQ(spin.value(), 2);
+    spin.stepUp();
+    EXPECT_EQ(spin.value(), 2); // refused
+    copies->refuseEdit = false;
+    spin.stepUp();
+    EXPECT_EQ(spin.value(), 3);
+    EXPECT_EQ(copies->value(), QVariant(3));
+}
+
+TEST_F(Widgets, CheckBoxStoresZeroOrOne)
+{
+    DbCheckBox check;
+    auto *field = new FakeBinding(0, FieldBinding::Kind::Boolean);
+    check.setBinding(field);
+    EXPECT_FALSE(check.isChecked());
+    check.click();
+    EXPECT_EQ(field->value(), QVariant(1));
+    check.click();
+    EXPECT_EQ(field->value(), QVariant(0));
+    field->changeBehind(1);
+    EXPECT_TRUE(check.isChecked());
+}
+
+TEST_F(Widgets, LabelShowsTheMaskedValue)
+{
+    DbLabel label;
+    label.setDisplayMask(QStringLiteral("$###,##0.00"));
+    label.setBinding(new FakeBinding(QVariant::fromValue(Currency::fromString("1234.5"))));
+    EXPECT_EQ(label.text(), QStringLiteral("$1,234.50"));
+}
+
+struct DateCase
+{
+    const char *text;
+    int epoch;
+    QDate expected;
+};
+
+TEST_F(Widgets, DateEditReadsTwoDigitYearsByThePivot)
+{
+    const DateCase cases[] = {
+        {"3/5/49", 1950, QDate(2049, 3, 5)},
+        {"3/5/50", 1950, QDate(1950, 3, 5)},
+        {"3/5/99", 1950, QDate(1999, 3, 5)},
+        {"3/5/00", 1950, QDate(2000, 3, 5)},
+        {"3/5/29", 1930, QDate(2029, 3, 5)},
+        {"3/5/30", 1930, QDate(1930, 3, 5)},
+        {"3/5/2049", 1950, QDate(2049, 3, 5)},
+        {"03-05-1949", 1950, QDate(1949, 3, 5)},
+        {"2/29/2016", 1950, QDate(2016, 2, 29)},
+        {"2/29/2015", 1950, QDate()},
+        {"13/5/20", 1950, QDate()},
+        {"3/5/201", 1950, QDate()},
+        {"3", 1950, QDate()},
+        {"tomorrow", 1950, QDate()},
+    };
+    for (const DateCase &c : cases)
+        EXPECT_EQ(DbDateEdit::parseDate(QString::fromLatin1(c.text), c.epoch, QStringLiteral("M/d/yyyy")),
+                  c.expected)
+            << c.text << " pivot " << c.epoch;
+    EXPECT_EQ(DbDateEdit::parseDate(QStringLiteral("5.3.49"), 1950, QStringLiteral("dd.mm.yyyy")),
+              QDate(2049, 3, 5));
+}
+
+TEST_F(Widgets, DateEditEmptyInvalidAndTypedText)
+{
+    DbDateEdit edit;
+    edit.setEpoch(1950);
+    auto *field = new FakeBinding(QDate(2015, 3, 5), FieldBinding::Kind::Date);
+    edit.setBinding(field);
+    EXPECT_EQ(edit.text(), QStringLiteral("3/5/2015"));
+
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("3/5/49"));
+    EXPECT_EQ(field->editCalls, 1);
+    EXPECT_TRUE(edit.commitText());
+    EXPECT_EQ(edit.date(), QDate(2049, 3, 5));
+    EXPECT_EQ(field->value(), QVariant(QDate(2049, 3, 5)));
+    EXPECT_EQ(edit.text(), QStringLiteral("3/5/2049"));
+
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("3/5/50"));
+    EXPECT_TRUE(edit.commitText());
+    EXPECT_EQ(edit.date(), QDate(1950, 3, 5));
+
+    // Text that is no date stays as typed, marked, and the field keeps its date.
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("3/45/50"));
+    EXPECT_FALSE(edit.commitText());
+    EXPECT_TRUE(edit.hasInvalidText());
+    EXPECT_EQ(edit.text(), QStringLiteral("3/45/50"));
+    EXPECT_EQ(edit.invalidReason(), QStringLiteral("'3/45/50' is not a valid date"));
+    EXPECT_EQ(field->value(), QVariant(QDate(1950, 3, 5)));
+
+    // Empty is no date.
+    edit.selectAll();
+    input::key(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(edit.commitText());
+    EXPECT_FALSE(edit.hasInvalidText());
+    EXPECT_TRUE(edit.isEmpty());
+    EXPECT_FALSE(edit.date().isValid());
+    EXPECT_TRUE(field->value().isNull());
+
+    field->changeBehind(QVariant());
+    EXPECT_EQ(edit.text(), QString());
+}
+
+TEST_F(Widgets, DateEditCalendarPicksADate)
+{
+    DbDateEdit edit;
+    edit.show();
+    edit.showCalendar();
+    ASSERT_NE(edit.calendar(), nullptr);
+    EXPECT_TRUE(edit.calendar()->isVisible());
+    emit edit.calendar()->clicked(QDate(2020, 7, 4));
+    EXPECT_FALSE(edit.calendar()->isVisible());
+    EXPECT_EQ(edit.date(), QDate(2020, 7, 4));
+    EXPECT_EQ(edit.text(), QStringLiteral("7/4/2020"));
+}
+
+TEST_F(Widgets, TimeEditReadsCommonForms)
+{
+    EXPECT_EQ(DbTimeEdit::parseTime(QStringLiteral("9:05 PM")), QTime(21, 5));
+    EXPECT_EQ(DbTimeEdit::parseTime(QStringLiteral("12:00 am")), QTime(0, 0));
+    EXPECT_EQ(DbTimeEdit::parseTime(QStringLiteral("21:05:30")), QTime(21, 5, 30));
+    EXPECT_EQ(DbTimeEdit::parseTime(QStringLiteral("905p")), QTime(21, 5));
+    EXPECT_FALSE(DbTimeEdit::parseTime(QStringLiteral("13:00 PM")).isValid());
+    EXPECT_FALSE(DbTimeEdit::parseTime(QStringLiteral("25:00")).isValid());
+
+    DbTimeEdit edit;
+    auto *field = new FakeBinding(QTime(0, 5), FieldBinding::Kind::Time);
+    edit.setBinding(field);
+    EXPECT_EQ(edit.text(), QStringLiteral("12:05 AM"));
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("12:00"));
+    EXPECT_TRUE(edit.commitText());
+    EXPECT_EQ(field->value(), QVariant(QTime(12, 0)));
+    EXPECT_EQ(edit.text(), QStringLiteral("12:00 PM"));
+}
+
+class LookupComboTest : public Widgets
+{
+protected:
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        list.setColumnCount(2);
+        const QList<QPair<QString, QString>> rows = {{"R", "Red"}, {"G", "Green"}, {"B", "Blue"}};
+        for (const auto &[code, name] : rows)
+            list.appendRow({new QStandardItem(code), new QStandardItem(name)});
+        combo.setLookupModel(&list, 0, 1);
+        combo.setColumns({{1, QStringLiteral("Colour"), 12}, {0, QStringLiteral("Code"), 4}});
+    }
+
+    QStandardItemModel list;
+    DbLookupCombo combo;
+};
+
+TEST_F(LookupComboTest, KeepsAndShowsAKeyMissingFromItsList)
+{
+    auto *field = new FakeBinding(QStringLiteral("X"));
+    combo.setBinding(field);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("X"));
+    EXPECT_EQ(combo.key(), QVariant(QStringLiteral("X")));
+    EXPECT_EQ(combo.rowOfKey(combo.key()), -1);
+    EXPECT_EQ(field->writes, 0);
+
+    field->changeBehind(QStringLiteral("g"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Green"));
+
+    // Keys that differ only in case are told apart.
+    list.appendRow({new QStandardItem("kQ"), new QStandardItem("Writ")});
+    list.appendRow({new QStandardItem("Kq"), new QStandardItem("Warrant")});
+    combo.setKey(QStringLiteral("Kq"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Warrant"));
+
+    combo.setKey(QStringLiteral("Z9"));
+    EXPECT_EQ(combo.key(), QVariant(QStringLiteral("Z9")));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Z9"));
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("Z9")));
+}
+
+TEST_F(LookupComboTest, ChoosingClearingAndTyping)
+{
+    auto *field = new FakeBinding(QStringLiteral("R"));
+    combo.setBinding(field);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Red"));
+    emit combo.activated(2);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("B")));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Blue"));
+
+    // List only: the clear key does nothing until allowed.
+    input::key(&combo, Qt::Key_Delete);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("B")));
+    combo.setAllowClearKey(true);
+    input::key(&combo, Qt::Key_Delete);
+    EXPECT_TRUE(field->value().isNull());
+    EXPECT_EQ(combo.currentText(), QString());
+
+    // Typing allowed: a listed text takes its key, other text is kept as the key.
+    combo.setListOnly(false);
+    input::type(&combo, QStringLiteral("green"));
+    input::key(&combo, Qt::Key_Return);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("G")));
+    combo.lineEdit()->selectAll();
+    input::type(&combo, QStringLiteral("Mauve"));
+    input::key(&combo, Qt::Key_Return);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("Mauve")));
+
+    // The drop-down shows the listed columns with their titles, in the order given.
+    const QTableView *view = combo.listView();
+    EXPECT_FALSE(view->isColumnHidden(0));
+    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Colour"));
+    EXPECT_EQ(view->horizontalHeader()->logicalIndex(0), 1);
+    EXPECT_GT(view->columnWidth(1), view->columnWidth(0));
+}
+
+TEST_F(Widgets, CodeComboMapsShownTextsToCodes)
+{
+    DbCodeCombo combo;
+    combo.addCode(QStringLiteral("Served"), QStringLiteral("S"));
+    combo.addCode(QStringLiteral("Not served"), QStringLiteral("N"));
+    auto *field = new FakeBinding(QStringLiteral("N"));
+    combo.setBinding(field);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Not served"));
+    emit combo.activated(0);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("S")));
+    EXPECT_EQ(combo.code(), QStringLiteral("S"));
+    field->changeBehind(QStringLiteral("Q"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Q"));
+    EXPECT_EQ(combo.code(), QStringLiteral("Q"));
+}
+
+TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
+{
+    QStandardItemModel rows(2, 3);
+    rows.setHorizontalHeaderLabels({"Name", "Active", "Notes"});
+    rows.setData(rows.index(0, 0), "SMITH");
+    rows.setData(rows.index(0, 1), 0);
+    rows.setData(rows.index(1, 1), 1);
+    DbGrid grid;
+    grid.setModel(&rows);
+    grid.setColumnKind(1, DbGrid::ColumnKind::CheckBox);
+    grid.setColumnKind(2, DbGrid::ColumnKind::Memo);
+    grid.setColumnWidthInChars(0, 30);
+    grid.setColumnWidthInChars(1, 3);
+    grid.resize(600, 200);
+    grid.show();
+    EXPECT_GT(grid.columnWidth(0), 5 * grid.columnWidth(1) / 2);
+
+    QList<int> clicked;
+    QObject::connect(&grid, &DbGrid::titleClicked, [&](int column) { clicked.append(column); });
+    QHeaderView *header = grid.horizontalHeader();
+    input::click(header->viewport(),
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(clicked, QList<int>{1});
+    const QImage before = header->grab().toImage();
+    grid.titleHeader()->setArrow(1, TitleHeader::Arrow::Descending);
+    EXPECT_EQ(grid.titleHeader()->arrow(1), TitleHeader::Arrow::Descending);
+    EXPECT_EQ(grid.titleHeader()->arrow(0), TitleHeader::Arrow::None);
+    // The arrow is drawn at the right end of its title, and only there.
+    const QImage after = header->grab().toImage();
+    const int arrowRight = header->sectionViewportPosition(1) + header->sectionSize(1);
+    int changedInTitle = 0;
+    int changedElsewhere = 0;
+    for (int x = 0; x < after.width(); ++x)
+        for (int y = 0; y < after.height(); ++y)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++(x >= arrowRight - 16 && x < arrowRight ? changedInTitle : changedElsewhere);
+    EXPECT_GT(changedInTitle, 4);
+    EXPECT_EQ(changedElsewhere, 0);
+
+    const QRect cell = grid.visualRect(rows.index(0, 1));
+    input::click(grid.viewport(), cell.center());
+    EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+
+    grid.setRowStyler([](int row) {
+        DbGrid::RowStyle style;
+        if (row == 1)
+            style.background = QColor(Qt::yellow);
+        return style;
+    });
+    EXPECT_EQ(grid.rowStyle(1).background, QColor(Qt::yellow));
+    EXPECT_FALSE(grid.rowStyle(0).background.has_value());
+    const QImage shot = grid.grab().toImage();
+    const QPoint inRow1 = grid.viewport()->mapTo(&grid, grid.visualRect(rows.index(1, 0)).center());
+    EXPECT_EQ(shot.pixelColor(inRow1 + QPoint(-40, 0)), QColor(Qt::yellow));
+}
+
+class RecordViewTest : public Widgets
+{
+protected:
+    RecordViewDialog::Record record()
+    {
+        RecordViewDialog::Record r;
+        r.bindField = [this](const QString &name) {
+            auto *binding = new FakeBinding(values.value(name), kinds.value(name), name);
+            bindings.append(binding);
+            return binding;
+        };
+        r.isModified = [this] { return modified; };
+        r.post = [this] { ++posts; };
+        r.cancel = [this] { ++cancels; };
+        return r;
+    }
+
+    QHash<QString, QVariant> values{{"Name", "SMITH"}, {"Served", 1}, {"CourtDate", QDate(2015, 3, 5)}};
+    QHash<QString, FieldBinding::Kind> kinds{{"Name", FieldBinding::Kind::Text},
+                                             {"Served", FieldBinding::Kind::Boolean},
+                                             {"CourtDate", FieldBinding::Kind::Date}};
+    QList<FakeBinding *> bindings;
+    bool modified = false;
+    int posts = 0;
+    int cancels = 0;
+};
+
+TEST_F(RecordViewTest, BuildsItsEditorsAndRelaysThem)
+{
+    QWidget form;
+    QFont font(QStringLiteral("Liberation Sans"), 13);
+    form.setFont(font);
+    RecordViewDialog dialog(record(), {"Name", "Served", "CourtDate"}, &form);
+    QList<QWidget *> created;
+    QObject::connect(&dialog, &RecordViewDialog::controlCreated,
+                     [&](QWidget *control) { created.append(control); });
+    dialog.createControls();
+    EXPECT_EQ(created.size(), 6); // a label and an editor per field
+    EXPECT_NE(qobject_cast<DbEdit *>(dialog.editor("name")), nullptr);
+    EXPECT_TRUE(qobject_cast<DbCheckBox *>(dialog.editor("Served"))->isChecked());
+    EXPECT_EQ(qobject_cast<DbDateEdit *>(dialog.editor("CourtDate"))->text(), QStringLiteral("3/5/2015"));
+    EXPECT_EQ(dialog.font(), font);
+}
+
+TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)
+{
+    RecordViewDialog dialog(record(), {"Name"}, nullptr);
+    int asked = 0;
+    bool answer = false;
+    dialog.setConfirmCancel([&] {
+        ++asked;
+        return answer;
+    });
+    dialog.createControls();
+    dialog.show();
+
+    modified = true;
+    dialog.close(); // declined: stays open, nothing cancelled
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    answer = true;
+    dialog.close();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    dialog.show();
+    dialog.accept();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
