@@ -24,12 +24,12 @@ void fillDemoEmployees(DemoSuite &suite)
 {
     using namespace DemoUnits;
     const DemoEmployee employees[] = {
-        {"1001", "HALVORSEN", "ERIK", "J", "SGT", CivilProcess, 0, 0},
+        {"1001", "LINDQVIST", "ANNA", "M", "CLK", CourtServices, 0, 0},
         {"1002", "OKAFOR", "GRACE", "A", "DEP", CivilProcess, 0, 0},
         {"1003", "MARTINEZ", "LUIS", "R", "DEP", CivilProcess, 0, 0},
         {"1004", "BRANDT", "KAREN", "L", "DEP", CivilProcess, 0, 0},
         {"1005", "NGUYEN", "DAVID", "T", "DEP", CivilProcess, 0, 0},
-        {"1006", "LINDQVIST", "ANNA", "M", "CLK", CourtServices, 0, 0},
+        {"1006", "HALVORSEN", "ERIK", "J", "SGT", CivilProcess, 0, 0},
         {"1007", "WASHINGTON", "TAMARA", "D", "CLK", CourtServices, 0, 0},
         {"1008", "FOSTER", "MICHAEL", "P", "CLK", CourtServices, 0, 0},
         {"1009", "PETERSEN", "ROLF", "K", "DEP", CivilProcess, 1, 0},
@@ -57,7 +57,7 @@ void fillDemoEmployees(DemoSuite &suite)
                                                   : (lastName + QStringLiteral(", ") + firstName + QLatin1Char(' ') + middleName).trimmed();
         const QString perNo = QString::fromLatin1(employee.perNo);
         writer.add({random.key(), perNo, name, lastName, firstName, middleName, QString::fromLatin1(employee.title),
-                    perNo.right(3), employee.unit, QStringLiteral("TV"), QStringLiteral("TV"), perNo,
+                    perNo.right(3), employee.unit, QStringLiteral("HCSO"), QStringLiteral("HCSO"), perNo,
                     employee.isApparatus ? QString() : QStringLiteral("B") + perNo, employee.hide, employee.isApparatus});
     }
     writer.flush();

@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString kAgency = QStringLiteral("TV");
-const QString kHomeCounty = QStringLiteral("HARROW");
-const QString kState = QStringLiteral("WA");
+const QString kAgency = QStringLiteral("HCSO");
+const QString kHomeCounty = QStringLiteral("HARLOW");
+const QString kState = QStringLiteral("FL");
 // The data covers these days whatever the day the suite is made, so every suite is the same.
 const QDate kFirstDay(2024, 1, 2);
 const QDate kLastDay(2026, 11, 30);
@@ -52,9 +52,9 @@ const QStringList kLastNames = {
     QStringLiteral("O'CONNOR"), QStringLiteral("MCALLISTER"), QStringLiteral("VAN DYKE"), QStringLiteral("JOHANSSON"), QStringLiteral("KOWALSKI"),
     QStringLiteral("OKONKWO"), QStringLiteral("PETROVA"), QStringLiteral("HAUGEN"), QStringLiteral("DUBOIS"), QStringLiteral("SATO")};
 const QStringList kBusinessNames = {
-    QStringLiteral("NORTHWIND PROPERTY MANAGEMENT LLC"), QStringLiteral("HARROW VALLEY CREDIT UNION"), QStringLiteral("CASCADE AUTO SALES INC"),
+    QStringLiteral("NORTHWIND PROPERTY MANAGEMENT LLC"), QStringLiteral("HARLOW VALLEY CREDIT UNION"), QStringLiteral("CASCADE AUTO SALES INC"),
     QStringLiteral("BLUE HERON APARTMENTS"), QStringLiteral("PINECREST MOBILE HOME PARK"), QStringLiteral("SUMMIT ROOFING & SIDING"),
-    QStringLiteral("RIVERSIDE DINER"), QStringLiteral("TOLLVIK LUMBER SUPPLY"), QStringLiteral("EVERGREEN MEDICAL BILLING"),
+    QStringLiteral("RIVERSIDE DINER"), QStringLiteral("MILLBROOK LUMBER SUPPLY"), QStringLiteral("EVERGREEN MEDICAL BILLING"),
     QStringLiteral("LAKESHORE STORAGE"), QStringLiteral("MAPLE STREET FURNITURE"), QStringLiteral("BAYVIEW TOWING"),
     QStringLiteral("GOLDEN WHEAT BAKERY"), QStringLiteral("IRONWOOD CONSTRUCTION CO"), QStringLiteral("QUICKCASH LOANS LLC")};
 const QStringList kStreets = {
@@ -62,8 +62,8 @@ const QStringList kStreets = {
     QStringLiteral("ELM ST"), QStringLiteral("LAKEVIEW RD"), QStringLiteral("HILLCREST DR"), QStringLiteral("RIVER RD"), QStringLiteral("PARK AVE"),
     QStringLiteral("2ND ST"), QStringLiteral("5TH AVE"), QStringLiteral("WASHINGTON BLVD"), QStringLiteral("HARBOR WAY"), QStringLiteral("ORCHARD LN"),
     QStringLiteral("MILL CREEK RD"), QStringLiteral("SUNSET BLVD"), QStringLiteral("BIRCH CT"), QStringLiteral("FERRY ST"), QStringLiteral("COUNTY ROAD 12")};
-const QStringList kCities = {QStringLiteral("TOLLVIK"), QStringLiteral("HARROW"), QStringLiteral("BRENMOOR"), QStringLiteral("EASTPORT"),
-                             QStringLiteral("MILL CREEK"), QStringLiteral("LAKE ARDEN"), QStringLiteral("NORTH FALLS")};
+const QStringList kCities = {QStringLiteral("MILLBROOK"), QStringLiteral("CEDAR BLUFF"), QStringLiteral("PORT ALDEN"), QStringLiteral("OAK HAVEN"),
+                             QStringLiteral("FAIRWATER"), QStringLiteral("LAKE SOREN"), QStringLiteral("HARLOW SPRINGS")};
 const QStringList kDirections = {QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("W"), QStringLiteral("NE"), QStringLiteral("SW")};
 const QStringList kJudges = {QStringLiteral("JUDGE A. MORALES"), QStringLiteral("JUDGE H. VOSS"), QStringLiteral("JUDGE R. PATEL"),
                              QStringLiteral("MAGISTRATE L. CHEN"), QStringLiteral("HEARING OFFICER D. BRIGGS")};
@@ -77,9 +77,9 @@ const QList<QPair<QString, QStringList>> kLookups = {
     {QStringLiteral("1"), {QStringLiteral("PURGE AMOUNT"), QStringLiteral("CONTEMPT FINE"), QStringLiteral("CLERK FEE"), QStringLiteral("ARREARAGE")}},
     {QStringLiteral("2"), {QStringLiteral("ADVERTISING"), QStringLiteral("STORAGE"), QStringLiteral("TOWING"), QStringLiteral("LOCKSMITH"),
                            QStringLiteral("MOVING"), QStringLiteral("APPRAISAL"), QStringLiteral("RECORDING")}},
-    {QStringLiteral("C"), {QStringLiteral("HARROW COUNTY CIRCUIT COURT"), QStringLiteral("HARROW COUNTY COURT"), QStringLiteral("FAMILY COURT"),
+    {QStringLiteral("C"), {QStringLiteral("HARLOW COUNTY CIRCUIT COURT"), QStringLiteral("HARLOW COUNTY COURT"), QStringLiteral("FAMILY COURT"),
                            QStringLiteral("SMALL CLAIMS COURT"), QStringLiteral("DISTRICT COURT OF APPEAL")}},
-    {QStringLiteral("Y"), {QStringLiteral("HARROW"), QStringLiteral("BRENMOOR"), QStringLiteral("ARDEN"), QStringLiteral("NORTH FALLS")}},
+    {QStringLiteral("Y"), {QStringLiteral("HARLOW"), QStringLiteral("BRENT"), QStringLiteral("ALDEN"), QStringLiteral("MARION")}},
     {QStringLiteral("U"), {DemoUnits::CivilProcess, DemoUnits::CourtServices}},
 };
 
@@ -315,8 +315,8 @@ void TamorSampleGenerator::writeAgents()
         const QString email = QStringLiteral("%1.%2@example.com").arg(first.left(1), last).toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('\''));
         m_w.attorneys->add({m_random.key(), id, last, first, m_random.pick(titles), firmName,
                             QStringLiteral("%1 %2").arg(m_random.between(100, 9999)).arg(m_random.pick(kStreets)),
-                            m_random.pick(kCities), kState, QStringLiteral("98%1").arg(digits(m_random, 3)),
-                            QStringLiteral("(360) 555-%1").arg(digits(m_random, 4)), email, m_random.chance(40) ? 1 : 0,
+                            m_random.pick(kCities), kState, QStringLiteral("320%1").arg(digits(m_random, 3)),
+                            QStringLiteral("(555) 01%1-%2").arg(digits(m_random, 1), digits(m_random, 4)), email, m_random.chance(40) ? 1 : 0,
                             m_random.chance(85) ? QStringLiteral("P") : QStringLiteral("T"), m_random.chance(95) ? 1 : 0});
         m_agents << id;
     }
@@ -349,8 +349,8 @@ Address TamorSampleGenerator::address()
     a.street = m_random.pick(kStreets);
     a.apt = m_random.chance(15) ? QString::number(m_random.between(1, 40)) + QChar(u'A' + m_random.between(0, 3)) : QString();
     a.city = m_random.pick(kCities);
-    a.zip = QStringLiteral("98%1").arg(digits(m_random, 3));
-    a.phone = m_random.chance(70) ? QStringLiteral("(360) 555-%1").arg(digits(m_random, 4)) : QString();
+    a.zip = QStringLiteral("320%1").arg(digits(m_random, 3));
+    a.phone = m_random.chance(70) ? QStringLiteral("(555) 01%1-%2").arg(digits(m_random, 1), digits(m_random, 4)) : QString();
     return a;
 }
 
@@ -452,7 +452,7 @@ void TamorSampleGenerator::writeDocument(const QDateTime &received)
     // Parties.
     QString plaintiff;
     if (category == QLatin1String("CRI"))
-        plaintiff = QStringLiteral("STATE OF WASHINGTON");
+        plaintiff = QStringLiteral("STATE OF FLORIDA");
     else if (category == QLatin1String("CLD"))
         plaintiff = QStringLiteral("DEPARTMENT OF REVENUE O/B/O ") + personName();
     else if (category == QLatin1String("DVI"))
@@ -484,12 +484,12 @@ void TamorSampleGenerator::writeDocument(const QDateTime &received)
         day(receivedDay), tod(received.time()), m_random.pick(m_clerks).perNo, day(receivedDay.addDays(-m_random.between(1, 14))),
         day(serveBy), m_random.pick(kLookups.at(2).second), m_random.chance(85) ? kHomeCounty : m_random.pick(kLookups.at(3).second),
         hearing ? hearingDay.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" 9:00 AM") : QString(),
-        hearing ? m_random.pick(kJudges) : QString(), QStringLiteral("CLERK OF THE CIRCUIT COURT, HARROW COUNTY"), plaintiff,
+        hearing ? m_random.pick(kJudges) : QString(), QStringLiteral("CLERK OF THE CIRCUIT COURT, HARLOW COUNTY"), plaintiff,
         names.join(QStringLiteral("; ")), QString(), comments, comments.isEmpty() ? 0 : 1,
         DemoValue::money(serviceCost), DemoValue::money(otherFees), DemoValue::money(deposit), DemoValue::money(refund),
         feePerSubject > 0 ? QStringLiteral("SERVICE") : QString(), payment, checkNo, depositReceipt, refundReceipt, refundCheck,
         day(refundDay), dvi && m_random.chance(60) ? 1 : 0, dvi && m_random.chance(20) ? 1 : 0, fireSurrender ? 1 : 0, custody ? 1 : 0,
-        fireSurrender ? QStringLiteral("HARROW COUNTY SHERIFF'S OFFICE") : QString(), custody ? QStringLiteral("PETITIONER") : QString(),
+        fireSurrender ? QStringLiteral("HARLOW COUNTY SHERIFF'S OFFICE") : QString(), custody ? QStringLiteral("PETITIONER") : QString(),
         worksheet, agentOrEmpty(urgent ? 15 : 75)});
 
     if (category == QLatin1String("CLD") && m_random.chance(60)) {
@@ -591,7 +591,7 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
     for (int c = 0; c < costs; ++c) {
         const QString costType = m_random.pick(kLookups.at(1).second);
         m_w.levyExp->add({m_random.key(), levyNo, day(std::min(levyDay.addDays(m_random.between(0, 30)), kLastDay)), costType,
-                          costType == QLatin1String("ADVERTISING") ? QStringLiteral("HARROW COUNTY HERALD") : m_random.pick(kBusinessNames),
+                          costType == QLatin1String("ADVERTISING") ? QStringLiteral("HARLOW COUNTY HERALD") : m_random.pick(kBusinessNames),
                           DemoValue::money(m_random.between(25, 400) * 100LL), digits(m_random, 5)});
     }
     const int deposits = m_random.weighted({60, 30, 10});
@@ -627,7 +627,7 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
         m_random.key(), levyNo, executionNo, type, m_random.pick(m_clerks).perNo, levier.perNo, m_random.pick(m_deputies).perNo,
         day(receivedDay), tod(received.time()), day(status == QLatin1String("NOT SATISFIED") ? receivedDay : std::min(levyDay.addDays(90), kLastDay)),
         day(levyDay), tod(QTime(m_random.between(8, 17), m_random.between(0, 59))), day(saleDay), tod(sale ? QTime(10, 0) : QTime()),
-        day(receivedDay), status, sale ? QStringLiteral("NORTH STEPS, HARROW COUNTY COURTHOUSE") : QString(), sale ? levier.perNo : QString(),
+        day(receivedDay), status, sale ? QStringLiteral("NORTH STEPS, HARLOW COUNTY COURTHOUSE") : QString(), sale ? levier.perNo : QString(),
         type == kLevyTypes.at(2) ? m_random.pick(kVehicles) + QStringLiteral(" VIN ") + digits(m_random, 8) : QString(),
         QStringLiteral("LEVY UPON %1 OF THE DEBTOR").arg(type), QString(), 0, 0,
         DemoValue::money(judgement), DemoValue::money(preInterest), DemoValue::money(sale ? 50000 : 0),

@@ -141,15 +141,15 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
 
     // Numbers: document and execution numbers with the category or EXEC, levy numbers from
     // their execution's year and serial, receipt numbers unique and below the counter.
-    const QRegularExpression documentNo(QStringLiteral("^TV\\d\\dTMR\\d{6}(CLD|CRI|DVI|ENF|NON|EXEC)$"));
+    const QRegularExpression documentNo(QStringLiteral("^HCSO\\d\\dTMR\\d{6}(CLD|CRI|DVI|ENF|NON|EXEC)$"));
     QSet<QString> serials;
     for (const QString &number : column(QStringLiteral("SELECT receiptno FROM receipts UNION ALL SELECT receiptno FROM dockets"))) {
         EXPECT_TRUE(documentNo.match(number).hasMatch()) << number.toStdString();
-        serials << number.left(13);
+        serials << number.left(15);
     }
     EXPECT_EQ(serials.size(), volume.documents + volume.executions);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM levy WHERE levyno <> substr(receiptno, 3, 2) || '-' || substr(receiptno, 8, 6) || '-1'"
-                                   " AND levyno <> substr(receiptno, 3, 2) || '-' || substr(receiptno, 8, 6) || '-2'")), 0);
+    const QString levyStem = QStringLiteral("substr(receiptno, length(receiptno) - 14, 2) || '-' || substr(receiptno, length(receiptno) - 9, 6)");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM levy WHERE levyno <> %1 || '-1' AND levyno <> %1 || '-2'").arg(levyStem)), 0);
     const QStringList receipts = column(QStringLiteral(
         "SELECT depositreceipt FROM receipts WHERE depositreceipt LIKE '%-D' UNION ALL SELECT refundreceipt FROM receipts WHERE refundreceipt <> ''"
         " UNION ALL SELECT feereceipt FROM dockets UNION ALL SELECT depositreceipt FROM levy"
