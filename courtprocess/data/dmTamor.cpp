@@ -24,6 +24,34 @@ QStringList lines(std::initializer_list<const char *> texts)
     return result;
 }
 
+// A persistent field: name, display label and width, type, size, read-only.
+struct FieldDefinition
+{
+    const char *name;
+    const char *label;
+    int width;
+    DataType type;
+    int size;
+    bool readOnly;
+};
+
+void declareFields(Dataset &dataset, std::initializer_list<FieldDefinition> definitions)
+{
+    for (const FieldDefinition &definition : definitions) {
+        Field &field = dataset.addField(QString::fromLatin1(definition.name), definition.type, definition.size);
+        if (definition.label)
+            field.setDisplayLabel(QString::fromLatin1(definition.label));
+        if (definition.width > 0)
+            field.setDisplayWidth(definition.width);
+        field.setReadOnly(definition.readOnly);
+    }
+}
+
+constexpr DataType Text = DataType::String;
+constexpr DataType Memo = DataType::Memo;
+constexpr DataType Stamp = DataType::DateTime;
+constexpr DataType Flag = DataType::Boolean;
+
 void showWarningBox(const QString &message)
 {
     QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), message);
@@ -128,6 +156,29 @@ void TdtmTamor::CreateDocumentDatasets()
         "&FILTERS"}));
     for (TKvMSQuery *grid : {tblDocMain, tblExecMain})
         grid->setMacro(QStringLiteral("FILTERS"), QString());
+    declareFields(*tblDocMain, {
+        {"RECEIPTNO", "Document No", 20, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
+        {"CATEGORY", "Category", 3, Text, 3, false}, {"STATUS", "Status", 15, Text, 15, false},
+        {"CASENO", "Case No", 20, Text, 20, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
+        {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false}, {"STREETNO", "Street No", 6, Text, 6, true},
+        {"STREETDIR", "Dir", 3, Text, 2, true}, {"STREET", "Street", 30, Text, 30, false},
+        {"APT", "Apt", 10, Text, 10, true}, {"CITY", "City", 18, Text, 18, false},
+        {"DEFENDANT", "Defendant", 20, Memo, 0, false}, {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false},
+        {"SVCDATE", "Svc Date", 18, Stamp, 0, false}, {"SERVEDBYNAME", "Served By", 40, Text, 40, false},
+        {"COURTNAME", "Court Name", 40, Text, 40, false}, {"ProcessDescription", nullptr, 0, Text, 50, false},
+        {"TYPEWRIT", nullptr, 0, Memo, 0, false}, {"SubjectKey", nullptr, 0, Text, 22, false},
+        {"ServeBy", nullptr, 0, Stamp, 0, false}});
+    declareFields(*tblExecMain, {
+        {"RECEIPTNO", "Execution No", 23, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
+        {"STATUS", "Status", 15, Text, 15, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
+        {"CASENO", "Case No", 20, Text, 20, false}, {"STATENO", "State No", 20, Text, 20, false},
+        {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false}, {"TYPEOFPROCESS", "Type", 20, Memo, 0, false},
+        {"STREENO", "Street No", 7, Text, 6, false}, {"STREETDIR", "Dir", 3, Text, 2, false},
+        {"STREET", "Street", 30, Text, 30, false}, {"APT", "Apt", 10, Text, 10, false},
+        {"CITY", "City", 18, Text, 18, false}, {"DEFENDANT", "Defendant", 20, Memo, 0, false},
+        {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false}, {"THIRDPARTY", "Third Party", 20, Memo, 0, false},
+        {"JUDGEMENTDATE", "Judgement Date", 18, Stamp, 0, false}, {"COURTNAME", "Court Name", 40, Text, 40, false},
+        {"SubjectKey", nullptr, 0, Text, 22, false}});
 
     tblDocView = NewQuery("tblDocView", dbTamor, lines({
         "SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
@@ -136,6 +187,34 @@ void TdtmTamor::CreateDocumentDatasets()
     tblSubjects = NewQuery("tblSubjects", dbTamor, lines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}));
     tblSTS = NewQuery("tblSTS", dbTamor, lines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
                                                 "ORDER BY RECEIPTNO"}));
+    declareFields(*tblSTS, {
+        {"ENTERED", nullptr, 0, Stamp, 0, false}, {"LEVYNO", nullptr, 0, Text, 12, false},
+        {"ROLE", nullptr, 0, Text, 2, false}, {"SUBJECTTYPE", nullptr, 0, Text, 1, false},
+        {"MNINO", nullptr, 0, Text, 20, false}, {"NAME", nullptr, 0, Text, 70, false},
+        {"ALIAS", nullptr, 0, Text, 40, false}, {"DBA", nullptr, 0, Text, 40, false},
+        {"STREETNU", nullptr, 0, Text, 6, false}, {"DIR", nullptr, 0, Text, 2, false},
+        {"STREET", nullptr, 0, Text, 30, false}, {"APPT", nullptr, 0, Text, 10, false},
+        {"CITY", nullptr, 0, Text, 18, false}, {"STATE", nullptr, 0, Text, 2, false},
+        {"ZIP", nullptr, 0, Text, 10, false}, {"GEOAREA", nullptr, 0, Text, 4, false},
+        {"GEOSUB1", nullptr, 0, Text, 4, false}, {"GEOSUB2", nullptr, 0, Text, 4, false},
+        {"GEOSUB3", nullptr, 0, Text, 4, false}, {"PHONE", nullptr, 0, Text, 15, false},
+        {"ALTSTREET", nullptr, 0, Text, 30, false}, {"ALTCITY", nullptr, 0, Text, 18, false},
+        {"ALTSTATE", nullptr, 0, Text, 2, false}, {"ALTZIP", nullptr, 0, Text, 10, false},
+        {"ALTPHONE", nullptr, 0, Text, 15, false}, {"PROFILE", nullptr, 0, Text, 120, false},
+        {"COURTTIME", nullptr, 0, Stamp, 0, false}, {"WITNESSFEE", nullptr, 0, Flag, 0, false},
+        {"ASSIGNTYPE", nullptr, 0, Text, 1, false}, {"ASSIGNEDTO", nullptr, 0, Text, 30, false},
+        {"OFFICERDATE", nullptr, 0, Stamp, 0, false}, {"OFFICERTIME", nullptr, 0, Stamp, 0, false},
+        {"SVCCOUNTY", nullptr, 0, Text, 1, false}, {"SERVEDBY", nullptr, 0, Text, 30, false},
+        {"TITLE", nullptr, 0, Text, 8, false}, {"SVCDATE", nullptr, 0, Stamp, 0, false},
+        {"SVCTIME", nullptr, 0, Stamp, 0, false}, {"SVCLOCATION", nullptr, 0, Text, 75, false},
+        {"PRINTSVCLOCATION", nullptr, 0, Flag, 0, false}, {"SVCTYPE", nullptr, 0, Text, 2, false},
+        {"SVCINFO1", nullptr, 0, Text, 50, false}, {"SVCINFO2", nullptr, 0, Text, 60, false},
+        {"COMMENTS", nullptr, 0, Memo, 0, false}, {"PRINTCOMMENTS", nullptr, 0, Flag, 0, false},
+        {"SUPPINFO", nullptr, 0, Memo, 0, false}, {"CONFINE", nullptr, 0, Memo, 0, false},
+        {"ENFORCEABLE", nullptr, 0, Memo, 0, false}, {"FEESEARNED", nullptr, 0, Memo, 0, false},
+        {"PURGE", nullptr, 0, Memo, 0, false}, {"OTHER", nullptr, 0, Memo, 0, false},
+        {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false}, {"UNIQUEKEY", nullptr, 0, Text, 22, false},
+        {"RECEIPTNO", nullptr, 0, Text, 20, false}});
     qryReceiptFee = NewQuery("qryReceiptFee", dbTamor, lines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}));
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);

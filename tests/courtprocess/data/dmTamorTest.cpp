@@ -283,6 +283,39 @@ TEST_P(TdtmTamorTest, GridQueriesGiveOneRowPerSubject)
     EXPECT_EQ(module->tblExecMain->fieldByName(QStringLiteral("STREENO")).asString(), QStringLiteral("12"));
 }
 
+TEST_P(TdtmTamorTest, SubjectsToServeEditThroughTheirDeclaredFieldsUnderTheRowLock)
+{
+    addDocument(QStringLiteral("HCSO15TMR000001NON"));
+    addSubject(QStringLiteral("HCSO15TMR000001NON"), QStringLiteral("SERVE ME"), QStringLiteral("1001"));
+    addSubject(QStringLiteral("HCSO15TMR000001NON"), QStringLiteral("DEBTOR"), QString(), QStringLiteral("D"), QStringLiteral("15-000001-1"));
+    auto module = createModule();
+    auto other = createModule();
+    for (TdtmTamor *user : {module.get(), other.get()}) {
+        user->tblSTS->parameter(QStringLiteral("RECEIPTNO")).setValue(QStringLiteral("HCSO15TMR000001NON"));
+        user->tblSTS->open();
+        ASSERT_EQ(user->tblSTS->recordCount(), 1); // the debtor row is no subject to serve
+    }
+    EXPECT_EQ(module->tblSTS->fieldByName(QStringLiteral("WITNESSFEE")).dataType(), DataType::Boolean);
+    EXPECT_EQ(module->tblSTS->fieldByName(QStringLiteral("NAME")).size(), 70);
+
+    module->tblSTS->edit();
+    EXPECT_THROW(other->tblSTS->edit(), EKvDBLockError);
+    module->tblSTS->fieldByName(QStringLiteral("WITNESSFEE")).setAsBoolean(true);
+    module->tblSTS->fieldByName(QStringLiteral("SVCTYPE")).setAsString(QStringLiteral("IN"));
+    module->tblSTS->fieldByName(QStringLiteral("SVCDATE")).setAsDateTime(QDateTime(QDate(2015, 3, 31), QTime(0, 0)));
+    module->tblSTS->post();
+    QSqlQuery row = run(*tamor, QStringLiteral("SELECT witnessfee, svctype, svcdate FROM subjects WHERE name = 'SERVE ME'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toInt(), 1);
+    EXPECT_EQ(row.value(1).toString(), QStringLiteral("IN"));
+    EXPECT_EQ(row.value(2).toDateTime().date(), QDate(2015, 3, 31));
+
+    // The lock went with the post: the other user edits and sees the change.
+    other->tblSTS->edit();
+    EXPECT_TRUE(other->tblSTS->fieldByName(QStringLiteral("WITNESSFEE")).asBoolean());
+    other->tblSTS->cancel();
+}
+
 TEST_P(TdtmTamorTest, LevyDetailsFollowTheCurrentLevy)
 {
     run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000003-1', 'X'), ('L2', '15-000003-2', 'X')"));
