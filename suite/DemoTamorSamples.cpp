@@ -253,6 +253,8 @@ void TamorSampleGenerator::run()
         (*writer)->flush();
     moveCounters();
     transaction.commit();
+    m_suite.addSummaryLine(QStringLiteral("Court-process records: %1 documents, %2 writs of execution, %3 agents")
+                               .arg(m_volume.documents).arg(m_volume.executions).arg(m_volume.agents));
 }
 
 void TamorSampleGenerator::readEmployees()
