@@ -9,15 +9,6 @@
 
 -- kvadmin: row keys made on the server.
 
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 
 -- NEWID(): a new GUID, reachable from every schema.
 CREATE OR REPLACE FUNCTION public.newid()
