@@ -478,14 +478,5 @@ END
 $fn$;
 
 -- The application role reads and writes every table of the module.
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 GRANT USAGE ON SCHEMA tamor TO tamorix_app;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tamor TO tamorix_app;
