@@ -98,6 +98,23 @@ void TdtmTamor::CreateComponents()
     CreateCodeDatasets();
     CreateEmployeeLookups();
     CreateDataSources();
+    ConnectEvents();
+}
+
+void TdtmTamor::ConnectEvents()
+{
+    const Dataset::Handler afterInsert = [this](Dataset &dataset) { AllDataSetsAfterInsert(dataset); };
+    for (Dataset *dataset : std::initializer_list<Dataset *>{
+             tblDocMain, tblExecMain, tblDocView, tblExecView, tblSubjects, tblSTS, qryReceiptFee, tblLevy, tblDebtors,
+             tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt, tblLevyLookup, tblTemplates, tblNextNo, tblSvcTypes,
+             tblRecStatus, tblExecStatus, tblCLDFees, tblLevyFees, tblCourts, tblCounties, tblEmpMastUnits, tblAttorneys,
+             tblPermAttorneys})
+        dataset->setHandler(Dataset::Event::AfterInsert, afterInsert);
+    qryReceiptFee->setHandler(Dataset::Event::AfterPost, [this](Dataset &dataset) { qryReceiptFeeAfterPost(dataset); });
+    tblDocView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblDocViewAfterScroll(dataset); });
+    tblExecView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblExecViewAfterScroll(dataset); });
+    tblSTS->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblSTSAfterScroll(dataset); });
+    tblLevy->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblLevyAfterScroll(dataset); });
 }
 
 TKvMSQuery *TdtmTamor::NewQuery(const char *name, TKvSQLDatabase *database, const QStringList &sqlLines)
@@ -372,23 +389,6 @@ void TdtmTamor::Attach(Dataset &dataset)
 
 void TdtmTamor::DataModuleCreate()
 {
-    // The after-insert handler of almost every dataset; the events of single datasets.
-    const Dataset::Handler afterInsert = [this](Dataset &dataset) { AllDataSetsAfterInsert(dataset); };
-    for (Dataset *dataset : findChildren<Dataset *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (dataset->property("connectionName").toString() == dbTamor->objectName() && dataset != spGetExecutionFinancialHistory)
-            dataset->setHandler(Dataset::Event::AfterInsert, afterInsert);
-    }
-    for (Dataset *none : std::initializer_list<Dataset *>{qryDocStatusTypes, qryExecStatusTypes, qryAttorneys, qryFirmNameSearch,
-                                                           qryAgentNameSearch, qryTamorProcessTypes, qryTamorProcessTypes2,
-                                                           qryProcessTypes, qryGetDescriptionFromProcessTypeFKey, qryTamor,
-                                                           qryTamor2, qryTamor3, qryTamor4, qryTamor5, qryTamor6})
-        none->setHandler(Dataset::Event::AfterInsert, {});
-    qryReceiptFee->setHandler(Dataset::Event::AfterPost, [this](Dataset &dataset) { qryReceiptFeeAfterPost(dataset); });
-    tblDocView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblDocViewAfterScroll(dataset); });
-    tblExecView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblExecViewAfterScroll(dataset); });
-    tblSTS->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblSTSAfterScroll(dataset); });
-    tblLevy->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblLevyAfterScroll(dataset); });
-
     // The agent queries are stored open: they connect dbTamor first.
     for (Dataset *dataset : findChildren<Dataset *>(QString(), Qt::FindDirectChildrenOnly))
         Attach(*dataset);

@@ -187,6 +187,7 @@ private:
     void CreateCodeDatasets();
     void CreateEmployeeLookups();
     void CreateDataSources();
+    void ConnectEvents();
     TKvMSQuery *NewQuery(const char *name, TKvSQLDatabase *database, const QStringList &lines = {});
     TKvMSTable *NewTable(const char *name, const QString &table, const QString &order = QString());
     // Binds a dataset to its connection, connecting first.
