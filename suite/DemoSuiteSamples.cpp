@@ -1,7 +1,7 @@
+#include "suite/DemoAccessSamples.h"
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
-#include "suite/DemoAccessSamples.h"
 
 // Sample data of the demo suite, one step per data module, in the order they depend on each
 // other. Add a step here with the function that fills its rows.
