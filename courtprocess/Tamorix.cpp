@@ -1,3 +1,4 @@
+#include "courtprocess/data/dmTamor.h"
 #include "framework/access/dmAccess.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/app/ProgramModules.h"
@@ -43,7 +44,7 @@ std::vector<StartupStep> startupSteps()
         {QStringLiteral("Configuration Tables"), {}},
         {QStringLiteral("Employee Master Tables"), {}},
         {QStringLiteral("MNI Tables"), {}},
-        {QStringLiteral("Tamor Tables"), {}},
+        {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), loginWithoutMainWindow},
