@@ -7,7 +7,10 @@
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
 
--- kvadmin: row keys made on the server.
+-- kvadmin: row keys made on the server, and record locks. A lock is a session advisory lock on the first 8 bytes of the SHA-256
+-- of its name; this table names its holder (backend pid and start time) and is trusted only
+-- while that backend holds the advisory lock. Unlogged: nothing here outlives its sessions'
+-- meaning, so a crash may empty it.
 
 DO $roles$
 BEGIN
@@ -55,3 +58,18 @@ LANGUAGE sql IMMUTABLE STRICT
 AS $fn$ SELECT kvadmin.fnkv_getuniqueid(guid::text) $fn$;
 
 GRANT USAGE ON SCHEMA kvadmin TO tamorix_app;
+
+-- Record-lock holders.
+CREATE UNLOGGED TABLE IF NOT EXISTS kvadmin.recordlocks (
+    lockname     text NOT NULL PRIMARY KEY,
+    databasename varchar(30),
+    tablename    varchar(100),
+    uniquekey    varchar(22),
+    computername varchar(30),
+    username     varchar(30),
+    programname  varchar(30),
+    timelocked   timestamp NOT NULL,
+    backendpid   integer NOT NULL,
+    backendstart timestamptz
+);
+GRANT SELECT, INSERT, UPDATE, DELETE ON kvadmin.recordlocks TO tamorix_app;
