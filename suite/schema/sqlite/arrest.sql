@@ -7,13 +7,15 @@
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- ARREST: arrests, the persons arrested and the arrest texts.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
 
 -- Arrests.
 CREATE TABLE IF NOT EXISTS arrest (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     arrestno TEXT COLLATE NOCASE,
-    reportdate TEXT,
-    occur_date TEXT,
+    reportdate DATETIME,
+    occur_date DATETIME,
     reportingofficer TEXT COLLATE NOCASE,
     offenseno TEXT COLLATE NOCASE,
     finished INTEGER NOT NULL DEFAULT 0
@@ -27,7 +29,7 @@ CREATE TABLE IF NOT EXISTS arr_per (
     zksoid TEXT COLLATE NOCASE,
     lname TEXT COLLATE NOCASE,
     fname TEXT COLLATE NOCASE,
-    dob TEXT,
+    dob DATETIME,
     arresttype TEXT COLLATE NOCASE,
     warstatus TEXT COLLATE NOCASE,
     code TEXT COLLATE NOCASE,

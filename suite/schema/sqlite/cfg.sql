@@ -62,6 +62,8 @@ CREATE TABLE IF NOT EXISTS cfgnextnumber (
 
 -- CFG: units, logos, area code, choice lists, divisions, courts, property types and the
 -- employee-master look-ups.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
 
 -- Units of the agencies.
 CREATE TABLE IF NOT EXISTS cfgunit (
@@ -118,7 +120,7 @@ CREATE TABLE IF NOT EXISTS cfgpropertytype (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     propertytype TEXT COLLATE NOCASE,
     description TEXT COLLATE NOCASE,
-    lastmodified TEXT,
+    lastmodified DATETIME,
     modifiedby TEXT COLLATE NOCASE
 );
 

@@ -81,6 +81,8 @@ CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
 CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
 
 -- EMPMAST: the employees' detail tables.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
 
 -- Employees' emergency contacts.
 CREATE TABLE IF NOT EXISTS emergen (
@@ -97,7 +99,7 @@ CREATE TABLE IF NOT EXISTS picture (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     perno TEXT COLLATE NOCASE,
     picture BLOB,
-    picturedate TEXT
+    picturedate DATETIME
 );
 CREATE INDEX IF NOT EXISTS picture_perno ON picture (perno);
 

@@ -7,6 +7,8 @@
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- MNI: persons, aliases, street names, telephone numbers, addresses, occupations and the log.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
 
 -- Persons (master name number in zksoid) with their wanted flags.
 CREATE TABLE IF NOT EXISTS mni (
@@ -17,7 +19,7 @@ CREATE TABLE IF NOT EXISTS mni (
     fname TEXT COLLATE NOCASE,
     mname TEXT COLLATE NOCASE,
     title TEXT COLLATE NOCASE,
-    dob TEXT,
+    dob DATETIME,
     race TEXT COLLATE NOCASE,
     sex TEXT COLLATE NOCASE,
     height TEXT COLLATE NOCASE,
@@ -46,8 +48,8 @@ CREATE TABLE IF NOT EXISTS mni_aka (
     fname TEXT COLLATE NOCASE,
     mname TEXT COLLATE NOCASE,
     title TEXT COLLATE NOCASE,
-    dob TEXT,
-    "date" TEXT
+    dob DATETIME,
+    "date" DATETIME
 );
 CREATE INDEX IF NOT EXISTS mni_aka_zksoid ON mni_aka (zksoid);
 
@@ -56,7 +58,7 @@ CREATE TABLE IF NOT EXISTS mni_snam (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     zksoid TEXT COLLATE NOCASE,
     streetname TEXT COLLATE NOCASE,
-    "date" TEXT
+    "date" DATETIME
 );
 CREATE INDEX IF NOT EXISTS mni_snam_zksoid ON mni_snam (zksoid);
 
@@ -67,9 +69,9 @@ CREATE TABLE IF NOT EXISTS mni_phone (
     phone TEXT COLLATE NOCASE,
     phonetype INTEGER,
     primarynumber INTEGER NOT NULL DEFAULT 0,
-    "from" TEXT,
-    "to" TEXT,
-    "date" TEXT
+    "from" DATETIME,
+    "to" DATETIME,
+    "date" DATETIME
 );
 CREATE INDEX IF NOT EXISTS mni_phone_mnino ON mni_phone (mnino);
 
@@ -89,9 +91,9 @@ CREATE TABLE IF NOT EXISTS mni_add (
     geosub2 TEXT COLLATE NOCASE,
     geosub3 TEXT COLLATE NOCASE,
     fkphonenum TEXT COLLATE BINARY,
-    "from" TEXT,
-    "to" TEXT,
-    "date" TEXT,
+    "from" DATETIME,
+    "to" DATETIME,
+    "date" DATETIME,
     comment TEXT COLLATE NOCASE,
     latitude REAL,
     longitude REAL,
@@ -106,7 +108,7 @@ CREATE INDEX IF NOT EXISTS mni_add_zksoid ON mni_add (zksoid);
 CREATE TABLE IF NOT EXISTS mni_occu (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     zksoid TEXT COLLATE NOCASE,
-    "begin" TEXT,
+    "begin" DATETIME,
     title TEXT COLLATE NOCASE,
     business TEXT COLLATE NOCASE,
     housenu TEXT COLLATE NOCASE,
@@ -120,12 +122,12 @@ CREATE TABLE IF NOT EXISTS mni_occu (
     tract TEXT COLLATE NOCASE,
     fkphonenum TEXT COLLATE BINARY,
     comment TEXT COLLATE NOCASE,
-    "from" TEXT,
-    "to" TEXT,
-    "end" TEXT,
+    "from" DATETIME,
+    "to" DATETIME,
+    "end" DATETIME,
     latitude REAL,
     longitude REAL,
-    "date" TEXT,
+    "date" DATETIME,
     mbino TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS mni_occu_zksoid ON mni_occu (zksoid);
@@ -135,13 +137,13 @@ CREATE TABLE IF NOT EXISTS mni_log (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     mnino TEXT COLLATE NOCASE,
     username TEXT COLLATE NOCASE,
-    "date" TEXT,
-    time TEXT,
+    "date" DATETIME,
+    time DATETIME,
     lname TEXT COLLATE NOCASE,
     fname TEXT COLLATE NOCASE,
     mname TEXT COLLATE NOCASE,
     title TEXT COLLATE NOCASE,
-    dob TEXT,
+    dob DATETIME,
     race TEXT COLLATE NOCASE,
     sex TEXT COLLATE NOCASE,
     log_action TEXT COLLATE NOCASE
