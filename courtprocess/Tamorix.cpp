@@ -4,6 +4,9 @@
 #include "framework/app/utDisableProcessWindowsGhosting.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/reference/dmEMPMAST.h"
+#include "framework/reference/dmMNI.h"
+#include "framework/reference/dmMastCfg.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -18,6 +21,7 @@ std::vector<ProgramModule> programModules()
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
+        {QStringLiteral("dmMastCfg"), {}, dmMastCfgFinalization},
     };
 }
 
@@ -26,9 +30,9 @@ std::vector<StartupStep> startupSteps()
 {
     return {
         {QStringLiteral("Server Access Tables"), {}},
-        {QStringLiteral("Configuration Tables"), {}},
-        {QStringLiteral("Employee Master Tables"), {}},
-        {QStringLiteral("MNI Tables"), {}},
+        {QStringLiteral("Configuration Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMastCfg); }},
+        {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
+        {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), {}},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
