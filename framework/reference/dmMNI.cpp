@@ -150,7 +150,6 @@ void TdtmMNI::buildComponents()
     tblMNI->addField(QStringLiteral("DOB"), DataType::DateTime);
     Field &juvenile = tblMNI->addField(QStringLiteral("Juv"), DataType::Boolean);
     juvenile.setReadOnly(true);
-    juvenile.setDisplayFormat(QStringLiteral("JUV;"));
     tblMNI->addField(QStringLiteral("Name"), DataType::String, 50, FieldKind::Calculated);
     tblMNI->addField(QStringLiteral("CalcAge"), DataType::Integer, 0, FieldKind::Calculated);
     tblMNI->setHandler(Dataset::Event::CalcFields, calcPerson);
@@ -213,7 +212,8 @@ void TdtmMNI::buildComponents()
                        {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  MNI_LOG"),
                         QStringLiteral("WHERE"), QStringLiteral("  MNINO LIKE :MniNo")},
                        dbMNI, &dtsMni_Log);
-    tblMni_Log->addField(QStringLiteral("DOB"), DataType::DateTime).setDisplayFormat(QStringLiteral("mm/dd/yyyy"));
+    // Shown as the short date; a missing date shows empty.
+    tblMni_Log->addField(QStringLiteral("DOB"), DataType::DateTime).setDisplayFormat(QStringLiteral("ddddd"));
 
     tblArrPerLookup = query("tblArrPerLookup",
                             {QStringLiteral("SELECT"),

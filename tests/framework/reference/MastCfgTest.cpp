@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QDate>
 #include <QImage>
 #include <QPainter>
@@ -119,6 +120,19 @@ TEST_P(MastCfgTest, CreationReadsJuvenileAgesCaptionsAndAreaCode)
     EXPECT_TRUE(GeoPrimaryAreaName.isEmpty());
 }
 
+TEST_P(MastCfgTest, ConstructedWithAFileTakesTheDatabaseLoginFromIt)
+{
+    const QString file = dataFolder() + QStringLiteral("/gateway.ini");
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SQL]\nUsername=gateway\nPassword=s3cret\n");
+    ini.close();
+    ErrorBoxRecorder boxes; // PostgreSQL has no such role: the creation error is shown, not thrown
+    TdtmMastCfg module(nullptr, file);
+    module.AfterConstruction();
+    EXPECT_EQ(module.KvConfigInfo->ConnectionStringOverlay(), QStringLiteral("Integrated Security=;User ID=gateway;Password=s3cret"));
+}
+
 TEST_P(MastCfgTest, NextNumbersAndTheErrorBoxOfARefusal)
 {
     addAgencies();
@@ -156,6 +170,14 @@ TEST_P(MastCfgTest, SharedSettingsReadWriteAndConvert)
     EXPECT_TRUE(module->SharedIniCheckIfExist(QStringLiteral("video"), QStringLiteral("DEVICE")));
     EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Device"), QStringLiteral("none")), QStringLiteral("cam2"));
     EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Other"), QStringLiteral("none")), QStringLiteral("none"));
+    // Another client's insert between the look-up and the insert updates that row.
+    TKvMSQuery &insert = *module->qryInsertSharedIni;
+    insert.parameter(QStringLiteral("VariableGroup")).setValue(QStringLiteral("video"));
+    insert.parameter(QStringLiteral("VariableId")).setValue(QStringLiteral("Device"));
+    insert.parameter(QStringLiteral("VariableValue")).setValue(QStringLiteral("cam3"));
+    insert.execute();
+    EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT count(*) FROM sharedini")).toInt(), 1);
+    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Device"), QString()), QStringLiteral("cam3"));
 
     module->SharedIniWriteString(QStringLiteral("T"), QStringLiteral("Int"), QStringLiteral("12x"));
     EXPECT_EQ(module->SharedIniReadInteger(QStringLiteral("T"), QStringLiteral("Int"), 7), 7);
