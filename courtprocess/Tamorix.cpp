@@ -1,12 +1,15 @@
+#include "courtprocess/data/dmTamor.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/app/ProgramModules.h"
 #include "framework/app/ProgramStartup.h"
 #include "framework/app/utDisableProcessWindowsGhosting.h"
+#include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"
+#include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -17,7 +20,10 @@ namespace {
 std::vector<ProgramModule> programModules()
 {
     return {
+        {QStringLiteral("TollvikEurekaProcs7"), [] { TollvikEurekaProcs7::Initialize(); },
+         TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
+        {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
@@ -33,7 +39,7 @@ std::vector<StartupStep> startupSteps()
         {QStringLiteral("Configuration Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMastCfg); }},
         {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
         {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
-        {QStringLiteral("Tamor Tables"), {}},
+        {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
@@ -44,6 +50,10 @@ std::vector<StartupStep> startupSteps()
 
 int main(int argc, char **argv)
 {
+    // Started again after a crash or freeze: show and send that report, nothing else.
+    if (const int helperExit = TollvikEurekaProcs7::RunCrashHelperIfRequested(argc, argv); helperExit >= 0)
+        return helperExit;
+
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamorix"));
 

@@ -191,66 +191,57 @@ void fillGeography(DemoSuite &suite)
     transaction.commit();
 }
 
-struct Employee
-{
-    const char *perNo;
-    const char *last;
-    const char *first;
-    const char *middle;
-    const char *title;
-    int unit;
-    int hide;
-    int apparatus;
-};
-
-void fillEmployees(DemoSuite &suite, const QString &agency)
+// The employees' details: divisions, emergency contacts, vehicles and agency access, for the
+// employees of the employee-master step.
+void fillEmployeeDetails(DemoSuite &suite, const QString &agency)
 {
     auto empmast = suite.open(QStringLiteral("EMPMAST"));
     auto fleet = suite.open(QStringLiteral("FLEETMGMT"));
     auto access = suite.open(QStringLiteral("USERACCESS"));
-    // An employee master filled by another step is kept as it is.
-    if (!isEmpty(*empmast, QStringLiteral("empmast")))
+    if (!isEmpty(*empmast, QStringLiteral("emergen")))
         return;
-    const Employee employees[] = {
-        {"1001", "HALVORSEN", "ERIK", "J", "SGT", 0, 0, 0},     {"1002", "OKAFOR", "GRACE", "A", "DEP", 0, 0, 0},
-        {"1003", "MARTINEZ", "LUIS", "R", "DEP", 0, 0, 0},      {"1004", "BRANDT", "KAREN", "L", "DEP", 0, 0, 0},
-        {"1005", "LINDQVIST", "ANNA", "M", "CLK", 1, 0, 0},     {"1006", "WASHINGTON", "TAMARA", "D", "CLK", 1, 0, 0},
-        {"1007", "PETERSEN", "ROLF", "K", "DEP", 0, 1, 0},      {"1008", "FOSTER", "MICHAEL", "P", "CLK", 1, 1, 0},
-        {"1009", "CIVIL PROCESS VAN", "2", "", "", 0, 0, 1},    {"1010", "GARCIA", "ELENA", "S", "DEP", 2, 0, 0},
-        {"1011", "REYES", "JAMES", "W", "DEP", 2, 0, 0},        {"1012", "TRANSPORT BUS", "1", "", "", 2, 0, 1},
+    struct Employee
+    {
+        QString perNo;
+        QString lastName;
+        QString unit;
+        bool apparatus;
     };
+    QList<Employee> employees;
+    QSqlQuery rows(empmast->database());
+    if (!rows.exec(QStringLiteral("SELECT perno, lname, unit, isapparatus FROM empmast ORDER BY perno")))
+        throw EDatabaseError(rows.lastError().text());
+    while (rows.next())
+        employees.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toInt() != 0});
+
     Transaction transaction(*empmast);
-    RowInserter rows(*empmast, QStringLiteral("empmast"),
-                     {"uniquekey", "perno", "name", "lname", "fname", "mname", "title", "callno", "unit", "agency", "primaryagency",
-                      "empid", "rank", "division", "office_no", "badge_number", "hide", "isapparatus"});
+    QSqlQuery divisions(empmast->database());
+    if (!divisions.exec(QStringLiteral("UPDATE empmast SET division = CASE WHEN unit = 'PATROL' THEN 'DivPatrol0000000000002' "
+                                       "ELSE 'DivCivil00000000000001' END WHERE division IS NULL")))
+        throw EDatabaseError(divisions.lastError().text());
     RowInserter contacts(*empmast, QStringLiteral("emergen"), {"uniquekey", "perno", "name", "relation", "phone"});
-    for (const Employee &e : employees) {
-        const QString perNo = QString::fromLatin1(e.perNo);
-        const QString last = QString::fromLatin1(e.last);
-        const QString first = QString::fromLatin1(e.first);
-        const QString name = e.apparatus ? last + QLatin1Char(' ') + first
-                                         : (last + QStringLiteral(", ") + first + QLatin1Char(' ') + QString::fromLatin1(e.middle)).trimmed();
-        rows.add({UniqueKey::newKey(), perNo, name, last, first, QString::fromLatin1(e.middle), QString::fromLatin1(e.title),
-                  perNo.right(3), kUnits.at(e.unit), agency, agency, perNo, QString::fromLatin1(e.title),
-                  e.unit == 2 ? QStringLiteral("DivPatrol0000000000002") : QStringLiteral("DivCivil00000000000001"),
-                  QStringLiteral("(555)010-2%1").arg(perNo.right(3)), e.apparatus ? QString() : QStringLiteral("B") + perNo,
-                  e.hide, e.apparatus});
+    for (const Employee &e : std::as_const(employees)) {
         if (!e.apparatus)
-            contacts.add({UniqueKey::newKey(), perNo, QStringLiteral("CONTACT OF ") + last, QStringLiteral("SPOUSE"),
-                          QStringLiteral("(555)020-3%1").arg(perNo.right(3))});
+            contacts.add({UniqueKey::newKey(), e.perNo, QStringLiteral("CONTACT OF ") + e.lastName, QStringLiteral("SPOUSE"),
+                          QStringLiteral("(555)020-3%1").arg(e.perNo.right(3))});
     }
     transaction.commit();
 
     Transaction fleetTransaction(*fleet);
     RowInserter vehicles(*fleet, QStringLiteral("vehicle"), {"uniquekey", "vehicleno", "assignno", "year", "make", "model", "color", "plate"});
-    vehicles.add({UniqueKey::newKey(), QStringLiteral("V-101"), QStringLiteral("1001"), 2022, QStringLiteral("FORD"), QStringLiteral("EXPLORER"), QStringLiteral("WHITE"), QStringLiteral("HC1001")});
-    vehicles.add({UniqueKey::newKey(), QStringLiteral("V-102"), QStringLiteral("1002"), 2021, QStringLiteral("CHEVROLET"), QStringLiteral("TAHOE"), QStringLiteral("WHITE"), QStringLiteral("HC1002")});
-    vehicles.add({UniqueKey::newKey(), QStringLiteral("V-109"), QStringLiteral("1009"), 2019, QStringLiteral("FORD"), QStringLiteral("TRANSIT"), QStringLiteral("WHITE"), QStringLiteral("HC1009")});
-    vehicles.add({UniqueKey::newKey(), QStringLiteral("V-112"), QStringLiteral("1012"), 2018, QStringLiteral("BLUE BIRD"), QStringLiteral("VISION"), QStringLiteral("YELLOW"), QStringLiteral("HC1012")});
+    const QStringList makes = {QStringLiteral("FORD"), QStringLiteral("CHEVROLET"), QStringLiteral("DODGE")};
+    for (int i = 0; i < employees.size(); ++i) {
+        const Employee &e = employees.at(i);
+        if (i % 2 == 0 || e.apparatus)
+            vehicles.add({UniqueKey::newKey(), QStringLiteral("V-") + e.perNo, e.perNo, 2016 + i % 8, makes.at(i % makes.size()),
+                          e.apparatus ? QStringLiteral("TRANSIT") : QStringLiteral("INTERCEPTOR"), QStringLiteral("WHITE"),
+                          QStringLiteral("HC") + e.perNo});
+    }
     fleetTransaction.commit();
 
-    RowInserter(*access, QStringLiteral("agencyaccess"), {"uniquekey", "perno", "agency"})
-        .add({UniqueKey::newKey(), QStringLiteral("1001"), agency});
+    if (!employees.isEmpty())
+        RowInserter(*access, QStringLiteral("agencyaccess"), {"uniquekey", "perno", "agency"})
+            .add({UniqueKey::newKey(), employees.first().perNo, agency});
 }
 
 const QStringList kLastNames = {"SMITH", "JOHNSON", "WILLIAMS", "BROWN", "JONES", "GARCIA", "MILLER", "DAVIS", "RODRIGUEZ",
@@ -396,9 +387,9 @@ void fillDemoReferenceSamples(DemoSuite &suite)
     const QString agency = scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
     fillConfiguration(suite);
     fillGeography(suite);
-    fillEmployees(suite, agency);
+    fillEmployeeDetails(suite, agency);
     fillNameIndex(suite);
     fillBusinessIndex(suite);
-    suite.addSummaryLine(QStringLiteral("Reference data: agency %1 with its logo, employees 1001-1012, 320 persons, 120 businesses")
+    suite.addSummaryLine(QStringLiteral("Reference data: agency %1 with its logo, employee details, 320 persons, 120 businesses")
                              .arg(agency));
 }

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class Dataset;
+struct LookupDefinition;
 
 // Data fields hold a column of the result; calculated and lookup fields are filled by the
 // dataset's calc-fields event (or a lookup resolver) and are never written back.
@@ -93,6 +95,10 @@ public:
     void setOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
     const ChangeHandler &onChange() const { return m_onChange; }
 
+    // A lookup field's source (see LookupField.h); null for other fields.
+    const LookupDefinition *lookup() const { return m_lookup.get(); }
+    void setLookup(std::shared_ptr<const LookupDefinition> lookup) { m_lookup = std::move(lookup); }
+
 private:
     friend class Dataset;
 
@@ -112,4 +118,5 @@ private:
     QString m_originTable;
     QString m_originColumn;
     ChangeHandler m_onChange;
+    std::shared_ptr<const LookupDefinition> m_lookup;
 };

@@ -38,6 +38,13 @@ void DbDateEdit::refresh()
     setReadOnly(m_link.isReadOnly());
 }
 
+void DbDateEdit::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format.isEmpty() ? QStringLiteral("ddddd") : format;
+    if (!hasInvalidText())
+        showDate(m_date);
+}
+
 void DbDateEdit::setDate(QDate date)
 {
     showDate(date);
@@ -53,7 +60,7 @@ void DbDateEdit::showDate(QDate date)
 {
     const bool changed = date != m_date;
     m_date = date.isValid() ? date : QDate();
-    setText(m_date.isValid() ? DisplayFormat::formatDate(QStringLiteral("ddddd"), m_date) : QString());
+    setText(m_date.isValid() ? DisplayFormat::formatDate(m_displayFormat, m_date) : QString());
     setInvalidReason(QString());
     if (changed)
         emit dateChanged(m_date);
@@ -87,7 +94,10 @@ bool DbDateEdit::commitText()
         acceptDate(QDate());
         return true;
     }
-    const QDate date = parseDate(text(), m_epoch, FormatSettings::shortDateFormat());
+    const QString order = m_displayFormat.contains(QLatin1String("ddddd"), Qt::CaseInsensitive)
+                              ? FormatSettings::shortDateFormat()
+                              : m_displayFormat;
+    const QDate date = parseDate(text(), m_epoch, order);
     if (!date.isValid()) {
         setInvalidReason(tr("'%1' is not a valid date").arg(text().trimmed()));
         return false;

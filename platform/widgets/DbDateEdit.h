@@ -30,6 +30,11 @@ public:
     void clear();
     bool isEmpty() const { return text().trimmed().isEmpty(); }
 
+    // The mask the date is shown in and whose day-month-year order is read ("ddddd", the
+    // short date format, unless set; e.g. "mm/dd/yyyy").
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format);
+
     int epoch() const { return m_epoch; }
     void setEpoch(int epoch) { m_epoch = epoch; }
 
@@ -64,6 +69,7 @@ private:
     ControlLink m_link;
     QDate m_date;
     int m_epoch = 1950;
+    QString m_displayFormat = QStringLiteral("ddddd");
     QString m_invalidReason;
     QCalendarWidget *m_calendar = nullptr;
 };

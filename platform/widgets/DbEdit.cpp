@@ -9,6 +9,22 @@ DbEdit::DbEdit(QWidget *parent)
     , m_link(this, [this] { refresh(); })
 {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, &DbEdit::commitText);
+}
+
+bool DbEdit::writesAsTyped() const
+{
+    const FieldBinding *binding = m_link.binding();
+    return !binding || binding->kind() == FieldBinding::Kind::Text || binding->kind() == FieldBinding::Kind::Memo;
+}
+
+void DbEdit::commitText()
+{
+    if (!m_link.isBound() || writesAsTyped() || !m_pending)
+        return;
+    m_pending = false;
+    m_link.write(text().trimmed().isEmpty() ? QVariant() : QVariant(text()));
+    refresh(); // the value as the field holds it (or the old one when it was refused)
 }
 
 void DbEdit::setBinding(FieldBinding *binding)
@@ -36,7 +52,8 @@ void DbEdit::refresh()
     // The edit shows the plain value while it has focus in edit, the masked one otherwise.
     const FieldBinding *binding = m_link.binding();
     const bool masked = !binding->displayMask().isEmpty() && !(hasFocus() && binding->isEditing());
-    const QString shown = masked ? DisplayFormat::formatValue(binding->displayMask(), value) : value.toString();
+    const QString shown = DisplayFormat::formatValue(masked ? binding->displayMask() : QString(), value);
+    m_pending = false;
     if (shown != text())
         setText(shown); // an unchanged text keeps the user's selection and cursor
     setReadOnly(m_link.isReadOnly());
@@ -78,5 +95,10 @@ void DbEdit::onTextEdited(const QString &text)
         setText(text.toUpper()); // pasted text
         setCursorPosition(position);
     }
-    m_link.write(this->text().isEmpty() ? QVariant() : QVariant(this->text()));
+    // Text is written as it is typed; numbers and dates when the edit is left (a half-typed
+    // number is no number yet).
+    if (writesAsTyped())
+        m_link.write(this->text().isEmpty() ? QVariant() : QVariant(this->text()));
+    else
+        m_pending = true;
 }

@@ -20,6 +20,9 @@ public:
     bool upperCase() const { return m_upperCase; }
     void setUpperCase(bool upperCase);
 
+    // Writes a typed number or date into its field now (as leaving the edit does).
+    void commitText();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -28,7 +31,9 @@ protected:
 private:
     void refresh();
     void onTextEdited(const QString &text);
+    bool writesAsTyped() const;
 
     ControlLink m_link;
     bool m_upperCase = false;
+    bool m_pending = false; // typed text not yet written
 };

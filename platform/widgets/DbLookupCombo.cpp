@@ -1,5 +1,6 @@
 #include "platform/widgets/DbLookupCombo.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
 
@@ -12,19 +13,20 @@
 
 namespace {
 
-bool sameKey(const QVariant &a, const QVariant &b)
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// Keys compare as the database compares codes: without regard to trailing blanks and, when no
+// key matches exactly (row keys are case-sensitive), without regard to case.
+bool sameKey(const QVariant &a, const QVariant &b, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    // Keys compare as the database does: text without regard to case or trailing blanks.
-    const QString left = a.toString();
-    const QString right = b.toString();
-    const auto trimmedEnd = [](QString s) {
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
-    };
-    return trimmedEnd(left).compare(trimmedEnd(right), Qt::CaseInsensitive) == 0;
+    return withoutTrailingBlanks(a.toString()).compare(withoutTrailingBlanks(b.toString()), sensitivity) == 0;
 }
 
 } // namespace
@@ -44,13 +46,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
     setListOnly(true);
-    connect(this, &QComboBox::activated, this, [this](int row) {
-        if (!m_link.ensureEditing()) {
-            showKey(m_key);
-            return;
-        }
-        chooseKey(keyAt(row));
-    });
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::userChose);
 }
 
 void DbLookupCombo::setBinding(FieldBinding *binding)
@@ -63,6 +59,7 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
     const QSignalBlocker blocker(this);
     m_keyColumn = keyColumn;
     m_keyReader = nullptr;
+    m_moveListCursor = nullptr;
     setModel(model);
     setModelColumn(displayColumn);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
@@ -92,8 +89,34 @@ void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyFiel
         const Field *field = list ? list->findField(keyField) : nullptr;
         return field && row < list->recordCount() ? list->rowValue(row, field->index()) : QVariant();
     };
+    m_moveListCursor = [model](int row) {
+        Dataset *list = model->dataset();
+        if (list && list->isActive() && row < list->recordCount() && list->recNo() != row + 1)
+            list->setRecNo(row + 1);
+    };
     setColumns(shown);
     showKey(m_key);
+}
+
+void DbLookupCombo::userChose(int row)
+{
+    if (!m_link.ensureEditing()) {
+        showKey(m_key);
+        return;
+    }
+    if (m_moveListCursor && row >= 0)
+        guarded([&] { m_moveListCursor(row); });
+    chooseKey(keyAt(row));
+}
+
+bool DbLookupCombo::searchTyped(const QString &text)
+{
+    const int row = findText(text, Qt::MatchStartsWith);
+    if (row < 0)
+        return false;
+    m_view->selectRow(row);
+    m_view->scrollTo(model()->index(row, modelColumn()));
+    return true;
 }
 
 void DbLookupCombo::setColumns(const QList<Column> &columns)
@@ -157,9 +180,11 @@ int DbLookupCombo::rowOfKey(const QVariant &key) const
         return -1;
     while (list->canFetchMore(QModelIndex()))
         list->fetchMore(QModelIndex());
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (sameKey(keyAt(row), key))
-            return row;
+    for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (sameKey(keyAt(row), key, sensitivity))
+                return row;
+        }
     }
     return -1;
 }
@@ -217,6 +242,19 @@ void DbLookupCombo::commitTypedText()
 void DbLookupCombo::keyPressEvent(QKeyEvent *event)
 {
     const bool clearKey = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (m_listOnly && m_dropDownOnTyping && isEditingKey(event) && !clearKey) {
+        if (m_link.isReadOnly())
+            return;
+        if (!m_view->isVisible()) {
+            m_typed.clear();
+            showPopup();
+        }
+        if (!searchTyped(m_typed + event->text()))
+            m_typed.clear();
+        m_typed += event->text();
+        event->accept();
+        return;
+    }
     if (m_listOnly && clearKey) {
         if (m_allowClearKey && !m_key.isNull() && m_link.ensureEditing())
             chooseKey(QVariant());
@@ -233,7 +271,7 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
         commitTypedText();
     QComboBox::keyPressEvent(event);
     if (moves && currentIndex() >= 0)
-        chooseKey(keyAt(currentIndex()));
+        userChose(currentIndex());
 }
 
 void DbLookupCombo::focusOutEvent(QFocusEvent *event)

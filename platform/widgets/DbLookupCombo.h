@@ -14,12 +14,14 @@ class QTableView;
 // titles and widths, the edit shows the display column and the control's value is the key
 // column. List-only combos take only listed values; otherwise typed text that matches no row is
 // kept as the key. The clear key (Delete or Backspace) empties a list-only combo when allowed.
-// A key that is not in the list is kept and shown as it is.
+// A key that is not in the list is kept and shown as it is. Over a dataset, the user's choice
+// also moves the dataset's cursor to the chosen row.
 class DbLookupCombo : public QComboBox
 {
     Q_OBJECT
     Q_PROPERTY(bool listOnly READ listOnly WRITE setListOnly)
     Q_PROPERTY(bool allowClearKey READ allowClearKey WRITE setAllowClearKey)
+    Q_PROPERTY(bool dropDownOnTyping READ dropDownOnTyping WRITE setDropDownOnTyping)
 
 public:
     struct Column
@@ -55,6 +57,11 @@ public:
     bool allowClearKey() const { return m_allowClearKey; }
     void setAllowClearKey(bool allow) { m_allowClearKey = allow; }
 
+    // A list-only combo opens its list at the first typed letter and goes to the first entry
+    // that starts with what was typed.
+    bool dropDownOnTyping() const { return m_dropDownOnTyping; }
+    void setDropDownOnTyping(bool dropDown) { m_dropDownOnTyping = dropDown; }
+
     QVariant key() const { return m_key; }
     void setKey(const QVariant &key);
     // The row of the list that holds the key; -1 when it is not listed.
@@ -75,6 +82,8 @@ private:
     void chooseKey(const QVariant &key);
     void commitTypedText();
     void applyColumns();
+    void userChose(int row);
+    bool searchTyped(const QString &text);
     QVariant keyAt(int row) const;
 
     ControlLink m_link;
@@ -85,4 +94,7 @@ private:
     QVariant m_key;
     bool m_listOnly = true;
     bool m_allowClearKey = false;
+    bool m_dropDownOnTyping = false;
+    QString m_typed;
+    std::function<void(int row)> m_moveListCursor; // a dataset list follows the user's choice
 };

@@ -1,6 +1,8 @@
 #include "platform/widgets/RecordViewDialog.h"
 
 #include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
@@ -12,6 +14,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,6 +46,24 @@ RecordViewDialog::RecordViewDialog(Record record, const QStringList &fieldNames,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll);
     layout->addWidget(buttons);
+}
+
+RecordViewDialog::Record RecordViewDialog::recordOf(DataSource *source)
+{
+    const QPointer<DataSource> guardedSource(source);
+    const auto dataset = [guardedSource]() -> Dataset * { return guardedSource ? guardedSource->dataset() : nullptr; };
+    Record record;
+    record.bindField = [source](const QString &name) { return bindField(source, name); };
+    record.isModified = [dataset] { return dataset() && dataset()->isEditing() && dataset()->isModified(); };
+    record.post = [dataset] {
+        if (dataset() && dataset()->isEditing())
+            dataset()->post();
+    };
+    record.cancel = [dataset] {
+        if (dataset() && dataset()->isEditing())
+            dataset()->cancel();
+    };
+    return record;
 }
 
 QWidget *RecordViewDialog::createEditor(FieldBinding *binding)
@@ -98,6 +119,8 @@ void RecordViewDialog::accept()
 {
     // Editors write on leaving them: take the focused one's text first.
     if (QWidget *focused = focusWidget()) {
+        if (auto *edit = qobject_cast<DbEdit *>(focused))
+            edit->commitText();
         if (auto *date = qobject_cast<DbDateEdit *>(focused); date && !date->commitText())
             return;
         if (auto *time = qobject_cast<DbTimeEdit *>(focused); time && !time->commitText())
@@ -105,8 +128,7 @@ void RecordViewDialog::accept()
     }
     bool posted = false;
     guarded([&] {
-        if (m_record.isModified())
-            m_record.post();
+        m_record.post();
         posted = true;
     });
     if (posted)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class DataSource;
 class FieldBinding;
 class QFormLayout;
 
@@ -25,6 +26,10 @@ public:
         std::function<void()> post;
         std::function<void()> cancel;
     };
+
+    // The record of a data source's dataset: its fields bound through the source, its post and
+    // cancel.
+    static Record recordOf(DataSource *source);
 
     RecordViewDialog(Record record, const QStringList &fieldNames, QWidget *form);
 

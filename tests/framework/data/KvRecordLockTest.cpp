@@ -386,6 +386,29 @@ TEST_P(RecordLockTest, TheServerWatchesALockingSessionWithKeepalives)
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("5"));
 }
 
+TEST_P(RecordLockTest, TheApplicationRoleLocksAndReadsHolders)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "PostgreSQL roles only";
+    const QString appRole = connectionString(QStringLiteral("TAMOR"))
+                                .replace(QStringLiteral("User ID=") + pgServer().user, QStringLiteral("User ID=tamorix_app"));
+    LockHolderProcess holder(appRole);
+    ASSERT_TRUE(holder.isReady());
+    ASSERT_EQ(holder.send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));
+
+    auto app = SqlConnection::open(appRole);
+    for (SqlConnection *session : {app.get(), connection.get()}) {
+        try {
+            RecordLocks::of(*session)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+            FAIL() << "locked a row the helper holds";
+        } catch (const EKvDBLockError &error) {
+            EXPECT_EQ(error.ProgramName(), QStringLiteral("test_framework_data_helper"));
+        }
+    }
+    ASSERT_EQ(holder.send(QStringLiteral("unlock Receipts k1")), QStringLiteral("UNLOCKED"));
+    EXPECT_NO_THROW(RecordLocks::of(*app)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")));
+}
+
 TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
 {
     auto locks = RecordLocks::of(*connection);
@@ -395,7 +418,8 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
         QSqlQuery query(rawConnection(QStringLiteral("KVADMIN")));
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")) && query.next());
         EXPECT_EQ(query.value(0).toInt(), 0);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")) && query.next());
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                            " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")) && query.next());
         EXPECT_EQ(query.value(0).toInt(), 0);
     } else {
         EXPECT_TRUE(QDir(dataFolder() + QStringLiteral("/recordlocks")).isEmpty());

@@ -6,6 +6,7 @@
 #include "framework/reference/dmMastCfg.h"
 #include "platform/sql/SqlConnection.h"
 #include "suite/DemoAccessSamples.h"
+#include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "support/DatabaseTest.h"
@@ -36,7 +37,9 @@ TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusiness
                                  ? connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0)
                                  : QString();
     DemoSuite suite(dataFolder() + QStringLiteral("/demo"), postgres);
-    suite.create({{QStringLiteral("access"), fillDemoAccessSamples}, {QStringLiteral("reference"), fillDemoReferenceSamples}});
+    suite.create({{QStringLiteral("employees"), fillDemoEmployees},
+                  {QStringLiteral("access"), fillDemoAccessSamples},
+                  {QStringLiteral("reference"), fillDemoReferenceSamples}});
     SuiteIniProbes probes;
     const QString program = suite.programFolder() + QStringLiteral("/tamorix");
     probes.programFile = [program] { return program; };

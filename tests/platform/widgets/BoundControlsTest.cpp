@@ -9,6 +9,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/RecordViewDialog.h"
 #include "support/DatabaseTest.h"
 
 #include <QLineEdit>
@@ -98,6 +99,16 @@ TEST_P(BoundControlsTest, EditShowsTheMaskUntilItIsEdited)
     DbEdit edit;
     edit.setBinding(bindField(&source, QStringLiteral("amount")));
     EXPECT_EQ(edit.text(), QStringLiteral("$1,234.50"));
+
+    // A number is written when the edit is left, not while it is half typed.
+    edit.selectAll();
+    input::type(&edit, QStringLiteral("-"));
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("1234.5")));
+    input::type(&edit, QStringLiteral("12.5"));
+    edit.commitText();
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("-12.5")));
+    EXPECT_EQ(edit.text(), QStringLiteral("-$12.50"));
 }
 
 TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
@@ -123,6 +134,15 @@ TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
     emit combo.activated(1);
     EXPECT_EQ(receipts.state(), Dataset::State::Edit);
     EXPECT_EQ(receipts.fieldByName(QStringLiteral("status")).asString(), QStringLiteral("SERVED"));
+    EXPECT_EQ(statuses.recNo(), 2); // the list's cursor follows the choice
+
+    // Dropping down on typing goes to the first entry starting with the letter.
+    combo.setDropDownOnTyping(true);
+    combo.show();
+    input::type(&combo, QStringLiteral("o"));
+    EXPECT_TRUE(combo.listView()->isVisible());
+    EXPECT_EQ(combo.listView()->currentIndex().row(), 0);
+    combo.hidePopup();
 
     // A key field that the list does not show.
     DbLookupCombo byKey;
@@ -151,6 +171,48 @@ TEST_P(BoundControlsTest, DateEditWritesTheDateAndKeepsTheTime)
     ASSERT_TRUE(date.commitText());
     receipts.post();
     EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K1'")).isNull());
+}
+
+TEST_P(BoundControlsTest, DateEditInItsOwnFormat)
+{
+    DbDateEdit date;
+    date.setDisplayFormat(QStringLiteral("mm/dd/yyyy"));
+    date.setBinding(bindField(&source, QStringLiteral("receivedate")));
+    EXPECT_EQ(date.text(), QStringLiteral("03/05/2015"));
+    date.selectAll();
+    input::type(&date, QStringLiteral("3/5/50"));
+    ASSERT_TRUE(date.commitText());
+    EXPECT_EQ(date.text(), QStringLiteral("03/05/1950"));
+}
+
+TEST_P(BoundControlsTest, RecordViewDialogPostsOrCancelsTheRecord)
+{
+    QWidget form;
+    {
+        RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name", "Status"}, &form);
+        dialog.createControls();
+        auto *name = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("name")));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Smith"));
+        name->selectAll();
+        input::type(name, QStringLiteral("Ward"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("Ward"));
+
+    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name"}, &form);
+    dialog.setConfirmCancel([] { return true; });
+    dialog.createControls();
+    auto *name = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("name")));
+    name->selectAll();
+    input::type(name, QStringLiteral("Lost"));
+    dialog.show();
+    dialog.close();
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Ward"));
+    EXPECT_EQ(name->text(), QStringLiteral("Ward"));
 }
 
 TEST_P(BoundControlsTest, GridFollowsTheDatasetAndShowsMasks)

@@ -11,6 +11,8 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLabel.h"
 #include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/DbMemo.h"
+#include "platform/widgets/DbSpinEdit.h"
 #include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/RecordViewDialog.h"
 #include "tests/support/QtPrinters.h"
@@ -98,6 +100,32 @@ TEST_F(Widgets, UnboundControlsWork)
     DbCheckBox check;
     check.click();
     EXPECT_TRUE(check.isChecked());
+}
+
+TEST_F(Widgets, MemoAndSpinEditAskForEditOnTheirFirstChange)
+{
+    DbMemo memo;
+    auto *notes = new FakeBinding(QStringLiteral("line one"), FieldBinding::Kind::Memo);
+    memo.setBinding(notes);
+    EXPECT_EQ(memo.text(), QStringLiteral("line one"));
+    memo.moveCursor(QTextCursor::End);
+    input::key(&memo, Qt::Key_Return, QStringLiteral("\r"));
+    input::type(&memo, QStringLiteral("two"));
+    EXPECT_EQ(notes->editCalls, 1);
+    EXPECT_EQ(notes->value(), QVariant(QStringLiteral("line one\ntwo")));
+
+    DbSpinEdit spin;
+    spin.setRange(0, 10);
+    auto *copies = new FakeBinding(2, FieldBinding::Kind::Integer);
+    copies->refuseEdit = true;
+    spin.setBinding(copies);
+    EXPECT_EQ(spin.value(), 2);
+    spin.stepUp();
+    EXPECT_EQ(spin.value(), 2); // refused
+    copies->refuseEdit = false;
+    spin.stepUp();
+    EXPECT_EQ(spin.value(), 3);
+    EXPECT_EQ(copies->value(), QVariant(3));
 }
 
 TEST_F(Widgets, CheckBoxStoresZeroOrOne)
@@ -260,6 +288,12 @@ TEST_F(LookupComboTest, KeepsAndShowsAKeyMissingFromItsList)
 
     field->changeBehind(QStringLiteral("g"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Green"));
+
+    // Keys that differ only in case are told apart.
+    list.appendRow({new QStandardItem("kQ"), new QStandardItem("Writ")});
+    list.appendRow({new QStandardItem("Kq"), new QStandardItem("Warrant")});
+    combo.setKey(QStringLiteral("Kq"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Warrant"));
 
     combo.setKey(QStringLiteral("Z9"));
     EXPECT_EQ(combo.key(), QVariant(QStringLiteral("Z9")));
