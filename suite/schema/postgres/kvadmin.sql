@@ -7,8 +7,20 @@
 -- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
 
--- kvadmin: row keys made on the server.
+-- kvadmin: row keys made on the server, and record locks. A lock is a session advisory lock
+-- on the first 8 bytes of the SHA-256 of its name; this table names its holder (backend pid
+-- and start time) and is trusted only while that backend holds the advisory lock. Unlogged: nothing here outlives its sessions'
+-- meaning, so a crash may empty it.
 
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
+        CREATE ROLE tamorix_app LOGIN;
+    END IF;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL; -- created by a concurrent bootstrap
+END
+$roles$;
 
 -- NEWID(): a new GUID, reachable from every schema.
 CREATE OR REPLACE FUNCTION public.newid()
@@ -45,12 +57,7 @@ RETURNS varchar
 LANGUAGE sql IMMUTABLE STRICT
 AS $fn$ SELECT kvadmin.fnkv_getuniqueid(guid::text) $fn$;
 
-GRANT USAGE ON SCHEMA kvadmin TO tamorix_app;
-
--- kvadmin: record locks. A lock is a session advisory lock on the first 8 bytes of the SHA-256
--- of its name; this table names its holder (backend pid and start time) and is trusted only
--- while that backend holds the advisory lock. Unlogged: nothing here outlives its sessions'
--- meaning, so a crash may empty it.
+-- The holders of record locks.
 CREATE UNLOGGED TABLE IF NOT EXISTS kvadmin.recordlocks (
     lockname     text NOT NULL PRIMARY KEY,
     databasename varchar(30),
@@ -63,4 +70,5 @@ CREATE UNLOGGED TABLE IF NOT EXISTS kvadmin.recordlocks (
     backendpid   integer NOT NULL,
     backendstart timestamptz
 );
+GRANT USAGE ON SCHEMA kvadmin TO tamorix_app;
 GRANT SELECT, INSERT, UPDATE, DELETE ON kvadmin.recordlocks TO tamorix_app;

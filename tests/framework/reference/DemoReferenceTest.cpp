@@ -1,4 +1,6 @@
+#include "framework/access/dmAccess.h"
 #include "framework/config/TollvikCfg.h"
+#include "framework/reference/KvAccessUserInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/KvDataSetLink.h"
 #include "framework/reference/dmEMPMAST.h"
@@ -23,6 +25,22 @@ protected:
         TTollvikIni::resetProbes();
         DatabaseTest::TearDown();
     }
+    // The demo suite with the employees, users and reference data, the program in its folder.
+    std::unique_ptr<DemoSuite> createSuite()
+    {
+        const QString postgres = isPostgres()
+                                     ? connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0)
+                                     : QString();
+        auto suite = std::make_unique<DemoSuite>(dataFolder() + QStringLiteral("/demo"), postgres);
+        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
+                       {QStringLiteral("access"), fillDemoAccessSamples},
+                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        SuiteIniProbes probes;
+        const QString program = suite->programFolder() + QStringLiteral("/tamorix");
+        probes.programFile = [program] { return program; };
+        TTollvikIni::setProbes(probes);
+        return suite;
+    }
     static int count(SqlConnection &connection, const QString &sql)
     {
         QSqlQuery query(connection.database());
@@ -33,17 +51,8 @@ protected:
 
 TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusinessesAndArrests)
 {
-    const QString postgres = isPostgres()
-                                 ? connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0)
-                                 : QString();
-    DemoSuite suite(dataFolder() + QStringLiteral("/demo"), postgres);
-    suite.create({{QStringLiteral("employees"), fillDemoEmployees},
-                  {QStringLiteral("access"), fillDemoAccessSamples},
-                  {QStringLiteral("reference"), fillDemoReferenceSamples}});
-    SuiteIniProbes probes;
-    const QString program = suite.programFolder() + QStringLiteral("/tamorix");
-    probes.programFile = [program] { return program; };
-    TTollvikIni::setProbes(probes);
+    const std::unique_ptr<DemoSuite> demo = createSuite();
+    DemoSuite &suite = *demo;
 
     TdtmMastCfg mastCfg;
     mastCfg.AfterConstruction();
@@ -84,6 +93,35 @@ TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusiness
     EXPECT_EQ(names.tblMNI->recordCount(), 1);
     EXPECT_EQ(names.tblArrPerLookup->recordCount(), person.value(1).toInt());
     EXPECT_FALSE(names.tblMNI_ADD->isEmpty());
+    dmMastCfgFinalization();
+}
+
+// The user-access data module as the reference modules see it: the logged-in user's agency and
+// the juvenile right after every login.
+TEST_P(DemoReferenceTest, TheLoggedInUserOfTheUserAccessModule)
+{
+    const std::unique_ptr<DemoSuite> suite = createSuite();
+    auto userAccess = suite->open(QStringLiteral("USERACCESS"));
+    QSqlQuery grant(userAccess->database());
+    ASSERT_TRUE(grant.exec(QStringLiteral("INSERT INTO accessv4 (uniquekey, suite, module, section, level, perno) "
+                                          "VALUES ('viewjuv', 'DAV', 'ALL_APPS', 'VIEWJUV', 'FA', '1001')")));
+    KvAccessUserInfoInitialization();
+    TdtmAccess access;
+    access.AfterConstruction();
+    dtmAccess = &access;
+    TdtmMNI names;
+    names.AfterConstruction();
+    TdtmMastCfg mastCfg;
+    mastCfg.AfterConstruction();
+    EXPECT_TRUE(names.tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).isNull());
+
+    access.SetUserName(QStringLiteral("DEPUTY"), false);
+    EXPECT_EQ(names.tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).value().toInt(), 0);
+    EXPECT_EQ(mastCfg.GetAgencyInfo(QStringLiteral("ABBREV")), QStringLiteral("HCSO"));
+    access.SetUserName(QStringLiteral("CLERK"), false);
+    EXPECT_EQ(names.tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).value().toInt(), 1);
+    dtmAccess = nullptr;
+    KvAccessUserInfoFinalization();
     dmMastCfgFinalization();
 }
 
