@@ -83,8 +83,8 @@ QVariant dateValue(const SqlConnection &connection, const QDate &date)
     return connection.isPostgres() ? QVariant(value) : QVariant(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-// A star on a shield with the agency's initials, as JPEG.
-QByteArray drawLogo(const QString &initials)
+// A gold star with a blue seal, as JPEG.
+QByteArray drawLogo()
 {
     QImage image(240, 240, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -99,12 +99,12 @@ QByteArray drawLogo(const QString &initials)
     painter.setPen(QPen(QColor(90, 70, 10), 4));
     painter.setBrush(QColor(212, 175, 55));
     painter.drawPolygon(star);
+    // Shapes only: the generator runs without a GUI application, so no fonts.
     painter.setBrush(QColor(20, 40, 90));
     painter.drawEllipse(QPointF(120, 125), 44, 44);
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("Liberation Sans"), 20, QFont::Bold);
-    painter.setFont(font);
-    painter.drawText(QRectF(76, 81, 88, 88), Qt::AlignCenter, initials);
+    painter.setPen(QPen(Qt::white, 6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(120, 125), 30, 30);
     painter.end();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -127,7 +127,7 @@ void fillConfiguration(DemoSuite &suite)
     Transaction transaction(*cfg);
     if (!agencyKey.isEmpty())
         RowInserter(*cfg, QStringLiteral("cfglogo"), {"uniquekey", "agency", "description", "agencylogo"})
-            .add({UniqueKey::newKey(), agencyKey, QStringLiteral("Agency star"), drawLogo(agency.left(4))});
+            .add({UniqueKey::newKey(), agencyKey, QStringLiteral("Agency star"), drawLogo()});
     RowInserter units(*cfg, QStringLiteral("cfgunit"), {"uniquekey", "org_abbrev", "org_unit", "unitdesc", "geo_primary_area", "inuse"});
     for (const QString &unit : kUnits)
         units.add({UniqueKey::newKey(), agency, unit, unit.toLower(), QStringLiteral("Z1"), 1});

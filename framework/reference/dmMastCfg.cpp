@@ -104,11 +104,6 @@ bool textToBool(const QString &text)
     return number != 0;
 }
 
-void giveNewKey(Dataset &dataSet)
-{
-    WriteNewUniqueKey(dataSet);
-}
-
 bool isBlank(const Field &field)
 {
     return field.asString().trimmed().isEmpty();
@@ -242,12 +237,10 @@ void TdtmMastCfg::buildComponents()
     qryCFGLOGOList = query("qryCFGLOGOList",
                            {QStringLiteral("SELECT *"), QStringLiteral("FROM CFGLOGO"), QStringLiteral("WHERE AGENCY = :CurrentAgency")},
                            dbCFG);
-    for (Dataset *dataSet : {static_cast<Dataset *>(tblCFGAGNCY), static_cast<Dataset *>(tblCFGUNIT),
-                             static_cast<Dataset *>(tblCFGLOGO), static_cast<Dataset *>(tblCfgChoices),
-                             static_cast<Dataset *>(tblEmpMast), static_cast<Dataset *>(qryEmpMast),
-                             static_cast<Dataset *>(qryCfgCourt), static_cast<Dataset *>(qryProperty),
-                             static_cast<Dataset *>(qryCFGLOGOList)})
-        dataSet->setHandler(Dataset::Event::AfterInsert, giveNewKey);
+    const QList<Dataset *> keyedOnInsert{tblCFGAGNCY, tblCFGUNIT, tblCFGLOGO, tblCfgChoices, tblEmpMast,
+                                         qryEmpMast, qryCfgCourt, qryProperty, qryCFGLOGOList};
+    for (Dataset *dataSet : keyedOnInsert)
+        dataSet->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
 
     qrySharedIni = query("qrySharedIni",
                          {QStringLiteral("SELECT /* 000046-000000 */"),
