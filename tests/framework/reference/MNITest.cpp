@@ -1,6 +1,8 @@
 #include "ReferenceTest.h"
 
+#include "framework/config/TollvikCfg.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/data/KvSQLDatabase.h"
 #include "framework/reference/dmMNI.h"
 #include "support/ErrorBoxRecorder.h"
 
@@ -194,6 +196,20 @@ TEST_P(MNITest, PhonesLogAndReservedColumnNamesOnHandWrittenAndGeneratedStatemen
     EXPECT_TRUE(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_phone")).isNull());
     EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"from\" FROM mni_phone")).toDateTime().date(), QDate(2024, 1, 2));
     EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_phone")).toDateTime().date(), QDate::currentDate());
+
+    // A table's generated statements: ORDER BY, UPDATE and DELETE name FROM, TO and DATE.
+    TKvMSTable phones;
+    phones.setConnection(&module->dbMNI->connection());
+    phones.setTableName(QStringLiteral("MNI_PHONE"));
+    phones.setOrderFields(QStringLiteral("DATE DESC, FROM"));
+    phones.open();
+    ASSERT_EQ(phones.recordCount(), 1);
+    phones.edit();
+    phones.fieldByName(QStringLiteral("TO")).setValue(QDateTime(QDate(2025, 5, 5), QTime(0, 0)));
+    phones.fieldByName(QStringLiteral("FROM")).setValue(QDateTime(QDate(2024, 1, 3), QTime(0, 0)));
+    phones.post();
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_phone")).toDateTime().date(), QDate(2025, 5, 5));
+    phones.close();
 
     // Custom statements of the addresses write FROM, TO and DATE; the joined phone comes along.
     module->OpenAllDetailDataSets(QStringLiteral("M1"));

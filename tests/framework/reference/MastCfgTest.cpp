@@ -79,6 +79,19 @@ TEST_P(MastCfgTest, AgencyValuesByKeyForThePrimaryAgencyTheUsersAndOnFailure)
     user.primaryAgency = QStringLiteral("O'X");
     EXPECT_EQ(module->GetAgencyInfo(QStringLiteral("ABBREV")), QStringLiteral("XXXX"));
 
+    // The generated update writes the PRIMARY column; the next look-up follows it.
+    user.userName.clear();
+    TKvMSTable &agencies = *module->tblCFGAGNCY;
+    ASSERT_TRUE(agencies.locate(QStringLiteral("ORG_ABBREV"), QStringLiteral("HCSO")));
+    agencies.edit();
+    agencies.fieldByName(QStringLiteral("PRIMARY")).setValue(0);
+    agencies.post();
+    ASSERT_TRUE(agencies.locate(QStringLiteral("ORG_ABBREV"), QStringLiteral("ABEL")));
+    agencies.edit();
+    agencies.fieldByName(QStringLiteral("PRIMARY")).setValue(1);
+    agencies.post();
+    EXPECT_EQ(module->GetAgencyInfo(QStringLiteral("ABBREV")), QStringLiteral("ABEL"));
+
     // A database that cannot be reached gives "XXXX".
     module->KvConfigInfo->SetConnectionStringOverlay(QStringLiteral("Provider=Nowhere"));
     module->dbCFG->Disconnect();
