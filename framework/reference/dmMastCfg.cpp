@@ -340,17 +340,14 @@ void TdtmMastCfg::readGeoAreaCaptions()
 
 QString TdtmMastCfg::agencyFilter()
 {
-    if (KvConfigInfo->IsMobile()) {
-        const QString agency = IniFile::load(KvConfigInfo->TollvikIni())
-                                   .readString(QStringLiteral("USER_DATA"), QStringLiteral("Agency"));
-        if (!agency.isEmpty())
-            return QStringLiteral("ORG_ABBREV = ") + quotedFilterValue(agency);
-    } else if (IKvUserAccessInfo *access = userAccess(); access && !access->UserName().isEmpty()) {
-        const QString agency = access->GetUserPrimaryAgency(access->UserName());
-        if (!agency.isEmpty())
-            return QStringLiteral("ORG_ABBREV = ") + quotedFilterValue(agency);
+    QString agency;
+    if (KvConfigInfo->IsMobile())
+        agency = IniFile::load(KvConfigInfo->TollvikIni()).readString(QStringLiteral("USER_DATA"), QStringLiteral("Agency"));
+    if (agency.isEmpty()) {
+        if (IKvUserAccessInfo *access = userAccess(); access && !access->UserName().isEmpty())
+            agency = access->GetUserPrimaryAgency(access->UserName());
     }
-    return QStringLiteral("PRIMARY = TRUE");
+    return agency.isEmpty() ? QStringLiteral("PRIMARY = TRUE") : QStringLiteral("ORG_ABBREV = ") + quotedFilterValue(agency);
 }
 
 QString TdtmMastCfg::GetAgencyInfo(const QString &key)

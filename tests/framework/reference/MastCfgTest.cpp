@@ -106,10 +106,14 @@ TEST_P(MastCfgTest, MobileInstallationTakesTheAgencyOfItsIniFileAndNoCaptions)
     makeMobile(QStringLiteral("ABEL"));
     user.userName = QStringLiteral("CLERK");
     user.primaryAgency = QStringLiteral("HCSO");
+    exec(QStringLiteral("CFG"), QStringLiteral("UPDATE cfgagncy SET \"primary\" = 0"));
     auto module = create();
     EXPECT_TRUE(module->KvConfigInfo->IsMobile());
     EXPECT_EQ(module->GetAgencyInfo(QStringLiteral("ABBREV")), QStringLiteral("ABEL"));
     EXPECT_EQ(GeoPrimaryAreaName, QString());
+    // Without an agency in the INI file the user's agency counts.
+    makeMobile(QString());
+    EXPECT_EQ(module->GetAgencyInfo(QStringLiteral("ABBREV")), QStringLiteral("HCSO"));
     EXPECT_EQ(DefaultAreaCode, QString());
 }
 
