@@ -332,3 +332,15 @@ GRANT EXECUTE ON FUNCTION empmast.fnkv_encryptpassword(text), empmast.fnkv_check
     empmast.kvsp_logout(text),
     empmast.kvsp_writeloginhistory(text, integer, integer, text, text, text),
     empmast.kvsp_checkpasswordstrength(text, text, text) TO tamorix_app;
+
+-- Named search states of the record lists, per user (PerNo) and list (ProgramName).
+CREATE TABLE IF NOT EXISTS empmast.savedsearches (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    programname citext NOT NULL,
+    perno citext NOT NULL,
+    searchname citext,
+    searchstate text,
+    searchsummary text
+);
+CREATE INDEX IF NOT EXISTS savedsearches_owner ON empmast.savedsearches (programname, perno, searchname);
+GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.savedsearches TO tamorix_app;

@@ -54,3 +54,14 @@ CREATE TABLE IF NOT EXISTS loginhistory (
     outcome TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS loginhistory_username ON loginhistory (username, attempttime);
+
+-- Named search states of the record lists, per user (PerNo) and list (ProgramName).
+CREATE TABLE IF NOT EXISTS savedsearches (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
+    programname VARCHAR(50) COLLATE NOCASE NOT NULL,
+    perno VARCHAR(15) COLLATE NOCASE NOT NULL,
+    searchname VARCHAR(100) COLLATE NOCASE,
+    searchstate TEXT COLLATE BINARY,
+    searchsummary TEXT COLLATE BINARY
+);
+CREATE INDEX IF NOT EXISTS savedsearches_owner ON savedsearches (programname, perno, searchname);
