@@ -28,6 +28,16 @@ TfraTMRSearch::TfraTMRSearch(const TTMRSearchSources &sources, QWidget *owner)
     SetDataSet(FSources.GridQuery);
 }
 
+TfraTMRSearch::~TfraTMRSearch()
+{
+    // Hiding the frame while it is destroyed moves the focus out of the number edit: its exit
+    // handling must not run on a half-destroyed frame.
+    if (FNumberEdit) {
+        FNumberEdit->removeEventFilter(this);
+        disconnect(FNumberEdit, nullptr, this, nullptr);
+    }
+}
+
 void TfraTMRSearch::TakeSearchPages(QTabWidget *pages)
 {
     while (pages->count() > 0) {

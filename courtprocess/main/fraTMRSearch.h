@@ -34,6 +34,8 @@ class TfraTMRSearch : public TfraDAVSearch
     Q_OBJECT
 
 public:
+    ~TfraTMRSearch() override;
+
     const TTMRSearchSources &Sources() const { return FSources; }
     TStringFilter *TmrNumberFilter() const { return FTmrNumberFilter; }
 
