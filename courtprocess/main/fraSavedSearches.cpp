@@ -66,6 +66,11 @@ public:
         setData(Qt::ToolTipRole, TMyHintWindow::TipText(FSearch->Summary()));
     }
     TKvSavedSearch *Search() const { return FSearch.get(); }
+    // The list sorts by caption without regard to case.
+    bool operator<(const QListWidgetItem &other) const override
+    {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
 
 private:
     std::unique_ptr<TKvSavedSearch> FSearch;

@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -26,6 +27,15 @@ TfraTMRSearch::TfraTMRSearch(const TTMRSearchSources &sources, QWidget *owner)
     if (!FSources.GridQuery || !FSources.EmpMast)
         throw Exception(QStringLiteral("A record search bar needs its grid query and the employee table."));
     SetDataSet(FSources.GridQuery);
+    const struct { QPushButton *button; QString caption; } buttons[] = {
+        {ui->btnApply, QStringLiteral("Search")},
+        {ui->btnSave, QStringLiteral("Save Search")},
+        {ui->btnClearAll, QStringLiteral("Clear")},
+    };
+    for (const auto &b : buttons) {
+        b.button->setText(b.caption);
+        b.button->setToolTip(b.caption);
+    }
 }
 
 TfraTMRSearch::~TfraTMRSearch()

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QDate>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -73,6 +75,9 @@ TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)
         captions << tabs(frame)->tabText(i);
     EXPECT_EQ(captions, QStringList({"ID Numbers (&1)", "Subject (&2)", "Service (&3)", "Complainants (&4)", "Misc (&5)"}));
     EXPECT_EQ(tabs(frame)->currentIndex(), 0);
+    EXPECT_EQ(child<QPushButton>(frame, "btnApply")->text(), QStringLiteral("Search"));
+    EXPECT_EQ(child<QPushButton>(frame, "btnSave")->toolTip(), QStringLiteral("Save Search"));
+    EXPECT_EQ(child<QPushButton>(frame, "btnClearAll")->text(), QStringLiteral("Clear"));
 
     EXPECT_EQ(filterFields(*frame.FilterList()),
               QStringList({"S.NAME", "RTRIM(LTRIM(STREETNU))", "DIR", "S.STREET", "S.CITY", "R.RECEIPTNO", "AGENCYNO",
@@ -97,7 +102,7 @@ TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)
     // The list opens empty, through a condition that cannot match; only the numbers page is on.
     ASSERT_TRUE(tblDocMain->isActive());
     EXPECT_EQ(tblDocMain->recordCount(), 0);
-    EXPECT_TRUE(tblDocMain->sql().whereLine().contains(QStringLiteral("R.UNIQUEKEY = 'THIS WILL NEVER MATCH'")))
+    EXPECT_TRUE(tblDocMain->sql().whereLine().contains(QRegularExpression(QStringLiteral("^\\(\\(R\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))))
         << tblDocMain->sql().whereLine().toStdString();
     EXPECT_EQ(child<QLabel>(frame, "lblResultCount")->text(), QStringLiteral("0"));
     EXPECT_FALSE(frame.FilterList()->FindByFieldName(QStringLiteral("R.UNIQUEKEY"))->Enabled());
@@ -156,7 +161,7 @@ TEST_P(SearchFramesTest, LevyPageFindsExecutionsThroughTheirLevies)
     TfraTMRExecsSearch frame(execsSources());
 
     EXPECT_EQ(tblExecMain->recordCount(), 0);
-    EXPECT_TRUE(tblExecMain->sql().whereLine().contains(QStringLiteral("D.UNIQUEKEY = 'THIS WILL NEVER MATCH'")));
+    EXPECT_TRUE(tblExecMain->sql().whereLine().contains(QRegularExpression(QStringLiteral("^\\(\\(D\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))));
     auto *leviedBy = child<DbLookupCombo>(frame, "lcbLeviedBy");
     EXPECT_GE(leviedBy->rowOfKey(QStringLiteral("1234")), 0) << "hidden deputies still levied old writs";
     EXPECT_EQ(leviedBy->rowOfKey(QStringLiteral("ENG1")), -1) << "apparatus is no employee";
