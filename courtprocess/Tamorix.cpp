@@ -5,6 +5,7 @@
 #include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -18,6 +19,7 @@ std::vector<ProgramModule> programModules()
         {QStringLiteral("TollvikEurekaProcs7"), [] { TollvikEurekaProcs7::Initialize(); },
          TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
+        {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
