@@ -139,7 +139,7 @@ TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *
     , FSetup(setup)
 {
     ui->setupUi(this);
-    setFixedWidth(150);
+    resize(150, height());
     qrySavedSearches->setObjectName(QStringLiteral("qrySavedSearches"));
     qrySavedSearches->setSql(kSavedSearchesSql.join(QLatin1Char('\n')));
 

@@ -6,6 +6,8 @@
 #include "framework/data/KvUniqueID.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
@@ -196,6 +198,26 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
     EXPECT_EQ(captions(*list), QStringList({"Evictions", "Search 1"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Evictions", "Search 1"}));
     EXPECT_EQ(messages.size(), 1);
+
+    // The same through the list's in-place editor (menu "Rename...", type, Enter).
+    const auto renameInPlace = [&](const QString &caption, const QString &typed) {
+        list->show();
+        select(*list, caption);
+        list->findChild<QAction *>(QStringLiteral("miSavedSearchRename"))->trigger();
+        QApplication::processEvents();
+        auto *editor = view(*list)->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor);
+        editor->setText(typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+    };
+    renameInPlace(QStringLiteral("Evictions"), QStringLiteral("search 1"));
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(captions(*list), QStringList({"Evictions", "Search 1"}));
+    renameInPlace(QStringLiteral("Evictions"), QStringLiteral("Writs"));
+    EXPECT_EQ(captions(*list), QStringList({"Search 1", "Writs"}));
+    EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Writs"}));
 }
 
 TEST_P(SavedSearchesTest, RenameAndDeleteRespectAnotherSessionsLock)
