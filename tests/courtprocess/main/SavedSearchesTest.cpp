@@ -265,6 +265,14 @@ TEST_P(SavedSearchesTest, DeleteRemovesTheSelectedEntryAfterOthersWereAdded)
     list->DeleteSelectedSearch();
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Appeals"}));
     EXPECT_EQ(captions(*list), QStringList({"Appeals"}));
+
+    // Renaming an entry that is gone changes nothing and shows what is left.
+    addSaved(kDocuments, QStringLiteral("1001"), QStringLiteral("Zoning"));
+    QListWidgetItem *appeals = select(*list, QStringLiteral("Appeals"));
+    exec(QStringLiteral("EMPMAST"), QStringLiteral("DELETE FROM savedsearches WHERE searchname = ?"), {QStringLiteral("Appeals")});
+    EXPECT_FALSE(list->lvSavedSearchesEdited(appeals, QStringLiteral("Zoning 2")));
+    EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Zoning"}));
+    EXPECT_EQ(captions(*list), QStringList({"Zoning"}));
 }
 
 TEST_P(SavedSearchesTest, MobileInstallationKeepsNoSavedSearches)

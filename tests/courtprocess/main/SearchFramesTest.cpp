@@ -87,6 +87,12 @@ TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)
     EXPECT_EQ(frame.TmrNumberFilter()->FieldName(), QStringLiteral("R.RECEIPTNO"));
     EXPECT_EQ(frame.FilterList()->FindByFieldName(QStringLiteral("ServeBy"))->FieldTitle(), QStringLiteral("Serve By Date"));
     EXPECT_EQ(frame.FilterList()->FindByFieldName(QStringLiteral("R.UNIQUEKEY"))->GroupIndex(), -1);
+    const auto exact = [&frame](const char *field) {
+        return static_cast<TStringFilter *>(frame.FilterList()->FindByFieldName(QLatin1String(field)))->ExactMatch();
+    };
+    EXPECT_TRUE(exact("SERVEDBY") && exact("ASSIGNEDTO") && exact("R.ATTORNEYID") && exact("A.FIRMNAME"))
+        << "a chosen key matches only itself";
+    EXPECT_FALSE(exact("R.STATUS") || exact("R.ProcessTypeFKey") || exact("S.NAME")) << "typed values match as prefixes";
 
     EXPECT_EQ(child<DbEdit>(frame, "edtStreetNo")->maxLength(), 8);
     EXPECT_EQ(child<DbEdit>(frame, "edtDir")->maxLength(), 2);
@@ -159,6 +165,21 @@ TEST_P(SearchFramesTest, LevyPageFindsExecutionsThroughTheirLevies)
     addLevy(QStringLiteral("L4"), QStringLiteral("AB15TMR000048EXEC"), QStringLiteral("1234"), QStringLiteral("2015-01-01 12:30:00"));
     addLevy(QStringLiteral("L5"), QStringLiteral("AB15TMR000048EXEC"), QStringLiteral("1234"), QStringLiteral("2015-01-02 12:30:00"));
     TfraTMRExecsSearch frame(execsSources());
+
+    QStringList captions;
+    for (int i = 0; i < frame.SearchPageCount(); ++i)
+        captions << tabs(frame)->tabText(i);
+    EXPECT_EQ(captions, QStringList({"ID Numbers (&1)", "Debtor (&2)", "Levy (&3)", "Complainants (&4)", "Misc (&5)"}));
+    EXPECT_EQ(filterFields(*frame.FilterList()),
+              QStringList({"S.Name", "D.THIRDPARTY", "RTRIM(LTRIM(STREETNU))", "RTRIM(LTRIM(DIR))", "S.STREET", "S.CITY",
+                           "/*DOCKET_RECEIPTNO*/D.RECEIPTNO", "AGENCYNO", "CASENO", "STATENO", "FEECHECKNO",
+                           "D.ATTORNEYID", "A.FIRMNAME", "PLAINTIFF", "DEFENDANT", "COURTNAME",
+                           "/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO", "D.STATUS", "D.RECEIVEDATE", "JUDGEMENTDATE",
+                           "D.UNIQUEKEY"}));
+    auto *levies = static_cast<TSubQueryFilter *>(frame.FilterList()->Items(16));
+    EXPECT_EQ(filterFields(*levies->SubQueryFilterList()), QStringList({"LEVIEDBY", "LEVYDATE"}));
+    EXPECT_EQ(levies->SubQueryFilterList()->SQL(), QStringList({"SELECT RECEIPTNO FROM LEVY WHERE &Where"}));
+    EXPECT_EQ(frame.TmrNumberFilter()->FieldTitle(), QStringLiteral("Execution/Levy Number Number"));
 
     EXPECT_EQ(tblExecMain->recordCount(), 0);
     EXPECT_TRUE(tblExecMain->sql().whereLine().contains(QRegularExpression(QStringLiteral("^\\(\\(D\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))));
