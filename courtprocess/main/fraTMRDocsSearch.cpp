@@ -75,10 +75,13 @@ void TfraTMRDocsSearch::BuildFilterList(TFilterList *filterList)
 
 QStringList TfraTMRDocsSearch::CategoryCodes() const
 {
-    QStringList codes;
     Dataset *procTypes = Sources().ProcTypes;
-    if (!procTypes)
-        return codes;
+    if (!procTypes) {
+        // The document categories every process type belongs to.
+        return {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"), QStringLiteral("ENF"),
+                QStringLiteral("NON")};
+    }
+    QStringList codes;
     if (!procTypes->isActive())
         procTypes->open();
     const Field &code = procTypes->fieldByName(QStringLiteral("CategoryCode"));

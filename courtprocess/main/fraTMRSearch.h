@@ -23,7 +23,9 @@ struct TTMRSearchSources
     Dataset *FirmNameSearch = nullptr;  // qryFirmNameSearch
     Dataset *StatusTypes = nullptr;     // qryDocStatusTypes or qryExecStatusTypes
     Dataset *ProcessTypes = nullptr;    // qryProcessTypes (documents)
-    Dataset *ProcTypes = nullptr;       // every CategoryCode of the process-type table (documents)
+    // Every CategoryCode of the process-type table (documents), e.g. "SELECT CategoryCode FROM
+    // TamorProcessTypes"; without it the five document categories are taken.
+    Dataset *ProcTypes = nullptr;
 };
 
 // What the document and execution search bars share: the pages taken from their own form,

@@ -79,9 +79,6 @@ void SearchFixture::SetUp()
     qryProcessTypes = query(tamor.get(), QStringLiteral("SELECT UniqueKey, CategoryCode, ProcessDescription "
                                                         "FROM TamorProcessTypes ORDER BY ProcessDescription"));
     qryProcTypes = query(tamor.get(), QStringLiteral("SELECT CategoryCode FROM TamorProcessTypes"));
-
-    for (const auto &[code, description] : {std::pair{"CLD", "Child support"}, std::pair{"ENF", "Enforceable"}})
-        addProcessType(QLatin1String(code), QLatin1String(description));
 }
 
 void SearchFixture::TearDown()
@@ -143,12 +140,12 @@ void SearchFixture::addEmployee(const QString &perNo, const QString &name, int h
          {NewUniqueKey(), perNo, name, name, hide, isApparatus});
 }
 
-void SearchFixture::addProcessType(const QString &code, const QString &description)
+void SearchFixture::addProcessType(const QString &code, const QString &description, int include)
 {
     exec(QStringLiteral("TAMOR"),
          QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
-                        "VALUES (?, ?, ?, 1)"),
-         {NewUniqueKey(), code, description});
+                        "VALUES (?, ?, ?, ?)"),
+         {NewUniqueKey(), code, description, include});
 }
 
 TTMRSearchSources SearchFixture::docsSources()

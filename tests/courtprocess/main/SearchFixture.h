@@ -23,7 +23,7 @@ protected:
     void addExecution(const QString &number, const QString &status);
     void addLevy(const QString &levyNo, const QString &receiptNo, const QString &leviedBy, const QString &levyDate);
     void addEmployee(const QString &perNo, const QString &name, int hide, int isApparatus);
-    void addProcessType(const QString &code, const QString &description);
+    void addProcessType(const QString &code, const QString &description, int include);
     void exec(const QString &suiteDatabase, const QString &sql, const QVariantList &values);
 
     TTMRSearchSources docsSources();

@@ -199,6 +199,7 @@ TEST_P(SearchFramesTest, LevyPageFindsExecutionsThroughTheirLevies)
 
 TEST_P(SearchFramesTest, NumberEditsAreNormalisedOnExit)
 {
+    addProcessType(QStringLiteral("WRT"), QStringLiteral("Old writ, no longer offered"), 0);
     TfraTMRDocsSearch docs(docsSources());
     TfraTMRExecsSearch execs(execsSources());
     const struct { TfraTMRSearch *frame; const char *typed, *left; } cases[] = {
@@ -207,6 +208,7 @@ TEST_P(SearchFramesTest, NumberEditsAreNormalisedOnExit)
         {&docs, "AB15TMR", ""},
         {&docs, "AB15TMRCLD", "CLD"},
         {&docs, "ab15tmr7", "AB15TMR000007"},
+        {&docs, "AB15TMR9WRT", "AB15TMR000009WRT"}, // every code of the table, offered or not
         {&execs, "AB15TMR45", "AB15TMR000045EXEC"},
         {&execs, "AB15TMR000045EXEC", "AB15TMR000045EXEC"},
         {&execs, "AB15TMR", ""},
