@@ -1,6 +1,7 @@
 #include "courtprocess/main/fraSavedSearches.h"
 
 #include "framework/data/KvMSAccess.h"
+#include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Field.h"
@@ -169,7 +170,13 @@ TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *
     FProgramName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toUpper();
 
     if (!FSetup.MobileInstallation) {
-        qrySavedSearches->setConnection(FSetup.Connection);
+        FDatabase = FSetup.Database;
+        if (FDatabase) {
+            connect(FDatabase, &TKvSQLDatabase::BeforeDisconnect, this, [this] {
+                qrySavedSearches->close();
+                qrySavedSearches->setConnection(nullptr);
+            });
+        }
         if (FSetup.AddAfterLoginEvent) {
             QPointer<TfraSavedSearches> self(this);
             FSetup.AddAfterLoginEvent([self] {
@@ -184,14 +191,23 @@ TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *
 
 TfraSavedSearches::~TfraSavedSearches() = default;
 
-SqlConnection *TfraSavedSearches::Connection() const
+TKvSQLDatabase *TfraSavedSearches::Connection() const
 {
-    return qrySavedSearches->connection();
+    return FDatabase;
 }
 
 bool TfraSavedSearches::Active() const
 {
-    return !FSetup.MobileInstallation && qrySavedSearches->connection();
+    return FDatabase != nullptr;
+}
+
+void TfraSavedSearches::PrepareQuery()
+{
+    SqlConnection *connection = &FDatabase->connection();
+    if (qrySavedSearches->connection() != connection) {
+        qrySavedSearches->close();
+        qrySavedSearches->setConnection(connection);
+    }
 }
 
 void TfraSavedSearches::SetProgramName(const QString &value)
@@ -216,6 +232,7 @@ void TfraSavedSearches::UpdatePerNoAfterLogin()
 void TfraSavedSearches::FillList()
 {
     ui->lvSavedSearches->clear();
+    PrepareQuery();
     qrySavedSearches->close();
     qrySavedSearches->parameter(QStringLiteral("ProgramName")).setValue(FProgramName);
     qrySavedSearches->parameter(QStringLiteral("PerNo")).setValue(FPerNo);

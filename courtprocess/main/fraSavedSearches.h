@@ -11,7 +11,7 @@
 
 class QMenu;
 class QTimer;
-class SqlConnection;
+class TKvSQLDatabase;
 class TKvMSQuery;
 
 namespace Ui {
@@ -56,8 +56,8 @@ struct TSavedSearchesSetup
 {
     // A mobile installation keeps no saved searches: the list stays empty and does nothing.
     bool MobileInstallation = false;
-    // The employee-master connection (dtmAccess.dbEmpMast); must outlive the frame.
-    SqlConnection *Connection = nullptr;
+    // The employee-master database (dtmAccess.dbEmpMast), connected on first use.
+    TKvSQLDatabase *Database = nullptr;
     // Registers a handler to run after every successful login (TdtmAccess::AddAfterLoginEvent).
     std::function<void(std::function<void()>)> AddAfterLoginEvent;
     // Whether a user is logged in now, and the personnel number of the logged-in user
@@ -86,7 +86,8 @@ public:
     void SetProgramName(const QString &value);
     QString PerNo() const { return FPerNo; }
     void SetPerNo(const QString &value);
-    SqlConnection *Connection() const;
+    // The employee-master database; null in a mobile installation.
+    TKvSQLDatabase *Connection() const;
     void SetVisible(bool value);
     QAction *ShowHideSavedSearchesMenuItem() const { return FShowHideSavedSearchesMenuItem; }
     void SetShowHideSavedSearchesMenuItem(QAction *value);
@@ -112,8 +113,10 @@ public:
     static TKvSavedSearch *SavedSearchOf(const QListWidgetItem *item);
 
 private:
-    // False in a mobile installation or without a connection: the list then does nothing.
+    // False in a mobile installation or without a database: the list then does nothing.
     bool Active() const;
+    // Puts the query on the database's open connection (connecting first).
+    void PrepareQuery();
     void FillList();
     QString NewSearchName() const;
     bool CaptionTaken(const QString &caption, const QListWidgetItem *except) const;
@@ -126,6 +129,7 @@ private:
     QMenu *pmSavedSearches = nullptr;
     TKvMSQuery *qrySavedSearches = nullptr;
     TSavedSearchesSetup FSetup;
+    QPointer<TKvSQLDatabase> FDatabase;
     QPointer<QAction> FShowHideSavedSearchesMenuItem;
     QPointer<QSplitter> FSavedSearchesSplitter;
     QString FProgramName;

@@ -3,6 +3,7 @@
 #include "courtprocess/main/fraSavedSearches.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
 
 #include <QAction>
@@ -28,11 +29,13 @@ protected:
         SearchFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        dbEmpMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
         previous = TfraSavedSearches::SetMessagePresenter([this](const QString &text) { messages << text; });
     }
     void TearDown() override
     {
         TfraSavedSearches::SetMessagePresenter(previous);
+        dbEmpMast.Disconnect();
         SearchFixture::TearDown();
     }
 
@@ -41,7 +44,7 @@ protected:
     {
         TSavedSearchesSetup setup;
         setup.MobileInstallation = mobile;
-        setup.Connection = empMastConnection.get();
+        setup.Database = &dbEmpMast;
         setup.AddAfterLoginEvent = [this](std::function<void()> handler) { afterLogin.push_back(std::move(handler)); };
         setup.IsLoggedIn = [this] { return !loggedInPerNo.isEmpty(); };
         setup.LoginPerNo = [this] { return loggedInPerNo; };
@@ -110,6 +113,7 @@ protected:
         return found.first();
     }
 
+    TKvSQLDatabase dbEmpMast;
     TfraSavedSearches::MessagePresenter previous;
     QStringList messages;
     std::vector<std::function<void()>> afterLogin;
@@ -129,6 +133,7 @@ TEST_P(SavedSearchesTest, ListsBelongToTheLoggedInUserAndTheirList)
     auto execs = makeList(kExecutions);
     EXPECT_EQ(captions(*execs), QStringList({"Open writs"})) << "created after the login: loaded at once";
 
+    dbEmpMast.Disconnect(); // the list follows the database to its next connection
     login(QStringLiteral("1002"));
     EXPECT_EQ(captions(*docs), QStringList({"Someone else's"}));
     EXPECT_TRUE(captions(*execs).isEmpty());
