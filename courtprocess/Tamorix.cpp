@@ -1,3 +1,5 @@
+#include "courtprocess/data/dmTamor.h"
+#include "framework/access/dmAccess.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/app/ProgramModules.h"
 #include "framework/app/ProgramStartup.h"
@@ -20,24 +22,32 @@ std::vector<ProgramModule> programModules()
          TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
         {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
+        {QStringLiteral("dmAccess"), dmAccessInitialization, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
     };
 }
 
+// Until the main window exists (its first show asks for the login), the last step does.
+void loginWithoutMainWindow(ApplicationForms &forms)
+{
+    if (dtmAccess && !forms.MainForm())
+        dtmAccess->Login(QStringLiteral("Tamor Process"), true);
+}
+
 // The eight creation steps; a step without a create function shows its name and creates nothing.
 std::vector<StartupStep> startupSteps()
 {
     return {
-        {QStringLiteral("Server Access Tables"), {}},
+        {QStringLiteral("Server Access Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmAccess); }},
         {QStringLiteral("Configuration Tables"), {}},
         {QStringLiteral("Employee Master Tables"), {}},
         {QStringLiteral("MNI Tables"), {}},
-        {QStringLiteral("Tamor Tables"), {}},
+        {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
-        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), loginWithoutMainWindow},
     };
 }
 

@@ -333,6 +333,32 @@ GRANT EXECUTE ON FUNCTION empmast.fnkv_encryptpassword(text), empmast.fnkv_check
     empmast.kvsp_writeloginhistory(text, integer, integer, text, text, text),
     empmast.kvsp_checkpasswordstrength(text, text, text) TO tamorix_app;
 
+-- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
+CREATE TABLE IF NOT EXISTS empmast (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    perno citext NOT NULL UNIQUE,
+    name citext,
+    lname citext,
+    fname citext,
+    mname citext,
+    title citext,
+    callno citext,
+    unit citext,
+    agency citext,
+    primaryagency citext,
+    ssn citext,
+    empid citext,
+    rank citext,
+    division citext,
+    office_no citext,
+    badge_number citext,
+    hide SMALLINT NOT NULL DEFAULT 0,
+    isapparatus SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
+CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
+GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.empmast TO tamorix_app;
+
 -- Named search states of the record lists, per user (PerNo) and list (ProgramName).
 CREATE TABLE IF NOT EXISTS empmast.savedsearches (
     uniquekey varchar(22) NOT NULL PRIMARY KEY,

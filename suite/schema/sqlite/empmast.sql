@@ -55,6 +55,31 @@ CREATE TABLE IF NOT EXISTS loginhistory (
 );
 CREATE INDEX IF NOT EXISTS loginhistory_username ON loginhistory (username, attempttime);
 
+-- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
+CREATE TABLE IF NOT EXISTS empmast (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    perno VARCHAR(15) COLLATE NOCASE NOT NULL UNIQUE,
+    name VARCHAR(40) COLLATE NOCASE,
+    lname VARCHAR(30) COLLATE NOCASE,
+    fname VARCHAR(30) COLLATE NOCASE,
+    mname VARCHAR(30) COLLATE NOCASE,
+    title VARCHAR(8) COLLATE NOCASE,
+    callno VARCHAR(5) COLLATE NOCASE,
+    unit VARCHAR(40) COLLATE NOCASE,
+    agency VARCHAR(4) COLLATE NOCASE,
+    primaryagency VARCHAR(4) COLLATE NOCASE,
+    ssn VARCHAR(11) COLLATE NOCASE,
+    empid VARCHAR(15) COLLATE NOCASE,
+    rank VARCHAR(30) COLLATE NOCASE,
+    division VARCHAR(25) COLLATE NOCASE,
+    office_no VARCHAR(13) COLLATE NOCASE,
+    badge_number VARCHAR(10) COLLATE NOCASE,
+    hide INTEGER NOT NULL DEFAULT 0,
+    isapparatus INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
+CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
+
 -- Named search states of the record lists, per user (PerNo) and list (ProgramName).
 CREATE TABLE IF NOT EXISTS savedsearches (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,

@@ -33,12 +33,6 @@ void SearchFixture::SetUp()
         auto connection = SqlConnection::open(connectionString(name));
         SuiteSchema::bootstrap(*connection);
     }
-    // The employee master's employee table (its full definition belongs to the reference data).
-    execRaw(QStringLiteral("EMPMAST"),
-            {QStringLiteral("CREATE TABLE IF NOT EXISTS empmast (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, "
-                            "perno VARCHAR(15) NOT NULL, name VARCHAR(40), lname VARCHAR(30), fname VARCHAR(30), "
-                            "mname VARCHAR(30), callno VARCHAR(5), unit VARCHAR(40), rank VARCHAR(30), "
-                            "hide INTEGER NOT NULL DEFAULT 0, isapparatus INTEGER NOT NULL DEFAULT 0)")});
     tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     empMastConnection = SqlConnection::open(connectionString(QStringLiteral("EMPMAST")));
 
