@@ -1,5 +1,6 @@
 #include "courtprocess/main/fraSavedSearches.h"
 
+#include "framework/access/dmAccess.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
@@ -101,6 +102,23 @@ private:
 };
 
 } // namespace
+
+// ---- TSavedSearchesSetup
+
+TSavedSearchesSetup TSavedSearchesSetup::FromAccess(TdtmAccess &dtmAccess, bool mobileInstallation)
+{
+    TSavedSearchesSetup setup;
+    setup.MobileInstallation = mobileInstallation;
+    setup.Database = dtmAccess.dbEmpMast;
+    QPointer<TdtmAccess> access(&dtmAccess);
+    setup.AddAfterLoginEvent = [access](std::function<void()> handler) {
+        if (access)
+            access->AddAfterLoginEvent([handler](QObject *) { handler(); });
+    };
+    setup.IsLoggedIn = [access] { return access && !access->UserName().isEmpty(); };
+    setup.LoginPerNo = [access] { return access ? access->GetLoginPERNO(access->UserName()) : QString(); };
+    return setup;
+}
 
 // ---- TKvSavedSearch
 

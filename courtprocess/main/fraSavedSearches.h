@@ -12,6 +12,7 @@
 class QMenu;
 class QTimer;
 class TKvSQLDatabase;
+class TdtmAccess;
 class TKvMSQuery;
 
 namespace Ui {
@@ -64,6 +65,9 @@ struct TSavedSearchesSetup
     // (TdtmAccess::GetLoginPERNO of the login name).
     std::function<bool()> IsLoggedIn;
     std::function<QString()> LoginPerNo;
+
+    // The user-access data module's employee-master database, login events and login user.
+    static TSavedSearchesSetup FromAccess(TdtmAccess &dtmAccess, bool mobileInstallation);
 };
 
 // The "Saved Searches" list beside a record grid: per user and list, named search states in

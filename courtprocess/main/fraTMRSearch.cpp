@@ -1,5 +1,7 @@
 #include "courtprocess/main/fraTMRSearch.h"
 
+#include "courtprocess/data/dmTamor.h"
+#include "framework/data/KvMSAccess.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/search/KvSearchLib.h"
 #include "platform/crash/ErrorHandling.h"
@@ -19,6 +21,29 @@ namespace {
 const QString kNeverMatch = QStringLiteral("THIS WILL NEVER MATCH");
 
 } // namespace
+
+TTMRSearchSources TTMRSearchSources::Documents(TdtmTamor &dtmTamor, TableDataset *tblEmpMast)
+{
+    TTMRSearchSources sources;
+    sources.GridQuery = dtmTamor.tblDocMain;
+    sources.EmpMast = tblEmpMast;
+    sources.AgentNameSearch = dtmTamor.qryAgentNameSearch;
+    sources.FirmNameSearch = dtmTamor.qryFirmNameSearch;
+    sources.StatusTypes = dtmTamor.qryDocStatusTypes;
+    sources.ProcessTypes = dtmTamor.qryProcessTypes;
+    return sources;
+}
+
+TTMRSearchSources TTMRSearchSources::Executions(TdtmTamor &dtmTamor, TableDataset *tblEmpMast)
+{
+    TTMRSearchSources sources;
+    sources.GridQuery = dtmTamor.tblExecMain;
+    sources.EmpMast = tblEmpMast;
+    sources.AgentNameSearch = dtmTamor.qryAgentNameSearch;
+    sources.FirmNameSearch = dtmTamor.qryFirmNameSearch;
+    sources.StatusTypes = dtmTamor.qryExecStatusTypes;
+    return sources;
+}
 
 TfraTMRSearch::TfraTMRSearch(const TTMRSearchSources &sources, QWidget *owner)
     : TfraDAVSearch(owner)

@@ -12,6 +12,7 @@ class DbDateEdit;
 class QLineEdit;
 class QTabWidget;
 class TableDataset;
+class TdtmTamor;
 
 // The module's datasets a record search bar works on (the data module's grid and look-up
 // queries and the employee master's employee table). The bar does not own them.
@@ -26,6 +27,10 @@ struct TTMRSearchSources
     // Every CategoryCode of the process-type table (documents), e.g. "SELECT CategoryCode FROM
     // TamorProcessTypes"; without it the five document categories are taken.
     Dataset *ProcTypes = nullptr;
+
+    // The module data module's datasets for each bar, with the employee master's tblEmpMast.
+    static TTMRSearchSources Documents(TdtmTamor &dtmTamor, TableDataset *tblEmpMast);
+    static TTMRSearchSources Executions(TdtmTamor &dtmTamor, TableDataset *tblEmpMast);
 };
 
 // What the document and execution search bars share: the pages taken from their own form,

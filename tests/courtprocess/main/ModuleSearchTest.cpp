@@ -1,0 +1,89 @@
+#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/main/fraTMRDocsSearch.h"
+#include "courtprocess/main/fraTMRExecsSearch.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/data/KvUniqueID.h"
+#include "framework/search/KvSearchLib.h"
+#include "platform/dataset/Field.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+// Gives every filter of a list, sub-query lists included, a value and switches it on.
+void EnableEveryFilter(TBaseFilterList &list)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        TFilter *filter = list.Items(i);
+        if (auto *text = dynamic_cast<TStringFilter *>(filter))
+            text->SetFieldString(QStringLiteral("Q"));
+        else if (auto *dates = dynamic_cast<TBaseDateRangeFilter *>(filter))
+            dates->SetFieldDateRange(YearDateRange(2015));
+        else if (auto *sub = dynamic_cast<TSubQueryFilter *>(filter))
+            EnableEveryFilter(*sub->SubQueryFilterList());
+        filter->SetEnabled(true);
+    }
+}
+
+} // namespace
+
+// The bars on the module data module's own grid and look-up queries.
+class ModuleSearchTest : public TamorModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        TamorModuleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
+        module = createModule();
+        tblEmpMast = std::make_unique<TKvMSTable>();
+        tblEmpMast->setConnection(empmast.get());
+        tblEmpMast->setTableName(QStringLiteral("EmpMast"));
+    }
+    void TearDown() override
+    {
+        tblEmpMast.reset();
+        module.reset();
+        TamorModuleTest::TearDown();
+    }
+
+    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<TKvMSTable> tblEmpMast;
+};
+
+TEST_P(ModuleSearchTest, EveryFilterRunsOnTheGridQueries)
+{
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast.get()));
+    TfraTMRExecsSearch execs(TTMRSearchSources::Executions(*module, tblEmpMast.get()));
+    EXPECT_EQ(module->tblDocMain->recordCount(), 0);
+    EXPECT_EQ(module->tblExecMain->recordCount(), 0);
+
+    for (TfraTMRSearch *bar : {static_cast<TfraTMRSearch *>(&docs), static_cast<TfraTMRSearch *>(&execs)}) {
+        EnableEveryFilter(*bar->FilterList());
+        EXPECT_NO_THROW(bar->FilterList()->ApplyFilter()) << bar->DataSet()->sql().whereLine().toStdString();
+        EXPECT_TRUE(bar->DataSet()->isActive());
+    }
+}
+
+TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
+{
+    run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, 'CLD', 'NOT SERVED')"),
+        {NewUniqueKey(), QStringLiteral("HC15TMR900001CLD")});
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, ?, ?)"),
+        {NewUniqueKey(), QStringLiteral("HC15TMR900001CLD"), QStringLiteral("Zzyzx, Quentin")});
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast.get()));
+
+    EXPECT_TRUE(docs.SearchForTMRNumber(QStringLiteral("HC15TMR900001CLD")));
+    EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Zzyzx, Quentin"));
+
+    docs.findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
+    docs.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(QStringLiteral("ZZYZX"));
+    docs.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+    EXPECT_EQ(module->tblDocMain->recordCount(), 1);
+}
+
+TAMORIX_BOTH_ENGINES(ModuleSearchTest);
