@@ -7,6 +7,10 @@
 #include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/reference/KvAccessUserInfo.h"
+#include "framework/reference/dmEMPMAST.h"
+#include "framework/reference/dmMNI.h"
+#include "framework/reference/dmMastCfg.h"
 #include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
@@ -26,6 +30,8 @@ std::vector<ProgramModule> programModules()
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
+        {QStringLiteral("KvAccessUserInfo"), KvAccessUserInfoInitialization, KvAccessUserInfoFinalization},
+        {QStringLiteral("dmMastCfg"), {}, dmMastCfgFinalization},
     };
 }
 
@@ -41,9 +47,9 @@ std::vector<StartupStep> startupSteps()
 {
     return {
         {QStringLiteral("Server Access Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmAccess); }},
-        {QStringLiteral("Configuration Tables"), {}},
-        {QStringLiteral("Employee Master Tables"), {}},
-        {QStringLiteral("MNI Tables"), {}},
+        {QStringLiteral("Configuration Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMastCfg); }},
+        {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
+        {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},

@@ -1,5 +1,6 @@
 #include "suite/DemoAccessSamples.h"
 #include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
 
@@ -11,6 +12,7 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
     return {
         {QStringLiteral("Employee master"), fillDemoEmployees},
         {QStringLiteral("agency, users and access levels"), fillDemoAccessSamples},
+        {QStringLiteral("configuration, employees, name and business index"), fillDemoReferenceSamples},
         {QStringLiteral("demo passwords as the login dialog types them"), storeDemoPasswordsAsTyped},
         {QStringLiteral("Court-process records"), [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
     };

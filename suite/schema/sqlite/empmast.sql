@@ -80,6 +80,45 @@ CREATE TABLE IF NOT EXISTS empmast (
 CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
 CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
 
+-- EMPMAST: the employees' detail tables.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
+
+-- Employees' emergency contacts.
+CREATE TABLE IF NOT EXISTS emergen (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    perno TEXT COLLATE NOCASE,
+    name TEXT COLLATE NOCASE,
+    relation TEXT COLLATE NOCASE,
+    phone TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS emergen_perno ON emergen (perno);
+
+-- Employees' pictures.
+CREATE TABLE IF NOT EXISTS picture (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    perno TEXT COLLATE NOCASE,
+    picture BLOB,
+    picturedate DATETIME
+);
+CREATE INDEX IF NOT EXISTS picture_perno ON picture (perno);
+
+-- Geography views given to an employee.
+CREATE TABLE IF NOT EXISTS empmastgeoviewxref (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    fkeyempmast TEXT COLLATE BINARY,
+    fkeygeoview TEXT COLLATE BINARY
+);
+CREATE INDEX IF NOT EXISTS empmastgeoviewxref_fkeyempmast ON empmastgeoviewxref (fkeyempmast);
+
+-- Attributes given to an employee.
+CREATE TABLE IF NOT EXISTS cfg_empmast_attrib (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    attrib_fkey TEXT COLLATE BINARY,
+    empmast_fkey TEXT COLLATE BINARY
+);
+CREATE INDEX IF NOT EXISTS cfg_empmast_attrib_empmast_fkey ON cfg_empmast_attrib (empmast_fkey);
+
 -- Named search states of the record lists, per user (PerNo) and list (ProgramName).
 CREATE TABLE IF NOT EXISTS savedsearches (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
