@@ -3,6 +3,7 @@
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
+#include "framework/reference/dmEMPMAST.h"
 #include "framework/search/KvSearchLib.h"
 #include "platform/dataset/Field.h"
 
@@ -40,25 +41,26 @@ protected:
             return;
         SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
         module = createModule();
-        tblEmpMast = std::make_unique<TKvMSTable>();
-        tblEmpMast->setConnection(empmast.get());
-        tblEmpMast->setTableName(QStringLiteral("EmpMast"));
+        empMastModule = std::make_unique<TdtmEMPMAST>();
+        empMastModule->DataModuleCreate();
+        tblEmpMast = empMastModule->tblEmpMast;
     }
     void TearDown() override
     {
-        tblEmpMast.reset();
+        empMastModule.reset();
         module.reset();
         TamorModuleTest::TearDown();
     }
 
     std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TKvMSTable> tblEmpMast;
+    std::unique_ptr<TdtmEMPMAST> empMastModule;
+    TKvMSTable *tblEmpMast = nullptr;
 };
 
 TEST_P(ModuleSearchTest, EveryFilterRunsOnTheGridQueries)
 {
-    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast.get()));
-    TfraTMRExecsSearch execs(TTMRSearchSources::Executions(*module, tblEmpMast.get()));
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
+    TfraTMRExecsSearch execs(TTMRSearchSources::Executions(*module, tblEmpMast));
     EXPECT_EQ(module->tblDocMain->recordCount(), 0);
     EXPECT_EQ(module->tblExecMain->recordCount(), 0);
 
@@ -75,7 +77,7 @@ TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
         {NewUniqueKey(), QStringLiteral("HC15TMR900001CLD")});
     run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, ?, ?)"),
         {NewUniqueKey(), QStringLiteral("HC15TMR900001CLD"), QStringLiteral("Zzyzx, Quentin")});
-    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast.get()));
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
 
     EXPECT_TRUE(docs.SearchForTMRNumber(QStringLiteral("HC15TMR900001CLD")));
     EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Zzyzx, Quentin"));
