@@ -1,6 +1,8 @@
 #include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/main/fraSavedSearches.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "framework/access/dmAccess.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmEMPMAST.h"
@@ -9,6 +11,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 
 namespace {
@@ -89,3 +92,35 @@ TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
 }
 
 TAMORIX_BOTH_ENGINES(ModuleSearchTest);
+
+// The saved-search lists on the user-access data module: loaded for whoever logs in.
+TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
+{
+    for (const auto &[user, perNo] : {std::pair{"CLERK", "1001"}, std::pair{"DEPUTY", "1002"}})
+        run(*empmast, QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES (?, ?, ?)"),
+            {NewUniqueKey(), QLatin1String(user), QLatin1String(perNo)});
+    for (const auto &[perNo, name] : {std::pair{"1001", "Clerk's search"}, std::pair{"1002", "Deputy's search"}})
+        run(*empmast,
+            QStringLiteral("INSERT INTO savedsearches (uniquekey, programname, perno, searchname, searchstate, searchsummary) "
+                           "VALUES (?, 'RADAVUVOD', ?, ?, '00', '')"),
+            {NewUniqueKey(), QLatin1String(perNo), QLatin1String(name)});
+    TdtmAccess access;
+    access.AfterConstruction();
+    TfraSavedSearches list(TSavedSearchesSetup::FromAccess(access, false));
+    TfraSavedSearches mobile(TSavedSearchesSetup::FromAccess(access, true));
+    list.SetProgramName(QStringLiteral("RADAVUVOD"));
+    mobile.SetProgramName(QStringLiteral("RADAVUVOD"));
+    auto *view = list.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
+    EXPECT_EQ(view->count(), 0);
+
+    const struct { const char *user, *perNo, *shown; } logins[] = {{"CLERK", "1001", "Clerk's search"},
+                                                                   {"DEPUTY", "1002", "Deputy's search"}};
+    for (const auto &login : logins) {
+        access.SetUserName(QLatin1String(login.user), false);
+        EXPECT_EQ(list.PerNo(), QLatin1String(login.perNo));
+        ASSERT_EQ(view->count(), 1) << login.user;
+        EXPECT_EQ(view->item(0)->text(), QLatin1String(login.shown));
+        EXPECT_EQ(mobile.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"))->count(), 0);
+    }
+    access.Logout();
+}
