@@ -4,6 +4,9 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/TableDataset.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QSqlQuery>
 #include "ui_fraTMRDocsSearch.h"
 
 TfraTMRDocsSearch::TfraTMRDocsSearch(const TTMRSearchSources &sources, QWidget *owner)
@@ -76,17 +79,31 @@ void TfraTMRDocsSearch::BuildFilterList(TFilterList *filterList)
 QStringList TfraTMRDocsSearch::CategoryCodes() const
 {
     Dataset *procTypes = Sources().ProcTypes;
-    if (!procTypes) {
-        // The document categories every process type belongs to.
-        return {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"), QStringLiteral("ENF"),
-                QStringLiteral("NON")};
-    }
+    if (!procTypes)
+        return CategoryCodesOfProcessTypeTable();
     QStringList codes;
     if (!procTypes->isActive())
         procTypes->open();
     const Field &code = procTypes->fieldByName(QStringLiteral("CategoryCode"));
     for (int row = 0; row < procTypes->recordCount(); ++row)
         codes << procTypes->rowValue(row, code.index()).toString();
+    return codes;
+}
+
+// Every category code of the process-type table, included or not; the five document categories
+// when the bar has no connection or the table is empty.
+QStringList TfraTMRDocsSearch::CategoryCodesOfProcessTypeTable() const
+{
+    QStringList codes;
+    if (SqlConnection *connection = Sources().GridQuery ? Sources().GridQuery->connection() : nullptr) {
+        QSqlQuery query =
+            Dataset::run(*connection, {QStringLiteral("SELECT DISTINCT CategoryCode FROM TamorProcessTypes"), {}});
+        while (query.next())
+            codes << query.value(0).toString().trimmed().toUpper();
+    }
+    if (codes.isEmpty())
+        codes = {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"), QStringLiteral("ENF"),
+                 QStringLiteral("NON")};
     return codes;
 }
 

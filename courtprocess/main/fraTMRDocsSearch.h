@@ -30,6 +30,7 @@ protected:
 
 private:
     QStringList CategoryCodes() const;
+    QStringList CategoryCodesOfProcessTypeTable() const;
 
     std::unique_ptr<Ui::TfraTMRDocsSearch> pages;
 };

@@ -91,6 +91,20 @@ TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
     EXPECT_EQ(module->tblDocMain->recordCount(), 1);
 }
 
+// The module's bar splits off every category code of the process-type table, offered or not.
+TEST_P(ModuleSearchTest, DocumentNumbersKeepEveryCategoryCodeOfTheTable)
+{
+    run(*tamor, QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES (?, 'WRT', 'Old writ', 0)"),
+        {NewUniqueKey()});
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
+    QLineEdit edit;
+    for (const auto &[typed, left] : {std::pair{"AB15TMR9WRT", "AB15TMR000009WRT"}, std::pair{"AB15TMR12CLD", "AB15TMR000012CLD"}}) {
+        edit.setText(QString::fromLatin1(typed));
+        docs.NormalizeDocumentNumber(&edit);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(left));
+    }
+}
+
 TAMORIX_BOTH_ENGINES(ModuleSearchTest);
 
 // The saved-search lists on the user-access data module: loaded for whoever logs in.
