@@ -11,6 +11,7 @@
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"
+#include "framework/search/KvSearchLib.h"
 #include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
@@ -32,6 +33,9 @@ std::vector<ProgramModule> programModules()
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
         {QStringLiteral("KvAccessUserInfo"), KvAccessUserInfoInitialization, KvAccessUserInfoFinalization},
         {QStringLiteral("dmMastCfg"), {}, dmMastCfgFinalization},
+        // Report-number prefixes take the agency abbreviation from the master configuration.
+        {QStringLiteral("KvSearchLib"),
+         [] { SetAgencyAbbreviationSource([] { return GetAgencyInfo(QStringLiteral("ABBREV")); }); }, {}},
     };
 }
 
