@@ -1,0 +1,380 @@
+#include "courtprocess/main/TamorMainEnvironment.h"
+#include "courtprocess/main/fmTamorMain.h"
+#include "framework/forms/KvHtmlHelp.h"
+#include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "platform/widgets/DbGrid.h"
+#include "tests/support/DatabaseTest.h"
+#include "tests/support/QtPrinters.h"
+#include "ui_fmTamorMain.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The data modules and configuration as the window sees them, over a small fixture.
+class FakeEnvironment : public TamorMainEnvironment
+{
+public:
+    FakeEnvironment(SqlConnection *connection)
+    {
+        documentsSet.setConnection(connection);
+        documentsSet.setSql(QStringLiteral(
+            "SELECT R.RECEIPTNO, R.NAME, R.CATEGORY, R.STATUS, R.CASENO, R.CITY, R.UNSHOWN FROM receipts R "
+            "WHERE R.RECEIPTNO <> '' &FILTERS ORDER BY R.NAME"));
+        executionsSet.setConnection(connection);
+        executionsSet.setSql(QStringLiteral(
+            "SELECT D.RECEIPTNO, D.NAME, D.STATUS FROM dockets D WHERE D.RECEIPTNO <> '' &FILTERS ORDER BY D.NAME"));
+    }
+
+    QString accessLevel(const QString &, const QString &, const QString &section) const override
+    {
+        return codes.value(section, QStringLiteral("FA"));
+    }
+    QString helpPath() const override { return help; }
+    bool isMobile() const override { return false; }
+    QString login() override
+    {
+        if (loginError)
+            throw EDatabaseError(QStringLiteral("Connection refused"));
+        return user;
+    }
+    QString loginPerNo(const QString &) override { return perNo; }
+    QString agencyInfo(const QString &attribute) override
+    {
+        return attribute == QLatin1String("NAME") ? QStringLiteral("Harlan County Sheriff  ")
+                                                  : attribute == QLatin1String("ORGSTATE") ? QStringLiteral("KY")
+                                                                                         : QStringLiteral("Harlan");
+    }
+    QStringList geographyCaptions() override { return {"District", "Beat", "Zone", "Sector"}; }
+    QString programVersion() const override { return QStringLiteral("1.0.0.0"); }
+    void setAvailableCategories(const QStringList &categories) override { available = categories; }
+    Dataset *documents() override { return &documentsSet; }
+    Dataset *executions() override { return &executionsSet; }
+    bool showExecPastDueReport() override { return pastDue; }
+    bool useAllUnits() override { return false; }
+    QStringList unitNames() override { return {"PATROL"}; }
+    void openOfficerList(const OfficerListQuery &query) override { officerList = query; }
+    void setupReportCopies() override { ++reportCopiesSetUps; }
+
+    QHash<QString, QString> codes;
+    QString help = QStringLiteral("/srv/help");
+    QString user = QStringLiteral("CLERK");
+    QString perNo = QStringLiteral("1042");
+    bool loginError = false;
+    bool pastDue = true;
+    QStringList available;
+    OfficerListQuery officerList;
+    int reportCopiesSetUps = 0;
+    Dataset documentsSet;
+    Dataset executionsSet;
+};
+
+class RecordingHandler : public ErrorHandler
+{
+public:
+    void notify(const std::exception &error) override { messages.append(QString::fromUtf8(error.what())); }
+    void notifyUnknown() override { messages.append(QStringLiteral("unknown")); }
+    void skipExceptionClass(std::type_index) override {}
+    bool isSkipped(const std::exception &) const override { return false; }
+    QStringList messages;
+};
+
+class TamorMainWindow : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        execRaw("CFG", {
+            "CREATE TABLE receipts (RECEIPTNO VARCHAR(20) PRIMARY KEY, NAME VARCHAR(40), CATEGORY VARCHAR(3), "
+            "STATUS VARCHAR(15), CASENO VARCHAR(20), CITY VARCHAR(18), UNSHOWN VARCHAR(10))",
+            "INSERT INTO receipts VALUES ('000101ENF', 'Abbott, Ray', 'ENF', 'NOT SERVED', '24-C-11', 'Harlan', 'x')",
+            "INSERT INTO receipts VALUES ('000102CRI', 'Baker, Lee', 'CRI', 'NOT SERVED', '24-C-12', 'Lynch', 'x')",
+            "INSERT INTO receipts VALUES ('000103NON', 'Carter, Ann', 'NON', 'SERVED', '24-C-13', 'Evarts', 'x')",
+            "CREATE TABLE dockets (RECEIPTNO VARCHAR(20) PRIMARY KEY, NAME VARCHAR(40), STATUS VARCHAR(15))",
+            "INSERT INTO dockets VALUES ('000201EXEC', 'Dunn, Sue', 'NOT SATISFIED')",
+            "INSERT INTO dockets VALUES ('000202EXEC', 'Ellis, Tom', 'SATISFIED')",
+        });
+        connection = SqlConnection::open(connectionString("CFG"));
+        environment = std::make_unique<FakeEnvironment>(connection.get());
+        window = std::make_unique<TfrmTamorMain>(*environment);
+        window->AfterConstruction();
+        TfrmTamorMain::Dialogs dialogs;
+        dialogs.warning = [this](QWidget *, const QString &text) { messages.append("warning: " + text); };
+        dialogs.error = [this](QWidget *, const QString &text) { messages.append("error: " + text); };
+        dialogs.confirm = [this](QWidget *, const QString &text) {
+            messages.append("confirm: " + text);
+            return confirmAnswer;
+        };
+        dialogs.terminate = [this](int code) { exitCodes.append(code); };
+        window->setDialogs(dialogs);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        environment.reset();
+        connection.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // The values a grid shows in one column, top to bottom.
+    static QStringList columnTexts(const DbGrid *grid, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            texts.append(grid->model()->index(row, column).data().toString().trimmed());
+        return texts;
+    }
+
+    static int columnTitled(const DbGrid *grid, const QString &title)
+    {
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
+                return column;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<SqlConnection> connection;
+    std::unique_ptr<FakeEnvironment> environment;
+    std::unique_ptr<TfrmTamorMain> window;
+    QStringList messages;
+    QList<int> exitCodes;
+    bool confirmAnswer = false;
+};
+
+TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
+{
+    environment->codes = {{"TAMORCRI", "XX"}};
+    window->show();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(exitCodes.isEmpty());
+
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm");
+    EXPECT_EQ(window->xsUser, "CLERK");
+    EXPECT_EQ(window->xsAgency, "Harlan County Sheriff");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel0")->text(), "CLERK");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel1")->text(), "Harlan County Sheriff");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), " Version: 1.0.0.0");
+    EXPECT_EQ(window->xsAccessFilter, "Category <> 'CRI'");
+    EXPECT_EQ(window->xiAccessNo, 4);
+    EXPECT_EQ(environment->available, QStringList({"CLD", "DVI", "ENF", "NON"}));
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
+    EXPECT_EQ(environment->documentsSet.sql().macro("FILTERS"), " AND Category <> 'CRI' AND R.Status <> 'SERVED'");
+    EXPECT_EQ(environment->executionsSet.sql().macro("FILTERS"), " AND D.Status <> 'SATISFIED'");
+    EXPECT_EQ(window->xsGeoAreaName, "District");
+    EXPECT_EQ(window->ui->GeoArea1->text(), "District and Beat");
+    EXPECT_EQ(environment->officerList.unitValues, QVariantList({"PATROL"}));
+    EXPECT_EQ(environment->reportCopiesSetUps, 1);
+    EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabReceipts);
+    EXPECT_TRUE(window->ui->grpDocsSearch->isVisible());
+    EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+}
+
+TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
+{
+    environment->codes = {{"TAMORCRI", "XX"}};
+    window->show();
+    environment->documentsSet.open();
+
+    const DbGrid *grid = window->ui->dbgrReceipts;
+    const int number = columnTitled(grid, "Document No");
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(number), 0);
+    EXPECT_TRUE(grid->isColumnHidden(grid->model()->columnCount() - 1)); // UNSHOWN is not in the grid's list
+    // Served rows and the category without rights are left out.
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF"}));
+
+    window->ui->ViewSatSvdProcesses->trigger();
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
+    EXPECT_TRUE(environment->documentsSet.isActive()); // reopened as it was
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000103NON"}));
+    EXPECT_FALSE(grid->rowStyle(0).foreground.has_value());
+    EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0)); 
+
+    window->ui->ViewSatSvdProcesses->trigger();
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF"}));
+}
+
+TEST_P(TamorMainWindow, SatisfiedExecutionsShowInGreen)
+{
+    window->show();
+    window->ui->ViewSatSvdProcesses->trigger();
+    environment->executionsSet.open();
+    const DbGrid *grid = window->ui->dbgrExecutions;
+    EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Execution No")), QStringList({"000201EXEC", "000202EXEC"}));
+    EXPECT_FALSE(grid->rowStyle(0).foreground.has_value());
+    EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0));
+}
+
+struct EndCase
+{
+    const char *name;
+    QString user;
+    QString perNo;
+    QHash<QString, QString> codes;
+    QString message;
+};
+
+TEST_P(TamorMainWindow, CancelledLoginUnlinkedUserAndNoRightsEndTheProgram)
+{
+    const QHash<QString, QString> none{{"TAMORENF", "XX"}, {"TAMORNON", "XX"}, {"TAMORCRI", "XX"},
+                                       {"TAMORDVI", "XX"}, {"TAMORCOM", "XX"}, {"TAMOREXE", "XX"},
+                                       {"TAMOROTH", "XX"}, {"TAMORASSIGN", "FA"}};
+    const QList<EndCase> cases{
+        {"cancelled", "", "1042", {}, ""},
+        {"no link", "CLERK", "NO LINK", {}, "warning: " + TamorMainStart::NotLinkedMessage},
+        {"blank link", "CLERK", "  ", {}, "warning: " + TamorMainStart::NotLinkedMessage},
+        {"no rights", "CLERK", "1042", none, "error: " + TamorMainStart::NoRightsMessage},
+    };
+    for (const EndCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = std::make_unique<FakeEnvironment>(connection.get());
+        env->user = c.user;
+        env->perNo = c.perNo;
+        env->codes = c.codes;
+        TfrmTamorMain form(*env);
+        form.AfterConstruction();
+        QStringList shown;
+        QList<int> codes;
+        TfrmTamorMain::Dialogs dialogs;
+        dialogs.warning = [&](QWidget *, const QString &text) { shown.append("warning: " + text); };
+        dialogs.error = [&](QWidget *, const QString &text) { shown.append("error: " + text); };
+        dialogs.confirm = [&](QWidget *, const QString &) { return true; };
+        dialogs.terminate = [&](int code) { codes.append(code); };
+        form.setDialogs(dialogs);
+        form.show();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(codes, QList<int>({0}));
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        // No later step ran.
+        EXPECT_EQ(env->reportCopiesSetUps, 0);
+        EXPECT_TRUE(env->officerList.sql.isEmpty());
+        EXPECT_TRUE(env->documentsSet.sql().macro("FILTERS").isEmpty());
+    }
+}
+
+TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
+{
+    environment->codes = {{"TAMORENF", "XX"}, {"TAMORNON", "XX"}, {"TAMORCRI", "XX"}, {"TAMORDVI", "XX"},
+                          {"TAMORCOM", "XX"}, {"TAMOREXE", "FA"}, {"TAMOROTH", "XX"}};
+    window->show();
+    ASSERT_TRUE(window->isVisible());
+    QTabWidget *tabs = window->ui->pcTabs;
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window->ui->tabReceipts)));
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window->ui->tabExecutions)));
+    EXPECT_EQ(tabs->currentWidget(), window->ui->tabExecutions);
+    EXPECT_EQ(environment->documentsSet.sql().macro("FILTERS"),
+              " AND Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
+              "AND Category <> 'CLD' AND R.Status <> 'SERVED'");
+    EXPECT_EQ(window->xiAccessNo, 0);
+}
+
+TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
+{
+    environment->codes = {{"TAMOREXE", "XX"}};
+    environment->pastDue = false;
+    window->show();
+    EXPECT_FALSE(window->ui->WritsofExecution1->isEnabled());
+    EXPECT_FALSE(window->ui->pcTabs->isTabVisible(window->ui->pcTabs->indexOf(window->ui->tabExecutions)));
+    EXPECT_FALSE(window->ui->miExecutionsPastDue->isVisible());
+    EXPECT_EQ(window->ui->miLeviesByClerk->statusTip(), "Your rights do not include this report.");
+    EXPECT_EQ(window->ui->miActivityReport->statusTip(), "Reports are not available in this version.");
+}
+
+TEST_P(TamorMainWindow, AnErrorInTheFirstShowEndsTheProgramThroughTheErrorHandling)
+{
+    auto handler = std::make_unique<RecordingHandler>();
+    RecordingHandler *recorder = handler.get();
+    auto previous = installErrorHandler(std::move(handler));
+    environment->loginError = true;
+    window->show();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(recorder->messages, QStringList({"Connection refused"}));
+    EXPECT_EQ(exitCodes, QList<int>({1}));
+    installErrorHandler(std::move(previous));
+}
+
+TEST_P(TamorMainWindow, SpaceTypesInASearchFieldAndRunsFindInTheGrid)
+{
+    // A search field in the documents search bar.
+    auto *field = new QLineEdit(window->ui->fraTMRDocsSearch);
+    field->setObjectName("edtName");
+    auto *layout = new QVBoxLayout(window->ui->fraTMRDocsSearch);
+    layout->addWidget(field);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+    QSignalSpy finds(window->ui->miFind, &QAction::triggered);
+
+    field->setFocus();
+    QTest::keyClicks(field, "Abbott");
+    QTest::keyClick(field, Qt::Key_Space);
+    QTest::keyClicks(field, "Ray");
+    EXPECT_EQ(field->text(), "Abbott Ray");
+    EXPECT_EQ(finds.count(), 0);
+
+    window->ui->dbgrReceipts->setFocus();
+    EXPECT_EQ(window->ui->miFind->shortcut(), QKeySequence(Qt::Key_Space)); // restored on leaving
+    window->SetSearchVisible(false);
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Space);
+    EXPECT_EQ(finds.count(), 1);
+    EXPECT_TRUE(window->SearchVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    EXPECT_EQ(messages, QStringList({"confirm: Are you sure you want to exit?"}));
+    EXPECT_TRUE(window->isVisible());
+
+    // Open belongs to the record forms; its wiring is what is tested here.
+    window->ui->actOpen->setEnabled(true);
+    QSignalSpy opens(window->ui->actOpen, &QAction::triggered);
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Return);
+    EXPECT_EQ(opens.count(), 1);
+
+    confirmAnswer = true;
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(TamorMainWindow, ViewEntriesToggleTheBarsAndTheirCaptions)
+{
+    window->show();
+    window->ui->miShowHideSearchBar->trigger();
+    EXPECT_FALSE(window->ui->grpDocsSearch->isVisible());
+    EXPECT_EQ(window->ui->miShowHideSearchBar->text(), "Show &Search Bar");
+    window->ui->miShowHideToolbar->trigger();
+    EXPECT_FALSE(window->ui->pnlButtons->isVisible());
+    EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Show &Toolbar");
+    window->ui->miShowHideToolbar->trigger();
+    EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Hide &Toolbar");
+    EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+    // The View menu has no Alt+V mnemonic: Alt+V is Open.
+    EXPECT_FALSE(window->ui->View1->title().contains('&'));
+    EXPECT_EQ(window->ui->actOpen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
+}
+
+TAMORIX_BOTH_ENGINES(TamorMainWindow);
+
+} // namespace
