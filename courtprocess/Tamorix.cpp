@@ -2,8 +2,10 @@
 #include "framework/app/ProgramModules.h"
 #include "framework/app/ProgramStartup.h"
 #include "framework/app/utDisableProcessWindowsGhosting.h"
+#include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -14,7 +16,10 @@ namespace {
 std::vector<ProgramModule> programModules()
 {
     return {
+        {QStringLiteral("TollvikEurekaProcs7"), [] { TollvikEurekaProcs7::Initialize(); },
+         TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
+        {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
@@ -40,6 +45,10 @@ std::vector<StartupStep> startupSteps()
 
 int main(int argc, char **argv)
 {
+    // Started again after a crash or freeze: show and send that report, nothing else.
+    if (const int helperExit = TollvikEurekaProcs7::RunCrashHelperIfRequested(argc, argv); helperExit >= 0)
+        return helperExit;
+
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamorix"));
 

@@ -25,10 +25,21 @@ const char *const kVersionTable =
     "    applied VARCHAR(19) NOT NULL\n"
     ");\n";
 
+// Run before every PostgreSQL script: the extensions in public and the application's role, which
+// the scripts grant to.
 const char *const kPostgresExtensions =
     "CREATE EXTENSION IF NOT EXISTS citext SCHEMA public;\n"
     "CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA public;\n"
-    "CREATE EXTENSION IF NOT EXISTS fuzzystrmatch SCHEMA public;\n";
+    "CREATE EXTENSION IF NOT EXISTS fuzzystrmatch SCHEMA public;\n"
+    "DO $roles$\n"
+    "BEGIN\n"
+    "    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN\n"
+    "        CREATE ROLE tamorix_app LOGIN;\n"
+    "    END IF;\n"
+    "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"
+    "    NULL; -- created by a concurrent bootstrap\n"
+    "END\n"
+    "$roles$;\n";
 
 QString scriptHash(const QString &script)
 {

@@ -48,10 +48,40 @@ void setParameters(Dataset &dataSet, const QString &paramNames, const QStringLis
         dataSet.parameter(names.at(i)).setValue(values.at(i));
 }
 
+// The items of an ORDER BY text, trimmed and upper-cased. Commas inside parentheses or
+// quotes belong to the item ("COALESCE(A, B) DESC" is one item), so reversing an order never
+// tears a function call apart.
 QStringList orderItems(const QString &orderBy)
 {
     QStringList items;
-    SplitDelimited(orderBy, QStringLiteral(","), items, true, 1);
+    QString item;
+    int depth = 0;
+    QChar quote;
+    bool separatorLast = false;
+    const auto addItem = [&] {
+        items.append(TrimBoth(item).toUpper());
+        item.clear();
+    };
+    for (const QChar c : orderBy) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            depth = qMax(depth - 1, 0);
+        } else if (c == u',' && depth == 0) {
+            addItem();
+            separatorLast = true;
+            continue;
+        }
+        item.append(c);
+        separatorLast = false;
+    }
+    if (!orderBy.isEmpty() && !separatorLast)
+        addItem();
     return items;
 }
 
@@ -175,6 +205,11 @@ void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantLi
     if (result.isNull())
         result = QVariant();
     query->close();
+}
+
+QStringList OrderByItems(const QString &orderBy)
+{
+    return orderItems(orderBy);
 }
 
 QString NormalizeOrderBy(const QString &orderBy)

@@ -3,6 +3,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -60,8 +61,10 @@ QString GetWhereLine(const Dataset &query);
 void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values,
                 QVariant &result);
 
-// ORDER BY texts.
+// ORDER BY texts. Items are split at the commas outside parentheses and quotes, trimmed and
+// upper-cased.
 QString NormalizeOrderBy(const QString &orderBy);
+QStringList OrderByItems(const QString &orderBy);
 QString ToggleSortDirection(const QString &item);
 QString ToggleOrderBy(const QString &orderBy);
 QString StripSortDirection(const QString &item);

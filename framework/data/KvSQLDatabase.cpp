@@ -1,6 +1,7 @@
 #include "framework/data/KvSQLDatabase.h"
 
 #include "framework/config/TollvikCfg.h"
+#include "framework/data/KvMSAccess.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 
@@ -10,7 +11,12 @@ namespace {
 
 TKvSQLDatabase::DataSetFactory &dataSetFactory()
 {
-    static TKvSQLDatabase::DataSetFactory factory;
+    // The framework's query unless another class is registered.
+    static TKvSQLDatabase::DataSetFactory factory = [](TKvSQLDatabase &database, QObject *owner) -> Dataset * {
+        auto query = std::make_unique<TKvMSQuery>(owner);
+        query->setConnection(&database.connection());
+        return query.release(); // owned by owner, or by the caller without one
+    };
     return factory;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/config/TollvikCfg.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 
 class Dataset;
 class SqlConnection;
-class TKvCustomConfigInfo;
 
 // Options of a program connection.
 class TKvSQLDatabaseOptions
@@ -24,7 +25,7 @@ public:
 };
 
 // A connection by program name: each time it opens, it asks its configuration component for
-// the program's connection string (ConnectLib, Part of the suite INI machinery), so a changed
+// the program's connection string (its ConnectLib row), so a changed
 // ConnectLib row or INI overlay takes effect at the next connect. It never asks for a login.
 class TKvSQLDatabase : public QObject
 {

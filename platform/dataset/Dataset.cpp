@@ -650,12 +650,18 @@ void Dataset::internalEdit()
 
 void Dataset::insert()
 {
+    startInsert(false);
+}
+
+// A new row before the current one, or at the end.
+void Dataset::startInsert(bool append)
+{
     checkActive();
     checkBrowseMode();
     checkWritable();
     fire(Event::BeforeInsert);
     fire(Event::BeforeScroll);
-    internalInsert(false);
+    internalInsert(append);
     setState(State::Insert);
     try {
         fire(Event::NewRecord);
@@ -671,23 +677,7 @@ void Dataset::insert()
 
 void Dataset::append()
 {
-    checkActive();
-    checkBrowseMode();
-    checkWritable();
-    fire(Event::BeforeInsert);
-    fire(Event::BeforeScroll);
-    internalInsert(true);
-    setState(State::Insert);
-    try {
-        fire(Event::NewRecord);
-    } catch (...) {
-        internalCancel();
-        setState(State::Browse);
-        throw;
-    }
-    m_modified.fill(false, fieldCount());
-    fire(Event::AfterInsert);
-    fire(Event::AfterScroll);
+    startInsert(true);
 }
 
 void Dataset::internalInsert(bool append)

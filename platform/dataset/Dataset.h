@@ -228,6 +228,7 @@ protected:
     QList<Field *> keyFieldList() const;
 
 private:
+    void startInsert(bool append);
     struct Row
     {
         QVector<QVariant> values;

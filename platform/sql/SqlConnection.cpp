@@ -163,6 +163,8 @@ SqlConnection::SqlConnection(const ConnectionSettings &settings)
 
 SqlConnection::~SqlConnection()
 {
+    while (!m_extensions.empty())
+        m_extensions.pop_back();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen() && m_inTransaction)
@@ -403,6 +405,7 @@ void SqlConnection::commit()
     if (!db.commit())
         fail(QStringLiteral("Commit"), serverText(db.lastError()));
     m_inTransaction = false;
+    notifyTransactionEnded();
 }
 
 void SqlConnection::rollback()
@@ -411,6 +414,38 @@ void SqlConnection::rollback()
         throw EDatabaseError(QStringLiteral("No transaction is active."));
     m_inTransaction = false;
     QSqlDatabase db = database();
-    if (!db.rollback())
+    const bool rolledBack = db.rollback();
+    notifyTransactionEnded();
+    if (!rolledBack)
         fail(QStringLiteral("Rollback"), serverText(db.lastError()));
+}
+
+std::shared_ptr<SqlConnectionExtension> SqlConnection::extension(const QByteArray &key) const
+{
+    for (const auto &[name, extension] : m_extensions) {
+        if (name == key)
+            return extension;
+    }
+    return nullptr;
+}
+
+void SqlConnection::setExtension(const QByteArray &key, std::shared_ptr<SqlConnectionExtension> extension)
+{
+    for (auto &entry : m_extensions) {
+        if (entry.first == key) {
+            entry.second = std::move(extension);
+            return;
+        }
+    }
+    m_extensions.emplace_back(key, std::move(extension));
+}
+
+void SqlConnection::notifyTransactionEnded()
+{
+    // An extension may add or drop others while it listens.
+    const auto extensions = m_extensions;
+    for (const auto &entry : extensions) {
+        if (entry.second)
+            entry.second->transactionEnded();
+    }
 }

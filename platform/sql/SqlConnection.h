@@ -7,8 +7,20 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
+
+// An object that lives exactly as long as one connection and hears when the connection's
+// transaction ends (the record-lock registry keeps its locks so).
+class SqlConnectionExtension
+{
+public:
+    virtual ~SqlConnectionExtension() = default;
+    // After a commit or rollback through the connection.
+    virtual void transactionEnded() {}
+};
 
 // One connection to one suite database, over a QSqlDatabase of its own.
 //
@@ -53,6 +65,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Objects living as long as the connection, by key; they are destroyed first when the
+    // connection goes, while it is still open.
+    std::shared_ptr<SqlConnectionExtension> extension(const QByteArray &key) const;
+    void setExtension(const QByteArray &key, std::shared_ptr<SqlConnectionExtension> extension);
+
     // Run on every new SQLite handle, in the order added (registering SQL functions).
     static void addSqliteInitializer(std::function<void(sqlite3 *)> initializer);
 
@@ -69,9 +86,11 @@ private:
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     [[noreturn]] void fail(const QString &what, const QString &serverText) const;
+    void notifyTransactionEnded();
 
     ConnectionSettings m_settings;
     QString m_name;
     QStringList m_attached; // least recently used first
     bool m_inTransaction = false;
+    std::vector<std::pair<QByteArray, std::shared_ptr<SqlConnectionExtension>>> m_extensions;
 };

@@ -29,6 +29,9 @@ public:
     // Case-blind LIKE and equality between two expressions.
     virtual QString caseBlindLike(const QString &expr, const QString &patternExpr) const = 0;
     virtual QString caseBlindEquals(const QString &left, const QString &right) const = 0;
+    // A text expression as an ORDER BY item that sorts without regard to case, as text columns
+    // do (a cast to a character type loses that on PostgreSQL).
+    virtual QString caseBlindSortKey(const QString &textExpr) const = 0;
     // A lower-cased identifier, quoted so reserved words work.
     virtual QString quoteIdentifier(const QString &name) const = 0;
     // String concatenation of expressions.

@@ -113,6 +113,11 @@ QString SqliteDialect::caseBlindEquals(const QString &left, const QString &right
     return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(left, right);
 }
 
+QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const
+{
+    return QStringLiteral("%1 COLLATE NOCASE").arg(textExpr);
+}
+
 QString SqliteDialect::blobType() const
 {
     return QStringLiteral("BLOB");
@@ -163,6 +168,11 @@ QString PostgresDialect::caseBlindLike(const QString &expr, const QString &patte
 QString PostgresDialect::caseBlindEquals(const QString &left, const QString &right) const
 {
     return QStringLiteral("lower(%1) = lower(%2)").arg(left, right);
+}
+
+QString PostgresDialect::caseBlindSortKey(const QString &textExpr) const
+{
+    return QStringLiteral("CAST(%1 AS citext)").arg(textExpr);
 }
 
 QString PostgresDialect::blobType() const

@@ -28,6 +28,7 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const override;
     QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
     QString caseBlindEquals(const QString &left, const QString &right) const override;
+    QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
 };
@@ -42,6 +43,7 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const override;
     QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
     QString caseBlindEquals(const QString &left, const QString &right) const override;
+    QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
 };

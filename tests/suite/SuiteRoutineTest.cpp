@@ -96,8 +96,8 @@ int SuiteRoutineTest::call(SqlConnection &connection, const QString &procedure, 
     StoredProcedure routine;
     routine.setConnection(&connection);
     routine.setProcedureName(procedure);
-    for (const ParameterSpec &spec : signature(procedure)) {
-        Parameter &parameter = routine.addParameter(QString::fromLatin1(spec.name), spec.type, spec.direction, spec.size);
+    for (const ParameterSpec &entry : signature(procedure)) {
+        Parameter &parameter = routine.addParameter(QString::fromLatin1(entry.name), entry.type, entry.direction, entry.size);
         for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
             if (parameter.hasName(it.key()))
                 parameter.setValue(it.value());

@@ -18,15 +18,6 @@ CREATE TABLE IF NOT EXISTS connectlib (
 
 -- CFG: agencies, shared settings, number allocation and the juvenile-age test.
 
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 
 GRANT USAGE ON SCHEMA cfg TO tamorix_app;
 

@@ -11,15 +11,6 @@
 -- Every name is schema-qualified; the routines that see password hashes run as their owner
 -- (SECURITY DEFINER) with a pinned search path, and the application role never reads a hash.
 
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 
 GRANT USAGE ON SCHEMA empmast TO tamorix_app;
 

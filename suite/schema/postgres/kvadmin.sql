@@ -9,15 +9,6 @@
 
 -- kvadmin: row keys made on the server.
 
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 
 -- NEWID(): a new GUID, reachable from every schema.
 CREATE OR REPLACE FUNCTION public.newid()
@@ -55,3 +46,21 @@ LANGUAGE sql IMMUTABLE STRICT
 AS $fn$ SELECT kvadmin.fnkv_getuniqueid(guid::text) $fn$;
 
 GRANT USAGE ON SCHEMA kvadmin TO tamorix_app;
+
+-- kvadmin: record locks. A lock is a session advisory lock on the first 8 bytes of the SHA-256
+-- of its name; this table names its holder (backend pid and start time) and is trusted only
+-- while that backend holds the advisory lock. Unlogged: nothing here outlives its sessions'
+-- meaning, so a crash may empty it.
+CREATE UNLOGGED TABLE IF NOT EXISTS kvadmin.recordlocks (
+    lockname     text NOT NULL PRIMARY KEY,
+    databasename varchar(30),
+    tablename    varchar(100),
+    uniquekey    varchar(22),
+    computername varchar(30),
+    username     varchar(30),
+    programname  varchar(30),
+    timelocked   timestamp NOT NULL,
+    backendpid   integer NOT NULL,
+    backendstart timestamptz
+);
+GRANT SELECT, INSERT, UPDATE, DELETE ON kvadmin.recordlocks TO tamorix_app;

@@ -36,6 +36,9 @@ TEST(KvDBLibOrderBy, Texts)
     EXPECT_EQ(ToggleOrderBy("NAME, DATEADDED DESC"), "NAME DESC,DATEADDED ASC");
     EXPECT_EQ(ToggleOrderBy("name desc"), "NAME ASC");
     EXPECT_EQ(ToggleOrderBy(""), "");
+    // A comma inside a function call does not split the item.
+    EXPECT_EQ(ToggleOrderBy("Coalesce(Name, 'a,b') desc, CAST(Comments AS varchar(50))"),
+              "COALESCE(NAME, 'A,B') ASC,CAST(COMMENTS AS VARCHAR(50)) DESC");
 
     const struct
     {
@@ -48,6 +51,8 @@ TEST(KvDBLibOrderBy, Texts)
         {"", "A, B", "A,B"},
         {"A, B", "", "A,B"},
         {"A ASC", "B, a desc, b DESC, C", "A ASC,B,C"},
+        {"CAST(Comments AS varchar(50))", "FileName, DateAdded", "CAST(COMMENTS AS VARCHAR(50)),FILENAME,DATEADDED"},
+        {"COALESCE(A, B)", "b, A", "COALESCE(A, B),B,A"},
     };
     for (const auto &c : merges)
         EXPECT_EQ(MergeOrderBy(c.order, c.further), c.merged) << c.order << " + " << c.further;

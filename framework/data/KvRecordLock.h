@@ -1,0 +1,148 @@
+#pragma once
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Record locks between users: one lock per row, named after the database, the updating table and
+// the row key, atomic to take, naming its holder, refused to every other dataset (also one of this
+// program on the same connection) and gone when the holder's connection or process ends.
+//
+// RecordLocks is the registry of one connection; a RecordLockProvider takes and releases the
+// locks on the engine: PostgresRecordLocks (session advisory locks, holder details in
+// kvadmin.recordlocks) and SqliteRecordLocks (flock on one file per lock beside the databases).
+
+// Who holds a lock, as the holder wrote it.
+struct RecordLockDetails
+{
+    QString databaseName;
+    QString tableName;
+    QString uniqueKey;
+    QString computerName;
+    QString userName;
+    QString programName;
+    QDateTime timeLocked;
+
+    // This process's details for a lock it takes now, each cut to its column's width.
+    static RecordLockDetails ofThisProcess(const QString &database, const QString &table, const QString &key);
+    bool operator==(const RecordLockDetails &other) const = default;
+};
+
+// "LOCK-" + DATABASE + "." + TABLE + "." + key: database and table compare without regard to
+// case, the key exactly.
+QString recordLockName(const QString &database, const QString &table, const QString &key);
+
+// Takes and releases locks on one connection's engine. tryLock is the atomic test-and-set; it
+// returns false only when another session or process holds the lock, with *holder set to the
+// holder's details when they can be trusted. Every other failure throws EDatabaseError.
+class RecordLockProvider
+{
+public:
+    virtual ~RecordLockProvider() = default;
+    virtual bool tryLock(const QString &name, const RecordLockDetails &details,
+                         std::optional<RecordLockDetails> *holder) = 0;
+    // Throws EDatabaseError when the release fails.
+    virtual void unlock(const QString &name) = 0;
+};
+
+// The lock registry of one connection (one per connection, living as long as it). It remembers
+// which dataset holds each lock, so a second dataset of this program is refused with this
+// program's own details without asking the engine, and it holds back releases requested inside
+// a client transaction until the transaction ends.
+class RecordLocks : public SqlConnectionExtension
+{
+public:
+    using Owner = const void *;
+
+    // The connection's registry, created with the engine's provider on first use.
+    static std::shared_ptr<RecordLocks> of(SqlConnection &connection);
+    // Gives the connection a registry over another provider (tests: a recording fake).
+    static std::shared_ptr<RecordLocks> install(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider);
+
+    ~RecordLocks() override;
+
+    // Takes the lock of a row for owner and returns its name. An owner asking again for a lock it
+    // holds keeps it. Throws EKvDBLockError when another dataset or process holds the lock,
+    // EDatabaseError when the lock cannot be taken for another reason.
+    QString lock(Owner owner, const QString &database, const QString &table, const QString &key);
+    // Releases owner's lock; inside a client transaction once the transaction ends. A failed
+    // release is only logged: the lock goes with the connection at the latest.
+    void unlock(Owner owner, const QString &name);
+
+    // The dataset holding a lock of this connection (null when none does).
+    Owner holder(const QString &name) const;
+    // Locks this connection holds, including those waiting for the transaction's end.
+    int count() const { return int(m_held.size() + m_pendingRelease.size()); }
+
+    void transactionEnded() override;
+
+private:
+    RecordLocks(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider);
+    void release(const QString &name);
+
+    struct Held
+    {
+        Owner owner = nullptr;
+        RecordLockDetails details;
+    };
+
+    SqlConnection &m_connection;
+    std::unique_ptr<RecordLockProvider> m_provider;
+    QHash<QString, Held> m_held;
+    QHash<QString, Held> m_pendingRelease;
+};
+
+// PostgreSQL: pg_try_advisory_lock on the first 8 bytes of the name's SHA-256 is the
+// test-and-set; the holder's details are upserted into the unlogged table kvadmin.recordlocks
+// with its backend's pid and start time and read back only while that backend holds the
+// advisory lock. The lock dies with the session: a killed client's socket closes at once, and
+// the server's own TCP keepalives on the session notice a client lost with its network.
+class PostgresRecordLocks : public RecordLockProvider
+{
+public:
+    explicit PostgresRecordLocks(SqlConnection &connection) : m_connection(connection) {}
+
+    bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
+    void unlock(const QString &name) override;
+
+    // The advisory lock key of a lock name.
+    static qint64 lockKey(const QString &name);
+
+private:
+    std::optional<RecordLockDetails> readHolder(const QString &name, qint64 key);
+    void prepareSession();
+
+    SqlConnection &m_connection;
+    bool m_sessionPrepared = false;
+};
+
+// SQLite: one file per lock in the folder "recordlocks" beside the database files, locked with
+// flock(LOCK_EX | LOCK_NB) on its own open file description, so two connections of one process
+// exclude each other too; the holder's details are written inside and trusted only while the
+// process they name (pid and start time) lives. Local file systems only.
+class SqliteRecordLocks : public RecordLockProvider
+{
+public:
+    explicit SqliteRecordLocks(const QString &dataFolder);
+    ~SqliteRecordLocks() override;
+
+    bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
+    void unlock(const QString &name) override;
+
+    QString folder() const { return m_folder; }
+    // The file of a lock name (percent-encoded).
+    QString lockFilePath(const QString &name) const;
+
+private:
+    QString m_folder;
+    QHash<QString, int> m_files; // lock name -> open descriptor holding the flock
+};
+
+// The start time of a process (field 22 of /proc/<pid>/stat, clock ticks since boot); empty
+// when the process does not exist.
+QString processStartTime(qint64 pid);

@@ -1,0 +1,170 @@
+#include "framework/search/FilterControls.h"
+
+#include "platform/system/Exceptions.h"
+#include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/DbLookupCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+class CheckBoxAdapter : public FilterCheckBox
+{
+public:
+    explicit CheckBoxAdapter(QCheckBox *box) : m_box(box) {}
+    bool isChecked() const override { return m_box && m_box->isChecked(); }
+    void setChecked(bool checked) override
+    {
+        if (m_box)
+            m_box->setChecked(checked);
+    }
+    void setCheckedSilently(bool checked) override
+    {
+        if (!m_box)
+            return;
+        const QSignalBlocker blocker(m_box);
+        m_box->setChecked(checked);
+    }
+
+private:
+    QPointer<QCheckBox> m_box;
+};
+
+class LineEditAdapter : public FilterEdit
+{
+public:
+    explicit LineEditAdapter(QLineEdit *edit) : m_edit(edit) {}
+    Kind kind() const override { return Kind::Edit; }
+    QString text() const override { return m_edit ? m_edit->text() : QString(); }
+    void setText(const QString &text) override
+    {
+        if (m_edit)
+            m_edit->setText(text);
+    }
+    QString value() const override { return text(); }
+    void setValue(const QString &value) override { setText(value); }
+    void setEnabled(bool enabled) override
+    {
+        if (m_edit)
+            m_edit->setEnabled(enabled);
+    }
+
+private:
+    QPointer<QLineEdit> m_edit;
+};
+
+class LookupComboAdapter : public FilterEdit
+{
+public:
+    explicit LookupComboAdapter(DbLookupCombo *combo) : m_combo(combo) {}
+    Kind kind() const override { return Kind::LookupCombo; }
+    QString text() const override { return m_combo ? m_combo->currentText() : QString(); }
+    void setText(const QString &text) override
+    {
+        if (m_combo)
+            m_combo->setEditText(text);
+    }
+    QString value() const override { return m_combo ? m_combo->key().toString() : QString(); }
+    void setValue(const QString &value) override
+    {
+        if (m_combo)
+            m_combo->setKey(value.isEmpty() ? QVariant() : QVariant(value));
+    }
+    void setEnabled(bool enabled) override
+    {
+        if (m_combo)
+            m_combo->setEnabled(enabled);
+    }
+
+private:
+    QPointer<DbLookupCombo> m_combo;
+};
+
+class ComboBoxAdapter : public FilterEdit
+{
+public:
+    explicit ComboBoxAdapter(QComboBox *combo) : m_combo(combo) {}
+    Kind kind() const override { return Kind::ComboBox; }
+    QString text() const override { return m_combo ? m_combo->currentText() : QString(); }
+    void setText(const QString &text) override { setValue(text); }
+    QString value() const override { return text(); }
+    void setValue(const QString &value) override
+    {
+        if (!m_combo)
+            return;
+        if (m_combo->isEditable())
+            m_combo->setEditText(value);
+        else
+            m_combo->setCurrentIndex(m_combo->findText(value));
+    }
+    void setEnabled(bool enabled) override
+    {
+        if (m_combo)
+            m_combo->setEnabled(enabled);
+    }
+
+private:
+    QPointer<QComboBox> m_combo;
+};
+
+class DateEditAdapter : public FilterDatePicker
+{
+public:
+    explicit DateEditAdapter(DbDateEdit *picker) : m_picker(picker) {}
+    QDateTime date() const override
+    {
+        if (!m_picker)
+            return {};
+        if (m_picker->hasInvalidText())
+            throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(m_picker->text()));
+        const QDate date = m_picker->date();
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
+    void setDate(const QDateTime &date) override
+    {
+        if (!m_picker)
+            return;
+        if (date.isValid())
+            m_picker->setDate(date.date());
+        else
+            m_picker->clear();
+    }
+    void setEnabled(bool enabled) override
+    {
+        if (m_picker)
+            m_picker->setEnabled(enabled);
+    }
+
+private:
+    QPointer<DbDateEdit> m_picker;
+};
+
+} // namespace
+
+std::unique_ptr<FilterCheckBox> makeFilterCheckBox(QCheckBox *box)
+{
+    return std::make_unique<CheckBoxAdapter>(box);
+}
+
+std::unique_ptr<FilterEdit> makeFilterEdit(QLineEdit *edit)
+{
+    return std::make_unique<LineEditAdapter>(edit);
+}
+
+std::unique_ptr<FilterEdit> makeFilterEdit(DbLookupCombo *combo)
+{
+    return std::make_unique<LookupComboAdapter>(combo);
+}
+
+std::unique_ptr<FilterEdit> makeFilterEdit(QComboBox *combo)
+{
+    return std::make_unique<ComboBoxAdapter>(combo);
+}
+
+std::unique_ptr<FilterDatePicker> makeFilterDatePicker(DbDateEdit *picker)
+{
+    return std::make_unique<DateEditAdapter>(picker);
+}

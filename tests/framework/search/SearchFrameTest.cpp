@@ -1,0 +1,347 @@
+#include "framework/search/KvSearchLib.h"
+#include "framework/search/fraDAVSearch.h"
+#include "platform/sql/SqlDialects.h"
+#include "platform/system/FormatSettings.h"
+#include "platform/widgets/DbDateEdit.h"
+
+#include <gtest/gtest.h>
+#include "support/QtPrinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QChar US(31);
+const QChar STX(2);
+const QChar ETX(3);
+
+// A bar with three pages: numbers, subject (name, city, a date range) and levy (a sub-query).
+// Searches are counted, not run.
+class TestSearchFrame : public TfraDAVSearch
+{
+public:
+    TestSearchFrame()
+    {
+        caseNo = addEdit(AddPage(QStringLiteral("ID Numbers (&1)")), QStringLiteral("edtCaseNo"));
+        QWidget *subject = AddPage(QStringLiteral("Subject (&2)"));
+        name = addEdit(subject, QStringLiteral("edtName"));
+        city = addEdit(subject, QStringLiteral("edtCity"));
+        from = new DbDateEdit(subject);
+        to = new DbDateEdit(subject);
+        subject->layout()->addWidget(from);
+        subject->layout()->addWidget(to);
+        leviedBy = addEdit(AddPage(QStringLiteral("Levy (&3)")), QStringLiteral("edtLeviedBy"));
+        BuildFilterList(FilterList());
+        FilterList()->SetEnabled(false);
+        FilterList()->SetGroupsEnabledToDefault({0});
+        FilterList()->UpdateAllControls();
+    }
+
+    void BuildFilterList(TFilterList *list) override
+    {
+        addText(list, QStringLiteral("CASENO"), QStringLiteral("Case Number"), caseNo, 0);
+        addText(list, QStringLiteral("S.NAME"), QStringLiteral("Subject Name"), name, 1);
+        addText(list, QStringLiteral("S.CITY"), QStringLiteral("City"), city, 1);
+        auto *dates = list->Add(std::make_unique<TDateRangeFilter>(QStringLiteral("D.RECEIVEDATE")));
+        dates->SetFieldTitle(QStringLiteral("Receive Date"));
+        dates->SetDefaultDateRange(TDateRange{});
+        dates->ResetValue();
+        dates->SetGroupIndex(1);
+        dates->SetFromDatePicker(makeFilterDatePicker(from));
+        dates->SetToDatePicker(makeFilterDatePicker(to));
+        auto *levy = list->Add(std::make_unique<TSubQueryFilter>(QStringLiteral("D.RECEIPTNO")));
+        levy->SetGroupIndex(2);
+        levy->SubQueryFilterList()->SQL() << QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE &Where");
+        addText(levy->SubQueryFilterList(), QStringLiteral("LEVIEDBY"), QStringLiteral("Levied By"), leviedBy, 2);
+    }
+
+    void ExecuteSearch() override
+    {
+        ++searches;
+        FilterList()->UpdateAllFromControls();
+        searchedCaseNo = FilterList()->FindByFieldName(QStringLiteral("CASENO"))->DisplayText();
+    }
+
+    QWidget *AddPage(const QString &caption)
+    {
+        auto *page = new QWidget;
+        page->setLayout(new QVBoxLayout);
+        AddSearchPage(page, caption);
+        return page;
+    }
+
+    static QLineEdit *addEdit(QWidget *page, const QString &objectName)
+    {
+        auto *edit = new QLineEdit(page);
+        edit->setObjectName(objectName);
+        page->layout()->addWidget(edit);
+        return edit;
+    }
+
+    static void addText(TBaseFilterList *list, const QString &field, const QString &title, QLineEdit *edit, int group)
+    {
+        auto *filter = list->Add(std::make_unique<TStringFilter>(field, QString()));
+        filter->SetExactMatch(false);
+        filter->SetFieldTitle(title);
+        filter->SetGroupIndex(group);
+        filter->SetCustomEdit(makeFilterEdit(edit));
+    }
+
+    QTabWidget *tabs() const { return findChild<QTabWidget *>(QStringLiteral("pcSearch")); }
+    QCheckBox *advancedBox() const { return findChild<QCheckBox *>(QStringLiteral("ckAdvancedSearchEnabled")); }
+
+    QLineEdit *caseNo;
+    QLineEdit *name;
+    QLineEdit *city;
+    DbDateEdit *from;
+    DbDateEdit *to;
+    QLineEdit *leviedBy;
+    int searches = 0;
+    QString searchedCaseNo;
+};
+
+class SearchFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy"));
+        previous = SetSearchMessagePresenter([this](SearchMessageKind, const QString &text) { messages << text; });
+    }
+    void TearDown() override { SetSearchMessagePresenter(previous); }
+
+    SearchMessagePresenter previous;
+    QStringList messages;
+};
+
+TEST_F(SearchFrameTest, FormLayout)
+{
+    TestSearchFrame frame;
+    QTabWidget *tabs = frame.tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(frame.SearchPageCount(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("ID Numbers (&1)"));
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Advanced (&9)"));
+    EXPECT_FALSE(tabs->isTabVisible(3));
+    EXPECT_EQ(tabs->widget(3)->objectName(), QStringLiteral("tsAdvancedSearch"));
+
+    const struct { const char *action, *caption, *key, *button, *buttonText; } actions[] = {
+        {"actApply", "&Search", "F8", "btnApply", "Search (F8)"},
+        {"actSave", "Save Sea&rch", "F9", "btnSave", "Save Search (F9)"},
+        {"actClearAll", "&Clear", "F10", "btnClearAll", "Clear (F10)"},
+    };
+    for (const auto &a : actions) {
+        auto *action = frame.findChild<QAction *>(QLatin1String(a.action));
+        ASSERT_TRUE(action) << a.action;
+        EXPECT_EQ(action->text(), QLatin1String(a.caption));
+        EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(a.key)));
+        EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut) << "scoped to the frame";
+        EXPECT_TRUE(frame.actions().contains(action));
+        EXPECT_EQ(frame.findChild<QPushButton *>(QLatin1String(a.button))->text(), QLatin1String(a.buttonText));
+    }
+    EXPECT_EQ(frame.advancedBox()->text(), QStringLiteral("Adv Search"));
+    EXPECT_EQ(frame.findChild<QLabel *>(QStringLiteral("lblCount"))->text(), QStringLiteral("Count:"));
+    EXPECT_EQ(frame.findChild<QLabel *>(QStringLiteral("lblResultCount"))->text(), QStringLiteral("0"));
+    auto *memo = frame.findChild<QPlainTextEdit *>(QStringLiteral("mmSummary"));
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(memo->font().pointSize(), 8);
+}
+
+TEST_F(SearchFrameTest, EnterInAFieldSearches)
+{
+    TestSearchFrame frame;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(frame.caseNo, &press);
+    EXPECT_EQ(frame.searches, 1);
+}
+
+TEST_F(SearchFrameTest, F8NormalisesTheReportNumberBeingEditedFirst)
+{
+    TestSearchFrame frame;
+    QObject::connect(frame.caseNo, &QLineEdit::editingFinished, &frame,
+                     [&frame] { frame.ReportNumberEditExit(frame.caseNo); });
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    frame.caseNo->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.caseNo->hasFocus());
+    frame.caseNo->setText(QStringLiteral("ab15tmr45"));
+    frame.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+    EXPECT_EQ(frame.searches, 1);
+    EXPECT_EQ(frame.searchedCaseNo, QStringLiteral("AB15TMR000045"));
+}
+
+TEST_F(SearchFrameTest, PageSwitchingWithoutAdvancedSearchClearsTheOtherPages)
+{
+    TestSearchFrame frame;
+    frame.caseNo->setText(QStringLiteral("CV-1"));
+    frame.tabs()->setCurrentIndex(1); // as the user's click
+    EXPECT_EQ(frame.caseNo->text(), QString());
+    EXPECT_FALSE(frame.FilterList()->FindByFieldName(QStringLiteral("CASENO"))->Enabled());
+    EXPECT_TRUE(frame.FilterList()->FindByFieldName(QStringLiteral("S.NAME"))->Enabled());
+    EXPECT_FALSE(frame.caseNo->isEnabled()) << "the edits follow their filters";
+
+    frame.name->setText(QStringLiteral("SMITH"));
+    frame.tabs()->setCurrentIndex(2);
+    frame.leviedBy->setText(QStringLiteral("1234"));
+    const QString state = frame.SearchString();
+    EXPECT_EQ(state, QStringLiteral("20") + STX + "D.RECEIPTNO" + US + "Enabled=1" + US + "SubQueryFilterList=" + STX
+                         + "LEVIEDBY" + US + "Enabled=1" + US + "FieldString=1234" + US + "UseSoundex=0" + ETX + ETX);
+    EXPECT_EQ(frame.name->text(), QString());
+}
+
+TEST_F(SearchFrameTest, AdvancedSearchCombinesThePages)
+{
+    TestSearchFrame frame;
+    frame.advancedBox()->click();
+    EXPECT_TRUE(frame.AdvancedSearchEnabled());
+    EXPECT_TRUE(frame.tabs()->isTabVisible(3));
+
+    frame.caseNo->setText(QStringLiteral("CV-1"));
+    frame.tabs()->setCurrentIndex(1);
+    frame.name->setText(QStringLiteral("SMITH"));
+    frame.tabs()->setCurrentIndex(3);
+    EXPECT_EQ(frame.caseNo->text(), QStringLiteral("CV-1"));
+    auto *memo = frame.findChild<QPlainTextEdit *>(QStringLiteral("mmSummary"));
+    EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("CV-1")));
+    EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("SMITH")));
+
+    const QString state = frame.SearchString();
+    EXPECT_TRUE(state.startsWith(QStringLiteral("31"))) << "the advanced page is index 3 here";
+    TestSearchFrame reopened;
+    reopened.SetSearchString(state);
+    EXPECT_EQ(reopened.searches, 1);
+    EXPECT_EQ(reopened.caseNo->text(), QStringLiteral("CV-1"));
+    EXPECT_EQ(reopened.name->text(), QStringLiteral("SMITH"));
+    EXPECT_TRUE(reopened.AdvancedSearchEnabled());
+    EXPECT_EQ(reopened.SearchString(), state);
+
+    frame.advancedBox()->click();
+    EXPECT_FALSE(frame.tabs()->isTabVisible(3));
+    EXPECT_EQ(frame.caseNo->text(), QStringLiteral("CV-1")) << "values are reset, shown at the next update";
+    frame.FilterList()->UpdateAllControls();
+    EXPECT_EQ(frame.caseNo->text(), QString());
+}
+
+TEST_F(SearchFrameTest, SearchStringRoundTripRunsOneSearch)
+{
+    TestSearchFrame frame;
+    frame.tabs()->setCurrentIndex(1);
+    frame.name->setText(QStringLiteral(" O'BRIEN = JR"));
+    frame.from->setDate(QDate(2015, 1, 1));
+    frame.to->setDate(QDate(2015, 1, 31));
+    const QString state = frame.SearchString();
+    EXPECT_EQ(state, QStringLiteral("10") + STX + "S.NAME" + US + "Enabled=1" + US + "FieldString= O'BRIEN = JR" + US
+                         + "UseSoundex=0" + ETX + STX + "D.RECEIVEDATE" + US + "Enabled=1" + US
+                         + "FieldDateRange=1/1/2015,1/31/2015" + ETX);
+
+    TestSearchFrame reopened;
+    reopened.SetSearchString(state);
+    EXPECT_EQ(reopened.searches, 1);
+    EXPECT_EQ(reopened.tabs()->currentIndex(), 1);
+    EXPECT_EQ(reopened.name->text(), QStringLiteral(" O'BRIEN = JR"));
+    EXPECT_EQ(reopened.from->date(), QDate(2015, 1, 1));
+    EXPECT_EQ(reopened.SearchString(), state);
+    EXPECT_EQ(reopened.searches, 1) << "reading the string runs no search";
+}
+
+TEST_F(SearchFrameTest, SaveSearchHandsOverStateAndSummary)
+{
+    TestSearchFrame frame;
+    frame.caseNo->setText(QStringLiteral("CV-1"));
+    QString savedState;
+    QString savedSummary;
+    frame.OnSaveSearch = [&](const QString &state, const QString &summary) {
+        savedState = state;
+        savedSummary = summary;
+    };
+    frame.findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    EXPECT_EQ(savedState, frame.SearchString());
+    const QString line = frame.FilterList()->Summary();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Case Number")));
+    EXPECT_EQ(savedSummary, QStringLiteral("ID NUMBERS SEARCH\r\n") + QString(line.size(), QLatin1Char('=')) + "\r\n" + line);
+
+    frame.advancedBox()->click();
+    frame.findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    EXPECT_TRUE(savedState.startsWith(QStringLiteral("31")));
+    EXPECT_TRUE(savedSummary.startsWith(QStringLiteral("ADVANCED SEARCH\r\n")));
+}
+
+TEST_F(SearchFrameTest, UnreadableSavedSearchWarnsAndLeavesTheBarCleared)
+{
+    for (const QString &bad : {QStringLiteral("x0"), QStringLiteral("1x"), QStringLiteral(""),
+                               QStringLiteral("10") + STX + "S.NAME" + US + "Enabled=maybe" + ETX,
+                               QStringLiteral("10") + STX + "D.RECEIVEDATE" + US + "FieldDateRange=1/1/2015,31/31/2015" + ETX}) {
+        TestSearchFrame frame;
+        frame.caseNo->setText(QStringLiteral("CV-1"));
+        messages.clear();
+        frame.SetSearchString(bad);
+        EXPECT_EQ(messages, QStringList({"The saved search could not be opened."})) << bad.toStdString();
+        EXPECT_EQ(frame.searches, 0);
+        EXPECT_EQ(frame.caseNo->text(), QString());
+        EXPECT_EQ(frame.tabs()->currentIndex(), 0);
+        EXPECT_EQ(frame.FilterList()->FilterStr(SqliteDialect()), QStringLiteral("1 = 1"));
+    }
+
+    TestSearchFrame frame;
+    messages.clear();
+    frame.SetSearchString(QStringLiteral("70"));
+    EXPECT_EQ(frame.tabs()->currentIndex(), 0) << "a page the frame does not have means page 0";
+    EXPECT_EQ(frame.searches, 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SearchFrameTest, ClearResetsEveryPage)
+{
+    TestSearchFrame frame;
+    frame.advancedBox()->click();
+    frame.caseNo->setText(QStringLiteral("CV-1"));
+    frame.tabs()->setCurrentIndex(1);
+    frame.name->setText(QStringLiteral("SMITH"));
+    frame.FilterList()->UpdateAllFromControls();
+    frame.findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
+    EXPECT_EQ(frame.caseNo->text(), QString());
+    EXPECT_EQ(frame.name->text(), QString());
+    EXPECT_TRUE(frame.FilterList()->FindByFieldName(QStringLiteral("CASENO"))->Enabled());
+}
+
+TEST_F(SearchFrameTest, ReportNumberEdits)
+{
+    SetAgencyAbbreviationSource([] { return QStringLiteral(" ab "); });
+    const QString yy = QDate::currentDate().toString(QStringLiteral("yy"));
+    EXPECT_EQ(DefaultReportNumberPrefix(QStringLiteral("tmr")), QStringLiteral("AB") + yy + "TMR");
+
+    QLineEdit edit;
+    PrepareReportNumberEdit(&edit, QStringLiteral("TMR"));
+    EXPECT_EQ(edit.text(), QStringLiteral("AB") + yy + "TMR");
+    EXPECT_FALSE(edit.hasSelectedText());
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+    NormalizeReportNumberEdit(&edit);
+    EXPECT_EQ(edit.text(), QString()) << "only the pre-filled prefix: emptied";
+
+    edit.setText(QStringLiteral("ab15tmr45"));
+    NormalizeReportNumberEdit(&edit);
+    EXPECT_EQ(edit.text(), QStringLiteral("AB15TMR000045"));
+    PrepareReportNumberEdit(&edit, QStringLiteral("TMR"));
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("000045"));
+
+    edit.setText(QStringLiteral("not a number"));
+    NormalizeReportNumberEdit(&edit);
+    EXPECT_EQ(edit.text(), QStringLiteral("not a number"));
+    SetAgencyAbbreviationSource(nullptr);
+}
+
+} // namespace
