@@ -2,12 +2,12 @@
 
 #include "courtprocess/main/TamorGridColumns.h"
 #include "courtprocess/main/TamorMainEnvironment.h"
+#include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
-#include "ui_fmTamorMain.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -280,7 +280,7 @@ void TfrmTamorMain::FormShow()
     xsServedFilter = TamorMainFilters::ServedFilter;
     xsSatFilter = TamorMainFilters::SatFilter;
 
-    xsSortOption = QStringLiteral("Name");
+    createSorters();
     ApplyDefaultFilters();
     ui->ViewSatSvdProcesses->setChecked(false);
     for (int index = 0; index < ui->pcTabs->count(); ++index) {
@@ -386,6 +386,40 @@ void TfrmTamorMain::openOfficerList()
     m_environment.openOfficerList(OfficerListQuery::build(m_environment.useAllUnits(), m_environment.unitNames()));
 }
 
+void TfrmTamorMain::createSorters()
+{
+    const auto afterSort = [this](TKvGridSorter *sorter) { SorterAfterSort(sorter); };
+    FDocsSorter = new TKvGridSorter(this, ui->dbgrReceipts);
+    FDocsSorter->SetAfterSort(afterSort);
+    FDocsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=R.RECEIPTNO"),
+                                 QStringLiteral("CITY=S.CITY")});
+    FDocsSorter->SetSortOrder(QStringLiteral("NAME"), false);
+    FExecsSorter = new TKvGridSorter(this, ui->dbgrExecutions);
+    FExecsSorter->SetAfterSort(afterSort);
+    FExecsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=D.RECEIPTNO"),
+                                  QStringLiteral("RECEIVEDATE=D.RECEIVEDATE"), QStringLiteral("STATUS=D.STATUS"),
+                                  QStringLiteral("CITY=S.CITY")});
+    FExecsSorter->SetSortOrder(QStringLiteral("NAME"), false);
+
+    const auto connectEntries = [this](QMenu *menu, TKvGridSorter *sorter, const QStringList &fields) {
+        const QList<QAction *> entries = menu->actions();
+        for (int i = 0; i < entries.size(); ++i) {
+            QAction *entry = entries[i];
+            const QString field = fields[i];
+            connect(entry, &QAction::triggered, this, [entry, sorter, field] {
+                guarded([&] {
+                    sorter->SetSortOrder(field, false);
+                    entry->setChecked(true);
+                });
+            });
+        }
+    };
+    connectEntries(ui->pmReceiptSort, FDocsSorter,
+                   {"AGENCYNO", "CASENO", "CATEGORY", "COURTNAME", "RECEIPTNO", "RECEIVEDATE", "STATUS"});
+    connectEntries(ui->pmExecutionSort, FExecsSorter,
+                   {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
+}
+
 void TfrmTamorMain::pcTabsChange()
 {
     const bool documents = ui->pcTabs->currentWidget() == ui->tabReceipts;
@@ -436,9 +470,9 @@ void TfrmTamorMain::UpdateCaption()
     setWindowTitle(TamorMainFilters::caption(xsSortOption, xsFilterOption));
 }
 
-void TfrmTamorMain::SorterAfterSort(const QString &sortFieldDisplayLabel)
+void TfrmTamorMain::SorterAfterSort(TKvGridSorter *sorter)
 {
-    xsSortOption = sortFieldDisplayLabel;
+    xsSortOption = sorter->SortFieldDisplayLabel();
     UpdateCaption();
 }
 

@@ -2,15 +2,13 @@
 
 #include "courtprocess/main/TamorMainRights.h"
 #include "framework/forms/utThemeSupport.h"
+#include "ui_fmTamorMain.h"
 
 #include <QKeySequence>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
-namespace Ui {
-class TfrmTamorMain;
-}
 class DatasetModel;
 class DbGrid;
 class QAction;
@@ -18,6 +16,7 @@ class QLabel;
 class QMenu;
 class TamorMainEnvironment;
 class TamorGridColumns;
+class TKvGridSorter;
 
 // The application's main window: logs the user in when first shown, decides from the user's
 // rights what may be seen and done, and lists documents and writs of execution, each with its
@@ -78,6 +77,8 @@ public:
     // True once the first show decided to end the program.
     bool isTerminating() const { return m_terminating; }
     const TamorMainRights &rights() const { return m_rights; }
+    TKvGridSorter *docsSorter() const { return FDocsSorter; }
+    TKvGridSorter *execsSorter() const { return FExecsSorter; }
 
     void setVisible(bool visible) override;
 
@@ -87,8 +88,7 @@ public Q_SLOTS:
     void pcTabsChange();
     void FocusDocumentsGrid();
     void FocusExecutionsGrid();
-    // The sorters report the display label of the field they sorted by.
-    void SorterAfterSort(const QString &sortFieldDisplayLabel);
+    void SorterAfterSort(TKvGridSorter *sorter);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -110,6 +110,7 @@ private:
     void applyGeography();
     void applyTemplates();
     void openOfficerList();
+    void createSorters();
     void terminate(int exitCode);
 
     void ApplyDefaultFilters();
@@ -126,7 +127,6 @@ private:
     void Sort1Click();
     void Help2Click();
     void selectTab(QWidget *tab);
-    void sortBy(QAction *entry, const QString &fieldName);
 
     void GbSearchEnter();
     void GbSearchExit();
@@ -150,6 +150,8 @@ private:
     std::unique_ptr<TamorGridColumns> m_execsColumns;
     QLabel *m_statusPanels[3] = {};
 
+    TKvGridSorter *FDocsSorter = nullptr; // owned by the form
+    TKvGridSorter *FExecsSorter = nullptr;
     QString xsSortOption;
     bool FToolbarVisible = true;
     bool bOldSearchVisible = true;

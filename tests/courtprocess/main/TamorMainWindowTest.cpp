@@ -8,7 +8,6 @@
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/DatabaseTest.h"
 #include "tests/support/QtPrinters.h"
-#include "ui_fmTamorMain.h"
 
 #include <QApplication>
 #include <QHash>
@@ -30,11 +29,15 @@ public:
     {
         documentsSet.setConnection(connection);
         documentsSet.setSql(QStringLiteral(
-            "SELECT R.RECEIPTNO, R.NAME, R.CATEGORY, R.STATUS, R.CASENO, R.CITY, R.UNSHOWN FROM receipts R "
-            "WHERE R.RECEIPTNO <> '' &FILTERS ORDER BY R.NAME"));
+            "SELECT R.RECEIPTNO, S.NAME, R.CATEGORY, R.STATUS, R.CASENO, S.CITY, R.UNSHOWN FROM receipts R "
+            "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO WHERE 1=1 &FILTERS ORDER BY S.NAME"));
         executionsSet.setConnection(connection);
         executionsSet.setSql(QStringLiteral(
-            "SELECT D.RECEIPTNO, D.NAME, D.STATUS FROM dockets D WHERE D.RECEIPTNO <> '' &FILTERS ORDER BY D.NAME"));
+            "SELECT D.RECEIPTNO, S.NAME, D.STATUS FROM dockets D LEFT OUTER JOIN subjects S "
+            "ON S.RECEIPTNO = D.RECEIPTNO WHERE 1=1 &FILTERS ORDER BY S.NAME"));
+        // The data module's persistent fields carry the labels the sort caption shows.
+        for (Dataset *dataset : {&documentsSet, &executionsSet})
+            dataset->addField(QStringLiteral("NAME"), DataType::String, 40).setDisplayLabel(QStringLiteral("Name"));
     }
 
     QString accessLevel(const QString &, const QString &, const QString &section) const override
@@ -97,14 +100,22 @@ protected:
     {
         DatabaseTest::SetUp();
         execRaw("CFG", {
-            "CREATE TABLE receipts (RECEIPTNO VARCHAR(20) PRIMARY KEY, NAME VARCHAR(40), CATEGORY VARCHAR(3), "
-            "STATUS VARCHAR(15), CASENO VARCHAR(20), CITY VARCHAR(18), UNSHOWN VARCHAR(10))",
-            "INSERT INTO receipts VALUES ('000101ENF', 'Abbott, Ray', 'ENF', 'NOT SERVED', '24-C-11', 'Harlan', 'x')",
-            "INSERT INTO receipts VALUES ('000102CRI', 'Baker, Lee', 'CRI', 'NOT SERVED', '24-C-12', 'Lynch', 'x')",
-            "INSERT INTO receipts VALUES ('000103NON', 'Carter, Ann', 'NON', 'SERVED', '24-C-13', 'Evarts', 'x')",
-            "CREATE TABLE dockets (RECEIPTNO VARCHAR(20) PRIMARY KEY, NAME VARCHAR(40), STATUS VARCHAR(15))",
-            "INSERT INTO dockets VALUES ('000201EXEC', 'Dunn, Sue', 'NOT SATISFIED')",
-            "INSERT INTO dockets VALUES ('000202EXEC', 'Ellis, Tom', 'SATISFIED')",
+            "CREATE TABLE receipts (RECEIPTNO VARCHAR(20) PRIMARY KEY, CATEGORY VARCHAR(3), "
+            "STATUS VARCHAR(15), CASENO VARCHAR(20), UNSHOWN VARCHAR(10))",
+            "CREATE TABLE subjects (RECEIPTNO VARCHAR(20), NAME VARCHAR(40), CITY VARCHAR(18))",
+            "INSERT INTO receipts VALUES ('000101ENF', 'ENF', 'NOT SERVED', '24-C-13', 'x')",
+            "INSERT INTO receipts VALUES ('000102CRI', 'CRI', 'NOT SERVED', '24-C-12', 'x')",
+            "INSERT INTO receipts VALUES ('000103NON', 'NON', 'SERVED', '24-C-11', 'x')",
+            "INSERT INTO receipts VALUES ('000104DVI', 'DVI', 'NOT SERVED', '24-C-10', 'x')",
+            "INSERT INTO subjects VALUES ('000101ENF', 'Abbott, Ray', 'Harlan')",
+            "INSERT INTO subjects VALUES ('000102CRI', 'Baker, Lee', 'Lynch')",
+            "INSERT INTO subjects VALUES ('000103NON', 'Carter, Ann', 'Evarts')",
+            "INSERT INTO subjects VALUES ('000104DVI', 'Dale, Kim', 'Cumberland')",
+            "CREATE TABLE dockets (RECEIPTNO VARCHAR(20) PRIMARY KEY, STATUS VARCHAR(15))",
+            "INSERT INTO dockets VALUES ('000201EXEC', 'NOT SATISFIED')",
+            "INSERT INTO dockets VALUES ('000202EXEC', 'SATISFIED')",
+            "INSERT INTO subjects VALUES ('000201EXEC', 'Dunn, Sue', 'Harlan')",
+            "INSERT INTO subjects VALUES ('000202EXEC', 'Ellis, Tom', 'Loyall')",
         });
         connection = SqlConnection::open(connectionString("CFG"));
         environment = std::make_unique<FakeEnvironment>(connection.get());
@@ -196,18 +207,46 @@ TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
     EXPECT_EQ(grid->horizontalHeader()->visualIndex(number), 0);
     EXPECT_TRUE(grid->isColumnHidden(grid->model()->columnCount() - 1)); // UNSHOWN is not in the grid's list
     // Served rows and the category without rights are left out.
-    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF"}));
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000104DVI"}));
 
     window->ui->ViewSatSvdProcesses->trigger();
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
     EXPECT_TRUE(environment->documentsSet.isActive()); // reopened as it was
-    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000103NON"}));
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000103NON", "000104DVI"}));
     EXPECT_FALSE(grid->rowStyle(0).foreground.has_value());
-    EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0)); 
+    EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0));
+    EXPECT_FALSE(grid->rowStyle(2).foreground.has_value());
 
     window->ui->ViewSatSvdProcesses->trigger();
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
-    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF"}));
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000104DVI"}));
+}
+
+TEST_P(TamorMainWindow, TitleClickAndSortEntriesSortAndTheCaptionFollows)
+{
+    window->show();
+    environment->documentsSet.open();
+    DbGrid *grid = window->ui->dbgrReceipts;
+    const int number = columnTitled(grid, "Document No");
+    const int caseNo = columnTitled(grid, "Case No");
+    ASSERT_GE(caseNo, 0);
+
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(caseNo) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000104DVI", "000102CRI", "000101ENF"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
+
+    window->ui->miDocSortDocumentNumber->setChecked(false);
+    window->ui->miDocSortDocumentNumber->trigger();
+    EXPECT_TRUE(window->ui->miDocSortDocumentNumber->isChecked());
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Document No]  [Filter: ON]");
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
+    window->ui->miDocSortStatus->trigger();
+    EXPECT_FALSE(window->ui->miDocSortDocumentNumber->isChecked()); // radio items
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Status]  [Filter: ON]");
 }
 
 TEST_P(TamorMainWindow, SatisfiedExecutionsShowInGreen)
