@@ -4,6 +4,7 @@
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/search/fraDAVSearch.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
@@ -14,7 +15,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusTipEvent>
 
 TfrmTamorMain *frmTamorMain = nullptr;
@@ -30,6 +33,7 @@ constexpr bool RecordFormsAvailable = false;
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
 constexpr bool AboutBoxAvailable = false;
+constexpr bool SavedSearchesAvailable = false;
 
 const QList<TamorGridColumns::Column> &documentColumns()
 {
@@ -233,6 +237,35 @@ void TfrmTamorMain::FormCreate()
 {
 }
 
+void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *execsSearch)
+{
+    const auto place = [this](TfraDAVSearch *frame, QWidget *&placeholder, Dataset *dataset,
+                              void (TfrmTamorMain::*focusGrid)()) {
+        const QString name = placeholder->objectName();
+        placeholder->parentWidget()->layout()->replaceWidget(placeholder, frame);
+        delete placeholder;
+        placeholder = frame;
+        frame->setObjectName(name);
+        frame->SetDataSet(dataset);
+        frame->InitializeDataset(dataset);
+        frame->OnSearchComplete = [this, focusGrid](TfraDAVSearch *) { (this->*focusGrid)(); };
+        if (auto *apply = frame->findChild<QPushButton *>(QStringLiteral("btnApply")))
+            apply->setText(QStringLiteral("Search"));
+        if (auto *clear = frame->findChild<QPushButton *>(QStringLiteral("btnClearAll")))
+            clear->setText(QStringLiteral("Clear"));
+        if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave"))) {
+            save->setText(QStringLiteral("Save Search"));
+            // Saved searches are not part of this program yet.
+            save->setToolTip(QStringLiteral("Saved searches are not available in this version."));
+        }
+    };
+    place(docsSearch, ui->fraTMRDocsSearch, m_environment.documents(), &TfrmTamorMain::FocusDocumentsGrid);
+    place(execsSearch, ui->fraTMRExecsSearch, m_environment.executions(), &TfrmTamorMain::FocusExecutionsGrid);
+    m_docsSearch = docsSearch;
+    m_execsSearch = execsSearch;
+    pcTabsChange();
+}
+
 void TfrmTamorMain::setVisible(bool visible)
 {
     if (visible && !m_shown) {
@@ -423,6 +456,18 @@ void TfrmTamorMain::createSorters()
 void TfrmTamorMain::pcTabsChange()
 {
     const bool documents = ui->pcTabs->currentWidget() == ui->tabReceipts;
+    const auto enableButtons = [](TfraDAVSearch *frame, bool enabled) {
+        if (!frame)
+            return;
+        for (const char *name : {"btnApply", "btnClearAll"}) {
+            if (auto *button = frame->findChild<QPushButton *>(QLatin1String(name)))
+                button->setEnabled(enabled);
+        }
+        if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave")))
+            save->setEnabled(enabled && SavedSearchesAvailable);
+    };
+    enableButtons(m_docsSearch, documents);
+    enableButtons(m_execsSearch, !documents);
     const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
     ui->actNew->setEnabled(rightsAllow && RecordFormsAvailable);
     ui->actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
@@ -462,6 +507,10 @@ void TfrmTamorMain::applyStatusFilters(bool on)
         documents->open();
     if (executionsOpen)
         executions->open();
+    for (TfraDAVSearch *frame : {m_docsSearch.data(), m_execsSearch.data()}) {
+        if (frame)
+            frame->UpdateResultCountDisplay(true);
+    }
     UpdateCaption();
 }
 
@@ -520,9 +569,28 @@ void TfrmTamorMain::miShowHideSavedSearchesClick()
                                               : QStringLiteral("Show Saved Sea&rches"));
 }
 
+void TfrmTamorMain::OpenDocumentsSearch(const QString &state)
+{
+    SetSearchVisible(true);
+    if (m_docsSearch)
+        m_docsSearch->SetSearchString(state);
+}
+
+void TfrmTamorMain::OpenExecutionsSearch(const QString &state)
+{
+    SetSearchVisible(true);
+    if (m_execsSearch)
+        m_execsSearch->SetSearchString(state);
+}
+
 void TfrmTamorMain::actFindExecute()
 {
     SetSearchVisible(true);
+    TfraDAVSearch *frame = ui->pcTabs->currentWidget() == ui->tabExecutions ? m_execsSearch : m_docsSearch;
+    if (frame) {
+        frame->FocusFirstSearchField();
+        return;
+    }
     QWidget *group = currentSearchGroup();
     for (QWidget *next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
         if (isInside(next, group) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()) {

@@ -2,6 +2,7 @@
 
 #include "courtprocess/main/TamorMainRights.h"
 #include "framework/forms/utThemeSupport.h"
+#include "framework/search/fraDAVSearch.h"
 #include "ui_fmTamorMain.h"
 
 #include <QKeySequence>
@@ -17,6 +18,7 @@ class QMenu;
 class TamorMainEnvironment;
 class TamorGridColumns;
 class TKvGridSorter;
+
 
 // The application's main window: logs the user in when first shown, decides from the user's
 // rights what may be seen and done, and lists documents and writs of execution, each with its
@@ -40,6 +42,13 @@ public:
     ~TfrmTamorMain() override;
 
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
+
+    // Places the two search bars in their group boxes (the window takes them over) and wires
+    // them to the grids. Until the module's own search frames exist the group boxes hold
+    // empty placeholders.
+    void SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *execsSearch);
+    TfraDAVSearch *fraTMRDocsSearch() const { return m_docsSearch; }
+    TfraDAVSearch *fraTMRExecsSearch() const { return m_execsSearch; }
 
     void FormCreate() override;
     void FormShow();
@@ -88,6 +97,9 @@ public Q_SLOTS:
     void pcTabsChange();
     void FocusDocumentsGrid();
     void FocusExecutionsGrid();
+    // A saved search asks for its state to be searched again.
+    void OpenDocumentsSearch(const QString &state);
+    void OpenExecutionsSearch(const QString &state);
     void SorterAfterSort(TKvGridSorter *sorter);
 
 protected:
@@ -149,6 +161,8 @@ private:
     std::unique_ptr<TamorGridColumns> m_docsColumns;
     std::unique_ptr<TamorGridColumns> m_execsColumns;
     QLabel *m_statusPanels[3] = {};
+    QPointer<TfraDAVSearch> m_docsSearch;
+    QPointer<TfraDAVSearch> m_execsSearch;
 
     TKvGridSorter *FDocsSorter = nullptr; // owned by the form
     TKvGridSorter *FExecsSorter = nullptr;

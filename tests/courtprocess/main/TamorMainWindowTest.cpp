@@ -1,6 +1,9 @@
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/fmTamorMain.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/search/FilterControls.h"
+#include "framework/search/KvFilters.h"
+#include "framework/search/fraDAVSearch.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/sql/SqlConnection.h"
@@ -14,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,12 +33,12 @@ public:
     {
         documentsSet.setConnection(connection);
         documentsSet.setSql(QStringLiteral(
-            "SELECT R.RECEIPTNO, S.NAME, R.CATEGORY, R.STATUS, R.CASENO, S.CITY, R.UNSHOWN FROM receipts R "
-            "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO WHERE 1=1 &FILTERS ORDER BY S.NAME"));
+            "SELECT R.RECEIPTNO, S.NAME, R.CATEGORY, R.STATUS, R.CASENO, S.CITY, R.UNSHOWN FROM receipts R\n"
+            "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         executionsSet.setConnection(connection);
         executionsSet.setSql(QStringLiteral(
-            "SELECT D.RECEIPTNO, S.NAME, D.STATUS FROM dockets D LEFT OUTER JOIN subjects S "
-            "ON S.RECEIPTNO = D.RECEIPTNO WHERE 1=1 &FILTERS ORDER BY S.NAME"));
+            "SELECT D.RECEIPTNO, S.NAME, D.STATUS FROM dockets D LEFT OUTER JOIN subjects S\n"
+            "ON S.RECEIPTNO = D.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         // The data module's persistent fields carry the labels the sort caption shows.
         for (Dataset *dataset : {&documentsSet, &executionsSet})
             dataset->addField(QStringLiteral("NAME"), DataType::String, 40).setDisplayLabel(QStringLiteral("Name"));
@@ -81,6 +85,29 @@ public:
     int reportCopiesSetUps = 0;
     Dataset documentsSet;
     Dataset executionsSet;
+};
+
+// A search bar with one field: the subject's name.
+class NameSearchFrame : public TfraDAVSearch
+{
+public:
+    NameSearchFrame()
+    {
+        auto *page = new QWidget;
+        edit = new QLineEdit(page);
+        edit->setObjectName(QStringLiteral("edtName"));
+        (new QVBoxLayout(page))->addWidget(edit);
+        AddSearchPage(page, QStringLiteral("Subject (&1)"));
+        BuildFilterList(FilterList());
+    }
+    void BuildFilterList(TFilterList *list) override
+    {
+        TStringFilter *name = list->Add(std::make_unique<TStringFilter>(QStringLiteral("S.NAME"), QString()));
+        name->SetExactMatch(false);
+        name->SetCustomEdit(makeFilterEdit(edit));
+        name->SetEnabled(true);
+    }
+    QLineEdit *edit = nullptr;
 };
 
 class RecordingHandler : public ErrorHandler
@@ -348,32 +375,51 @@ TEST_P(TamorMainWindow, AnErrorInTheFirstShowEndsTheProgramThroughTheErrorHandli
     installErrorHandler(std::move(previous));
 }
 
-TEST_P(TamorMainWindow, SpaceTypesInASearchFieldAndRunsFindInTheGrid)
+TEST_P(TamorMainWindow, ASearchFillsTheGridAndSpaceTypesInTheSearchFieldButRunsFindInTheGrid)
 {
-    // A search field in the documents search bar.
-    auto *field = new QLineEdit(window->ui->fraTMRDocsSearch);
-    field->setObjectName("edtName");
-    auto *layout = new QVBoxLayout(window->ui->fraTMRDocsSearch);
-    layout->addWidget(field);
+    auto *docsSearch = new NameSearchFrame;
+    window->SetSearchFrames(docsSearch, new NameSearchFrame);
+    EXPECT_EQ(window->fraTMRDocsSearch(), docsSearch);
+    EXPECT_EQ(docsSearch->objectName(), "fraTMRDocsSearch");
+    EXPECT_EQ(docsSearch->findChild<QPushButton *>("btnApply")->text(), "Search");
     window->show();
     QApplication::setActiveWindow(window.get());
-    environment->documentsSet.open();
     QSignalSpy finds(window->ui->miFind, &QAction::triggered);
 
+    QLineEdit *field = docsSearch->edit;
     field->setFocus();
-    QTest::keyClicks(field, "Abbott");
+    QTest::keyClicks(field, "Dale");
     QTest::keyClick(field, Qt::Key_Space);
-    QTest::keyClicks(field, "Ray");
-    EXPECT_EQ(field->text(), "Abbott Ray");
+    EXPECT_EQ(field->text(), "Dale ");
     EXPECT_EQ(finds.count(), 0);
-
-    window->ui->dbgrReceipts->setFocus();
+    field->setText("Da");
+    QTest::mouseClick(docsSearch->findChild<QPushButton *>("btnApply"), Qt::LeftButton);
+    const DbGrid *grid = window->ui->dbgrReceipts;
+    EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Name")), QStringList({"Dale, Kim"}));
+    EXPECT_EQ(QApplication::focusWidget(), grid); // the search's completion focuses the grid
     EXPECT_EQ(window->ui->miFind->shortcut(), QKeySequence(Qt::Key_Space)); // restored on leaving
+
     window->SetSearchVisible(false);
     QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Space);
     EXPECT_EQ(finds.count(), 1);
     EXPECT_TRUE(window->SearchVisible());
     EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST_P(TamorMainWindow, SearchButtonsFollowTheTab)
+{
+    auto *docsSearch = new NameSearchFrame;
+    auto *execsSearch = new NameSearchFrame;
+    window->SetSearchFrames(docsSearch, execsSearch);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(docsSearch->findChild<QPushButton *>("btnApply")->isEnabled());
+    EXPECT_FALSE(execsSearch->findChild<QPushButton *>("btnApply")->isEnabled());
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_F3);
+    EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabExecutions);
+    EXPECT_FALSE(docsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
+    EXPECT_TRUE(execsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
+    EXPECT_FALSE(execsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
 }
 
 TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
