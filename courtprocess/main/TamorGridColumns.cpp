@@ -37,6 +37,8 @@ void TamorGridColumns::apply()
         m_model->fieldAt(column)->setDisplayLabel(spec.title);
         m_grid->setColumnHidden(column, false);
         m_grid->setColumnWidthInChars(column, spec.width);
+        // A narrow column still shows its whole title.
+        m_grid->setColumnWidth(column, qMax(m_grid->columnWidth(column), header->sectionSizeHint(column)));
         header->moveSection(header->visualIndex(column), position++);
     }
     if (m_model->columnCount() > 0)
