@@ -36,9 +36,8 @@ void TamorGridColumns::apply()
             continue;
         m_model->fieldAt(column)->setDisplayLabel(spec.title);
         m_grid->setColumnHidden(column, false);
-        m_grid->setColumnWidthInChars(column, spec.width);
         // A narrow column still shows its whole title.
-        m_grid->setColumnWidth(column, qMax(m_grid->columnWidth(column), header->sectionSizeHint(column)));
+        m_grid->setColumnWidthInChars(column, qMax(spec.width, int(spec.title.size())));
         header->moveSection(header->visualIndex(column), position++);
     }
     if (m_model->columnCount() > 0)
