@@ -3,6 +3,7 @@
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 TamorGridColumns::TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns)
@@ -36,8 +37,11 @@ void TamorGridColumns::apply()
             continue;
         m_model->fieldAt(column)->setDisplayLabel(spec.title);
         m_grid->setColumnHidden(column, false);
-        // A narrow column still shows its whole title.
-        m_grid->setColumnWidthInChars(column, qMax(spec.width, int(spec.title.size())));
+        // Widths count characters as wide as a digit, so numbers fit; a narrow column still
+        // shows its whole title.
+        const QFontMetrics metrics = m_grid->fontMetrics();
+        const int chars = qMax(spec.width, int(spec.title.size()));
+        m_grid->setColumnWidth(column, chars * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.averageCharWidth());
         header->moveSection(header->visualIndex(column), position++);
     }
     if (m_model->columnCount() > 0)
