@@ -1,4 +1,5 @@
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/main/fmTamorMain.h"
 #include "framework/access/dmAccess.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/app/ProgramModules.h"
@@ -51,7 +52,7 @@ std::vector<StartupStep> startupSteps()
         {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
         {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
-        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmTamorMain); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), loginWithoutMainWindow},
     };

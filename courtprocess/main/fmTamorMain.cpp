@@ -2,6 +2,7 @@
 
 #include "courtprocess/main/TamorGridColumns.h"
 #include "courtprocess/main/TamorMainEnvironment.h"
+#include "courtprocess/main/TamorMainModules.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/search/fraDAVSearch.h"
@@ -82,6 +83,12 @@ void disableWithHint(QAction *action, const QString &hint)
     action->setToolTip(hint);
 }
 
+TamorMainEnvironment &programModules()
+{
+    static TamorMainModules modules;
+    return modules;
+}
+
 bool isInside(const QWidget *widget, const QWidget *container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
@@ -108,6 +115,11 @@ TfrmTamorMain::Dialogs TfrmTamorMain::Dialogs::standard()
             QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
     };
     return dialogs;
+}
+
+TfrmTamorMain::TfrmTamorMain(QWidget *parent)
+    : TfrmTamorMain(programModules(), parent)
+{
 }
 
 TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)

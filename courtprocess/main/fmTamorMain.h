@@ -38,6 +38,8 @@ public:
         static Dialogs standard();
     };
 
+    // Over the program's data modules (created by the start-up steps before the window).
+    explicit TfrmTamorMain(QWidget *parent = nullptr);
     explicit TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent = nullptr);
     ~TfrmTamorMain() override;
 
