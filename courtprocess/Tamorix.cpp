@@ -36,13 +36,6 @@ std::vector<ProgramModule> programModules()
     };
 }
 
-// Until the main window exists (its first show asks for the login), the last step does.
-void loginWithoutMainWindow(ApplicationForms &forms)
-{
-    if (dtmAccess && !forms.MainForm())
-        dtmAccess->Login(QStringLiteral("Tamor Process"), true);
-}
-
 // The eight creation steps; a step without a create function shows its name and creates nothing.
 std::vector<StartupStep> startupSteps()
 {
@@ -54,7 +47,7 @@ std::vector<StartupStep> startupSteps()
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmTamorMain); }},
         {QStringLiteral("User Interface"), {}},
-        {QStringLiteral("User Interface"), loginWithoutMainWindow},
+        {QStringLiteral("User Interface"), {}},
     };
 }
 
