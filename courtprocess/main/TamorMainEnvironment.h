@@ -12,6 +12,8 @@ class Dataset;
 class TamorMainEnvironment : public AccessLevelSource
 {
 public:
+    // Opens the agency's units and logo for the forms and reports that show them.
+    virtual void openAgencyTables() = 0;
     // The suite INI file's help path, as the configuration holds it.
     virtual QString helpPath() const = 0;
     // A mobile installation keeps no saved searches.

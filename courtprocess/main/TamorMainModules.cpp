@@ -26,6 +26,14 @@ QString TamorMainModules::accessLevel(const QString &suite, const QString &modul
     return dtmAccess->GetAccessLevel(m_user, suite, module, section);
 }
 
+void TamorMainModules::openAgencyTables()
+{
+    for (Dataset *table : {static_cast<Dataset *>(dtmMastCfg->tblCFGUNIT), static_cast<Dataset *>(dtmMastCfg->tblCFGLOGO)}) {
+        if (!table->isActive())
+            table->open();
+    }
+}
+
 QString TamorMainModules::helpPath() const
 {
     return dtmTamor->KvConfigInfo->HelpFilePath();

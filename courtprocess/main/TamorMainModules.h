@@ -8,6 +8,7 @@ class TamorMainModules : public TamorMainEnvironment
 {
 public:
     QString accessLevel(const QString &suite, const QString &module, const QString &section) const override;
+    void openAgencyTables() override;
     QString helpPath() const override;
     bool isMobile() const override;
     QString login() override;

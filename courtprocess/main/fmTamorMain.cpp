@@ -247,6 +247,7 @@ void TfrmTamorMain::connectHandlers()
 
 void TfrmTamorMain::FormCreate()
 {
+    m_environment.openAgencyTables();
 }
 
 void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *execsSearch)

@@ -48,6 +48,7 @@ public:
     {
         return codes.value(section, QStringLiteral("FA"));
     }
+    void openAgencyTables() override { ++agencyTableOpens; }
     QString helpPath() const override { return help; }
     bool isMobile() const override { return false; }
     QString login() override
@@ -83,6 +84,7 @@ public:
     QStringList available;
     OfficerListQuery officerList;
     int reportCopiesSetUps = 0;
+    int agencyTableOpens = 0;
     Dataset documentsSet;
     Dataset executionsSet;
 };
@@ -201,6 +203,7 @@ TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(exitCodes.isEmpty());
 
+    EXPECT_EQ(environment->agencyTableOpens, 1); // on creation
     EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm");
     EXPECT_EQ(window->xsUser, "CLERK");
     EXPECT_EQ(window->xsAgency, "Harlan County Sheriff");
@@ -338,7 +341,9 @@ TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
 {
     environment->codes = {{"TAMORENF", "XX"}, {"TAMORNON", "XX"}, {"TAMORCRI", "XX"}, {"TAMORDVI", "XX"},
                           {"TAMORCOM", "XX"}, {"TAMOREXE", "FA"}, {"TAMOROTH", "XX"}};
+    environment->help = QStringLiteral("/srv/help/");
     window->show();
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm"); // no second separator
     ASSERT_TRUE(window->isVisible());
     QTabWidget *tabs = window->ui->pcTabs;
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window->ui->tabReceipts)));
