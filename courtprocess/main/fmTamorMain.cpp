@@ -293,6 +293,10 @@ void TfrmTamorMain::setVisible(bool visible)
         }
         if (m_terminating)
             return;
+        TNoxThemeForm::setVisible(true);
+        // The login dialog had the focus: the window takes it back.
+        activateWindow();
+        return;
     }
     TNoxThemeForm::setVisible(visible);
 }
