@@ -460,6 +460,11 @@ TEST_P(TamorMainWindow, ViewEntriesToggleTheBarsAndTheirCaptions)
     window->ui->miShowHideToolbar->trigger();
     EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Hide &Toolbar");
     EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+    // F4 pops up the current tab's sort menu.
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_F4);
+    EXPECT_TRUE(window->ui->pmReceiptSort->isVisible());
+    window->ui->pmReceiptSort->hide();
     // The View menu has no Alt+V mnemonic: Alt+V is Open.
     EXPECT_FALSE(window->ui->View1->title().contains('&'));
     EXPECT_EQ(window->ui->actOpen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
