@@ -1,8 +1,8 @@
 #include "suite/DemoAccessSamples.h"
 #include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
-#include "suite/DemoReferenceSamples.h"
 
 // Sample data of the demo suite, one step per data module, in the order they depend on each
 // other. Add a step here with the function that fills its rows.

@@ -87,10 +87,25 @@ bool isRoutineCall(const QString &sql, qsizetype from)
     return from < n && sql.at(from) == QLatin1Char('(');
 }
 
-// Hands every unquoted "name." qualifier outside literals and comments to the function and
-// puts in what it returns; the qualifier of a routine call ("cfg.fnkv_X(") is handed over and
-// dropped.
-QString rewriteQualifiers(const QString &sql, const std::function<QString(const QString &)> &replace)
+// The name after "qualifier." at a position just past the dot ("*" or "" when it is none).
+QString memberAfterDot(const QString &sql, qsizetype from)
+{
+    const qsizetype n = sql.size();
+    while (from < n && sql.at(from).isSpace())
+        ++from;
+    if (from < n && sql.at(from) == QLatin1Char('*'))
+        return QStringLiteral("*");
+    qsizetype end = from;
+    while (end < n && isIdentifierPart(sql.at(end)))
+        ++end;
+    return sql.mid(from, end - from);
+}
+
+// Hands every unquoted "name." qualifier outside literals and comments, with the name that
+// follows the dot, to the function and puts in what it returns; the qualifier of a routine call
+// ("cfg.fnkv_X(") is handed over and dropped.
+QString rewriteQualifiers(const QString &sql,
+                          const std::function<QString(const QString &qualifier, const QString &member)> &replace)
 {
     QString result;
     result.reserve(sql.size());
@@ -133,13 +148,13 @@ QString rewriteQualifiers(const QString &sql, const std::function<QString(const 
                 && (i == 0 || sql.at(i - 1) != QLatin1Char('.'));
             if (qualifier && isRoutineCall(sql, next + 1)) {
                 // SQLite's functions have no schema: "cfg.fnkv_X(" calls fnkv_X with cfg at hand.
-                replace(word);
+                replace(word, QString());
                 i = next + 1;
                 while (i < n && sql.at(i).isSpace())
                     ++i;
                 continue;
             }
-            result += qualifier ? replace(word) : word;
+            result += qualifier ? replace(word, memberAfterDot(sql, next + 1)) : word;
             i = end;
         } else if (c.isDigit()) {
             qsizetype end = i + 1;
@@ -303,10 +318,12 @@ QString SqlConnection::prepareForStatement(const QString &sql)
     if (isPostgres())
         return sql;
     QStringList needed;
-    const QString text = rewriteQualifiers(sql, [&](const QString &qualifier) {
+    const QString text = rewriteQualifiers(sql, [&](const QString &qualifier, const QString &member) {
         const QString name = qualifier.toLower();
+        // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
+        // table of the same name, not the database, and stays as written.
         if (name == m_settings.suiteDatabase)
-            return QStringLiteral("main");
+            return isOwnTable(member) ? QStringLiteral("main") : qualifier;
         if (name != QLatin1String("main") && name != QLatin1String("temp") && !needed.contains(name)
             && (suiteDatabases().contains(name)
                 || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db"))))
@@ -326,6 +343,23 @@ QString SqlConnection::prepareForStatement(const QString &sql)
         attach(name);
     }
     return text;
+}
+
+bool SqlConnection::isOwnTable(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String("*"))
+        return false;
+    const QString key = name.toLower();
+    if (!m_ownTables.contains(key)) {
+        // Tables may have been created since the last look.
+        m_ownTables.clear();
+        QSqlQuery query(database());
+        if (query.exec(QStringLiteral("SELECT lower(name) FROM main.sqlite_master WHERE type IN ('table', 'view')"))) {
+            while (query.next())
+                m_ownTables.insert(query.value(0).toString());
+        }
+    }
+    return m_ownTables.contains(key);
 }
 
 void SqlConnection::detachOne(const QStringList &keep, int limit)

@@ -4,6 +4,7 @@
 #include "platform/sql/SqlDialect.h"
 
 #include <QSqlDatabase>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -85,12 +86,14 @@ private:
     void openPostgres();
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
+    bool isOwnTable(const QString &name);
     [[noreturn]] void fail(const QString &what, const QString &serverText) const;
     void notifyTransactionEnded();
 
     ConnectionSettings m_settings;
     QString m_name;
     QStringList m_attached; // least recently used first
+    QSet<QString> m_ownTables; // lower-case tables and views of the own SQLite database, as last read
     bool m_inTransaction = false;
     std::vector<std::pair<QByteArray, std::shared_ptr<SqlConnectionExtension>>> m_extensions;
 };

@@ -9,15 +9,6 @@
 
 -- ARREST: arrests, the persons arrested and the arrest texts.
 
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 
 GRANT USAGE ON SCHEMA arrest TO tamorix_app;
 

@@ -9,15 +9,6 @@
 
 -- MNI: persons, aliases, street names, telephone numbers, addresses, occupations and the log.
 
-DO $roles$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tamorix_app') THEN
-        CREATE ROLE tamorix_app LOGIN;
-    END IF;
-EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL; -- created by a concurrent bootstrap
-END
-$roles$;
 
 GRANT USAGE ON SCHEMA mni TO tamorix_app;
 

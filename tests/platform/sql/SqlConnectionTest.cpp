@@ -101,11 +101,30 @@ TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
 {
     if (isPostgres())
         GTEST_SKIP() << "schemas are real qualifiers";
+    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TABLE docs (z INTEGER)")});
     auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     const QString text = connection->prepareForStatement(
         QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM TAMOR.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_EQ(text, QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM main.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_TRUE(connection->attachedDatabases().isEmpty());
+}
+
+// A table named like its database: "empmast.perno" and "mni.*" qualify by the table, while
+// "empmast.empmast" names the database's table; the same text runs on both engines.
+TEST_P(SqlConnectionTest, TableNamedLikeItsDatabase)
+{
+    execRaw(QStringLiteral("EMPMAST"), {QStringLiteral("CREATE TABLE empmast (perno VARCHAR(10), name VARCHAR(30))"),
+                                        QStringLiteral("INSERT INTO empmast VALUES ('1001', 'Smith')")});
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("EMPMAST")));
+    for (const QString &sql : {QStringLiteral("SELECT EMPMAST.PERNO FROM EMPMAST.EMPMAST"),
+                               QStringLiteral("SELECT EMPMAST.* FROM EMPMAST"),
+                               QStringLiteral("SELECT E.PERNO FROM empmast.empmast E")}) {
+        QSqlQuery query(connection->database());
+        ASSERT_TRUE(query.exec(connection->prepareForStatement(sql))) << sql.toStdString() << ": "
+                                                                      << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.next()) << sql.toStdString();
+        EXPECT_EQ(query.value(0).toString(), QStringLiteral("1001")) << sql.toStdString();
+    }
 }
 
 // SQLite functions have no schema: a qualified routine call loses its qualifier, and the
