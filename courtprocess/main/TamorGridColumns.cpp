@@ -7,8 +7,7 @@
 #include <QHeaderView>
 
 TamorGridColumns::TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns)
-    : QObject(grid)
-    , m_grid(grid)
+    : m_grid(grid)
     , m_model(model)
     , m_columns(std::move(columns))
 {

@@ -9,7 +9,7 @@ class DbGrid;
 
 // A grid's own column list: which fields it shows, in which order, how wide (in characters)
 // and under which title, whatever else the query returns. Applied again whenever the dataset
-// is read anew.
+// is read anew. Owned by the form, beside the grid and the model.
 class TamorGridColumns : public QObject
 {
     Q_OBJECT
