@@ -55,6 +55,17 @@ TamorMainRights TamorMainRights::read(const AccessLevelSource &source)
     return rights;
 }
 
+bool TamorMainRights::HasFullAccess(const QString &category) const
+{
+    if (category == QLatin1String("EXEC"))
+        return xsExecAccess == FullAccess;
+    for (const DocumentCategory &entry : categoryOrder) {
+        if (category == QLatin1String(entry.code))
+            return this->*entry.access == FullAccess;
+    }
+    return false;
+}
+
 QStringList TamorMainRights::availableCategories() const
 {
     QStringList categories;

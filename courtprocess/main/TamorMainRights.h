@@ -32,6 +32,9 @@ public:
     QString xsAdmAccess;
     QString xsAssignAccess;
 
+    // The user's code for a category ("CLD", "CRI", "DVI", "ENF", "NON" or "EXEC") is "FA";
+    // false for any other text.
+    bool HasFullAccess(const QString &category) const;
     // Categories the user may work with, in the order CLD, CRI, DVI, ENF, NON.
     QStringList availableCategories() const;
     // None of the seven module codes grants anything (the assignment key does not count).

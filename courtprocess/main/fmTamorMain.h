@@ -88,6 +88,7 @@ public:
     // True once the first show decided to end the program.
     bool isTerminating() const { return m_terminating; }
     const TamorMainRights &rights() const { return m_rights; }
+    bool HasFullAccess(const QString &category) const { return m_rights.HasFullAccess(category); }
     TKvGridSorter *docsSorter() const { return FDocsSorter; }
     TKvGridSorter *execsSorter() const { return FExecsSorter; }
 

@@ -125,6 +125,16 @@ TEST(TamorMainRights, AddAndDeleteFollowTheTab)
     EXPECT_TRUE(viewOnlyDocs.executionsEditable());
 }
 
+TEST(TamorMainRights, FullAccessByCategory)
+{
+    const TamorMainRights rights = rightsOf("FA", "LA", "XX", "FA", "LA", "FA", "XX");
+    const QList<std::pair<const char *, bool>> cases{
+        {"ENF", true}, {"NON", false}, {"CRI", false}, {"DVI", true}, {"CLD", false}, {"EXEC", true},
+        {"enf", false}, {"", false}, {"OTH", false}};
+    for (const auto &[category, expected] : cases)
+        EXPECT_EQ(rights.HasFullAccess(category), expected) << category;
+}
+
 TEST(TamorMainRights, WithoutExecutionRightsNoExecutionReportPrints)
 {
     const QStringList disabled = rightsOf("FA", "FA", "FA", "FA", "FA", "XX", "FA").disabledReports();
