@@ -1,11 +1,14 @@
 #pragma once
 
 #include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/main/fraSavedSearches.h"
 
 #include <QString>
 #include <QStringList>
 
 class Dataset;
+class QWidget;
+class TfraDAVSearch;
 
 // What the main window asks of the data modules and the configuration when it is first shown.
 // The program's own implementation reaches the start-up data modules; tests pass a fake.
@@ -31,6 +34,12 @@ public:
     // The grid datasets (documents and writs of execution), FILTERS macro included.
     virtual Dataset *documents() = 0;
     virtual Dataset *executions() = 0;
+    // The search bars over the grid datasets, created with the window under parent (which owns
+    // them); null leaves the search group box empty.
+    virtual TfraDAVSearch *createDocumentsSearch(QWidget *parent) = 0;
+    virtual TfraDAVSearch *createExecutionsSearch(QWidget *parent) = 0;
+    // The saved-search lists' database and login events.
+    virtual TSavedSearchesSetup savedSearchesSetup() = 0;
     // The first TEMPLATES row.
     virtual bool showExecPastDueReport() = 0;
     virtual bool useAllUnits() = 0;

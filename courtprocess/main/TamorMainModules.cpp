@@ -1,9 +1,12 @@
 #include "courtprocess/main/TamorMainModules.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/main/fraTMRDocsSearch.h"
+#include "courtprocess/main/fraTMRExecsSearch.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/system/VersionInfo.h"
 
@@ -83,6 +86,21 @@ Dataset *TamorMainModules::documents()
 Dataset *TamorMainModules::executions()
 {
     return dtmTamor->tblExecMain;
+}
+
+TfraDAVSearch *TamorMainModules::createDocumentsSearch(QWidget *parent)
+{
+    return new TfraTMRDocsSearch(TTMRSearchSources::Documents(*dtmTamor, dtmEMPMAST->tblEmpMast), parent);
+}
+
+TfraDAVSearch *TamorMainModules::createExecutionsSearch(QWidget *parent)
+{
+    return new TfraTMRExecsSearch(TTMRSearchSources::Executions(*dtmTamor, dtmEMPMAST->tblEmpMast), parent);
+}
+
+TSavedSearchesSetup TamorMainModules::savedSearchesSetup()
+{
+    return TSavedSearchesSetup::FromAccess(*dtmAccess, isMobile());
 }
 
 bool TamorMainModules::showExecPastDueReport()

@@ -19,6 +19,9 @@ public:
     void setAvailableCategories(const QStringList &categories) override;
     Dataset *documents() override;
     Dataset *executions() override;
+    TfraDAVSearch *createDocumentsSearch(QWidget *parent) override;
+    TfraDAVSearch *createExecutionsSearch(QWidget *parent) override;
+    TSavedSearchesSetup savedSearchesSetup() override;
     bool showExecPastDueReport() override;
     bool useAllUnits() override;
     QStringList unitNames() override;

@@ -3,6 +3,7 @@
 #include "courtprocess/main/TamorGridColumns.h"
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/TamorMainModules.h"
+#include "courtprocess/main/fraSavedSearches.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/search/fraDAVSearch.h"
@@ -19,6 +20,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusTipEvent>
 
 TfrmTamorMain *frmTamorMain = nullptr;
@@ -34,7 +36,6 @@ constexpr bool RecordFormsAvailable = false;
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
 constexpr bool AboutBoxAvailable = false;
-constexpr bool SavedSearchesAvailable = false;
 
 const QList<TamorGridColumns::Column> &documentColumns()
 {
@@ -134,12 +135,24 @@ TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
     setupActions();
     setupGrids();
     setupStatusBar();
+    setupSavedSearches();
     disableLaterEntries();
     connectHandlers();
+    TfraDAVSearch *docsSearch = m_environment.createDocumentsSearch(this);
+    TfraDAVSearch *execsSearch = m_environment.createExecutionsSearch(this);
+    if (docsSearch && execsSearch)
+        SetSearchFrames(docsSearch, execsSearch);
+    else {
+        delete docsSearch;
+        delete execsSearch;
+    }
 }
 
 TfrmTamorMain::~TfrmTamorMain()
 {
+    // The dialog's own destructor hides the window, which moves the focus after this class's
+    // members are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (frmTamorMain == this)
         frmTamorMain = nullptr;
 }
@@ -197,6 +210,27 @@ void TfrmTamorMain::setupStatusBar()
         m_statusPanels[i]->setMinimumWidth(widths[i]);
         ui->StatusBar1->addWidget(m_statusPanels[i], i == 1 ? 1 : 0);
     }
+}
+
+// The saved-search lists take the places of their placeholders beside the grids.
+void TfrmTamorMain::setupSavedSearches()
+{
+    const TSavedSearchesSetup setup = m_environment.savedSearchesSetup();
+    const auto place = [&setup](QSplitter *splitter, QWidget *&placeholder) {
+        auto *list = new TfraSavedSearches(setup);
+        list->setObjectName(placeholder->objectName());
+        list->setMinimumWidth(placeholder->minimumWidth());
+        splitter->replaceWidget(splitter->indexOf(placeholder), list);
+        delete placeholder;
+        placeholder = list;
+        // The grid takes what the window gains in width.
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 0);
+        list->SetUseWindowsFontsAndColors(true);
+        return list;
+    };
+    m_docsSaved = place(ui->DocsSavedSearchesSplitter, ui->fraDocsSavedSearches);
+    m_execsSaved = place(ui->ExecsSavedSearchesSplitter, ui->fraExecsSavedSearches);
 }
 
 void TfrmTamorMain::disableLaterEntries()
@@ -266,14 +300,16 @@ void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *ex
             apply->setText(QStringLiteral("Search"));
         if (auto *clear = frame->findChild<QPushButton *>(QStringLiteral("btnClearAll")))
             clear->setText(QStringLiteral("Clear"));
-        if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave"))) {
+        if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave")))
             save->setText(QStringLiteral("Save Search"));
-            // Saved searches are not part of this program yet.
-            save->setToolTip(QStringLiteral("Saved searches are not available in this version."));
-        }
     };
     place(docsSearch, ui->fraTMRDocsSearch, m_environment.documents(), &TfrmTamorMain::FocusDocumentsGrid);
     place(execsSearch, ui->fraTMRExecsSearch, m_environment.executions(), &TfrmTamorMain::FocusExecutionsGrid);
+    const auto saveInto = [](TfraDAVSearch *bar, TfraSavedSearches *list) {
+        bar->OnSaveSearch = [list](const QString &state, const QString &summary) { list->SaveSearch(state, summary); };
+    };
+    saveInto(docsSearch, m_docsSaved);
+    saveInto(execsSearch, m_execsSaved);
     m_docsSearch = docsSearch;
     m_execsSearch = execsSearch;
     pcTabsChange();
@@ -330,6 +366,7 @@ void TfrmTamorMain::FormShow()
     xsServedFilter = TamorMainFilters::ServedFilter;
     xsSatFilter = TamorMainFilters::SatFilter;
 
+    wireSavedSearches();
     createSorters();
     ApplyDefaultFilters();
     ui->ViewSatSvdProcesses->setChecked(false);
@@ -436,6 +473,31 @@ void TfrmTamorMain::openOfficerList()
     m_environment.openOfficerList(OfficerListQuery::build(m_environment.useAllUnits(), m_environment.unitNames()));
 }
 
+// Each list keeps the user's searches of its tab; a mobile installation keeps none, so the
+// lists are neither named nor loaded there.
+void TfrmTamorMain::wireSavedSearches()
+{
+    const bool mobile = m_environment.isMobile();
+    if (!mobile) {
+        m_docsSaved->SetProgramName(QStringLiteral("RADAVUVOD"));
+        m_execsSaved->SetProgramName(QStringLiteral("ZUZAZUDUDA"));
+    }
+    const auto wire = [this, mobile](TfraSavedSearches *list, QSplitter *splitter,
+                                     void (TfrmTamorMain::*open)(const QString &)) {
+        list->SetShowHideSavedSearchesMenuItem(ui->miShowHideSavedSearches);
+        // The window's handler toggles both lists together in place of each list's own.
+        disconnect(ui->miShowHideSavedSearches, nullptr, list, nullptr);
+        list->SetSavedSearchesSplitter(splitter);
+        list->OnOpenSearch = [this, open](const QString &state) { (this->*open)(state); };
+        if (!mobile)
+            list->LoadSearchList();
+    };
+    wire(m_docsSaved, ui->DocsSavedSearchesSplitter, &TfrmTamorMain::OpenDocumentsSearch);
+    wire(m_execsSaved, ui->ExecsSavedSearchesSplitter, &TfrmTamorMain::OpenExecutionsSearch);
+    connect(ui->miShowHideSavedSearches, &QAction::triggered, this,
+            [this] { guarded([this] { miShowHideSavedSearchesClick(); }); });
+}
+
 void TfrmTamorMain::createSorters()
 {
     const auto afterSort = [this](TKvGridSorter *sorter) { SorterAfterSort(sorter); };
@@ -481,7 +543,7 @@ void TfrmTamorMain::pcTabsChange()
                 button->setEnabled(enabled);
         }
         if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave")))
-            save->setEnabled(enabled && SavedSearchesAvailable);
+            save->setEnabled(enabled);
     };
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
@@ -579,11 +641,10 @@ void TfrmTamorMain::miShowHideToolbarClick()
 
 void TfrmTamorMain::miShowHideSavedSearchesClick()
 {
-    const bool show = !ui->fraDocsSavedSearches->isVisible();
-    ui->fraDocsSavedSearches->setVisible(show);
-    ui->fraExecsSavedSearches->setVisible(show);
-    ui->miShowHideSavedSearches->setText(show ? QStringLiteral("Hide Saved Sea&rches")
-                                              : QStringLiteral("Show Saved Sea&rches"));
+    // Hidden, not merely off screen: the other tab's list counts as shown.
+    const bool show = m_docsSaved->isHidden();
+    m_docsSaved->SetVisible(show);
+    m_execsSaved->SetVisible(show);
 }
 
 void TfrmTamorMain::OpenDocumentsSearch(const QString &state)

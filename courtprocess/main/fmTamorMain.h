@@ -1,6 +1,7 @@
 #pragma once
 
 #include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/main/fraSavedSearches.h"
 #include "framework/forms/utThemeSupport.h"
 #include "framework/search/fraDAVSearch.h"
 #include "ui_fmTamorMain.h"
@@ -15,6 +16,7 @@ class DbGrid;
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
 class TamorMainEnvironment;
 class TamorGridColumns;
 class TKvGridSorter;
@@ -46,11 +48,13 @@ public:
     void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // Places the two search bars in their group boxes (the window takes them over) and wires
-    // them to the grids. Until the module's own search frames exist the group boxes hold
-    // empty placeholders.
+    // them to the grids and the saved-search lists. The window's construction places the
+    // environment's bars; without them the group boxes stay empty.
     void SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *execsSearch);
     TfraDAVSearch *fraTMRDocsSearch() const { return m_docsSearch; }
     TfraDAVSearch *fraTMRExecsSearch() const { return m_execsSearch; }
+    TfraSavedSearches *fraDocsSavedSearches() const { return m_docsSaved; }
+    TfraSavedSearches *fraExecsSavedSearches() const { return m_execsSaved; }
 
     void FormCreate() override;
     void FormShow();
@@ -115,6 +119,8 @@ private:
     void setupActions();
     void setupGrids();
     void setupStatusBar();
+    void setupSavedSearches();
+    void wireSavedSearches();
     void disableLaterEntries();
     void connectHandlers();
 
@@ -166,6 +172,8 @@ private:
     QLabel *m_statusPanels[3] = {};
     QPointer<TfraDAVSearch> m_docsSearch;
     QPointer<TfraDAVSearch> m_execsSearch;
+    QPointer<TfraSavedSearches> m_docsSaved;
+    QPointer<TfraSavedSearches> m_execsSaved;
 
     TKvGridSorter *FDocsSorter = nullptr; // owned by the form
     TKvGridSorter *FExecsSorter = nullptr;

@@ -451,7 +451,9 @@ void TfraSavedSearches::SetVisible(bool value)
 {
     setVisible(value);
     ui->gbSavedSearches->setVisible(value);
-    if (FSavedSearchesSplitter)
+    // A splitter holding the list hides the list's handle itself; hiding it would hide its
+    // other side (the grid) too.
+    if (FSavedSearchesSplitter && FSavedSearchesSplitter->indexOf(this) < 0)
         FSavedSearchesSplitter->setVisible(value);
     if (FShowHideSavedSearchesMenuItem) {
         FShowHideSavedSearchesMenuItem->setText(value ? QStringLiteral("Hide Saved Sea&rches")

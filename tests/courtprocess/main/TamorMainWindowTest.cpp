@@ -69,6 +69,10 @@ public:
     void setAvailableCategories(const QStringList &categories) override { available = categories; }
     Dataset *documents() override { return &documentsSet; }
     Dataset *executions() override { return &executionsSet; }
+    // The window tests place their own bars; the lists get no database.
+    TfraDAVSearch *createDocumentsSearch(QWidget *) override { return nullptr; }
+    TfraDAVSearch *createExecutionsSearch(QWidget *) override { return nullptr; }
+    TSavedSearchesSetup savedSearchesSetup() override { return {}; }
     bool showExecPastDueReport() override { return pastDue; }
     bool useAllUnits() override { return false; }
     QStringList unitNames() override { return {"PATROL"}; }
@@ -424,7 +428,8 @@ TEST_P(TamorMainWindow, SearchButtonsFollowTheTab)
     EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabExecutions);
     EXPECT_FALSE(docsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
     EXPECT_TRUE(execsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
-    EXPECT_FALSE(execsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
+    EXPECT_FALSE(docsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
+    EXPECT_TRUE(execsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
 }
 
 TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
