@@ -223,9 +223,10 @@ void TfrmTamorMain::setupSavedSearches()
         splitter->replaceWidget(splitter->indexOf(placeholder), list);
         delete placeholder;
         placeholder = list;
-        // The grid takes what the window gains in width.
+        // The list starts at its minimum width; the grid takes what the window gains.
         splitter->setStretchFactor(0, 1);
         splitter->setStretchFactor(1, 0);
+        splitter->setSizes({QWIDGETSIZE_MAX, list->minimumWidth()});
         list->SetUseWindowsFontsAndColors(true);
         return list;
     };
@@ -289,8 +290,12 @@ void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *ex
     const auto place = [this](TfraDAVSearch *frame, QWidget *&placeholder, Dataset *dataset,
                               void (TfrmTamorMain::*focusGrid)()) {
         const QString name = placeholder->objectName();
-        placeholder->parentWidget()->layout()->replaceWidget(placeholder, frame);
+        QWidget *group = placeholder->parentWidget();
+        group->layout()->replaceWidget(placeholder, frame);
         delete placeholder;
+        // The group box grows when the bar's fields need more than its stored height.
+        if (group->minimumSizeHint().height() > group->maximumHeight())
+            group->setFixedHeight(group->minimumSizeHint().height());
         placeholder = frame;
         frame->setObjectName(name);
         frame->SetDataSet(dataset);

@@ -201,6 +201,11 @@ TEST_P(TamorMainOnModule, ASubjectSearchFillsTheDocumentsGrid)
     ASSERT_NE(dynamic_cast<TfraTMRDocsSearch *>(docsBar()), nullptr);
     ASSERT_NE(dynamic_cast<TfraTMRExecsSearch *>(window->fraTMRExecsSearch()), nullptr);
     EXPECT_TRUE(gridColumn(QStringLiteral("Name")).isEmpty()) << "the list starts empty";
+    // The search group box makes room for the bar's fields.
+    docsBar()->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    const auto *nameEdit = docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"));
+    EXPECT_GE(nameEdit->height(), nameEdit->minimumSizeHint().height());
 
     searchSubject(QStringLiteral("ADAMS"));
     // Served documents stay hidden while the status filter is on.
