@@ -1,3 +1,5 @@
+#include "courtprocess/data/dmTamor.h"
+#include "framework/access/dmAccess.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/app/ProgramModules.h"
 #include "framework/app/ProgramStartup.h"
@@ -5,6 +7,10 @@
 #include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/reference/KvAccessUserInfo.h"
+#include "framework/reference/dmEMPMAST.h"
+#include "framework/reference/dmMNI.h"
+#include "framework/reference/dmMastCfg.h"
 #include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
@@ -20,24 +26,34 @@ std::vector<ProgramModule> programModules()
          TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
         {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
+        {QStringLiteral("dmAccess"), dmAccessInitialization, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
+        {QStringLiteral("KvAccessUserInfo"), KvAccessUserInfoInitialization, KvAccessUserInfoFinalization},
+        {QStringLiteral("dmMastCfg"), {}, dmMastCfgFinalization},
     };
+}
+
+// Until the main window exists (its first show asks for the login), the last step does.
+void loginWithoutMainWindow(ApplicationForms &forms)
+{
+    if (dtmAccess && !forms.MainForm())
+        dtmAccess->Login(QStringLiteral("Tamor Process"), true);
 }
 
 // The eight creation steps; a step without a create function shows its name and creates nothing.
 std::vector<StartupStep> startupSteps()
 {
     return {
-        {QStringLiteral("Server Access Tables"), {}},
-        {QStringLiteral("Configuration Tables"), {}},
-        {QStringLiteral("Employee Master Tables"), {}},
-        {QStringLiteral("MNI Tables"), {}},
-        {QStringLiteral("Tamor Tables"), {}},
+        {QStringLiteral("Server Access Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmAccess); }},
+        {QStringLiteral("Configuration Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMastCfg); }},
+        {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
+        {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
+        {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
-        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), loginWithoutMainWindow},
     };
 }
 

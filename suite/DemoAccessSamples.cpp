@@ -13,6 +13,9 @@
 namespace {
 
 const QString kDemoPassword = QStringLiteral("Tamor2024");
+// The login dialog's edits type in capitals, so a password is stored as it arrives from there.
+const QString kStoredDemoPassword = kDemoPassword.toUpper();
+const char *const kDemoUserNames[] = {"CLERK", "DEPUTY"};
 
 void run(SqlConnection &connection, const QString &sql, const QVariantList &values)
 {
@@ -92,7 +95,7 @@ void fillUsers(DemoSuite &suite)
         run(*empMast,
             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
                            "VALUES (?, ?, ?, empmast.fnkv_EncryptPassword(?), ?)"),
-            {UniqueKey::newKey(), QString::fromLatin1(user.userName), QString::fromLatin1(user.perNo), kDemoPassword,
+            {UniqueKey::newKey(), QString::fromLatin1(user.userName), QString::fromLatin1(user.perNo), kStoredDemoPassword,
              now(*empMast)});
         const QString access = QString::fromLatin1(user.access);
         for (int i = 0; i < int(std::size(kSections)); ++i) {
@@ -110,6 +113,15 @@ void fillUsers(DemoSuite &suite)
 }
 
 } // namespace
+
+void storeDemoPasswordsAsTyped(DemoSuite &suite)
+{
+    installSuiteRoutines();
+    auto empMast = suite.open(QStringLiteral("EMPMAST"));
+    for (const char *user : kDemoUserNames)
+        run(*empMast, QStringLiteral("UPDATE users SET encryptedpassword = empmast.fnkv_EncryptPassword(?) WHERE username = ?"),
+            {kStoredDemoPassword, QString::fromLatin1(user)});
+}
 
 void fillDemoAccessSamples(DemoSuite &suite)
 {

@@ -17,8 +17,15 @@ struct DemoSampleStep
     std::function<void(DemoSuite &suite)> run;
 };
 
+// What the sample data should hold.
+struct DemoSampleOptions
+{
+    // A large suite for benchmarks (100,000 documents) instead of the ordinary demo.
+    bool large = false;
+};
+
 // The sample-data steps in order (suite/DemoSuiteSamples.cpp): one entry per data module.
-QList<DemoSampleStep> demoSampleSteps();
+QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options = {});
 
 // A demo suite on disk:
 //   <folder>/TOLLVIK.APP/Tamorix/       the program folder

@@ -1,6 +1,6 @@
 // tamorix-demo-suite: creates the demo suite (or completes an existing one).
 //
-//     tamorix-demo-suite --suite <folder> [--postgres "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=..."]
+//     tamorix-demo-suite --suite <folder> [--postgres "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=..."] [--large]
 
 #include "platform/system/Exceptions.h"
 #include "suite/DemoSuite.h"
@@ -23,8 +23,12 @@ int main(int argc, char **argv)
         QStringLiteral("Put the suite databases on a PostgreSQL server: a connection string "
                        "\"Provider=PostgreSQL;Server=..;Port=..;Database=..;User ID=..\" (the database must exist)."),
         QStringLiteral("connection"));
+    const QCommandLineOption largeOption(
+        QStringLiteral("large"),
+        QStringLiteral("Fill a large suite for benchmarks (100,000 documents). Sample data already in the suite is kept."));
     parser.addOption(suiteOption);
     parser.addOption(postgresOption);
+    parser.addOption(largeOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -34,7 +38,9 @@ int main(int argc, char **argv)
     }
     try {
         DemoSuite suite(parser.value(suiteOption), parser.value(postgresOption));
-        suite.create();
+        DemoSampleOptions options;
+        options.large = parser.isSet(largeOption);
+        suite.create(demoSampleSteps(options));
         QTextStream out(stdout);
         for (const QString &line : suite.summary())
             out << line << '\n';

@@ -21,6 +21,10 @@ TEST_P(DemoAccessSamplesTest, DemoLoginsAndTheirAccess)
 {
     DemoSuite suite(dataFolder() + QStringLiteral("/demo"), postgresConnection());
     suite.create({{QStringLiteral("access"), fillDemoAccessSamples}});
+    // A suite whose demo passwords were stored as printed gets them again as the dialog types them.
+    suite.open(QStringLiteral("EMPMAST"))->execute(QStringLiteral("UPDATE users SET encryptedpassword = NULL"));
+    suite.create({{QStringLiteral("access"), fillDemoAccessSamples},
+                  {QStringLiteral("passwords"), storeDemoPasswordsAsTyped}});
     EXPECT_TRUE(suite.summary().join(QLatin1Char('\n')).contains(QStringLiteral("password Tamor2024")));
 
     auto empMast = suite.open(QStringLiteral("EMPMAST"));
@@ -29,7 +33,8 @@ TEST_P(DemoAccessSamplesTest, DemoLoginsAndTheirAccess)
         login.setConnection(empMast.get());
         login.setProcedureName(QStringLiteral("kvsp_Login"));
         login.addParameter(QStringLiteral("UserName"), DataType::String).setValue(user);
-        login.addParameter(QStringLiteral("Password"), DataType::String).setValue(QStringLiteral("Tamor2024"));
+        // The printed password as the login dialog's upper-case edit sends it.
+        login.addParameter(QStringLiteral("Password"), DataType::String).setValue(QStringLiteral("TAMOR2024"));
         login.addParameter(QStringLiteral("PasswordExpired"), DataType::Boolean, ParameterDirection::InputOutput);
         login.addParameter(QStringLiteral("ErrorMessage"), DataType::String, ParameterDirection::InputOutput);
         login.addParameter(QStringLiteral("PrimaryLogin"), DataType::Boolean).setValue(true);

@@ -36,3 +36,38 @@ SELECT geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, geo_law_sub3_name
  LIMIT 1;
 
 GRANT SELECT ON cad.cfg_geoareanames, cad.vwkv_cfggeoareanames TO tamorix_app;
+
+-- CAD: dispatch geography, alarm locations and geography views.
+
+-- Dispatch geography: street ranges with their areas.
+CREATE TABLE IF NOT EXISTS cad.cadgeo (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    street citext,
+    lowaddress integer,
+    highaddress integer,
+    quad citext,
+    city citext,
+    state citext,
+    zip citext,
+    county citext,
+    geo_primary_area citext,
+    geo_law_sub1 citext,
+    geo_law_sub2 citext,
+    geo_law_sub3 citext
+);
+CREATE INDEX IF NOT EXISTS cadgeo_street ON cad.cadgeo (street);
+
+-- Alarm locations.
+CREATE TABLE IF NOT EXISTS cad.cfg_alrm (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    alarm_location citext,
+    description citext
+);
+
+-- Geography views an employee may be given.
+CREATE TABLE IF NOT EXISTS cad.cfg_geo_views (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    descript citext
+);
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON cad.cadgeo, cad.cfg_alrm, cad.cfg_geo_views TO tamorix_app;

@@ -164,3 +164,102 @@ END
 $fn$;
 
 GRANT EXECUTE ON FUNCTION cfg.kvsp_getnextnumber(text, text, text, text) TO tamorix_app;
+
+-- CFG: units, logos, area code, choice lists, divisions, courts, property types and the
+-- employee-master look-ups.
+
+-- Units of the agencies.
+CREATE TABLE IF NOT EXISTS cfg.cfgunit (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    org_abbrev citext,
+    org_unit citext,
+    unitdesc citext,
+    geo_primary_area citext,
+    inuse smallint NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS cfgunit_org_abbrev ON cfg.cfgunit (org_abbrev, org_unit);
+
+-- The agencies' logos (JPEG).
+CREATE TABLE IF NOT EXISTS cfg.cfglogo (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    agency varchar(22),
+    description citext,
+    agencylogo bytea
+);
+CREATE INDEX IF NOT EXISTS cfglogo_agency ON cfg.cfglogo (agency);
+
+-- One row: the default telephone area code.
+CREATE TABLE IF NOT EXISTS cfg.areacode (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    areacode citext
+);
+
+-- Choice lists by group, in priority order.
+CREATE TABLE IF NOT EXISTS cfg.cfgchoices (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    groupid citext,
+    priority integer,
+    shortdescr citext,
+    longdescr citext
+);
+CREATE INDEX IF NOT EXISTS cfgchoices_groupid ON cfg.cfgchoices (groupid, priority);
+
+-- Divisions of the agency; employees name theirs by row key.
+CREATE TABLE IF NOT EXISTS cfg.cfgdivisions (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    division citext,
+    description citext
+);
+
+-- Courts.
+CREATE TABLE IF NOT EXISTS cfg.cfgcourttypes (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    courtcode citext,
+    courtdesc citext
+);
+
+-- Property types, with who changed them last.
+CREATE TABLE IF NOT EXISTS cfg.cfgpropertytype (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    propertytype citext,
+    description citext,
+    lastmodified timestamp,
+    modifiedby citext
+);
+
+-- Identification-card types.
+CREATE TABLE IF NOT EXISTS cfg.cfgid (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    description citext,
+    idtype citext
+);
+
+-- Roles of a unit.
+CREATE TABLE IF NOT EXISTS cfg.cfgunit_roles (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    id citext,
+    description citext
+);
+
+-- Stations.
+CREATE TABLE IF NOT EXISTS cfg.cfgstation (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    station citext,
+    description citext
+);
+
+-- Employee attributes.
+CREATE TABLE IF NOT EXISTS cfg.cfgattributes (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    attrib_id citext,
+    attrib_desc citext
+);
+
+-- Unit types.
+CREATE TABLE IF NOT EXISTS cfg.cfgunit_types (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    unittype citext,
+    description citext
+);
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON cfg.cfgunit, cfg.cfglogo, cfg.areacode, cfg.cfgchoices, cfg.cfgdivisions, cfg.cfgcourttypes, cfg.cfgpropertytype, cfg.cfgid, cfg.cfgunit_roles, cfg.cfgstation, cfg.cfgattributes, cfg.cfgunit_types TO tamorix_app;

@@ -332,3 +332,68 @@ GRANT EXECUTE ON FUNCTION empmast.fnkv_encryptpassword(text), empmast.fnkv_check
     empmast.kvsp_logout(text),
     empmast.kvsp_writeloginhistory(text, integer, integer, text, text, text),
     empmast.kvsp_checkpasswordstrength(text, text, text) TO tamorix_app;
+
+-- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
+CREATE TABLE IF NOT EXISTS empmast (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    perno citext NOT NULL UNIQUE,
+    name citext,
+    lname citext,
+    fname citext,
+    mname citext,
+    title citext,
+    callno citext,
+    unit citext,
+    agency citext,
+    primaryagency citext,
+    ssn citext,
+    empid citext,
+    rank citext,
+    division citext,
+    office_no citext,
+    badge_number citext,
+    hide SMALLINT NOT NULL DEFAULT 0,
+    isapparatus SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
+CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
+GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.empmast TO tamorix_app;
+
+-- EMPMAST: the employees' detail tables.
+
+-- Employees' emergency contacts.
+CREATE TABLE IF NOT EXISTS empmast.emergen (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    perno citext,
+    name citext,
+    relation citext,
+    phone citext
+);
+CREATE INDEX IF NOT EXISTS emergen_perno ON empmast.emergen (perno);
+
+-- Employees' pictures.
+CREATE TABLE IF NOT EXISTS empmast.picture (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    perno citext,
+    picture bytea,
+    picturedate timestamp
+);
+CREATE INDEX IF NOT EXISTS picture_perno ON empmast.picture (perno);
+
+-- Geography views given to an employee.
+CREATE TABLE IF NOT EXISTS empmast.empmastgeoviewxref (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    fkeyempmast varchar(22),
+    fkeygeoview varchar(22)
+);
+CREATE INDEX IF NOT EXISTS empmastgeoviewxref_fkeyempmast ON empmast.empmastgeoviewxref (fkeyempmast);
+
+-- Attributes given to an employee.
+CREATE TABLE IF NOT EXISTS empmast.cfg_empmast_attrib (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    attrib_fkey varchar(22),
+    empmast_fkey varchar(22)
+);
+CREATE INDEX IF NOT EXISTS cfg_empmast_attrib_empmast_fkey ON empmast.cfg_empmast_attrib (empmast_fkey);
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.emergen, empmast.picture, empmast.empmastgeoviewxref, empmast.cfg_empmast_attrib TO tamorix_app;

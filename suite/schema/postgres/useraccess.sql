@@ -35,3 +35,15 @@ CREATE TABLE IF NOT EXISTS useraccess.uamodules (
 );
 
 GRANT SELECT, INSERT, UPDATE, DELETE ON useraccess.accessv4, useraccess.uamodules TO tamorix_app;
+
+-- USERACCESS: agency access of employees.
+
+-- Further agencies whose records an employee may reach.
+CREATE TABLE IF NOT EXISTS useraccess.agencyaccess (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    perno citext,
+    agency citext
+);
+CREATE INDEX IF NOT EXISTS agencyaccess_perno ON useraccess.agencyaccess (perno);
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON useraccess.agencyaccess TO tamorix_app;

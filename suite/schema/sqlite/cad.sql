@@ -30,3 +30,36 @@ SELECT geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, geo_law_sub3_name
   FROM cfg_geoareanames
  ORDER BY uniquekey
  LIMIT 1;
+
+-- CAD: dispatch geography, alarm locations and geography views.
+
+-- Dispatch geography: street ranges with their areas.
+CREATE TABLE IF NOT EXISTS cadgeo (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    street TEXT COLLATE NOCASE,
+    lowaddress INTEGER,
+    highaddress INTEGER,
+    quad TEXT COLLATE NOCASE,
+    city TEXT COLLATE NOCASE,
+    state TEXT COLLATE NOCASE,
+    zip TEXT COLLATE NOCASE,
+    county TEXT COLLATE NOCASE,
+    geo_primary_area TEXT COLLATE NOCASE,
+    geo_law_sub1 TEXT COLLATE NOCASE,
+    geo_law_sub2 TEXT COLLATE NOCASE,
+    geo_law_sub3 TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS cadgeo_street ON cadgeo (street);
+
+-- Alarm locations.
+CREATE TABLE IF NOT EXISTS cfg_alrm (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    alarm_location TEXT COLLATE NOCASE,
+    description TEXT COLLATE NOCASE
+);
+
+-- Geography views an employee may be given.
+CREATE TABLE IF NOT EXISTS cfg_geo_views (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    descript TEXT COLLATE NOCASE
+);

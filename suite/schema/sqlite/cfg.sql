@@ -59,3 +59,102 @@ CREATE TABLE IF NOT EXISTS cfgnextnumber (
     lastnumber INTEGER NOT NULL,
     UNIQUE (type, agency, serverkey)
 );
+
+-- CFG: units, logos, area code, choice lists, divisions, courts, property types and the
+-- employee-master look-ups.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
+
+-- Units of the agencies.
+CREATE TABLE IF NOT EXISTS cfgunit (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    org_abbrev TEXT COLLATE NOCASE,
+    org_unit TEXT COLLATE NOCASE,
+    unitdesc TEXT COLLATE NOCASE,
+    geo_primary_area TEXT COLLATE NOCASE,
+    inuse INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS cfgunit_org_abbrev ON cfgunit (org_abbrev, org_unit);
+
+-- The agencies' logos (JPEG).
+CREATE TABLE IF NOT EXISTS cfglogo (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    agency TEXT COLLATE BINARY,
+    description TEXT COLLATE NOCASE,
+    agencylogo BLOB
+);
+CREATE INDEX IF NOT EXISTS cfglogo_agency ON cfglogo (agency);
+
+-- One row: the default telephone area code.
+CREATE TABLE IF NOT EXISTS areacode (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    areacode TEXT COLLATE NOCASE
+);
+
+-- Choice lists by group, in priority order.
+CREATE TABLE IF NOT EXISTS cfgchoices (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    groupid TEXT COLLATE NOCASE,
+    priority INTEGER,
+    shortdescr TEXT COLLATE NOCASE,
+    longdescr TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS cfgchoices_groupid ON cfgchoices (groupid, priority);
+
+-- Divisions of the agency; employees name theirs by row key.
+CREATE TABLE IF NOT EXISTS cfgdivisions (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    division TEXT COLLATE NOCASE,
+    description TEXT COLLATE NOCASE
+);
+
+-- Courts.
+CREATE TABLE IF NOT EXISTS cfgcourttypes (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    courtcode TEXT COLLATE NOCASE,
+    courtdesc TEXT COLLATE NOCASE
+);
+
+-- Property types, with who changed them last.
+CREATE TABLE IF NOT EXISTS cfgpropertytype (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    propertytype TEXT COLLATE NOCASE,
+    description TEXT COLLATE NOCASE,
+    lastmodified DATETIME,
+    modifiedby TEXT COLLATE NOCASE
+);
+
+-- Identification-card types.
+CREATE TABLE IF NOT EXISTS cfgid (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    description TEXT COLLATE NOCASE,
+    idtype TEXT COLLATE NOCASE
+);
+
+-- Roles of a unit.
+CREATE TABLE IF NOT EXISTS cfgunit_roles (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    id TEXT COLLATE NOCASE,
+    description TEXT COLLATE NOCASE
+);
+
+-- Stations.
+CREATE TABLE IF NOT EXISTS cfgstation (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    station TEXT COLLATE NOCASE,
+    description TEXT COLLATE NOCASE
+);
+
+-- Employee attributes.
+CREATE TABLE IF NOT EXISTS cfgattributes (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    attrib_id TEXT COLLATE NOCASE,
+    attrib_desc TEXT COLLATE NOCASE
+);
+
+-- Unit types.
+CREATE TABLE IF NOT EXISTS cfgunit_types (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    unittype TEXT COLLATE NOCASE,
+    description TEXT COLLATE NOCASE
+);

@@ -54,3 +54,67 @@ CREATE TABLE IF NOT EXISTS loginhistory (
     outcome TEXT COLLATE NOCASE
 );
 CREATE INDEX IF NOT EXISTS loginhistory_username ON loginhistory (username, attempttime);
+
+-- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
+CREATE TABLE IF NOT EXISTS empmast (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
+    perno VARCHAR(15) COLLATE NOCASE NOT NULL UNIQUE,
+    name VARCHAR(40) COLLATE NOCASE,
+    lname VARCHAR(30) COLLATE NOCASE,
+    fname VARCHAR(30) COLLATE NOCASE,
+    mname VARCHAR(30) COLLATE NOCASE,
+    title VARCHAR(8) COLLATE NOCASE,
+    callno VARCHAR(5) COLLATE NOCASE,
+    unit VARCHAR(40) COLLATE NOCASE,
+    agency VARCHAR(4) COLLATE NOCASE,
+    primaryagency VARCHAR(4) COLLATE NOCASE,
+    ssn VARCHAR(11) COLLATE NOCASE,
+    empid VARCHAR(15) COLLATE NOCASE,
+    rank VARCHAR(30) COLLATE NOCASE,
+    division VARCHAR(25) COLLATE NOCASE,
+    office_no VARCHAR(13) COLLATE NOCASE,
+    badge_number VARCHAR(10) COLLATE NOCASE,
+    hide INTEGER NOT NULL DEFAULT 0,
+    isapparatus INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS ix_empmast_unit ON empmast (unit);
+CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
+
+-- EMPMAST: the employees' detail tables.
+-- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
+-- that readers know their type.
+
+-- Employees' emergency contacts.
+CREATE TABLE IF NOT EXISTS emergen (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    perno TEXT COLLATE NOCASE,
+    name TEXT COLLATE NOCASE,
+    relation TEXT COLLATE NOCASE,
+    phone TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS emergen_perno ON emergen (perno);
+
+-- Employees' pictures.
+CREATE TABLE IF NOT EXISTS picture (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    perno TEXT COLLATE NOCASE,
+    picture BLOB,
+    picturedate DATETIME
+);
+CREATE INDEX IF NOT EXISTS picture_perno ON picture (perno);
+
+-- Geography views given to an employee.
+CREATE TABLE IF NOT EXISTS empmastgeoviewxref (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    fkeyempmast TEXT COLLATE BINARY,
+    fkeygeoview TEXT COLLATE BINARY
+);
+CREATE INDEX IF NOT EXISTS empmastgeoviewxref_fkeyempmast ON empmastgeoviewxref (fkeyempmast);
+
+-- Attributes given to an employee.
+CREATE TABLE IF NOT EXISTS cfg_empmast_attrib (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    attrib_fkey TEXT COLLATE BINARY,
+    empmast_fkey TEXT COLLATE BINARY
+);
+CREATE INDEX IF NOT EXISTS cfg_empmast_attrib_empmast_fkey ON cfg_empmast_attrib (empmast_fkey);

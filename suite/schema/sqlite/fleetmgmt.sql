@@ -5,3 +5,18 @@
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+
+-- FLEETMGMT: fleet vehicles.
+
+-- Fleet vehicles, assigned to an employee by personnel number.
+CREATE TABLE IF NOT EXISTS vehicle (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    vehicleno TEXT COLLATE NOCASE,
+    assignno TEXT COLLATE NOCASE,
+    year INTEGER,
+    make TEXT COLLATE NOCASE,
+    model TEXT COLLATE NOCASE,
+    color TEXT COLLATE NOCASE,
+    plate TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS vehicle_assignno ON vehicle (assignno);

@@ -59,6 +59,10 @@ CREATE INDEX IF NOT EXISTS ix_receipts_receivedate ON receipts (receivedate);
 CREATE INDEX IF NOT EXISTS ix_receipts_attorneyid ON receipts (attorneyid);
 CREATE INDEX IF NOT EXISTS ix_receipts_caseno ON receipts (caseno);
 CREATE INDEX IF NOT EXISTS ix_receipts_agencyno ON receipts (agencyno);
+CREATE INDEX IF NOT EXISTS ix_receipts_clerk ON receipts (clerk);
+CREATE INDEX IF NOT EXISTS ix_receipts_processtypefkey ON receipts (processtypefkey);
+CREATE INDEX IF NOT EXISTS ix_receipts_serveby ON receipts (serveby);
+CREATE INDEX IF NOT EXISTS ix_receipts_courtname ON receipts (courtname);
 
 -- DOCKETS: one row per writ of execution.
 CREATE TABLE IF NOT EXISTS dockets (
@@ -100,6 +104,10 @@ CREATE INDEX IF NOT EXISTS ix_dockets_receivedate ON dockets (receivedate);
 CREATE INDEX IF NOT EXISTS ix_dockets_servedby ON dockets (servedby);
 CREATE INDEX IF NOT EXISTS ix_dockets_attorneyid ON dockets (attorneyid);
 CREATE INDEX IF NOT EXISTS ix_dockets_caseno ON dockets (caseno);
+CREATE INDEX IF NOT EXISTS ix_dockets_clerk ON dockets (clerk);
+CREATE INDEX IF NOT EXISTS ix_dockets_agencyno ON dockets (agencyno);
+CREATE INDEX IF NOT EXISTS ix_dockets_stateno ON dockets (stateno);
+CREATE INDEX IF NOT EXISTS ix_dockets_judgementdate ON dockets (judgementdate);
 
 -- LEVY: one row per levy of an execution.
 CREATE TABLE IF NOT EXISTS levy (
@@ -155,6 +163,8 @@ CREATE INDEX IF NOT EXISTS ix_levy_receiptno ON levy (receiptno);
 CREATE INDEX IF NOT EXISTS ix_levy_leviedby ON levy (leviedby);
 CREATE INDEX IF NOT EXISTS ix_levy_levydate ON levy (levydate);
 CREATE INDEX IF NOT EXISTS ix_levy_status ON levy (status);
+CREATE INDEX IF NOT EXISTS ix_levy_clerk ON levy (clerk);
+CREATE INDEX IF NOT EXISTS ix_levy_assignedto ON levy (assignedto);
 
 -- LEVYEXP: costs of a levy.
 CREATE TABLE IF NOT EXISTS levyexp (
@@ -263,6 +273,7 @@ CREATE INDEX IF NOT EXISTS ix_subjects_name ON subjects (name);
 CREATE INDEX IF NOT EXISTS ix_subjects_servedby ON subjects (servedby);
 CREATE INDEX IF NOT EXISTS ix_subjects_assignedto ON subjects (assignedto);
 CREATE INDEX IF NOT EXISTS ix_subjects_mnino ON subjects (mnino);
+CREATE INDEX IF NOT EXISTS ix_subjects_svcdate ON subjects (svcdate);
 
 -- ReceiptFee: child-support fines of a document.
 CREATE TABLE IF NOT EXISTS receiptfee (

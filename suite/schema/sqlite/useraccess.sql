@@ -29,3 +29,13 @@ CREATE TABLE IF NOT EXISTS uamodules (
     leveldesc TEXT COLLATE NOCASE,
     available INTEGER NOT NULL DEFAULT 1
 );
+
+-- USERACCESS: agency access of employees.
+
+-- Further agencies whose records an employee may reach.
+CREATE TABLE IF NOT EXISTS agencyaccess (
+    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    perno TEXT COLLATE NOCASE,
+    agency TEXT COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS agencyaccess_perno ON agencyaccess (perno);

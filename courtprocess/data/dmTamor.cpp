@@ -1,0 +1,662 @@
+#include "courtprocess/data/dmTamor.h"
+
+#include "framework/config/KvConfigInfo.h"
+#include "framework/data/KvDBLib.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/data/KvSQLDatabase.h"
+#include "framework/data/KvUniqueID.h"
+#include "platform/crash/ErrorBox.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+TdtmTamor *dtmTamor = nullptr;
+
+namespace {
+
+QStringList lines(std::initializer_list<const char *> texts)
+{
+    QStringList result;
+    for (const char *text : texts)
+        result << QString::fromLatin1(text);
+    return result;
+}
+
+// A persistent field: name, display label and width, type, size, read-only.
+struct FieldDefinition
+{
+    const char *name;
+    const char *label;
+    int width;
+    DataType type;
+    int size;
+    bool readOnly;
+};
+
+void declareFields(Dataset &dataset, std::initializer_list<FieldDefinition> definitions)
+{
+    for (const FieldDefinition &definition : definitions) {
+        Field &field = dataset.addField(QString::fromLatin1(definition.name), definition.type, definition.size);
+        if (definition.label)
+            field.setDisplayLabel(QString::fromLatin1(definition.label));
+        if (definition.width > 0)
+            field.setDisplayWidth(definition.width);
+        field.setReadOnly(definition.readOnly);
+    }
+}
+
+constexpr DataType Text = DataType::String;
+constexpr DataType Memo = DataType::Memo;
+constexpr DataType Stamp = DataType::DateTime;
+constexpr DataType Flag = DataType::Boolean;
+
+void showWarningBox(const QString &message)
+{
+    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
+
+// The employee look-up of the record forms: the visible, non-apparatus employees of the
+// configured units (of all units with UseAllUnits), and always the employee already stored.
+const char *const kEmpMastLookupSql =
+    "SELECT   NAME, PERNO, UNIT, UNIQUEKEY, HIDE, ISAPPARATUS FROM   EMPMAST WHERE   HIDE = 0 AND ISAPPARATUS = 0 AND  "
+    "(     UNIT IN ( SELECT NAME FROM tamor.TAMORLOOKUP WHERE CODE = 'U' )     OR :UseAllUnits = 1   ) OR   "
+    "PERNO = :PerNo ORDER BY   NAME";
+
+} // namespace
+
+TdtmTamor::TdtmTamor(QObject *AOwner)
+    : DataModule(AOwner)
+{
+    Today = [] { return QDate::currentDate(); };
+    ShowWarning = showWarningBox;
+    CreateComponents();
+    KvConfigInfo->Loaded();
+}
+
+TdtmTamor::~TdtmTamor() = default;
+
+// ---------------------------------------------------------------- stored definition
+
+void TdtmTamor::CreateComponents()
+{
+    KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
+    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    const auto connection = [this](const char *name, const char *program) {
+        auto *database = new TKvSQLDatabase(this);
+        database->setObjectName(QString::fromLatin1(name));
+        database->SetKvConfigInfo(KvConfigInfo);
+        database->SetProgramName(QString::fromLatin1(program));
+        return database;
+    };
+    dbTamor = connection("dbTamor", "TAMOR");
+    dbCad = connection("dbCad", "CAD");
+    dbEmpMast = connection("dbEmpMast", "EMPMAST");
+
+    CreateDocumentDatasets();
+    CreateCodeDatasets();
+    CreateEmployeeLookups();
+    CreateDataSources();
+    ConnectEvents();
+}
+
+void TdtmTamor::ConnectEvents()
+{
+    const Dataset::Handler afterInsert = [this](Dataset &dataset) { AllDataSetsAfterInsert(dataset); };
+    for (Dataset *dataset : std::initializer_list<Dataset *>{
+             tblDocMain, tblExecMain, tblDocView, tblExecView, tblSubjects, tblSTS, qryReceiptFee, tblLevy, tblDebtors,
+             tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt, tblLevyLookup, tblTemplates, tblNextNo, tblSvcTypes,
+             tblRecStatus, tblExecStatus, tblCLDFees, tblLevyFees, tblCourts, tblCounties, tblEmpMastUnits, tblAttorneys,
+             tblPermAttorneys})
+        dataset->setHandler(Dataset::Event::AfterInsert, afterInsert);
+    qryReceiptFee->setHandler(Dataset::Event::AfterPost, [this](Dataset &dataset) { qryReceiptFeeAfterPost(dataset); });
+    tblDocView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblDocViewAfterScroll(dataset); });
+    tblExecView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblExecViewAfterScroll(dataset); });
+    tblSTS->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblSTSAfterScroll(dataset); });
+    tblLevy->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblLevyAfterScroll(dataset); });
+}
+
+TKvMSQuery *TdtmTamor::NewQuery(const char *name, TKvSQLDatabase *database, const QStringList &sqlLines)
+{
+    auto *query = new TKvMSQuery(this);
+    query->setObjectName(QString::fromLatin1(name));
+    query->setProperty("connectionName", database->objectName());
+    query->sql().setLines(sqlLines);
+    return query;
+}
+
+TKvMSTable *TdtmTamor::NewTable(const char *name, const QString &table, const QString &order)
+{
+    auto *dataset = new TKvMSTable(this);
+    dataset->setObjectName(QString::fromLatin1(name));
+    dataset->setProperty("connectionName", dbTamor->objectName());
+    dataset->setTableName(table);
+    dataset->setOrderFields(order);
+    return dataset;
+}
+
+void TdtmTamor::CreateDocumentDatasets()
+{
+    // One row per subject of each document; a document without subjects gives one row.
+    tblDocMain = NewQuery("tblDocMain", dbTamor, lines({
+        "SELECT",
+        "  R.RECEIPTNO, S.NAME, CATEGORY, R.STATUS, CASENO, AGENCYNO, RECEIVEDATE, TYPEWRIT,",
+        "  RTRIM(LTRIM(S.STREETNU)) AS STREETNO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
+        "  RTRIM(LTRIM(S.APPT)) AS APT, S.CITY, DEFENDANT, PLAINTIFF, SVCDATE, E.NAME AS SERVEDBYNAME,",
+        "  S.SERVEDBY, R.ATTORNEYID, R.UNIQUEKEY, S.UNIQUEKEY AS SubjectKey, COURTNAME,",
+        "  R.ProcessTypeFKey, C.ProcessDescription, R.ServeBy",
+        "FROM",
+        "  Receipts R ",
+        "  LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO",
+        "  LEFT OUTER JOIN Attorneys A on R.ATTORNEYID = A.ATTORNEYID",
+        "  LEFT OUTER JOIN empmast.EmpMast E ON E.PERNO = S.SERVEDBY",
+        "  LEFT JOIN TamorProcessTypes C ON R.ProcessTypeFKey = C.UniqueKey",
+        "WHERE",
+        "  1=1",
+        "  &FILTERS",
+        "ORDER BY",
+        "  S.NAME"}));
+    // One row per subject (debtor) of each execution.
+    tblExecMain = NewQuery("tblExecMain", dbTamor, lines({
+        "SELECT",
+        "  D.RECEIPTNO, S.NAME, D.STATUS, AGENCYNO, CASENO, STATENO, D.RECEIVEDATE, TYPEOFPROCESS,",
+        "  RTRIM(LTRIM(S.STREETNU)) AS STREENO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
+        "  RTRIM(LTRIM(S.APPT)) AS APT, S.CITY, DEFENDANT, PLAINTIFF, D.THIRDPARTY, D.UNIQUEKEY,",
+        "  S.UNIQUEKEY AS SubjectKey, D.ATTORNEYID, JUDGEMENTDATE, COURTNAME",
+        "FROM",
+        "  Dockets D ",
+        "  LEFT OUTER JOIN Subjects S ON S.RECEIPTNO = D.RECEIPTNO",
+        "  LEFT OUTER JOIN Attorneys A on D.ATTORNEYID = A.ATTORNEYID",
+        "WHERE",
+        "1=1",
+        "&FILTERS"}));
+    for (TKvMSQuery *grid : {tblDocMain, tblExecMain})
+        grid->setMacro(QStringLiteral("FILTERS"), QString());
+    declareFields(*tblDocMain, {
+        {"RECEIPTNO", "Document No", 20, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
+        {"CATEGORY", "Category", 3, Text, 3, false}, {"STATUS", "Status", 15, Text, 15, false},
+        {"CASENO", "Case No", 20, Text, 20, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
+        {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false}, {"STREETNO", "Street No", 6, Text, 6, true},
+        {"STREETDIR", "Dir", 3, Text, 2, true}, {"STREET", "Street", 30, Text, 30, false},
+        {"APT", "Apt", 10, Text, 10, true}, {"CITY", "City", 18, Text, 18, false},
+        {"DEFENDANT", "Defendant", 20, Memo, 0, false}, {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false},
+        {"SVCDATE", "Svc Date", 18, Stamp, 0, false}, {"SERVEDBYNAME", "Served By", 40, Text, 40, false},
+        {"COURTNAME", "Court Name", 40, Text, 40, false}, {"ProcessDescription", nullptr, 0, Text, 50, false},
+        {"TYPEWRIT", nullptr, 0, Memo, 0, false}, {"SubjectKey", nullptr, 0, Text, 22, false},
+        {"ServeBy", nullptr, 0, Stamp, 0, false}});
+    declareFields(*tblExecMain, {
+        {"RECEIPTNO", "Execution No", 23, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
+        {"STATUS", "Status", 15, Text, 15, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
+        {"CASENO", "Case No", 20, Text, 20, false}, {"STATENO", "State No", 20, Text, 20, false},
+        {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false}, {"TYPEOFPROCESS", "Type", 20, Memo, 0, false},
+        {"STREENO", "Street No", 7, Text, 6, false}, {"STREETDIR", "Dir", 3, Text, 2, false},
+        {"STREET", "Street", 30, Text, 30, false}, {"APT", "Apt", 10, Text, 10, false},
+        {"CITY", "City", 18, Text, 18, false}, {"DEFENDANT", "Defendant", 20, Memo, 0, false},
+        {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false}, {"THIRDPARTY", "Third Party", 20, Memo, 0, false},
+        {"JUDGEMENTDATE", "Judgement Date", 18, Stamp, 0, false}, {"COURTNAME", "Court Name", 40, Text, 40, false},
+        {"SubjectKey", nullptr, 0, Text, 22, false}});
+
+    tblDocView = NewQuery("tblDocView", dbTamor, lines({
+        "SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
+        "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE", "  R.RECEIPTNO = :RECEIPTNO"}));
+    tblExecView = NewQuery("tblExecView", dbTamor, lines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}));
+    tblSubjects = NewQuery("tblSubjects", dbTamor, lines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}));
+    tblSTS = NewQuery("tblSTS", dbTamor, lines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
+                                                "ORDER BY RECEIPTNO"}));
+    declareFields(*tblSTS, {
+        {"ENTERED", nullptr, 0, Stamp, 0, false}, {"LEVYNO", nullptr, 0, Text, 12, false},
+        {"ROLE", nullptr, 0, Text, 2, false}, {"SUBJECTTYPE", nullptr, 0, Text, 1, false},
+        {"MNINO", nullptr, 0, Text, 20, false}, {"NAME", nullptr, 0, Text, 70, false},
+        {"ALIAS", nullptr, 0, Text, 40, false}, {"DBA", nullptr, 0, Text, 40, false},
+        {"STREETNU", nullptr, 0, Text, 6, false}, {"DIR", nullptr, 0, Text, 2, false},
+        {"STREET", nullptr, 0, Text, 30, false}, {"APPT", nullptr, 0, Text, 10, false},
+        {"CITY", nullptr, 0, Text, 18, false}, {"STATE", nullptr, 0, Text, 2, false},
+        {"ZIP", nullptr, 0, Text, 10, false}, {"GEOAREA", nullptr, 0, Text, 4, false},
+        {"GEOSUB1", nullptr, 0, Text, 4, false}, {"GEOSUB2", nullptr, 0, Text, 4, false},
+        {"GEOSUB3", nullptr, 0, Text, 4, false}, {"PHONE", nullptr, 0, Text, 15, false},
+        {"ALTSTREET", nullptr, 0, Text, 30, false}, {"ALTCITY", nullptr, 0, Text, 18, false},
+        {"ALTSTATE", nullptr, 0, Text, 2, false}, {"ALTZIP", nullptr, 0, Text, 10, false},
+        {"ALTPHONE", nullptr, 0, Text, 15, false}, {"PROFILE", nullptr, 0, Text, 120, false},
+        {"COURTTIME", nullptr, 0, Stamp, 0, false}, {"WITNESSFEE", nullptr, 0, Flag, 0, false},
+        {"ASSIGNTYPE", nullptr, 0, Text, 1, false}, {"ASSIGNEDTO", nullptr, 0, Text, 30, false},
+        {"OFFICERDATE", nullptr, 0, Stamp, 0, false}, {"OFFICERTIME", nullptr, 0, Stamp, 0, false},
+        {"SVCCOUNTY", nullptr, 0, Text, 1, false}, {"SERVEDBY", nullptr, 0, Text, 30, false},
+        {"TITLE", nullptr, 0, Text, 8, false}, {"SVCDATE", nullptr, 0, Stamp, 0, false},
+        {"SVCTIME", nullptr, 0, Stamp, 0, false}, {"SVCLOCATION", nullptr, 0, Text, 75, false},
+        {"PRINTSVCLOCATION", nullptr, 0, Flag, 0, false}, {"SVCTYPE", nullptr, 0, Text, 2, false},
+        {"SVCINFO1", nullptr, 0, Text, 50, false}, {"SVCINFO2", nullptr, 0, Text, 60, false},
+        {"COMMENTS", nullptr, 0, Memo, 0, false}, {"PRINTCOMMENTS", nullptr, 0, Flag, 0, false},
+        {"SUPPINFO", nullptr, 0, Memo, 0, false}, {"CONFINE", nullptr, 0, Memo, 0, false},
+        {"ENFORCEABLE", nullptr, 0, Memo, 0, false}, {"FEESEARNED", nullptr, 0, Memo, 0, false},
+        {"PURGE", nullptr, 0, Memo, 0, false}, {"OTHER", nullptr, 0, Memo, 0, false},
+        {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false}, {"UNIQUEKEY", nullptr, 0, Text, 22, false},
+        {"RECEIPTNO", nullptr, 0, Text, 20, false}});
+    qryReceiptFee = NewQuery("qryReceiptFee", dbTamor, lines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}));
+    qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
+    qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);
+    for (TKvMSQuery *record : {tblDocView, tblExecView, tblSubjects, tblSTS})
+        record->parameter(QStringLiteral("RECEIPTNO")).setDataType(DataType::String);
+
+    tblLevy = NewTable("tblLevy", QStringLiteral("LEVY"));
+    tblDebtors = NewTable("tblDebtors", QStringLiteral("SUBJECTS"));
+    tblLevyExp = NewTable("tblLevyExp", QStringLiteral("LEVYEXP"));
+    tblLevyPay = NewTable("tblLevyPay", QStringLiteral("LEVYPAY"));
+    tblLevyDep = NewTable("tblLevyDep", QStringLiteral("LEVYDEP"));
+    tblLevyInt = NewTable("tblLevyInt", QStringLiteral("LEVYINT"));
+    tblLevyLookup = NewTable("tblLevyLookup", QStringLiteral("LEVY"));
+
+    spGetExecutionFinancialHistory = new TKvMSStoredProc(this);
+    spGetExecutionFinancialHistory->setObjectName(QStringLiteral("spGetExecutionFinancialHistory"));
+    spGetExecutionFinancialHistory->setProperty("connectionName", dbTamor->objectName());
+    spGetExecutionFinancialHistory->setProcedureName(QStringLiteral("spkv_GetExecutionFinancialHistory"));
+    spGetExecutionFinancialHistory->addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
+    spGetExecutionFinancialHistory->addParameter(QStringLiteral("LevyNo"), DataType::String, ParameterDirection::Input, 12);
+    spGetExecutionFinancialHistory->addParameter(QStringLiteral("BeginDate"), DataType::DateTime);
+    spGetExecutionFinancialHistory->addParameter(QStringLiteral("EndDate"), DataType::DateTime);
+
+    qryTamor = NewQuery("qryTamor", dbTamor);
+    qryTamor2 = NewQuery("qryTamor2", dbTamor);
+    qryTamor3 = NewQuery("qryTamor3", dbTamor);
+    qryTamor4 = NewQuery("qryTamor4", dbTamor);
+    qryTamor5 = NewQuery("qryTamor5", dbTamor);
+    qryTamor6 = NewQuery("qryTamor6", dbTamor);
+}
+
+void TdtmTamor::CreateCodeDatasets()
+{
+    tblTemplates = NewTable("tblTemplates", QStringLiteral("TEMPLATES"));
+    tblNextNo = NewTable("tblNextNo", QStringLiteral("NEXTNO"));
+    tblSvcTypes = NewTable("tblSvcTypes", QStringLiteral("SVCTYPES"), QStringLiteral("Category, Type"));
+    tblRecStatus = NewTable("tblRecStatus", QStringLiteral("STATUSTYPES"));
+    tblExecStatus = NewTable("tblExecStatus", QStringLiteral("STATUSTYPES"));
+    qryDocStatusTypes = NewQuery("qryDocStatusTypes", dbTamor, lines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'R'", "ORDER BY NAME"}));
+    qryExecStatusTypes = NewQuery("qryExecStatusTypes", dbTamor, lines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'E'", "ORDER BY NAME"}));
+    tblCLDFees = NewTable("tblCLDFees", QStringLiteral("TamorLookup"));
+    tblLevyFees = NewTable("tblLevyFees", QStringLiteral("TamorLookup"));
+    tblCourts = NewTable("tblCourts", QStringLiteral("TamorLookup"));
+    tblCounties = NewTable("tblCounties", QStringLiteral("TamorLookup"));
+    tblEmpMastUnits = NewTable("tblEmpMastUnits", QStringLiteral("TamorLookup"));
+    tblAttorneys = NewTable("tblAttorneys", QStringLiteral("ATTORNEYS"));
+    tblPermAttorneys = NewTable("tblPermAttorneys", QStringLiteral("ATTORNEYS"));
+    qryAttorneys = NewQuery("qryAttorneys", dbTamor);
+    qryFirmNameSearch = NewQuery("qryFirmNameSearch", dbTamor, lines({"SELECT DISTINCT ", "   FIRMNAME ", "FROM ATTORNEYS", "ORDER BY FIRMNAME"}));
+    qryAgentNameSearch = NewQuery("qryAgentNameSearch", dbTamor, lines({
+        "SELECT",
+        "  ATTORNEYID,",
+        "  CASE WHEN RTRIM(LTRIM(COALESCE(LNAME, ''))) = '' THEN FMNAME ELSE LNAME || ', ' || FMNAME END AS AgentName,",
+        "  FIRMNAME,",
+        "  CITY",
+        "FROM tamor.ATTORNEYS",
+        "ORDER BY AgentName"}));
+
+    // The macro's stored value matches no category until the main window fills the list.
+    qryTamorProcessTypes = NewQuery("qryTamorProcessTypes", dbTamor, lines({
+        "SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
+        "  Include = 1 AND", "  CategoryCode IN (&AvailableCategories)", "ORDER BY", "  ProcessDescription"}));
+    qryTamorProcessTypes->setMacro(QStringLiteral("AvailableCategories"), QStringLiteral("''"));
+    qryTamorProcessTypes2 = NewQuery("qryTamorProcessTypes2", dbTamor, lines({
+        "SELECT", "  UniqueKey,", "  CategoryCode,", "  UPPER(ProcessDescription) AS ProcessDescription", "FROM",
+        "  TamorProcessTypes", "WHERE", "  Include = 1 AND", "  CategoryCode = :CurrentCategory", "ORDER BY",
+        "  ProcessDescription"}));
+    qryTamorProcessTypes2->setReadOnly(true);
+    qryTamorProcessTypes2->parameter(QStringLiteral("CurrentCategory")).setDataType(DataType::String);
+    qryProcessTypes = NewQuery("qryProcessTypes", dbTamor, lines({
+        "SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
+        "  Include = 1", "ORDER BY", "  ProcessDescription"}));
+    qryGetDescriptionFromProcessTypeFKey = NewQuery("qryGetDescriptionFromProcessTypeFKey", dbTamor, lines({
+        "SELECT", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE", "  Include = 1 AND",
+        "  UniqueKey = :ProcessTypeFKey"}));
+    qryGetDescriptionFromProcessTypeFKey->parameter(QStringLiteral("ProcessTypeFKey")).setDataType(DataType::String);
+
+    qryUsers = NewQuery("qryUsers", dbEmpMast, lines({
+        "SELECT U.PERNO, U.USERNAME, E.HIDE, E.NAME", "FROM USERS U", "LEFT JOIN", "  EMPMAST E", "  ON U.PERNO = E.PERNO",
+        "WHERE E.HIDE = 0", "ORDER BY U.USERNAME"}));
+}
+
+void TdtmTamor::CreateEmployeeLookups()
+{
+    qryEmpMastLookup = NewQuery("qryEmpMastLookup", dbEmpMast);
+    const auto lookup = [this](const char *name) {
+        return NewQuery(name, dbEmpMast, lines({"SELECT NAME, PERNO FROM EMPMAST ORDER BY NAME"}));
+    };
+    qryEmpMast_STS_ServedBy = lookup("qryEmpMast_STS_ServedBy");
+    qryEmpMast_STS_AssignedTo = lookup("qryEmpMast_STS_AssignedTo");
+    qryEmpMast_Levy_AssignedTo = lookup("qryEmpMast_Levy_AssignedTo");
+    qryEmpMast_Levy_LeviedBy = lookup("qryEmpMast_Levy_LeviedBy");
+    qryEmpMast_ExecView_ServedBy = lookup("qryEmpMast_ExecView_ServedBy");
+    qryEmpMast_Levy_Clerk = lookup("qryEmpMast_Levy_Clerk");
+    qryEmpMast_DocView_Clerk = lookup("qryEmpMast_DocView_Clerk");
+    qryEmpMast_ExecView_Clerk = lookup("qryEmpMast_ExecView_Clerk");
+}
+
+void TdtmTamor::CreateDataSources()
+{
+    const auto source = [this](const char *name, Dataset *dataset) {
+        auto *dataSource = new DataSource(dataset, this);
+        dataSource->setObjectName(QString::fromLatin1(name));
+        return dataSource;
+    };
+    dsDocMain = source("dsDocMain", tblDocMain);
+    dsExecMain = source("dsExecMain", tblExecMain);
+    dsDocView = source("dsDocView", tblDocView);
+    dsExecView = source("dsExecView", tblExecView);
+    dsSubjects = source("dsSubjects", tblSubjects);
+    dsSTS = source("dsSTS", tblSTS);
+    dsReceiptFee = source("dsReceiptFee", qryReceiptFee);
+    dsLevy = source("dsLevy", tblLevy);
+    dsDebtors = source("dsDebtors", tblDebtors);
+    dsLevyExp = source("dsLevyExp", tblLevyExp);
+    dsLevyPay = source("dsLevyPay", tblLevyPay);
+    dsLevyDep = source("dsLevyDep", tblLevyDep);
+    dsLevyInt = source("dsLevyInt", tblLevyInt);
+    dsLevyLookup = source("dsLevyLookup", tblLevyLookup);
+    dsTemplates = source("dsTemplates", tblTemplates);
+    dsNextNo = source("dsNextNo", tblNextNo);
+    dsSvcTypes = source("dsSvcTypes", tblSvcTypes);
+    dsRecStatus = source("dsRecStatus", tblRecStatus);
+    dsExecStatus = source("dsExecStatus", tblExecStatus);
+    dsCLDFees = source("dsCLDFees", tblCLDFees);
+    dsLevyFees = source("dsLevyFees", tblLevyFees);
+    dsCourts = source("dsCourts", tblCourts);
+    dsCounties = source("dsCounties", tblCounties);
+    dsEmpMastUnits = source("dsEmpMastUnits", tblEmpMastUnits);
+    dsAttorneys = source("dsAttorneys", tblAttorneys);
+    dsPermAttorneys = source("dsPermAttorneys", tblPermAttorneys);
+    dsEmpMastLookup = source("dsEmpMastLookup", qryEmpMastLookup);
+    dsQryTamor = source("dsQryTamor", qryTamor);
+    dsQryTamor2 = source("dsQryTamor2", qryTamor2);
+    dsQryTamor3 = source("dsQryTamor3", qryTamor3);
+    dsQryTamor4 = source("dsQryTamor4", qryTamor4);
+    dsQryTamor5 = source("dsQryTamor5", qryTamor5);
+    dsQryTamor6 = source("dsQryTamor6", qryTamor6);
+    dtsTamorProcessTypes = source("dtsTamorProcessTypes", qryTamorProcessTypes);
+    dsTamorProcessTypes2 = source("dsTamorProcessTypes2", qryTamorProcessTypes2);
+    dtsUsers = source("dtsUsers", qryUsers);
+    dtsGetExecutionFinancialHistory = source("dtsGetExecutionFinancialHistory", spGetExecutionFinancialHistory);
+}
+
+// ---------------------------------------------------------------- creation
+
+void TdtmTamor::Attach(Dataset &dataset)
+{
+    if (dataset.connection())
+        return;
+    auto *database = findChild<TKvSQLDatabase *>(dataset.property("connectionName").toString(), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(database);
+    dataset.setConnection(&database->connection());
+}
+
+void TdtmTamor::DataModuleCreate()
+{
+    // The agent queries are stored open: they connect dbTamor first.
+    for (Dataset *dataset : findChildren<Dataset *>(QString(), Qt::FindDirectChildrenOnly))
+        Attach(*dataset);
+    qryFirmNameSearch->open();
+    qryAgentNameSearch->open();
+
+    for (TKvMSQuery *lookup : {qryEmpMast_STS_ServedBy, qryEmpMast_STS_AssignedTo, qryEmpMast_Levy_AssignedTo,
+                               qryEmpMast_Levy_LeviedBy, qryEmpMast_Levy_Clerk, qryEmpMast_ExecView_ServedBy,
+                               qryEmpMast_ExecView_Clerk, qryEmpMast_DocView_Clerk})
+        InitializeEmpMastLookupQuery(*lookup);
+
+    tblTemplates->open();
+    SetTableOrder(*tblSvcTypes, QStringLiteral("Category, Type"));
+    tblSvcTypes->open();
+    tblDocView->open();
+    tblAttorneys->open();
+    tblPermAttorneys->open();
+    qryDocStatusTypes->open();
+
+    OpenFiltered(*tblPermAttorneys, QStringLiteral("Status = 'P'"));
+    OpenFiltered(*tblCLDFees, QStringLiteral("Code = '1'"));
+    OpenFiltered(*tblLevyFees, QStringLiteral("Code = '2'"));
+    OpenFiltered(*tblRecStatus, QStringLiteral("Code = 'R'"));
+    OpenFiltered(*tblExecStatus, QStringLiteral("Code = 'E'"));
+    OpenFiltered(*tblCourts, QStringLiteral("Code = 'C'"));
+    OpenFiltered(*tblCounties, QStringLiteral("Code = 'Y'"));
+    OpenFiltered(*tblEmpMastUnits, QStringLiteral("Code = 'U'"));
+
+    tblNextNo->open();
+    tblExecView->open();
+    tblLevy->open();
+    tblLevyLookup->open();
+
+    tblDebtors->open();
+    tblDebtors->setFiltered(false);
+    tblDebtors->setFilter(QStringLiteral("Role = 'D'"));
+    tblDebtors->setFiltered(true);
+    MakeLevyDetail(*tblDebtors, QStringLiteral("LevyNo, Name"));
+    MakeLevyDetail(*tblLevyExp, QStringLiteral("LevyNo, ExpDate, Type"));
+    MakeLevyDetail(*tblLevyPay, QStringLiteral("LevyNo, PayDate, Amount"));
+    MakeLevyDetail(*tblLevyDep, QStringLiteral("LevyNo, DepDate, Amount"));
+    MakeLevyDetail(*tblLevyInt, QStringLiteral("LevyNo, DateFrom"));
+
+    qryUsers->open();
+    qryExecStatusTypes->open();
+    qryProcessTypes->open();
+}
+
+void TdtmTamor::OpenFiltered(TKvMSTable &table, const QString &filter)
+{
+    table.open();
+    table.setFiltered(false);
+    table.setFilter(filter);
+    table.setFiltered(true);
+}
+
+void TdtmTamor::MakeLevyDetail(TKvMSTable &table, const QString &order)
+{
+    table.open();
+    SetTableOrder(table, order);
+    table.setMasterSource(tblLevy, QStringLiteral("LevyNo"), QStringLiteral("LevyNo"));
+}
+
+// ---------------------------------------------------------------- counters
+
+QString TdtmTamor::GetNextTamorNo(const QString &sWhat)
+{
+    tblNextNo->refresh();
+    SetTableOrder(*tblNextNo, QStringLiteral("Type"));
+    tblNextNo->first();
+    if (!tblNextNo->locate(QStringLiteral("Type"), sWhat))
+        return QStringLiteral("ERROR");
+
+    // The edit takes the counter row's lock and re-reads the row: only then is the value ours.
+    tblNextNo->edit();
+    QString number;
+    try {
+        Field &nextNo = tblNextNo->fieldByName(QStringLiteral("NextNo"));
+        number = nextNo.asString().trimmed();
+        bool isNumber = false;
+        const qlonglong value = number.toLongLong(&isNumber);
+        if (!isNumber)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(number));
+        nextNo.setValue(value + 1);
+        tblNextNo->post();
+    } catch (...) {
+        if (tblNextNo->isEditing())
+            tblNextNo->cancel();
+        throw;
+    }
+    return number + QLatin1Char('-') + QStringLiteral("%1").arg(Today().year() % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString TdtmTamor::GetNextReceiptNo(const QString &sType)
+{
+    if (!TemplatesFlag(QStringLiteral("AutoReceipt")))
+        return QString();
+    const QString number = GetNextTamorNo(QStringLiteral("RECEIPT"));
+    if (number == QLatin1String("ERROR")) {
+        ShowWarning(QStringLiteral("Error getting next receipt number."));
+        return QString();
+    }
+    return number + QLatin1Char('-') + sType;
+}
+
+bool TdtmTamor::TemplatesFlag(const QString &field)
+{
+    if (!tblTemplates->isActive() || tblTemplates->isEmpty())
+        return false;
+    return tblTemplates->fieldByName(field).asBoolean();
+}
+
+QString TdtmTamor::GetDescriptionFromProcessTypeFKey(const QString &AProcessTypeFKey)
+{
+    qryGetDescriptionFromProcessTypeFKey->close();
+    qryGetDescriptionFromProcessTypeFKey->parameter(QStringLiteral("ProcessTypeFKey")).setValue(AProcessTypeFKey);
+    qryGetDescriptionFromProcessTypeFKey->open();
+    const QString description = qryGetDescriptionFromProcessTypeFKey->isEmpty()
+                                    ? QString()
+                                    : qryGetDescriptionFromProcessTypeFKey->fieldByName(QStringLiteral("ProcessDescription")).asString();
+    qryGetDescriptionFromProcessTypeFKey->close();
+    return description;
+}
+
+// ---------------------------------------------------------------- categories
+
+void TdtmTamor::SetAvailableCategories(const QStringList &categories)
+{
+    FAvailableCategories = categories;
+    UpdateAvailableCategories();
+}
+
+void TdtmTamor::AddAvailableCategory(const QString &category)
+{
+    FAvailableCategories << category;
+    UpdateAvailableCategories();
+}
+
+void TdtmTamor::ClearAvailableCategories()
+{
+    FAvailableCategories.clear();
+    UpdateAvailableCategories();
+}
+
+void TdtmTamor::UpdateAvailableCategories()
+{
+    QStringList quoted;
+    for (const QString &category : FAvailableCategories) {
+        QString text = category;
+        quoted << QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    // An empty list matches no category (an empty IN list would be an SQL error).
+    const QString macro = quoted.isEmpty() ? QStringLiteral("NULL") : quoted.join(QStringLiteral(", "));
+    const bool wasOpen = qryTamorProcessTypes->isActive();
+    qryTamorProcessTypes->close();
+    qryTamorProcessTypes->setMacro(QStringLiteral("AvailableCategories"), macro);
+    if (wasOpen)
+        qryTamorProcessTypes->open();
+}
+
+// ---------------------------------------------------------------- employee look-ups
+
+void TdtmTamor::InitializeEmpMastLookupQuery(TKvMSQuery &query)
+{
+    query.close();
+    query.setSql(QString::fromLatin1(kEmpMastLookupSql));
+    query.parameter(QStringLiteral("UseAllUnits")).setDataType(DataType::Boolean);
+    query.parameter(QStringLiteral("PerNo")).setDataType(DataType::String);
+}
+
+void TdtmTamor::RefreshEmpMastLookup(TKvMSQuery &query, const QString &PerNo, bool UseAllUnits)
+{
+    const Parameter &useAllUnits = query.parameter(QStringLiteral("UseAllUnits"));
+    const Parameter &perNo = query.parameter(QStringLiteral("PerNo"));
+    if (query.isActive() && !useAllUnits.isNull() && useAllUnits.asBoolean() == UseAllUnits && !perNo.isNull()
+        && perNo.asString() == PerNo)
+        return;
+    SetParamsAndReopenQueries({&query}, QStringLiteral("UseAllUnits;PerNo"), QVariantList{UseAllUnits, PerNo});
+}
+
+void TdtmTamor::tblSTSAfterScroll(Dataset &DataSet)
+{
+    const bool useAllUnits = TemplatesFlag(QStringLiteral("UseAllUnits"));
+    RefreshEmpMastLookup(*qryEmpMast_STS_ServedBy, DataSet.fieldByName(QStringLiteral("ServedBy")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_STS_AssignedTo, DataSet.fieldByName(QStringLiteral("AssignedTo")).asString(), useAllUnits);
+}
+
+void TdtmTamor::tblLevyAfterScroll(Dataset &DataSet)
+{
+    const bool useAllUnits = TemplatesFlag(QStringLiteral("UseAllUnits"));
+    RefreshEmpMastLookup(*qryEmpMast_Levy_LeviedBy, DataSet.fieldByName(QStringLiteral("LeviedBy")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_Levy_AssignedTo, DataSet.fieldByName(QStringLiteral("AssignedTo")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_Levy_Clerk, DataSet.fieldByName(QStringLiteral("Clerk")).asString(), useAllUnits);
+}
+
+void TdtmTamor::tblExecViewAfterScroll(Dataset &DataSet)
+{
+    const bool useAllUnits = TemplatesFlag(QStringLiteral("UseAllUnits"));
+    RefreshEmpMastLookup(*qryEmpMast_ExecView_ServedBy, DataSet.fieldByName(QStringLiteral("ServedBy")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_ExecView_Clerk, DataSet.fieldByName(QStringLiteral("Clerk")).asString(), useAllUnits);
+}
+
+void TdtmTamor::tblDocViewAfterScroll(Dataset &DataSet)
+{
+    RefreshEmpMastLookup(*qryEmpMast_DocView_Clerk, DataSet.fieldByName(QStringLiteral("Clerk")).asString(),
+                         TemplatesFlag(QStringLiteral("UseAllUnits")));
+}
+
+// ---------------------------------------------------------------- events
+
+void TdtmTamor::AllDataSetsAfterInsert(Dataset &DataSet)
+{
+    if (Field *key = DataSet.findField(QStringLiteral("UNIQUEKEY")))
+        key->setAsString(NewUniqueKey());
+}
+
+void TdtmTamor::qryReceiptFeeAfterPost(Dataset &DataSet)
+{
+    Currency total;
+    DataSet.first();
+    while (!DataSet.eof()) {
+        total += DataSet.fieldByName(QStringLiteral("Amount")).asCurrency();
+        DataSet.next();
+    }
+    emit ReceiptFeeTotalChanged(total);
+}
+
+// ---------------------------------------------------------------- agents
+
+std::unique_ptr<TKvMSQuery> TdtmTamor::CommandQuery(const QString &sql)
+{
+    auto query = std::make_unique<TKvMSQuery>();
+    query->setConnection(&dbTamor->connection());
+    query->setSql(sql);
+    return query;
+}
+
+bool TdtmTamor::DoesAttorneyExist(const QString &sAttorneyID)
+{
+    auto query = CommandQuery(QStringLiteral("SELECT ATTORNEYID\nFROM ATTORNEYS\nWHERE (ATTORNEYID = :AttorneyID)"));
+    query->setReadOnly(true);
+    query->sql().setRowLimit(1);
+    query->parameter(QStringLiteral("AttorneyID")).setValue(sAttorneyID);
+    query->open();
+    return !query->isEmpty();
+}
+
+bool TdtmTamor::InsertNewAttorney(const QString &sAttorneyID, const QString &sStatus)
+{
+    try {
+        auto command = CommandQuery(QStringLiteral("INSERT INTO ATTORNEYS\n  (ATTORNEYID\n  ,STATUS\n  ,UNIQUEKEY\n  ,Enabled)\n"
+                                                   "VALUES\n  (:AttorneyID\n  ,:Status\n  ,:UniqueKey\n  ,1)"));
+        command->parameter(QStringLiteral("AttorneyID")).setValue(sAttorneyID);
+        command->parameter(QStringLiteral("Status")).setValue(sStatus);
+        command->parameter(QStringLiteral("UniqueKey")).setValue(NewUniqueKey());
+        command->execute();
+        return true;
+    } catch (const EDatabaseError &error) {
+        showErrorBox(error.message());
+        return false;
+    }
+}
+
+void TdtmTamor::ClearAttorneyFromAllPapers(const QString &sAttorneyID)
+{
+    for (const char *table : {"Receipts", "Dockets"}) {
+        auto command = CommandQuery(QStringLiteral("UPDATE %1\nSET ATTORNEYID = ''\nWHERE (ATTORNEYID = :AttorneyID)").arg(QLatin1String(table)));
+        command->parameter(QStringLiteral("AttorneyID")).setValue(sAttorneyID);
+        command->execute();
+    }
+}

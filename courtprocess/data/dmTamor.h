@@ -1,0 +1,204 @@
+#pragma once
+
+#include "framework/app/DataModule.h"
+#include "platform/dataset/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class DataSource;
+class Dataset;
+class TKvConfigInfo;
+class TKvMSQuery;
+class TKvMSStoredProc;
+class TKvMSTable;
+class TKvSQLDatabase;
+
+// The court-process module's data module: its connections (dbTamor "TAMOR", dbCad "CAD",
+// dbEmpMast "EMPMAST"), every dataset over the module's tables that the main window, the
+// record forms, the search frames and the reports share, the scratch queries qryTamor to
+// qryTamor6 into which callers write report SQL, and the module's counters (agent and receipt
+// numbers from NEXTNO under the counter row's record lock). It keeps the employee look-ups of
+// the record forms restricted to the configured units and the process-type list restricted to
+// the categories the user may create.
+class TdtmTamor : public DataModule
+{
+    Q_OBJECT
+
+public:
+    // Reads the stored definition: nothing connects; a missing suite INI file raises.
+    explicit TdtmTamor(QObject *AOwner = nullptr);
+    ~TdtmTamor() override;
+
+    // Connects and opens the shared datasets.
+    void DataModuleCreate() override;
+
+    // The next number of a NEXTNO counter type followed by "-" and the two-digit year of
+    // Today(); "ERROR" when NEXTNO has no row of that type. Raises EKvDBLockError when another
+    // user holds the counter row, EConvertError when its value is no whole number; the counter
+    // is then unchanged and unlocked.
+    QString GetNextTamorNo(const QString &sWhat);
+    // With TEMPLATES.AutoReceipt on: GetNextTamorNo("RECEIPT") + "-" + sType; otherwise "".
+    // A missing RECEIPT counter gives "" after the warning "Error getting next receipt number."
+    QString GetNextReceiptNo(const QString &sType);
+    // The description of the included process type with that key; "" when none.
+    QString GetDescriptionFromProcessTypeFKey(const QString &AProcessTypeFKey);
+
+    // The categories the user may create documents in (filled by the main window after login);
+    // every change rewrites the process-type query's macro at once.
+    const QStringList &AvailableCategories() const { return FAvailableCategories; }
+    void SetAvailableCategories(const QStringList &categories);
+    void AddAvailableCategory(const QString &category);
+    void ClearAvailableCategories();
+    void UpdateAvailableCategories();
+
+    // The unit-restricted employee look-ups.
+    void InitializeEmpMastLookupQuery(TKvMSQuery &query);
+    void RefreshEmpMastLookup(TKvMSQuery &query, const QString &PerNo, bool UseAllUnits);
+
+    // Agents.
+    bool DoesAttorneyExist(const QString &sAttorneyID);
+    // True when the agent was inserted; on failure the server's error is shown and false returned.
+    bool InsertNewAttorney(const QString &sAttorneyID, const QString &sStatus);
+    void ClearAttorneyFromAllPapers(const QString &sAttorneyID);
+
+    // Event handlers.
+    void AllDataSetsAfterInsert(Dataset &DataSet);
+    void qryReceiptFeeAfterPost(Dataset &DataSet);
+    void tblDocViewAfterScroll(Dataset &DataSet);
+    void tblExecViewAfterScroll(Dataset &DataSet);
+    void tblSTSAfterScroll(Dataset &DataSet);
+    void tblLevyAfterScroll(Dataset &DataSet);
+
+    // Today's date for the counters' year (the system's unless replaced by tests).
+    std::function<QDate()> Today;
+    // A warning box (tests replace it to run without a display).
+    std::function<void(const QString &message)> ShowWarning;
+
+    // Components of the stored definition.
+    TKvConfigInfo *KvConfigInfo;
+    TKvSQLDatabase *dbTamor;
+    TKvSQLDatabase *dbCad;
+    TKvSQLDatabase *dbEmpMast;
+
+    TKvMSQuery *tblDocMain;
+    TKvMSQuery *tblExecMain;
+    TKvMSQuery *tblDocView;
+    TKvMSQuery *tblExecView;
+    TKvMSQuery *tblSubjects;
+    TKvMSQuery *tblSTS;
+    TKvMSQuery *qryReceiptFee;
+    TKvMSTable *tblLevy;
+    TKvMSTable *tblDebtors;
+    TKvMSTable *tblLevyExp;
+    TKvMSTable *tblLevyPay;
+    TKvMSTable *tblLevyDep;
+    TKvMSTable *tblLevyInt;
+    TKvMSTable *tblLevyLookup;
+
+    TKvMSTable *tblTemplates;
+    TKvMSTable *tblNextNo;
+    TKvMSTable *tblSvcTypes;
+    TKvMSTable *tblRecStatus;
+    TKvMSTable *tblExecStatus;
+    TKvMSQuery *qryDocStatusTypes;
+    TKvMSQuery *qryExecStatusTypes;
+    TKvMSTable *tblCLDFees;
+    TKvMSTable *tblLevyFees;
+    TKvMSTable *tblCourts;
+    TKvMSTable *tblCounties;
+    TKvMSTable *tblEmpMastUnits;
+    TKvMSTable *tblAttorneys;
+    TKvMSTable *tblPermAttorneys;
+    TKvMSQuery *qryAttorneys;
+    TKvMSQuery *qryFirmNameSearch;
+    TKvMSQuery *qryAgentNameSearch;
+    TKvMSQuery *qryTamorProcessTypes;
+    TKvMSQuery *qryTamorProcessTypes2;
+    TKvMSQuery *qryProcessTypes;
+    TKvMSQuery *qryGetDescriptionFromProcessTypeFKey;
+    TKvMSQuery *qryUsers;
+    TKvMSQuery *qryEmpMastLookup;
+    TKvMSQuery *qryEmpMast_STS_ServedBy;
+    TKvMSQuery *qryEmpMast_STS_AssignedTo;
+    TKvMSQuery *qryEmpMast_Levy_AssignedTo;
+    TKvMSQuery *qryEmpMast_Levy_LeviedBy;
+    TKvMSQuery *qryEmpMast_ExecView_ServedBy;
+    TKvMSQuery *qryEmpMast_Levy_Clerk;
+    TKvMSQuery *qryEmpMast_DocView_Clerk;
+    TKvMSQuery *qryEmpMast_ExecView_Clerk;
+    TKvMSQuery *qryTamor;
+    TKvMSQuery *qryTamor2;
+    TKvMSQuery *qryTamor3;
+    TKvMSQuery *qryTamor4;
+    TKvMSQuery *qryTamor5;
+    TKvMSQuery *qryTamor6;
+    TKvMSStoredProc *spGetExecutionFinancialHistory;
+
+    DataSource *dsDocMain;
+    DataSource *dsExecMain;
+    DataSource *dsDocView;
+    DataSource *dsExecView;
+    DataSource *dsSubjects;
+    DataSource *dsSTS;
+    DataSource *dsReceiptFee;
+    DataSource *dsLevy;
+    DataSource *dsDebtors;
+    DataSource *dsLevyExp;
+    DataSource *dsLevyPay;
+    DataSource *dsLevyDep;
+    DataSource *dsLevyInt;
+    DataSource *dsLevyLookup;
+    DataSource *dsTemplates;
+    DataSource *dsNextNo;
+    DataSource *dsSvcTypes;
+    DataSource *dsRecStatus;
+    DataSource *dsExecStatus;
+    DataSource *dsCLDFees;
+    DataSource *dsLevyFees;
+    DataSource *dsCourts;
+    DataSource *dsCounties;
+    DataSource *dsEmpMastUnits;
+    DataSource *dsAttorneys;
+    DataSource *dsPermAttorneys;
+    DataSource *dsEmpMastLookup;
+    DataSource *dsQryTamor;
+    DataSource *dsQryTamor2;
+    DataSource *dsQryTamor3;
+    DataSource *dsQryTamor4;
+    DataSource *dsQryTamor5;
+    DataSource *dsQryTamor6;
+    DataSource *dtsTamorProcessTypes;
+    DataSource *dsTamorProcessTypes2;
+    DataSource *dtsUsers;
+    DataSource *dtsGetExecutionFinancialHistory;
+
+signals:
+    // The fines of the current document were posted: their exact total, for the document
+    // form's total-due label.
+    void ReceiptFeeTotalChanged(const Currency &total);
+
+private:
+    void CreateComponents();
+    void CreateDocumentDatasets();
+    void CreateCodeDatasets();
+    void CreateEmployeeLookups();
+    void CreateDataSources();
+    void ConnectEvents();
+    TKvMSQuery *NewQuery(const char *name, TKvSQLDatabase *database, const QStringList &lines = {});
+    TKvMSTable *NewTable(const char *name, const QString &table, const QString &order = QString());
+    // Binds a dataset to its connection, connecting first.
+    void Attach(Dataset &dataset);
+    void OpenFiltered(TKvMSTable &table, const QString &filter);
+    void MakeLevyDetail(TKvMSTable &table, const QString &order);
+    // A query on dbTamor made for one call.
+    std::unique_ptr<TKvMSQuery> CommandQuery(const QString &sql);
+    bool TemplatesFlag(const QString &field);
+
+    QStringList FAvailableCategories;
+};
+
+extern TdtmTamor *dtmTamor;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "courtprocess/data/dmTamor.h"
+#include "framework/config/TollvikCfg.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "suite/DemoSuite.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "support/DatabaseTest.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+// A suite on disk (INI file, ConnectLib, every database with the rows a new database needs)
+// whose INI file the data module finds as the program's, on either engine.
+class TamorModuleTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        installSuiteRoutines();
+        suite = std::make_unique<DemoSuite>(suiteFolder(), postgresConnection());
+        suite->create({});
+        SuiteIniProbes probes;
+        const QString program = suite->programFolder() + QStringLiteral("/tamorix");
+        probes.programFile = [program] { return program; };
+        TTollvikIni::setProbes(probes);
+        tamor = suite->open(QStringLiteral("TAMOR"));
+        empmast = suite->open(QStringLiteral("EMPMAST"));
+    }
+
+    void TearDown() override
+    {
+        tamor.reset();
+        empmast.reset();
+        suite.reset();
+        TTollvikIni::resetProbes();
+        DatabaseTest::TearDown();
+    }
+
+    QString suiteFolder() const { return dataFolder() + QStringLiteral("/demo"); }
+    QString postgresConnection() const
+    {
+        if (!isPostgres())
+            return QString();
+        return connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0);
+    }
+
+    // A data module created as start-up creates it (errors fail the test instead of being shown).
+    std::unique_ptr<TdtmTamor> createModule()
+    {
+        auto module = std::make_unique<TdtmTamor>();
+        module->Today = [] { return QDate(2015, 3, 5); };
+        module->ShowWarning = [this](const QString &message) { warnings << message; };
+        module->DataModuleCreate();
+        return module;
+    }
+
+    // Runs a statement with positional values on a suite connection; fails the test on error.
+    QSqlQuery run(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(connection.database());
+        EXPECT_TRUE(query.prepare(connection.prepareForStatement(sql))) << query.lastError().text().toStdString();
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return query;
+    }
+    QVariant scalar(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query = run(connection, sql, values);
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    std::unique_ptr<DemoSuite> suite;
+    std::unique_ptr<SqlConnection> tamor;
+    std::unique_ptr<SqlConnection> empmast;
+    QStringList warnings;
+};

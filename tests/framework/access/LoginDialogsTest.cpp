@@ -1,0 +1,295 @@
+#include "AccessSuiteTest.h"
+
+#include "framework/access/fmChangePasswordDlg.h"
+#include "framework/access/fmLoginDialog.h"
+#include "platform/system/Exceptions.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+// Keys delivered as the window system would, through the application (event filters see them).
+void key(QWidget *widget, int key, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                                       : int(c.unicode());
+        key(widget, code, QString(c));
+    }
+}
+
+std::unique_ptr<TfrmLoginDialog> shownLoginDialog(bool allowChange)
+{
+    auto dialog = constructForm<TfrmLoginDialog>();
+    dialog->SetAllowChangePassword(allowChange);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    return dialog;
+}
+
+} // namespace
+
+TEST(LoginDialogTest, TypingIsUpperCaseAndEnterMovesOnThenLogsIn)
+{
+    auto dialog = shownLoginDialog(true);
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtUserName);
+    EXPECT_EQ(dialog->edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog->edtPassword->maxLength(), 15);
+    type(dialog->edtUserName, QStringLiteral("clerk"));
+    EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
+    key(dialog->edtUserName, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtPassword);
+    type(dialog->edtPassword, QStringLiteral("Tamor2024"));
+    EXPECT_EQ(dialog->edtPassword->text(), QStringLiteral("TAMOR2024"));
+    key(dialog->edtPassword, Qt::Key_Enter);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->xbModalResult);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST(LoginDialogTest, EnterOnTheCheckBoxLogsInAndEscCancelsEverywhere)
+{
+    {
+        auto dialog = shownLoginDialog(true);
+        dialog->ckRequestChangePassword->setChecked(true);
+        key(dialog->ckRequestChangePassword, Qt::Key_Return);
+        EXPECT_TRUE(dialog->xbModalResult);
+        EXPECT_TRUE(dialog->RequestChangePassword());
+    }
+    for (const char *editName : {"edtUserName", "edtPassword", "ckRequestChangePassword"}) {
+        auto dialog = shownLoginDialog(true);
+        auto *control = dialog->findChild<QWidget *>(QString::fromLatin1(editName));
+        ASSERT_NE(control, nullptr);
+        key(control, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << editName;
+        EXPECT_FALSE(dialog->xbModalResult) << editName;
+        EXPECT_EQ(dialog->result(), QDialog::Rejected) << editName;
+    }
+    auto dialog = shownLoginDialog(true);
+    dialog->btnCancel->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->xbModalResult);
+}
+
+TEST(LoginDialogTest, WithoutChangeTheCheckBoxIsHiddenAndTheFormShorter)
+{
+    auto allowed = shownLoginDialog(true);
+    auto plain = shownLoginDialog(false);
+    QApplication::processEvents(); // the layouts fit the forms to their panels
+    EXPECT_TRUE(allowed->pnlRequestChangePassword->isVisible());
+    EXPECT_FALSE(plain->pnlRequestChangePassword->isVisible());
+    EXPECT_FALSE(plain->AllowChangePassword());
+    EXPECT_EQ(allowed->height() - plain->height(), allowed->pnlRequestChangePassword->height());
+    EXPECT_EQ(allowed->width(), plain->width());
+    // The components and captions of the stored form.
+    EXPECT_EQ(allowed->btnLogin->text(), QStringLiteral("&Login"));
+    EXPECT_EQ(allowed->btnCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(allowed->ckRequestChangePassword->text(), QStringLiteral("&Change password after login"));
+}
+
+TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
+{
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        type(dialog->edtUserName, QStringLiteral("deputy"));
+        type(dialog->edtPassword, QStringLiteral("pw1"));
+        dialog->ckRequestChangePassword->setChecked(true);
+        dialog->btnLogin->click();
+    });
+    QString user;
+    QString password;
+    bool change = false;
+    EXPECT_TRUE(ShowLoginDialog(QStringLiteral("Tamor Process"), true, user, change, password));
+    EXPECT_EQ(caption, QStringLiteral("Nox Systems Login: Tamor Process"));
+    EXPECT_EQ(user, QStringLiteral("DEPUTY"));
+    EXPECT_EQ(password, QStringLiteral("PW1"));
+    EXPECT_TRUE(change);
+
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget()))
+            key(dialog->edtPassword, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ShowLoginDialog(QStringLiteral("Tamor Process"), false, user, change, password));
+    EXPECT_FALSE(change);
+}
+
+class ChangePasswordDialogTest : public AccessSuiteTest
+{
+protected:
+    void SetUp() override
+    {
+        AccessSuiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        previous = TfrmChangePasswordDlg::SetWarningPresenter(
+            [this](QWidget *, const QString &message) { warnings << message; });
+    }
+    void TearDown() override
+    {
+        TfrmChangePasswordDlg::SetWarningPresenter(std::move(previous));
+        AccessSuiteTest::TearDown();
+    }
+
+    std::unique_ptr<TfrmChangePasswordDlg> shownDialog(bool requireOld, const QString &message = QString())
+    {
+        auto dialog = constructForm<TfrmChangePasswordDlg>();
+        dialog->SetPasswordMessage(message);
+        dialog->SetRequireOldPassword(requireOld);
+        dialog->SetUserName(QStringLiteral("clerk"));
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        return dialog;
+    }
+
+    void fill(TfrmChangePasswordDlg &dialog, const char *oldPassword, const char *newPassword, const char *confirmation)
+    {
+        if (dialog.RequireOldPassword())
+            type(dialog.edtOldPassword, QString::fromLatin1(oldPassword));
+        type(dialog.edtNewPassword, QString::fromLatin1(newPassword));
+        type(dialog.edtConfirmNewPassword, QString::fromLatin1(confirmation));
+    }
+
+    QStringList warnings;
+    TfrmChangePasswordDlg::WarningPresenter previous;
+};
+
+TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
+{
+    createModule();
+    auto dialog = shownDialog(true);
+    EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
+    EXPECT_FALSE(dialog->pnlMessage->isVisible());
+    for (const QLineEdit *edit : {dialog->edtOldPassword, dialog->edtNewPassword, dialog->edtConfirmNewPassword}) {
+        EXPECT_EQ(edit->maxLength(), 15);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    }
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
+    fill(*dialog, "wrong2024", "goodpass1", "goodpass1");
+    EXPECT_EQ(dialog->edtNewPassword->text(), QStringLiteral("GOODPASS1"));
+    dialog->btnOK->click();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("The old password is incorrect.")});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->edtOldPassword->text().isEmpty());
+    EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
+    EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
+    EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")));
+}
+
+TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
+{
+    createModule();
+    auto dialog = shownDialog(true);
+    fill(*dialog, "tamor2024", "goodpass1", "goodpass2");
+    dialog->btnOK->click();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
+    EXPECT_EQ(dialog->edtOldPassword->text(), QStringLiteral("TAMOR2024"));
+    EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
+    EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
+
+    // The server's password rules speak through the box.
+    type(dialog->edtNewPassword, QStringLiteral("short1"));
+    type(dialog->edtConfirmNewPassword, QStringLiteral("short1"));
+    dialog->btnOK->click();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[1], QStringLiteral("The password must be at least 8 characters long."));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Enter moves from the new password to the confirmation and presses OK there.
+    dialog->edtNewPassword->setFocus();
+    type(dialog->edtNewPassword, QStringLiteral("goodpass1"));
+    key(dialog->edtNewPassword, Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtConfirmNewPassword);
+    type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass1"));
+    key(dialog->edtConfirmNewPassword, Qt::Key_Return);
+    EXPECT_EQ(warnings.size(), 2);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("GOODPASS1")));
+}
+
+TEST_P(ChangePasswordDialogTest, WithoutTheOldPasswordItsPanelIsHidden)
+{
+    createModule();
+    auto dialog = shownDialog(false, QStringLiteral("Your password has expired and must be changed."));
+    EXPECT_FALSE(dialog->pnlOldPassword->isVisible());
+    EXPECT_TRUE(dialog->pnlMessage->isVisible());
+    EXPECT_EQ(dialog->lblMessage->text(), QStringLiteral("Your password has expired and must be changed."));
+    EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
+    fill(*dialog, nullptr, "goodpass1", "goodpass1");
+    dialog->btnOK->click();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    auto cancelled = shownDialog(true);
+    key(cancelled->edtOldPassword, Qt::Key_Escape);
+    EXPECT_EQ(cancelled->result(), QDialog::Rejected);
+    EXPECT_FALSE(cancelled->isVisible());
+}
+
+TEST_P(ChangePasswordDialogTest, UnknownUserRaisesBeforeAnyWindow)
+{
+    createModule();
+    // Watches every window shown while the call runs.
+    struct ShowWatcher : QObject
+    {
+        int shown = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+                ++shown;
+            return false;
+        }
+    } watcher;
+    qApp->installEventFilter(&watcher);
+    try {
+        ShowChangePasswordDialog(QStringLiteral("nobody"), true, QString());
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("User 'NOBODY' does not exist."));
+    }
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.shown, 0);
+
+    // Without a data module one is made for the time of the call and removed again.
+    dtmAccess = nullptr;
+    EXPECT_THROW(ShowChangePasswordDialog(QStringLiteral("nobody"), false, QString()), Exception);
+    EXPECT_EQ(dtmAccess, nullptr);
+}
+
+TEST_P(ChangePasswordDialogTest, ShowChangePasswordDialogReturnsOk)
+{
+    createModule();
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        type(dialog->edtNewPassword, QStringLiteral("goodpass2"));
+        type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass2"));
+        dialog->btnOK->click();
+    });
+    EXPECT_TRUE(ShowChangePasswordDialog(QStringLiteral("deputy"), false, QString()));
+    EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("DEPUTY"), QStringLiteral("GOODPASS2")));
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget()))
+            dialog->btnCancel->click();
+    });
+    EXPECT_FALSE(ShowChangePasswordDialog(QStringLiteral("deputy"), true, QString()));
+}
+
+TAMORIX_BOTH_ENGINES(ChangePasswordDialogTest);

@@ -1,0 +1,192 @@
+#include "platform/sql/SqlConnection.h"
+#include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoSuite.h"
+#include "suite/DemoTamorSamples.h"
+#include "support/DatabaseTest.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+// The demo suite's employees and court-process records: consistent with each other and with
+// the module's code tables, the same on every run, and made once per suite.
+class DemoTamorSamplesTest : public DatabaseTest
+{
+protected:
+    static constexpr DemoTamorVolume volume{400, 60, 20};
+
+    QString postgresConnection() const
+    {
+        if (!isPostgres())
+            return QString();
+        return connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0);
+    }
+
+    QList<DemoSampleStep> steps() const
+    {
+        return {{QStringLiteral("Employee master"), fillDemoEmployees},
+                {QStringLiteral("Court-process records"), [](DemoSuite &suite) { fillDemoTamor(suite, volume); }}};
+    }
+
+    std::unique_ptr<DemoSuite> makeSuite()
+    {
+        auto suite = std::make_unique<DemoSuite>(dataFolder() + QStringLiteral("/demo"), postgresConnection());
+        suite->create(steps());
+        tamor = suite->open(QStringLiteral("TAMOR"));
+        return suite;
+    }
+
+    QSqlQuery run(const QString &sql)
+    {
+        QSqlQuery query(tamor->database());
+        EXPECT_TRUE(query.exec(tamor->prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return query;
+    }
+
+    int count(const QString &sql)
+    {
+        QSqlQuery query = run(sql);
+        return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    QStringList column(const QString &sql)
+    {
+        QStringList values;
+        QSqlQuery query = run(sql);
+        while (query.next())
+            values << query.value(0).toString();
+        return values;
+    }
+
+    // Every generated row in a fixed order, as text.
+    QStringList fingerprint()
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT receiptno, category, status, servicecost, depositreceipt, attorneyid, clerk FROM receipts ORDER BY receiptno",
+                                "SELECT uniquekey, name, svctype, servedby, svcdate FROM subjects ORDER BY uniquekey",
+                                "SELECT levyno, judgementamount, status FROM levy ORDER BY levyno",
+                                "SELECT uniquekey, amount FROM levyint ORDER BY uniquekey"}) {
+            QSqlQuery query = run(QString::fromLatin1(sql));
+            while (query.next()) {
+                QStringList values;
+                for (int k = 0; k < query.record().count(); ++k)
+                    values << query.value(k).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+
+    std::unique_ptr<SqlConnection> tamor;
+};
+
+TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
+{
+    auto suite = makeSuite();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipts")), volume.documents);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dockets")), volume.executions);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM attorneys")), volume.agents);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT category) FROM receipts")), 5);
+    for (const char *status : {"SERVED", "NOT SERVED", "NON-EXECUTED", "EXPIRED"})
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receipts WHERE status = '%1'").arg(QLatin1String(status))), 0) << status;
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receiptfee")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receipts WHERE refund > 0")), 0);
+    for (const char *table : {"levyexp", "levydep", "levypay", "levyint"})
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), 0) << table;
+
+    // Each query counts rows that break a rule.
+    const QStringList broken = {
+        // one to three subjects to serve per document
+        QStringLiteral("SELECT count(*) FROM receipts r WHERE (SELECT count(*) FROM subjects s WHERE s.receiptno = r.receiptno AND s.role = 'R') NOT BETWEEN 1 AND 3"),
+        // a served paper's subjects all have a service type of SVCTYPES
+        QStringLiteral("SELECT count(*) FROM receipts r JOIN subjects s ON s.receiptno = r.receiptno WHERE r.status = 'SERVED' AND (s.svctype IS NULL OR s.svcdate IS NULL OR s.servedby IS NULL)"),
+        QStringLiteral("SELECT count(*) FROM subjects s WHERE s.svctype IS NOT NULL AND NOT EXISTS (SELECT 1 FROM svctypes v WHERE v.code = s.svctype)"),
+        // documents: process type of their own category, status of code R, agents that exist
+        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM tamorprocesstypes p WHERE p.uniquekey = r.processtypefkey AND p.categorycode = r.category)"),
+        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM statustypes t WHERE t.code = 'R' AND t.name = r.status)"),
+        QStringLiteral("SELECT count(*) FROM receipts r WHERE r.attorneyid <> '' AND NOT EXISTS (SELECT 1 FROM attorneys a WHERE a.attorneyid = r.attorneyid)"),
+        QStringLiteral("SELECT count(*) FROM dockets d WHERE d.attorneyid <> '' AND NOT EXISTS (SELECT 1 FROM attorneys a WHERE a.attorneyid = d.attorneyid)"),
+        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM tamorlookup l WHERE l.code = 'C' AND l.name = r.courtname)"),
+        QStringLiteral("SELECT count(*) FROM receiptfee f WHERE NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = f.receiptno AND r.category = 'CLD')"),
+        // executions, levies, debtors and the levies' detail rows
+        QStringLiteral("SELECT count(*) FROM dockets d WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.receiptno = d.receiptno)"),
+        QStringLiteral("SELECT count(*) FROM dockets d WHERE NOT EXISTS (SELECT 1 FROM statustypes t WHERE t.code = 'E' AND t.name = d.status)"),
+        QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM dockets d WHERE d.receiptno = l.receiptno)"),
+        QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM subjects s WHERE s.levyno = l.levyno AND s.role = 'D' AND s.receiptno = l.receiptno)"),
+        QStringLiteral("SELECT count(*) FROM subjects s WHERE s.role = 'D' AND NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = s.levyno)"),
+        QStringLiteral("SELECT count(*) FROM subjects s WHERE s.role = 'R' AND (s.levyno IS NOT NULL OR NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = s.receiptno))"),
+        QStringLiteral("SELECT count(*) FROM levyexp x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR NOT EXISTS (SELECT 1 FROM tamorlookup t WHERE t.code = '2' AND t.name = x.type)"),
+        QStringLiteral("SELECT count(*) FROM levydep x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),
+        QStringLiteral("SELECT count(*) FROM levypay x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),
+        QStringLiteral("SELECT count(*) FROM levyint x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR x.dateto < x.datefrom"),
+        // a satisfied levy is paid in full
+        QStringLiteral("SELECT count(*) FROM levy l WHERE l.status = 'SATISFIED' AND abs(l.judgementamount - (SELECT sum(p.amount) FROM levypay p WHERE p.levyno = l.levyno)) > 0.005"),
+        // employee numbers are employees of EMPMAST
+        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = r.clerk)"),
+        QStringLiteral("SELECT count(*) FROM subjects s WHERE (s.servedby IS NOT NULL AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = s.servedby))"
+                       " OR (s.assignedto IS NOT NULL AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = s.assignedto))"),
+        QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.leviedby AND e.isapparatus = 0)"
+                       " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.clerk)"
+                       " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.assignedto)"),
+        QStringLiteral("SELECT count(*) FROM dockets d WHERE d.servedby <> '' AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = d.servedby)"),
+    };
+    for (const QString &sql : broken)
+        EXPECT_EQ(count(sql), 0) << sql.toStdString();
+
+    // The units the look-ups offer are the units of the demo deputies and clerks.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM empmast.empmast e WHERE e.hide = 0 AND e.isapparatus = 0"
+                                   " AND e.unit IN (SELECT name FROM tamorlookup WHERE code = 'U')")), 8);
+
+    // Numbers: document and execution numbers with the category or EXEC, levy numbers from
+    // their execution's year and serial, receipt numbers unique and below the counter.
+    const QRegularExpression documentNo(QStringLiteral("^HCSO\\d\\dTMR\\d{6}(CLD|CRI|DVI|ENF|NON|EXEC)$"));
+    QSet<QString> serials;
+    for (const QString &number : column(QStringLiteral("SELECT receiptno FROM receipts UNION ALL SELECT receiptno FROM dockets"))) {
+        EXPECT_TRUE(documentNo.match(number).hasMatch()) << number.toStdString();
+        serials << number.left(15);
+    }
+    EXPECT_EQ(serials.size(), volume.documents + volume.executions);
+    const QString levyStem = QStringLiteral("substr(receiptno, length(receiptno) - 14, 2) || '-' || substr(receiptno, length(receiptno) - 9, 6)");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM levy WHERE levyno <> %1 || '-1' AND levyno <> %1 || '-2'").arg(levyStem)), 0);
+    const QStringList receipts = column(QStringLiteral(
+        "SELECT depositreceipt FROM receipts WHERE depositreceipt LIKE '%-D' UNION ALL SELECT refundreceipt FROM receipts WHERE refundreceipt <> ''"
+        " UNION ALL SELECT feereceipt FROM dockets UNION ALL SELECT depositreceipt FROM levy"
+        " UNION ALL SELECT receiptno FROM levydep UNION ALL SELECT receiptno FROM levypay"));
+    const int counter = count(QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'"));
+    const QRegularExpression receiptNo(QStringLiteral("^(\\d+)-\\d\\d-[DREALP]$"));
+    QSet<int> used;
+    for (const QString &number : receipts) {
+        const QRegularExpressionMatch match = receiptNo.match(number);
+        ASSERT_TRUE(match.hasMatch()) << number.toStdString();
+        used << match.captured(1).toInt();
+        EXPECT_LT(match.captured(1).toInt(), counter) << number.toStdString();
+    }
+    EXPECT_EQ(used.size(), receipts.size());
+    EXPECT_EQ(count(QStringLiteral("SELECT nextno FROM nextno WHERE type = 'ATTORNEY'")), volume.agents + 1);
+}
+
+TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)
+{
+    auto suite = makeSuite();
+    const QStringList first = fingerprint();
+    ASSERT_FALSE(first.isEmpty());
+
+    // A reused suite runs no step again; the generator leaves a filled database alone.
+    DemoSuite(suite->folder()).create(steps());
+    fillDemoTamor(*suite, volume);
+    fillDemoEmployees(*suite);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipts")), volume.documents);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM empmast.empmast")), 12);
+    EXPECT_EQ(fingerprint(), first);
+
+    // Made again from an empty module database, the rows are the same.
+    for (const char *table : {"receipts", "subjects", "receiptfee", "dockets", "levy", "levyexp", "levydep", "levypay", "levyint",
+                              "attorneys", "tamorlookup"})
+        run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    fillDemoTamor(*suite, volume);
+    EXPECT_EQ(fingerprint(), first);
+}
+
+TAMORIX_BOTH_ENGINES(DemoTamorSamplesTest);
