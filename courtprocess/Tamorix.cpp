@@ -1,4 +1,5 @@
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/main/fmTamorMain.h"
 #include "framework/access/dmAccess.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/app/ProgramModules.h"
@@ -11,6 +12,7 @@
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"
+#include "framework/search/KvSearchLib.h"
 #include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
@@ -32,14 +34,10 @@ std::vector<ProgramModule> programModules()
         {QStringLiteral("utDisableProcessWindowsGhosting"), utDisableProcessWindowsGhostingInitialization, {}},
         {QStringLiteral("KvAccessUserInfo"), KvAccessUserInfoInitialization, KvAccessUserInfoFinalization},
         {QStringLiteral("dmMastCfg"), {}, dmMastCfgFinalization},
+        // Report-number prefixes take the agency abbreviation from the master configuration.
+        {QStringLiteral("KvSearchLib"),
+         [] { SetAgencyAbbreviationSource([] { return GetAgencyInfo(QStringLiteral("ABBREV")); }); }, {}},
     };
-}
-
-// Until the main window exists (its first show asks for the login), the last step does.
-void loginWithoutMainWindow(ApplicationForms &forms)
-{
-    if (dtmAccess && !forms.MainForm())
-        dtmAccess->Login(QStringLiteral("Tamor Process"), true);
 }
 
 // The eight creation steps; a step without a create function shows its name and creates nothing.
@@ -51,9 +49,9 @@ std::vector<StartupStep> startupSteps()
         {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
         {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmTamorMain); }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
-        {QStringLiteral("User Interface"), loginWithoutMainWindow},
     };
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/UniqueKey.h"
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -15,6 +17,8 @@
 namespace {
 
 const QString kAgency = QStringLiteral("HCSO");
+// The demo suite's INI file names this server key ([Server] ServerKey).
+const QString kServerKey = QStringLiteral("DEMO");
 const QString kHomeCounty = QStringLiteral("HARLOW");
 const QString kState = QStringLiteral("FL");
 // The data covers these days whatever the day the suite is made, so every suite is the same.
@@ -166,6 +170,7 @@ private:
     void writeSubject(const QString &receiptNo, const QString &levyNo, const QString &role, const QDateTime &entered,
                       const QString &name, bool business, const Address &address, const QVariantList &service);
     void moveCounters();
+    void moveDocumentNumberCounter();
 
     QString nextNumber(const QDate &received, const QString &suffix);
     QString nextReceipt(const QDate &date, const QString &suffix);
@@ -653,6 +658,30 @@ void TamorSampleGenerator::moveCounters()
     };
     setCounter(QStringLiteral("RECEIPT"), m_receiptCounter);
     setCounter(QStringLiteral("ATTORNEY"), m_volume.agents + 1);
+    moveDocumentNumberCounter();
+}
+
+// The server numbers documents and executions per year; the demo's numbers of the current year
+// are taken, so the server's counter starts after them (new papers never collide with them).
+void TamorSampleGenerator::moveDocumentNumberCounter()
+{
+    const int year = QDate::currentDate().year();
+    const auto used = m_serialOfYear.find(year);
+    if (used == m_serialOfYear.end())
+        return;
+    std::unique_ptr<SqlConnection> cfg = m_suite.open(QStringLiteral("CFG"));
+    QSqlQuery query(cfg->database());
+    query.prepare(cfg->prepareForStatement(cfg->dialect().upsert(
+        QStringLiteral("cfgnextnumber"), {QStringLiteral("type"), QStringLiteral("agency"), QStringLiteral("serverkey")},
+        {QStringLiteral("uniquekey"), QStringLiteral("numberyear"), QStringLiteral("lastnumber")})));
+    query.bindValue(QStringLiteral(":type"), QStringLiteral("TMR"));
+    query.bindValue(QStringLiteral(":agency"), kAgency);
+    query.bindValue(QStringLiteral(":serverkey"), kServerKey);
+    query.bindValue(QStringLiteral(":uniquekey"), UniqueKey::newKey());
+    query.bindValue(QStringLiteral(":numberyear"), year % 100);
+    query.bindValue(QStringLiteral(":lastnumber"), used->second);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,15 @@ QString privateTempFolder()
 void showErrorBox(const QString &message)
 {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
+
+// A shared temporary area lets anyone create the folder first: copies go only into a real folder
+// of this user that nobody else may write to.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info{};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool hasExtension(const QString &fileName, const QLatin1String &upperExtension)
@@ -106,7 +116,7 @@ void TKvHtmlHelp::OpenHTMLHelpFile(QWidget *owner, const QString &helpFileName, 
         QDir().mkpath(m_env.tempFolder);
         QFile::setPermissions(m_env.tempFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString copy = freeCopyName(name);
-        if (CopyHelpFile(name, copy) == 0) {
+        if (isPrivateFolder(m_env.tempFolder) && CopyHelpFile(name, copy) == 0) {
             const quintptr handle = m_env.viewer->open(owner, copy, command, data);
             slTempFiles.push_back({name, std::make_unique<TKvTempHelpInfo>(copy, handle)});
             return;
@@ -155,8 +165,9 @@ int TKvHtmlHelp::CopyHelpFile(const QString &source, const QString &destination)
     if (!sourceInfo.exists() || !in.open(QIODevice::ReadOnly))
         return 1;
     const QString partial = destination + QStringLiteral(".part");
+    QFile::remove(partial); // a leftover, or a link planted to have another file overwritten
     QFile out(partial);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return 2;
 
     auto fail = [&](int result) {

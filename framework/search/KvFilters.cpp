@@ -57,11 +57,19 @@ QString likeExpression(const SqlDialect &dialect, const QString &expr, const QSt
            + dialect.quoteString(QStringLiteral("\\"));
 }
 
-// The items of a value list typed as "'A', 'B'" or "1, 2": quoted items are requoted by the
-// dialect, bare numbers stay numbers, any other bare text is quoted.
-QString valueList(const SqlDialect &dialect, const QString &text)
+// A column of any type as case-blind text: a typed text that is no number is compared with it, so
+// a number column finds nothing instead of failing on the engine's type check.
+QString asText(const SqlDialect &dialect, const QString &expr)
 {
-    QStringList items;
+    return dialect.caseBlindSortKey(expr);
+}
+
+// "F IN (...)" for a value list typed as "'A', 'B'" or "1, 2": a list of numbers stays numbers;
+// any other item, quoted or bare, makes every item a quoted text compared with the column's text.
+QString valueListExpression(const SqlDialect &dialect, const QString &field, const QString &text)
+{
+    QStringList values;
+    bool allNumbers = true;
     int i = 0;
     const int n = text.size();
     while (i < n) {
@@ -84,21 +92,30 @@ QString valueList(const SqlDialect &dialect, const QString &text)
                 }
                 value += text.at(i++);
             }
-            items << dialect.quoteString(value);
+            values << value;
+            allNumbers = false;
             while (i < n && text.at(i) != QLatin1Char(','))
                 ++i;
         } else {
             const int comma = text.indexOf(QLatin1Char(','), i);
             const int end = comma < 0 ? n : comma;
             const QString bare = text.mid(i, end - i).trimmed();
-            if (!bare.isEmpty())
-                items << (isNumber(bare) ? bare : dialect.quoteString(bare));
+            if (!bare.isEmpty()) {
+                values << bare;
+                allNumbers = allNumbers && isNumber(bare);
+            }
             i = end;
         }
         if (i < n && text.at(i) == QLatin1Char(','))
             ++i;
     }
-    return items.isEmpty() ? QStringLiteral("NULL") : items.join(QLatin1String(", "));
+    if (values.isEmpty())
+        return field + QStringLiteral(" IN (NULL)");
+    if (allNumbers)
+        return field + QStringLiteral(" IN (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
+    for (QString &value : values)
+        value = dialect.quoteString(value);
+    return asText(dialect, field) + QStringLiteral(" IN (") + values.join(QLatin1String(", ")) + QLatin1Char(')');
 }
 
 // Sets LoadingState for the life of one state application, also when it fails.
@@ -470,6 +487,8 @@ QString TStringFilter::PlainExpression(const SqlDialect &dialect) const
     }
     if (soundex) // a text function on both engines: the value is always text
         return QStringLiteral("SOUNDEX(%1) = SOUNDEX(%2)").arg(field, dialect.quoteString(value));
+    if (noOperator && !FUseQuotes && !isNumber(value))
+        return asText(dialect, field) + QStringLiteral(" = ") + dialect.quoteString(value);
     if (noOperator)
         return field + QStringLiteral(" = ") + Literal(dialect, value);
     return likeExpression(dialect, field, value + wildcard);
@@ -490,7 +509,7 @@ QString TStringFilter::GetFilterStr(const SqlDialect &dialect) const
         mask.replace(QLatin1String("[VALUE]"), FFieldString.isEmpty() ? QStringLiteral("%") : FFieldString);
         expression = likeExpression(dialect, FieldName(), mask);
     } else if (FMultipleValues) {
-        expression = FieldName() + QStringLiteral(" IN (") + valueList(dialect, FFieldString) + QLatin1Char(')');
+        expression = valueListExpression(dialect, FieldName(), FFieldString);
     } else {
         expression = ApplyNullOption(PlainExpression(dialect));
     }

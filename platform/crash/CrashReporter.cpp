@@ -416,8 +416,9 @@ QString CrashReporter::writeReportFile(const ExceptionInfo &info)
                                            .arg(m_application.name)
                                            .arg(QCoreApplication::applicationPid())
                                            .arg(++sequence));
+    QFile::remove(path); // never written through a link planted under the name
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return {};
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = QStringLiteral("[Application]\n") + m_application.toText();

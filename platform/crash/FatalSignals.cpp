@@ -266,7 +266,9 @@ void install(const QString &crashFilePath, const QByteArray &header)
 {
     uninstall();
     const QByteArray path = QFile::encodeName(crashFilePath);
-    g_fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    // A file planted under the name (a link to another file, say) is replaced, never written through.
+    unlink(path.constData());
+    g_fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
     if (g_fd < 0)
         return;
     if (pipe2(g_probePipe, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -192,8 +192,9 @@ void CurlReportSender::sendDesktopMail(const SendOptions &options, const Outgoin
 {
     QDir().mkpath(m_attachmentFolder);
     const QString path = QDir(m_attachmentFolder).filePath(report.fileName);
+    QFile::remove(path); // never written through a link planted under the name
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report.zip) != report.zip.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(report.zip) != report.zip.size())
         throw std::runtime_error(QStringLiteral("The error report could not be written to %1: %2")
                                      .arg(path, file.errorString()).toStdString());
     file.close();

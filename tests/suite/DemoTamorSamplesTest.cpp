@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -165,6 +166,31 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
     }
     EXPECT_EQ(used.size(), receipts.size());
     EXPECT_EQ(count(QStringLiteral("SELECT nextno FROM nextno WHERE type = 'ATTORNEY'")), volume.agents + 1);
+}
+
+// New papers this year are numbered after the demo's papers of this year, so they never collide.
+TEST_P(DemoTamorSamplesTest, ServerNumbersStartAfterTheDemoNumbersOfThisYear)
+{
+    auto suite = makeSuite();
+    const QString prefix = QStringLiteral("HCSO%1TMR").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+    int highest = 0;
+    for (const char *sql : {"SELECT receiptno FROM receipts", "SELECT receiptno FROM dockets"}) {
+        for (const QString &number : column(QString::fromLatin1(sql))) {
+            if (number.startsWith(prefix))
+                highest = std::max(highest, number.mid(prefix.size(), 6).toInt());
+        }
+    }
+    std::unique_ptr<SqlConnection> cfg = suite->open(QStringLiteral("CFG"));
+    QSqlQuery query(cfg->database());
+    ASSERT_TRUE(query.exec(QStringLiteral(
+        "SELECT lastnumber, numberyear FROM cfgnextnumber WHERE type = 'TMR' AND agency = 'HCSO' AND serverkey = 'DEMO'")));
+    if (highest == 0) {
+        EXPECT_FALSE(query.next()) << "no demo paper this year: the server starts at 1";
+        return;
+    }
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), highest);
+    EXPECT_EQ(query.value(1).toInt(), QDate::currentDate().year() % 100);
 }
 
 TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)

@@ -1,5 +1,6 @@
 #include "SuiteRoutineTest.h"
 
+#include "framework/util/_stdlib.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QDate>
@@ -150,6 +151,7 @@ TEST_P(NumberingTest, EightConnectionsTakeTwoHundredNumbersEach)
         for (const QString &number : list) {
             const QRegularExpressionMatch match = reportNumber.match(number);
             ASSERT_TRUE(match.hasMatch()) << number.toStdString();
+            EXPECT_TRUE(IsReportNumber(number)) << number.toStdString();
             const int serial = match.captured(1).toInt();
             EXPECT_GT(serial, previous);
             previous = serial;

@@ -397,3 +397,15 @@ CREATE TABLE IF NOT EXISTS empmast.cfg_empmast_attrib (
 CREATE INDEX IF NOT EXISTS cfg_empmast_attrib_empmast_fkey ON empmast.cfg_empmast_attrib (empmast_fkey);
 
 GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.emergen, empmast.picture, empmast.empmastgeoviewxref, empmast.cfg_empmast_attrib TO tamorix_app;
+
+-- Named search states of the record lists, per user (PerNo) and list (ProgramName).
+CREATE TABLE IF NOT EXISTS empmast.savedsearches (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    programname citext NOT NULL,
+    perno citext NOT NULL,
+    searchname citext,
+    searchstate text,
+    searchsummary text
+);
+CREATE INDEX IF NOT EXISTS savedsearches_owner ON empmast.savedsearches (programname, perno, searchname);
+GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.savedsearches TO tamorix_app;

@@ -118,3 +118,14 @@ CREATE TABLE IF NOT EXISTS cfg_empmast_attrib (
     empmast_fkey TEXT COLLATE BINARY
 );
 CREATE INDEX IF NOT EXISTS cfg_empmast_attrib_empmast_fkey ON cfg_empmast_attrib (empmast_fkey);
+
+-- Named search states of the record lists, per user (PerNo) and list (ProgramName).
+CREATE TABLE IF NOT EXISTS savedsearches (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
+    programname VARCHAR(50) COLLATE NOCASE NOT NULL,
+    perno VARCHAR(15) COLLATE NOCASE NOT NULL,
+    searchname VARCHAR(100) COLLATE NOCASE,
+    searchstate TEXT COLLATE BINARY,
+    searchsummary TEXT COLLATE BINARY
+);
+CREATE INDEX IF NOT EXISTS savedsearches_owner ON savedsearches (programname, perno, searchname);

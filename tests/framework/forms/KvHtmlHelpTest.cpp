@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/QtPrinters.h"
 
@@ -125,6 +126,45 @@ TEST_F(KvHtmlHelpTest, StaleCopiesLeadToNumberedNames)
     auto secondRun = makeHelp();
     secondRun->OpenHTMLHelpFile(nullptr, networkHelp, HH_DISPLAY_TOC, 0);
     EXPECT_EQ(secondRun->tempFileFor(networkHelp), tempFolder + QStringLiteral("/Help2.CHM"));
+}
+
+// Another user may create the temporary folder or plant links in it first: no copy goes there and
+// no file outside it is written.
+TEST_F(KvHtmlHelpTest, CopiesGoOnlyIntoAPrivateFolderAndFollowNoPlantedLink)
+{
+    const QString victim = root.filePath(QStringLiteral("victim.txt"));
+    writeFile(victim, "keep me");
+    QDir().mkpath(tempFolder);
+    ASSERT_TRUE(QFile::link(victim, tempFolder + QStringLiteral("/Help.chm.part")));
+    auto help = makeHelp();
+    help->OpenHTMLHelpFile(nullptr, networkHelp, HH_DISPLAY_TOC, 0);
+    EXPECT_EQ(help->tempFileFor(networkHelp), tempFolder + QStringLiteral("/Help.chm"));
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+    help.reset();
+
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    QDir(tempFolder).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere, tempFolder));
+    auto linked = makeHelp();
+    linked->OpenHTMLHelpFile(nullptr, networkHelp, HH_DISPLAY_TOC, 0);
+    ASSERT_EQ(log.opened.size(), 2);
+    EXPECT_EQ(log.opened[1].fileName, networkHelp) << "a linked folder is not ours: opened in place";
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    linked.reset();
+    QFile::remove(tempFolder);
+
+    if (getuid() == 0) {
+        QDir().mkpath(tempFolder);
+        ASSERT_EQ(::chown(QFile::encodeName(tempFolder).constData(), 65534, 65534), 0);
+        auto foreign = makeHelp();
+        foreign->OpenHTMLHelpFile(nullptr, networkHelp, HH_DISPLAY_TOC, 0);
+        ASSERT_EQ(log.opened.size(), 3);
+        EXPECT_EQ(log.opened[2].fileName, networkHelp) << "another user's folder: opened in place";
+        EXPECT_TRUE(QDir(tempFolder).isEmpty());
+    }
 }
 
 TEST_F(KvHtmlHelpTest, DestructionClosesViewersOfCopiesAndDeletesCopies)

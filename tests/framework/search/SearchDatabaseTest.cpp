@@ -212,6 +212,46 @@ TEST_P(SearchDatabaseTest, HostileFilterTextNeverBreaksTheStatementNorChangesDat
     EXPECT_EQ(rowsInTable(), 4);
 }
 
+// The raw paths serve number columns: typed text there finds nothing instead of failing on the
+// engine's type check, and typed numbers still compare as numbers.
+TEST_P(SearchDatabaseTest, TextTypedIntoUnquotedNumberFieldsFindsNothingWithoutAnError)
+{
+    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("ALTER TABLE subjects ADD COLUMN age INTEGER"),
+                                      QStringLiteral("UPDATE subjects SET age = 40 + CAST(uniquekey AS INTEGER)")});
+    TStringFilter *unquoted = addText(QStringLiteral("age"));
+    unquoted->SetUseQuotes(false);
+    TStringFilter *values = addText(QStringLiteral("age"));
+    values->SetMultipleValues(true);
+    for (TStringFilter *filter : {unquoted, values}) {
+        for (TStringFilter *other : {unquoted, values})
+            other->SetEnabled(other == filter);
+        for (const QString &text : {QStringLiteral("abc"), QStringLiteral("'"), QStringLiteral("42 OR 1=1"),
+                                    QStringLiteral("1); DELETE FROM subjects; --"), QString(10000, QLatin1Char('x')),
+                                    QStringLiteral("4a, abc")}) {
+            filter->SetFieldString(text);
+            EXPECT_NO_THROW(list.ApplyFilter()) << text.left(40).toStdString();
+            EXPECT_EQ(keys(), QStringList()) << text.left(40).toStdString();
+        }
+        filter->SetFieldString(QStringLiteral("42"));
+        list.ApplyFilter();
+        EXPECT_EQ(keys(), QStringList({"2"}));
+    }
+    values->SetFieldString(QStringLiteral("41, 43"));
+    list.ApplyFilter();
+    EXPECT_EQ(keys(), QStringList({"1", "3"}));
+    values->SetFieldString(QStringLiteral("41, abc, '43'"));
+    list.ApplyFilter();
+    EXPECT_EQ(keys(), QStringList({"1", "3"})) << "numbers among typed text are still found";
+
+    values->SetEnabled(false);
+    TStringFilter *names = addText(QStringLiteral("name"));
+    names->SetMultipleValues(true);
+    names->SetFieldString(QStringLiteral("'smith', 'SMYTH', O'Neil"));
+    list.ApplyFilter();
+    EXPECT_EQ(keys(), QStringList({"1", "3"})) << "a text column's list compares case-blind";
+    EXPECT_EQ(rowsInTable(), 4);
+}
+
 TEST_P(SearchDatabaseTest, ResultsAreLimitedAndTheFrameSaysSo)
 {
     execRaw(QStringLiteral("TAMOR"), {QStringLiteral("DELETE FROM subjects")});

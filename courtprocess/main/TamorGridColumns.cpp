@@ -1,0 +1,48 @@
+#include "courtprocess/main/TamorGridColumns.h"
+
+#include "platform/dataset/DatasetModel.h"
+#include "platform/widgets/DbGrid.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+TamorGridColumns::TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns)
+    : m_grid(grid)
+    , m_model(model)
+    , m_columns(std::move(columns))
+{
+    connect(model, &QAbstractItemModel::modelReset, this, &TamorGridColumns::apply);
+    apply();
+}
+
+int TamorGridColumns::columnOf(const QString &fieldName) const
+{
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_model->fieldAt(column)->hasName(fieldName))
+            return column;
+    }
+    return -1;
+}
+
+void TamorGridColumns::apply()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_grid->setColumnHidden(column, true);
+    int position = 0;
+    for (const Column &spec : m_columns) {
+        const int column = columnOf(spec.fieldName);
+        if (column < 0)
+            continue;
+        m_model->fieldAt(column)->setDisplayLabel(spec.title);
+        m_grid->setColumnHidden(column, false);
+        // Widths count characters as wide as a digit, so numbers fit; a narrow column still
+        // shows its whole title.
+        const QFontMetrics metrics = m_grid->fontMetrics();
+        const int chars = qMax(spec.width, int(spec.title.size()));
+        m_grid->setColumnWidth(column, chars * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.averageCharWidth());
+        header->moveSection(header->visualIndex(column), position++);
+    }
+    if (m_model->columnCount() > 0)
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
+}

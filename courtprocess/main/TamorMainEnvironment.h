@@ -1,0 +1,43 @@
+#pragma once
+
+#include "courtprocess/main/TamorMainRights.h"
+
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+
+// What the main window asks of the data modules and the configuration when it is first shown.
+// The program's own implementation reaches the start-up data modules; tests pass a fake.
+class TamorMainEnvironment : public AccessLevelSource
+{
+public:
+    // Opens the agency's units and logo for the forms and reports that show them.
+    virtual void openAgencyTables() = 0;
+    // The suite INI file's help path, as the configuration holds it.
+    virtual QString helpPath() const = 0;
+    // A mobile installation keeps no saved searches.
+    virtual bool isMobile() const = 0;
+    // The sign-on or the login dialog; empty when the user cancels.
+    virtual QString login() = 0;
+    virtual QString loginPerNo(const QString &user) = 0;
+    // An attribute of the primary agency ("NAME", "ORGSTATE", "ORGCOUNTY").
+    virtual QString agencyInfo(const QString &attribute) = 0;
+    // The four geography captions: area and its three sub-areas.
+    virtual QStringList geographyCaptions() = 0;
+    virtual QString programVersion() const = 0;
+    // The data module's list of categories the user may work with.
+    virtual void setAvailableCategories(const QStringList &categories) = 0;
+    // The grid datasets (documents and writs of execution), FILTERS macro included.
+    virtual Dataset *documents() = 0;
+    virtual Dataset *executions() = 0;
+    // The first TEMPLATES row.
+    virtual bool showExecPastDueReport() = 0;
+    virtual bool useAllUnits() = 0;
+    // The agency's unit names, in table order.
+    virtual QStringList unitNames() = 0;
+    // Replaces the officer list's statement and opens it.
+    virtual void openOfficerList(const OfficerListQuery &query) = 0;
+    // The reports form reads its copy counts.
+    virtual void setupReportCopies() = 0;
+};

@@ -1,0 +1,123 @@
+#include "courtprocess/main/TamorMainModules.h"
+
+#include "courtprocess/data/dmTamor.h"
+#include "framework/access/dmAccess.h"
+#include "framework/config/KvConfigInfo.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/reference/dmMastCfg.h"
+#include "platform/system/VersionInfo.h"
+
+namespace {
+
+bool templatesFlag(const char *column)
+{
+    TKvMSTable *templates = dtmTamor->tblTemplates;
+    if (!templates->isActive())
+        templates->open();
+    templates->first();
+    const Field *field = templates->findField(QLatin1String(column));
+    return field && field->asInteger() != 0;
+}
+
+} // namespace
+
+QString TamorMainModules::accessLevel(const QString &suite, const QString &module, const QString &section) const
+{
+    return dtmAccess->GetAccessLevel(m_user, suite, module, section);
+}
+
+void TamorMainModules::openAgencyTables()
+{
+    for (Dataset *table : {static_cast<Dataset *>(dtmMastCfg->tblCFGUNIT), static_cast<Dataset *>(dtmMastCfg->tblCFGLOGO)}) {
+        if (!table->isActive())
+            table->open();
+    }
+}
+
+QString TamorMainModules::helpPath() const
+{
+    return dtmTamor->KvConfigInfo->HelpFilePath();
+}
+
+bool TamorMainModules::isMobile() const
+{
+    return dtmTamor->KvConfigInfo->IsMobile();
+}
+
+QString TamorMainModules::login()
+{
+    m_user = dtmAccess->Login(QStringLiteral("Tamor Process"), true);
+    return m_user;
+}
+
+QString TamorMainModules::loginPerNo(const QString &user)
+{
+    return dtmAccess->GetLoginPERNO(user);
+}
+
+QString TamorMainModules::agencyInfo(const QString &attribute)
+{
+    return dtmMastCfg->GetAgencyInfo(attribute);
+}
+
+QStringList TamorMainModules::geographyCaptions()
+{
+    return {GeoPrimaryAreaName, GeoLawSub1Name, GeoLawSub2Name, GeoLawSub3Name};
+}
+
+QString TamorMainModules::programVersion() const
+{
+    return VersionInfo::program().fileVersion();
+}
+
+void TamorMainModules::setAvailableCategories(const QStringList &categories)
+{
+    dtmTamor->SetAvailableCategories(categories);
+}
+
+Dataset *TamorMainModules::documents()
+{
+    return dtmTamor->tblDocMain;
+}
+
+Dataset *TamorMainModules::executions()
+{
+    return dtmTamor->tblExecMain;
+}
+
+bool TamorMainModules::showExecPastDueReport()
+{
+    return templatesFlag("ShowExecPastDueRpt");
+}
+
+bool TamorMainModules::useAllUnits()
+{
+    return templatesFlag("UseAllUnits");
+}
+
+QStringList TamorMainModules::unitNames()
+{
+    QStringList names;
+    TKvMSTable *units = dtmTamor->tblEmpMastUnits;
+    if (!units->isActive())
+        return names;
+    for (units->first(); !units->eof(); units->next())
+        names.append(units->fieldByName(QStringLiteral("Name")).asString());
+    units->first();
+    return names;
+}
+
+void TamorMainModules::openOfficerList(const OfficerListQuery &query)
+{
+    TKvMSQuery *list = dtmTamor->qryEmpMastLookup;
+    list->close();
+    list->setSql(query.sql);
+    for (int i = 0; i < query.unitValues.size(); ++i)
+        list->parameter(QStringLiteral("Unit%1").arg(i + 1)).setValue(query.unitValues[i]);
+    list->open();
+}
+
+void TamorMainModules::setupReportCopies()
+{
+    // The reports form reads its copy counts here once it is part of the program.
+}

@@ -1,0 +1,733 @@
+#include "courtprocess/main/fmTamorMain.h"
+
+#include "courtprocess/main/TamorGridColumns.h"
+#include "courtprocess/main/TamorMainEnvironment.h"
+#include "courtprocess/main/TamorMainModules.h"
+#include "framework/forms/KvGridSortLib.h"
+#include "framework/forms/KvHtmlHelp.h"
+#include "framework/search/fraDAVSearch.h"
+#include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/widgets/DbGrid.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusTipEvent>
+
+TfrmTamorMain *frmTamorMain = nullptr;
+
+namespace {
+
+const QString HelpFileName = QStringLiteral("Velkor_Tamor.chm");
+const QColor CompletedRowColor(0, 128, 0);
+
+// The record forms, the reports, the configuration form and the about box are not part of
+// this program yet: their entries stay disabled and say so in the status bar.
+constexpr bool RecordFormsAvailable = false;
+constexpr bool ReportsAvailable = false;
+constexpr bool ConfigurationAvailable = false;
+constexpr bool AboutBoxAvailable = false;
+constexpr bool SavedSearchesAvailable = false;
+
+const QList<TamorGridColumns::Column> &documentColumns()
+{
+    static const QList<TamorGridColumns::Column> columns{
+        {"RECEIPTNO", 20, "Document No"}, {"NAME", 40, "Name"},          {"CATEGORY", 3, "Category"},
+        {"STATUS", 15, "Status"},         {"CASENO", 20, "Case No"},     {"AGENCYNO", 20, "Agency No"},
+        {"RECEIVEDATE", 18, "Rcv Date"},  {"ProcessDescription", 35, "Type"}, {"STREETNO", 6, "Street No"},
+        {"STREETDIR", 3, "Dir"},          {"STREET", 30, "Street"},      {"APT", 10, "Apt"},
+        {"CITY", 18, "City"},             {"DEFENDANT", 20, "Defendant"}, {"PLAINTIFF", 20, "Plaintiff"},
+        {"SVCDATE", 18, "Svc Date"},      {"SERVEDBYNAME", 40, "Served By"}, {"COURTNAME", 40, "Court Name"},
+        {"ServeBy", 18, "Serve By Date"},
+    };
+    return columns;
+}
+
+const QList<TamorGridColumns::Column> &executionColumns()
+{
+    static const QList<TamorGridColumns::Column> columns{
+        {"RECEIPTNO", 23, "Execution No"}, {"NAME", 40, "Name"},           {"STATUS", 15, "Status"},
+        {"AGENCYNO", 20, "Agency No"},     {"CASENO", 20, "Case No"},      {"STATENO", 20, "State No"},
+        {"RECEIVEDATE", 18, "Rcv Date"},   {"TYPEOFPROCESS", 20, "Type"},  {"STREENO", 7, "Street No"},
+        {"STREETDIR", 3, "Dir"},           {"STREET", 30, "Street"},       {"APT", 10, "Apt"},
+        {"CITY", 18, "City"},              {"DEFENDANT", 20, "Defendant"}, {"PLAINTIFF", 20, "Plaintiff"},
+        {"THIRDPARTY", 20, "Third Party"}, {"JUDGEMENTDATE", 18, "Judgement Date"},
+        {"COURTNAME", 40, "Court Name"},
+    };
+    return columns;
+}
+
+// Rows whose trimmed status is the completed one are drawn in green.
+DbGrid::RowStyler completedRowStyler(Dataset *dataset, const QString &completedStatus)
+{
+    return [dataset, completedStatus](int row) {
+        DbGrid::RowStyle style;
+        const Field *status = dataset ? dataset->findField(QStringLiteral("STATUS")) : nullptr;
+        if (status && dataset->rowValue(row, status->index()).toString().trimmed() == completedStatus)
+            style.foreground = CompletedRowColor;
+        return style;
+    };
+}
+
+void disableWithHint(QAction *action, const QString &hint)
+{
+    action->setEnabled(false);
+    action->setStatusTip(hint);
+    action->setToolTip(hint);
+}
+
+TamorMainEnvironment &programModules()
+{
+    static TamorMainModules modules;
+    return modules;
+}
+
+bool isInside(const QWidget *widget, const QWidget *container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+} // namespace
+
+TfrmTamorMain::Dialogs TfrmTamorMain::Dialogs::standard()
+{
+    Dialogs dialogs;
+    dialogs.warning = [](QWidget *owner, const QString &text) {
+        QMessageBox::warning(owner, QApplication::applicationName(), text, QMessageBox::Ok);
+    };
+    dialogs.error = [](QWidget *owner, const QString &text) {
+        QMessageBox::critical(owner, QApplication::applicationName(), text, QMessageBox::Ok);
+    };
+    dialogs.confirm = [](QWidget *owner, const QString &text) {
+        return QMessageBox::question(owner, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    // The first show runs before the event loop: the request to end is queued for it.
+    dialogs.terminate = [](int exitCode) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+    };
+    return dialogs;
+}
+
+TfrmTamorMain::TfrmTamorMain(QWidget *parent)
+    : TfrmTamorMain(programModules(), parent)
+{
+}
+
+TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
+    : TNoxThemeForm(parent)
+    , ui(std::make_unique<Ui::TfrmTamorMain>())
+    , m_environment(environment)
+    , m_dialogs(Dialogs::standard())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setupActions();
+    setupGrids();
+    setupStatusBar();
+    disableLaterEntries();
+    connectHandlers();
+}
+
+TfrmTamorMain::~TfrmTamorMain()
+{
+    if (frmTamorMain == this)
+        frmTamorMain = nullptr;
+}
+
+void TfrmTamorMain::setupActions()
+{
+    ui->actNew->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::Key_Insert)});
+    ui->actExit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_Escape)});
+    // Shortcuts work wherever the focus is in the window, menus and buttons aside.
+    addActions({ui->actNew, ui->actOpen, ui->actDelete, ui->actFind, ui->actExit, ui->miFind,
+                ui->Documents1, ui->WritsofExecution1, ui->miConfiguration, ui->Sort1, ui->ViewSatSvdProcesses,
+                ui->Help2});
+
+    ui->btnOpen->setDefaultAction(ui->actOpen);
+    ui->btnAdd->setDefaultAction(ui->actNew);
+    ui->btnDelete->setDefaultAction(ui->actDelete);
+    ui->btnFind->setDefaultAction(ui->actFind);
+    ui->btnExit->setDefaultAction(ui->actExit);
+
+    auto *execSortGroup = new QActionGroup(this);
+    for (QAction *entry : ui->pmExecutionSort->actions())
+        execSortGroup->addAction(entry);
+    // The documents' "Agency Number" is checked on its own, outside the radio group.
+    auto *docSortGroup = new QActionGroup(this);
+    for (QAction *entry : ui->pmReceiptSort->actions()) {
+        if (entry != ui->miDocSortAgencyNumber)
+            docSortGroup->addAction(entry);
+    }
+}
+
+void TfrmTamorMain::setupGrids()
+{
+    Dataset *documents = m_environment.documents();
+    Dataset *executions = m_environment.executions();
+    m_docsModel = std::make_unique<DatasetModel>(documents);
+    m_execsModel = std::make_unique<DatasetModel>(executions);
+    ui->dbgrReceipts->setDatasetModel(m_docsModel.get());
+    ui->dbgrExecutions->setDatasetModel(m_execsModel.get());
+    m_docsColumns = std::make_unique<TamorGridColumns>(ui->dbgrReceipts, m_docsModel.get(), documentColumns());
+    m_execsColumns = std::make_unique<TamorGridColumns>(ui->dbgrExecutions, m_execsModel.get(), executionColumns());
+    ui->dbgrReceipts->setRowStyler(completedRowStyler(documents, QStringLiteral("SERVED")));
+    ui->dbgrExecutions->setRowStyler(completedRowStyler(executions, QStringLiteral("SATISFIED")));
+    for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions})
+        grid->installEventFilter(this);
+}
+
+void TfrmTamorMain::setupStatusBar()
+{
+    const QStringList texts{QStringLiteral("loginname"), QStringLiteral("Primary Agency"), QStringLiteral("Version")};
+    const int widths[] = {150, 500, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel(texts[i], ui->StatusBar1);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setAlignment(Qt::AlignCenter);
+        m_statusPanels[i]->setMinimumWidth(widths[i]);
+        ui->StatusBar1->addWidget(m_statusPanels[i], i == 1 ? 1 : 0);
+    }
+}
+
+void TfrmTamorMain::disableLaterEntries()
+{
+    const QString records = QStringLiteral("Adding, opening and deleting records is not available in this version.");
+    for (QAction *action : {ui->actNew, ui->actOpen, ui->actDelete, ui->miDelete})
+        disableWithHint(action, records);
+    disableWithHint(ui->miConfiguration, QStringLiteral("The module configuration is not available in this version."));
+    disableWithHint(ui->About1, QStringLiteral("The about box is not available in this version."));
+    for (QAction *entry : ui->Reports1->actions())
+        disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
+}
+
+void TfrmTamorMain::connectHandlers()
+{
+    connect(ui->pcTabs, &QTabWidget::currentChanged, this, [this] { guarded([this] { pcTabsChange(); }); });
+    const auto on = [this](QAction *action, void (TfrmTamorMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(ui->actFind, &TfrmTamorMain::actFindExecute);
+    on(ui->miFind, &TfrmTamorMain::actFindExecute);
+    on(ui->actExit, &TfrmTamorMain::actExitExecute);
+    on(ui->ViewSatSvdProcesses, &TfrmTamorMain::ViewSatSvdProcessesClick);
+    on(ui->miShowHideSearchBar, &TfrmTamorMain::miShowHideSearchBarClick);
+    on(ui->miShowHideToolbar, &TfrmTamorMain::miShowHideToolbarClick);
+    on(ui->Sort1, &TfrmTamorMain::Sort1Click);
+    on(ui->Help2, &TfrmTamorMain::Help2Click);
+    connect(ui->Documents1, &QAction::triggered, this, [this] { selectTab(ui->tabReceipts); });
+    connect(ui->WritsofExecution1, &QAction::triggered, this, [this] { selectTab(ui->tabExecutions); });
+
+    for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions}) {
+        connect(grid, &QAbstractItemView::doubleClicked, ui->actOpen, &QAction::trigger);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &point) {
+            QMenu *menu = grid == ui->dbgrReceipts ? ui->pmReceiptSort : ui->pmExecutionSort;
+            menu->popup(grid->viewport()->mapToGlobal(point));
+        });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const bool inSearch = isInside(now, ui->grpDocsSearch) || isInside(now, ui->grpExecsSearch);
+        const bool inSavedName = (isInside(now, ui->fraDocsSavedSearches) || isInside(now, ui->fraExecsSavedSearches))
+            && now->inherits("QLineEdit");
+        if (inSearch || inSavedName)
+            GbSearchEnter();
+        else
+            GbSearchExit();
+    });
+}
+
+void TfrmTamorMain::FormCreate()
+{
+    m_environment.openAgencyTables();
+}
+
+void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *execsSearch)
+{
+    const auto place = [this](TfraDAVSearch *frame, QWidget *&placeholder, Dataset *dataset,
+                              void (TfrmTamorMain::*focusGrid)()) {
+        const QString name = placeholder->objectName();
+        placeholder->parentWidget()->layout()->replaceWidget(placeholder, frame);
+        delete placeholder;
+        placeholder = frame;
+        frame->setObjectName(name);
+        frame->SetDataSet(dataset);
+        frame->InitializeDataset(dataset);
+        frame->OnSearchComplete = [this, focusGrid](TfraDAVSearch *) { (this->*focusGrid)(); };
+        if (auto *apply = frame->findChild<QPushButton *>(QStringLiteral("btnApply")))
+            apply->setText(QStringLiteral("Search"));
+        if (auto *clear = frame->findChild<QPushButton *>(QStringLiteral("btnClearAll")))
+            clear->setText(QStringLiteral("Clear"));
+        if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave"))) {
+            save->setText(QStringLiteral("Save Search"));
+            // Saved searches are not part of this program yet.
+            save->setToolTip(QStringLiteral("Saved searches are not available in this version."));
+        }
+    };
+    place(docsSearch, ui->fraTMRDocsSearch, m_environment.documents(), &TfrmTamorMain::FocusDocumentsGrid);
+    place(execsSearch, ui->fraTMRExecsSearch, m_environment.executions(), &TfrmTamorMain::FocusExecutionsGrid);
+    m_docsSearch = docsSearch;
+    m_execsSearch = execsSearch;
+    pcTabsChange();
+}
+
+void TfrmTamorMain::setVisible(bool visible)
+{
+    if (visible && !m_shown) {
+        m_shown = true;
+        // The first show logs in and reads the rights; an error here ends the program through
+        // the error handling instead of leaving a half-set-up window.
+        try {
+            FormShow();
+        } catch (...) {
+            handleCurrentException();
+            terminate(1);
+        }
+        if (m_terminating)
+            return;
+        TNoxThemeForm::setVisible(true);
+        // The login dialog had the focus: the window takes it back.
+        activateWindow();
+        return;
+    }
+    TNoxThemeForm::setVisible(visible);
+}
+
+void TfrmTamorMain::terminate(int exitCode)
+{
+    m_terminating = true;
+    m_dialogs.terminate(exitCode);
+}
+
+void TfrmTamorMain::FormShow()
+{
+    QString helpPath = m_environment.helpPath();
+    if (!helpPath.isEmpty() && !helpPath.endsWith(QLatin1Char('/')))
+        helpPath += QLatin1Char('/');
+    SetApplicationHelpFile(helpPath + HelpFileName);
+
+    if (!loginAndLink())
+        return;
+
+    m_statusPanels[0]->setText(xsUser);
+    m_statusPanels[1]->setText(xsAgency);
+    m_statusPanels[2]->setText(QStringLiteral(" Version: ") + m_environment.programVersion());
+
+    if (!readRights())
+        return;
+    applyRights();
+
+    xsOrgState = m_environment.agencyInfo(QStringLiteral("ORGSTATE"));
+    xsOrgCounty = m_environment.agencyInfo(QStringLiteral("ORGCOUNTY"));
+    xsServedFilter = TamorMainFilters::ServedFilter;
+    xsSatFilter = TamorMainFilters::SatFilter;
+
+    createSorters();
+    ApplyDefaultFilters();
+    ui->ViewSatSvdProcesses->setChecked(false);
+    for (int index = 0; index < ui->pcTabs->count(); ++index) {
+        if (ui->pcTabs->isTabVisible(index)) {
+            ui->pcTabs->setCurrentIndex(index);
+            break;
+        }
+    }
+    // The first visible tab's logic runs even when it already was the current one.
+    pcTabsChange();
+    for (Dataset *dataset : {m_environment.documents(), m_environment.executions()}) {
+        if (dataset->isActive())
+            dataset->first();
+    }
+
+    applyGeography();
+    applyTemplates();
+    openOfficerList();
+
+    SetSearchVisible(true);
+    SetToolbarVisible(true);
+    m_environment.setupReportCopies();
+}
+
+bool TfrmTamorMain::loginAndLink()
+{
+    using TamorMainStart::Outcome;
+    xsUser = m_environment.login();
+    if (TamorMainStart::afterLogin(xsUser) != Outcome::Continue) {
+        terminate(0);
+        return false;
+    }
+    xsUserPerNo = m_environment.loginPerNo(xsUser);
+    xsAgency = m_environment.agencyInfo(QStringLiteral("NAME"));
+    while (xsAgency.endsWith(QLatin1Char(' ')))
+        xsAgency.chop(1);
+    if (TamorMainStart::afterPerNo(xsUserPerNo) != Outcome::Continue) {
+        m_dialogs.warning(this, TamorMainStart::NotLinkedMessage);
+        terminate(0);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmTamorMain::readRights()
+{
+    m_rights = TamorMainRights::read(m_environment);
+    xsEnfAccess = m_rights.xsEnfAccess;
+    xsNonAccess = m_rights.xsNonAccess;
+    xsCrimAccess = m_rights.xsCrimAccess;
+    xsDviAccess = m_rights.xsDviAccess;
+    xsChildAccess = m_rights.xsChildAccess;
+    xsExecAccess = m_rights.xsExecAccess;
+    xsAdmAccess = m_rights.xsAdmAccess;
+    xsAssignAccess = m_rights.xsAssignAccess;
+    m_environment.setAvailableCategories(m_rights.availableCategories());
+    if (TamorMainStart::afterRights(m_rights) != TamorMainStart::Outcome::Continue) {
+        m_dialogs.error(this, TamorMainStart::NoRightsMessage);
+        terminate(0);
+        return false;
+    }
+    return true;
+}
+
+void TfrmTamorMain::applyRights()
+{
+    const bool mayAddDelete = !m_rights.recordsViewOnly() && RecordFormsAvailable;
+    ui->actNew->setEnabled(mayAddDelete);
+    ui->actDelete->setEnabled(mayAddDelete);
+
+    xsAccessFilter = m_rights.accessFilter();
+    xiAccessNo = m_rights.accessNo();
+    ui->pcTabs->setTabVisible(ui->pcTabs->indexOf(ui->tabReceipts), m_rights.documentsTabVisible());
+    ui->pcTabs->setTabVisible(ui->pcTabs->indexOf(ui->tabExecutions), m_rights.executionsTabVisible());
+    ui->WritsofExecution1->setEnabled(m_rights.writsOfExecutionEntryEnabled());
+    ui->miConfiguration->setEnabled(m_rights.configurationEnabled() && ConfigurationAvailable);
+
+    const QStringList disabledReports = m_rights.disabledReports();
+    for (QAction *entry : ui->Reports1->actions()) {
+        if (disabledReports.contains(entry->text()))
+            disableWithHint(entry, QStringLiteral("Your rights do not include this report."));
+        else
+            entry->setEnabled(ReportsAvailable);
+    }
+}
+
+void TfrmTamorMain::applyGeography()
+{
+    const QStringList captions = m_environment.geographyCaptions();
+    QString *targets[] = {&xsGeoAreaName, &xsGeoSub1Name, &xsGeoSub2Name, &xsGeoSub3Name};
+    for (int i = 0; i < 4; ++i)
+        *targets[i] = captions.value(i);
+    ui->GeoArea1->setText(xsGeoAreaName + QStringLiteral(" and ") + xsGeoSub1Name);
+}
+
+void TfrmTamorMain::applyTemplates()
+{
+    ui->miExecutionsPastDue->setVisible(m_environment.showExecPastDueReport());
+}
+
+void TfrmTamorMain::openOfficerList()
+{
+    m_environment.openOfficerList(OfficerListQuery::build(m_environment.useAllUnits(), m_environment.unitNames()));
+}
+
+void TfrmTamorMain::createSorters()
+{
+    const auto afterSort = [this](TKvGridSorter *sorter) { SorterAfterSort(sorter); };
+    FDocsSorter = new TKvGridSorter(this, ui->dbgrReceipts);
+    FDocsSorter->SetAfterSort(afterSort);
+    FDocsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=R.RECEIPTNO"),
+                                 QStringLiteral("CITY=S.CITY")});
+    FDocsSorter->SetSortOrder(QStringLiteral("NAME"), false);
+    FExecsSorter = new TKvGridSorter(this, ui->dbgrExecutions);
+    FExecsSorter->SetAfterSort(afterSort);
+    FExecsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=D.RECEIPTNO"),
+                                  QStringLiteral("RECEIVEDATE=D.RECEIVEDATE"), QStringLiteral("STATUS=D.STATUS"),
+                                  QStringLiteral("CITY=S.CITY")});
+    FExecsSorter->SetSortOrder(QStringLiteral("NAME"), false);
+
+    const auto connectEntries = [this](QMenu *menu, TKvGridSorter *sorter, const QStringList &fields) {
+        const QList<QAction *> entries = menu->actions();
+        for (int i = 0; i < entries.size(); ++i) {
+            QAction *entry = entries[i];
+            const QString field = fields[i];
+            connect(entry, &QAction::triggered, this, [entry, sorter, field] {
+                guarded([&] {
+                    sorter->SetSortOrder(field, false);
+                    entry->setChecked(true);
+                });
+            });
+        }
+    };
+    connectEntries(ui->pmReceiptSort, FDocsSorter,
+                   {"AGENCYNO", "CASENO", "CATEGORY", "COURTNAME", "RECEIPTNO", "RECEIVEDATE", "STATUS"});
+    connectEntries(ui->pmExecutionSort, FExecsSorter,
+                   {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
+}
+
+void TfrmTamorMain::pcTabsChange()
+{
+    const bool documents = ui->pcTabs->currentWidget() == ui->tabReceipts;
+    const auto enableButtons = [](TfraDAVSearch *frame, bool enabled) {
+        if (!frame)
+            return;
+        for (const char *name : {"btnApply", "btnClearAll"}) {
+            if (auto *button = frame->findChild<QPushButton *>(QLatin1String(name)))
+                button->setEnabled(enabled);
+        }
+        if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave")))
+            save->setEnabled(enabled && SavedSearchesAvailable);
+    };
+    enableButtons(m_docsSearch, documents);
+    enableButtons(m_execsSearch, !documents);
+    const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
+    ui->actNew->setEnabled(rightsAllow && RecordFormsAvailable);
+    ui->actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
+}
+
+void TfrmTamorMain::selectTab(QWidget *tab)
+{
+    const int index = ui->pcTabs->indexOf(tab);
+    if (!ui->pcTabs->isTabVisible(index))
+        return;
+    ui->pcTabs->setCurrentIndex(index);
+    guarded([this] { pcTabsChange(); });
+}
+
+void TfrmTamorMain::ApplyDefaultFilters()
+{
+    applyStatusFilters(true);
+}
+
+void TfrmTamorMain::ApplyNoStatusFilters()
+{
+    applyStatusFilters(false);
+}
+
+void TfrmTamorMain::applyStatusFilters(bool on)
+{
+    Dataset *documents = m_environment.documents();
+    Dataset *executions = m_environment.executions();
+    const bool documentsOpen = documents->isActive();
+    const bool executionsOpen = executions->isActive();
+    documents->close();
+    executions->close();
+    documents->setMacro(QStringLiteral("FILTERS"), TamorMainFilters::documentsFilters(xsAccessFilter, on));
+    executions->setMacro(QStringLiteral("FILTERS"), TamorMainFilters::executionsFilters(on));
+    xsFilterOption = TamorMainFilters::filterOption(on);
+    if (documentsOpen)
+        documents->open();
+    if (executionsOpen)
+        executions->open();
+    for (TfraDAVSearch *frame : {m_docsSearch.data(), m_execsSearch.data()}) {
+        if (frame)
+            frame->UpdateResultCountDisplay(true);
+    }
+    UpdateCaption();
+}
+
+void TfrmTamorMain::UpdateCaption()
+{
+    setWindowTitle(TamorMainFilters::caption(xsSortOption, xsFilterOption));
+}
+
+void TfrmTamorMain::SorterAfterSort(TKvGridSorter *sorter)
+{
+    xsSortOption = sorter->SortFieldDisplayLabel();
+    UpdateCaption();
+}
+
+void TfrmTamorMain::ViewSatSvdProcessesClick()
+{
+    // The entry is checkable, so Qt has already flipped it: its new state says which to apply.
+    if (ui->ViewSatSvdProcesses->isChecked())
+        ApplyNoStatusFilters();
+    else
+        ApplyDefaultFilters();
+}
+
+void TfrmTamorMain::SetSearchVisible(bool value)
+{
+    FSearchVisible = value;
+    bOldSearchVisible = value;
+    ui->grpDocsSearch->setVisible(value);
+    ui->grpExecsSearch->setVisible(value);
+    ui->miShowHideSearchBar->setText(value ? QStringLiteral("Hide &Search Bar") : QStringLiteral("Show &Search Bar"));
+}
+
+void TfrmTamorMain::SetToolbarVisible(bool value)
+{
+    FToolbarVisible = value;
+    ui->pnlButtons->setVisible(value);
+    ui->miShowHideToolbar->setText(value ? QStringLiteral("Hide &Toolbar") : QStringLiteral("Show &Toolbar"));
+}
+
+void TfrmTamorMain::miShowHideSearchBarClick()
+{
+    SetSearchVisible(!FSearchVisible);
+}
+
+void TfrmTamorMain::miShowHideToolbarClick()
+{
+    SetToolbarVisible(!FToolbarVisible);
+}
+
+void TfrmTamorMain::miShowHideSavedSearchesClick()
+{
+    const bool show = !ui->fraDocsSavedSearches->isVisible();
+    ui->fraDocsSavedSearches->setVisible(show);
+    ui->fraExecsSavedSearches->setVisible(show);
+    ui->miShowHideSavedSearches->setText(show ? QStringLiteral("Hide Saved Sea&rches")
+                                              : QStringLiteral("Show Saved Sea&rches"));
+}
+
+void TfrmTamorMain::OpenDocumentsSearch(const QString &state)
+{
+    SetSearchVisible(true);
+    if (m_docsSearch)
+        m_docsSearch->SetSearchString(state);
+}
+
+void TfrmTamorMain::OpenExecutionsSearch(const QString &state)
+{
+    SetSearchVisible(true);
+    if (m_execsSearch)
+        m_execsSearch->SetSearchString(state);
+}
+
+void TfrmTamorMain::actFindExecute()
+{
+    SetSearchVisible(true);
+    TfraDAVSearch *frame = ui->pcTabs->currentWidget() == ui->tabExecutions ? m_execsSearch : m_docsSearch;
+    if (frame) {
+        frame->FocusFirstSearchField();
+        return;
+    }
+    QWidget *group = currentSearchGroup();
+    for (QWidget *next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
+        if (isInside(next, group) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()) {
+            next->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmTamorMain::actExitExecute()
+{
+    close();
+}
+
+void TfrmTamorMain::Sort1Click()
+{
+    DbGrid *grid = currentGrid();
+    const QPoint corner = frameGeometry().topLeft() + QPoint(grid->width(), grid->height());
+    currentSortMenu()->popup(corner);
+}
+
+void TfrmTamorMain::Help2Click()
+{
+    ApplicationHelpCommand(HELP_CONTENTS, 0);
+}
+
+void TfrmTamorMain::FocusDocumentsGrid()
+{
+    ui->dbgrReceipts->setFocus();
+}
+
+void TfrmTamorMain::FocusExecutionsGrid()
+{
+    ui->dbgrExecutions->setFocus();
+}
+
+void TfrmTamorMain::GbSearchEnter()
+{
+    suspendShortcuts();
+}
+
+void TfrmTamorMain::GbSearchExit()
+{
+    restoreShortcuts();
+}
+
+// While a search field or a saved-search name has the focus, Space types a space.
+void TfrmTamorMain::suspendShortcuts()
+{
+    if (m_shortcutsSuspended)
+        return;
+    m_shortcutsSuspended = true;
+    OldDeleteShortCut = ui->miDelete->shortcut();
+    OldSearchShortCut = ui->miFind->shortcut();
+    ui->miDelete->setShortcut(QKeySequence());
+    ui->miFind->setShortcut(QKeySequence());
+}
+
+void TfrmTamorMain::restoreShortcuts()
+{
+    if (!m_shortcutsSuspended)
+        return;
+    m_shortcutsSuspended = false;
+    ui->miDelete->setShortcut(OldDeleteShortCut);
+    ui->miFind->setShortcut(OldSearchShortCut);
+}
+
+DbGrid *TfrmTamorMain::currentGrid() const
+{
+    return ui->pcTabs->currentWidget() == ui->tabExecutions ? ui->dbgrExecutions : ui->dbgrReceipts;
+}
+
+QWidget *TfrmTamorMain::currentSearchGroup() const
+{
+    return ui->pcTabs->currentWidget() == ui->tabExecutions ? ui->grpExecsSearch : ui->grpDocsSearch;
+}
+
+QMenu *TfrmTamorMain::currentSortMenu() const
+{
+    return ui->pcTabs->currentWidget() == ui->tabExecutions ? ui->pmExecutionSort : ui->pmReceiptSort;
+}
+
+bool TfrmTamorMain::FormCloseQuery()
+{
+    return m_dialogs.confirm(this, QStringLiteral("Are you sure you want to exit?"));
+}
+
+void TfrmTamorMain::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    guarded([&] { mayClose = m_terminating || FormCloseQuery(); });
+    // Not the dialog's own close handling: that would reject, and rejecting closes here.
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmTamorMain::reject()
+{
+    close();
+}
+
+bool TfrmTamorMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        ui->StatusBar1->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return TNoxThemeForm::event(event);
+}
+
+bool TfrmTamorMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == ui->dbgrReceipts || watched == ui->dbgrExecutions)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui->actOpen->trigger();
+            return true;
+        }
+    }
+    return TNoxThemeForm::eventFilter(watched, event);
+}

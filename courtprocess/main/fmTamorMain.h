@@ -1,0 +1,181 @@
+#pragma once
+
+#include "courtprocess/main/TamorMainRights.h"
+#include "framework/forms/utThemeSupport.h"
+#include "framework/search/fraDAVSearch.h"
+#include "ui_fmTamorMain.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class DatasetModel;
+class DbGrid;
+class QAction;
+class QLabel;
+class QMenu;
+class TamorMainEnvironment;
+class TamorGridColumns;
+class TKvGridSorter;
+
+
+// The application's main window: logs the user in when first shown, decides from the user's
+// rights what may be seen and done, and lists documents and writs of execution, each with its
+// search bar, result grid and saved-search list.
+class TfrmTamorMain : public TNoxThemeForm
+{
+    Q_OBJECT
+
+public:
+    // The window's messages and how it ends the program; tests replace them.
+    struct Dialogs
+    {
+        std::function<void(QWidget *owner, const QString &text)> warning;
+        std::function<void(QWidget *owner, const QString &text)> error;
+        std::function<bool(QWidget *owner, const QString &text)> confirm;
+        std::function<void(int exitCode)> terminate;
+        static Dialogs standard();
+    };
+
+    // Over the program's data modules (created by the start-up steps before the window).
+    explicit TfrmTamorMain(QWidget *parent = nullptr);
+    explicit TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent = nullptr);
+    ~TfrmTamorMain() override;
+
+    void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
+
+    // Places the two search bars in their group boxes (the window takes them over) and wires
+    // them to the grids. Until the module's own search frames exist the group boxes hold
+    // empty placeholders.
+    void SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *execsSearch);
+    TfraDAVSearch *fraTMRDocsSearch() const { return m_docsSearch; }
+    TfraDAVSearch *fraTMRExecsSearch() const { return m_execsSearch; }
+
+    void FormCreate() override;
+    void FormShow();
+    bool FormCloseQuery();
+
+    // Read by the record forms and the reports.
+    QString xsUser;
+    QString xsUserPerNo;
+    QString xsAgency;
+    QString xsOrgState;
+    QString xsOrgCounty;
+    QString xsAssignAccess;
+    QString xsEnfAccess;
+    QString xsNonAccess;
+    QString xsCrimAccess;
+    QString xsDviAccess;
+    QString xsChildAccess;
+    QString xsExecAccess;
+    QString xsAdmAccess;
+    QString xsAccessFilter;
+    QString xsServedFilter;
+    QString xsSatFilter;
+    QString xsFilterOption;
+    QString xsGeoAreaName;
+    QString xsGeoSub1Name;
+    QString xsGeoSub2Name;
+    QString xsGeoSub3Name;
+    int xiAccessNo = 0;
+
+    bool SearchVisible() const { return FSearchVisible; }
+    void SetSearchVisible(bool value);
+    bool ToolbarVisible() const { return FToolbarVisible; }
+    void SetToolbarVisible(bool value);
+
+    // True once the first show decided to end the program.
+    bool isTerminating() const { return m_terminating; }
+    const TamorMainRights &rights() const { return m_rights; }
+    bool HasFullAccess(const QString &category) const { return m_rights.HasFullAccess(category); }
+    TKvGridSorter *docsSorter() const { return FDocsSorter; }
+    TKvGridSorter *execsSorter() const { return FExecsSorter; }
+
+    void setVisible(bool visible) override;
+
+    std::unique_ptr<Ui::TfrmTamorMain> ui;
+
+public Q_SLOTS:
+    void pcTabsChange();
+    void FocusDocumentsGrid();
+    void FocusExecutionsGrid();
+    // A saved search asks for its state to be searched again.
+    void OpenDocumentsSearch(const QString &state);
+    void OpenExecutionsSearch(const QString &state);
+    void SorterAfterSort(TKvGridSorter *sorter);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupActions();
+    void setupGrids();
+    void setupStatusBar();
+    void disableLaterEntries();
+    void connectHandlers();
+
+    // The first show's steps; false ends the program.
+    bool loginAndLink();
+    bool readRights();
+    void applyRights();
+    void applyGeography();
+    void applyTemplates();
+    void openOfficerList();
+    void createSorters();
+    void terminate(int exitCode);
+
+    void ApplyDefaultFilters();
+    void ApplyNoStatusFilters();
+    void applyStatusFilters(bool on);
+    void UpdateCaption();
+
+    void actFindExecute();
+    void actExitExecute();
+    void ViewSatSvdProcessesClick();
+    void miShowHideSearchBarClick();
+    void miShowHideToolbarClick();
+    void miShowHideSavedSearchesClick();
+    void Sort1Click();
+    void Help2Click();
+    void selectTab(QWidget *tab);
+
+    void GbSearchEnter();
+    void GbSearchExit();
+    void suspendShortcuts();
+    void restoreShortcuts();
+
+    DbGrid *currentGrid() const;
+    QWidget *currentSearchGroup() const;
+    QMenu *currentSortMenu() const;
+    QAction *reportEntry(const QString &caption) const;
+
+    TamorMainEnvironment &m_environment;
+    Dialogs m_dialogs;
+    TamorMainRights m_rights;
+    bool m_shown = false;
+    bool m_terminating = false;
+
+    std::unique_ptr<DatasetModel> m_docsModel;
+    std::unique_ptr<DatasetModel> m_execsModel;
+    std::unique_ptr<TamorGridColumns> m_docsColumns;
+    std::unique_ptr<TamorGridColumns> m_execsColumns;
+    QLabel *m_statusPanels[3] = {};
+    QPointer<TfraDAVSearch> m_docsSearch;
+    QPointer<TfraDAVSearch> m_execsSearch;
+
+    TKvGridSorter *FDocsSorter = nullptr; // owned by the form
+    TKvGridSorter *FExecsSorter = nullptr;
+    QString xsSortOption;
+    bool FToolbarVisible = true;
+    bool bOldSearchVisible = true;
+    bool FSearchVisible = true;
+    bool m_shortcutsSuspended = false;
+    QKeySequence OldDeleteShortCut;
+    QKeySequence OldSearchShortCut;
+};
+
+extern TfrmTamorMain *frmTamorMain;

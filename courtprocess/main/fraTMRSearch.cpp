@@ -1,0 +1,210 @@
+#include "courtprocess/main/fraTMRSearch.h"
+
+#include "courtprocess/data/dmTamor.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/data/KvDBLib.h"
+#include "framework/search/KvSearchLib.h"
+#include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/TableDataset.h"
+#include "platform/system/Exceptions.h"
+#include "platform/widgets/DbDateEdit.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+const QString kNeverMatch = QStringLiteral("THIS WILL NEVER MATCH");
+
+} // namespace
+
+TTMRSearchSources TTMRSearchSources::Documents(TdtmTamor &dtmTamor, TableDataset *tblEmpMast)
+{
+    TTMRSearchSources sources;
+    sources.GridQuery = dtmTamor.tblDocMain;
+    sources.EmpMast = tblEmpMast;
+    sources.AgentNameSearch = dtmTamor.qryAgentNameSearch;
+    sources.FirmNameSearch = dtmTamor.qryFirmNameSearch;
+    sources.StatusTypes = dtmTamor.qryDocStatusTypes;
+    sources.ProcessTypes = dtmTamor.qryProcessTypes;
+    return sources;
+}
+
+TTMRSearchSources TTMRSearchSources::Executions(TdtmTamor &dtmTamor, TableDataset *tblEmpMast)
+{
+    TTMRSearchSources sources;
+    sources.GridQuery = dtmTamor.tblExecMain;
+    sources.EmpMast = tblEmpMast;
+    sources.AgentNameSearch = dtmTamor.qryAgentNameSearch;
+    sources.FirmNameSearch = dtmTamor.qryFirmNameSearch;
+    sources.StatusTypes = dtmTamor.qryExecStatusTypes;
+    return sources;
+}
+
+TfraTMRSearch::TfraTMRSearch(const TTMRSearchSources &sources, QWidget *owner)
+    : TfraDAVSearch(owner)
+    , FSources(sources)
+{
+    if (!FSources.GridQuery || !FSources.EmpMast)
+        throw Exception(QStringLiteral("A record search bar needs its grid query and the employee table."));
+    SetDataSet(FSources.GridQuery);
+    const struct { QPushButton *button; QString caption; } buttons[] = {
+        {ui->btnApply, QStringLiteral("Search")},
+        {ui->btnSave, QStringLiteral("Save Search")},
+        {ui->btnClearAll, QStringLiteral("Clear")},
+    };
+    for (const auto &b : buttons) {
+        b.button->setText(b.caption);
+        b.button->setToolTip(b.caption);
+    }
+}
+
+TfraTMRSearch::~TfraTMRSearch()
+{
+    // Hiding the frame while it is destroyed moves the focus out of the number edit: its exit
+    // handling must not run on a half-destroyed frame.
+    if (FNumberEdit) {
+        FNumberEdit->removeEventFilter(this);
+        disconnect(FNumberEdit, nullptr, this, nullptr);
+    }
+}
+
+void TfraTMRSearch::TakeSearchPages(QTabWidget *pages)
+{
+    while (pages->count() > 0) {
+        QWidget *page = pages->widget(0);
+        const QString caption = pages->tabText(0);
+        pages->removeTab(0);
+        AddSearchPage(page, caption);
+    }
+    pages->hide();
+}
+
+void TfraTMRSearch::InitializeSearch(QLineEdit *numberEdit)
+{
+    SetTableOrder(*FSources.EmpMast, QStringLiteral("LNAME, FNAME, MNAME"));
+    if (!FSources.EmpMast->isActive())
+        FSources.EmpMast->open();
+
+    FNumberEdit = numberEdit;
+    numberEdit->installEventFilter(this);
+    connect(numberEdit, &QLineEdit::editingFinished, this,
+            [this, numberEdit] { guarded([this, numberEdit] { TmrNumberEditExit(numberEdit); }); });
+
+    BuildFilterList(FilterList());
+    FilterList()->UpdateAllControls();
+
+    // The list opens empty: a first search with the never-matching key alone.
+    {
+        const QSignalBlocker blocker(ui->pcSearch);
+        ui->pcSearch->setCurrentIndex(0);
+    }
+    FilterList()->SetEnabled(false);
+    FNeverMatchFilter->SetEnabled(true);
+    ExecuteSearch();
+    FNeverMatchFilter->SetEnabled(false);
+
+    FilterList()->SetGroupsEnabled({0}, true);
+    FilterList()->UpdateAllControls();
+
+    for (Dataset *list : {FSources.FirmNameSearch, FSources.AgentNameSearch}) {
+        if (list && !list->isActive())
+            list->open();
+    }
+}
+
+bool TfraTMRSearch::SearchForTMRNumber(const QString &ANumber)
+{
+    FilterList()->SetEnabled(false);
+    FilterList()->ResetGroupsValues({0});
+    FilterList()->SetGroupsEnabled({0}, true);
+    FTmrNumberFilter->SetFieldString(ANumber);
+    FilterList()->UpdateAllControls();
+    {
+        // Showing the numbers page must not run the page change, which clears other pages' values.
+        const QSignalBlocker blocker(ui->pcSearch);
+        ui->pcSearch->setCurrentIndex(0);
+    }
+    ExecuteSearch();
+    return DataSet()->isActive() && !DataSet()->isEmpty();
+}
+
+void TfraTMRSearch::TmrNumberEditEnter(QLineEdit *edit)
+{
+    PrepareReportNumberEdit(edit, QStringLiteral("TMR"));
+}
+
+bool TfraTMRSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && watched == FNumberEdit)
+        guarded([this] { TmrNumberEditEnter(FNumberEdit); });
+    return TfraDAVSearch::eventFilter(watched, event);
+}
+
+// ---- filters
+
+TStringFilter *TfraTMRSearch::AddTextFilter(TBaseFilterList *list, const QString &fieldName, const QString &title,
+                                            QLineEdit *edit, int group)
+{
+    auto *filter = list->Add(std::make_unique<TStringFilter>(fieldName, QString()));
+    filter->SetExactMatch(false);
+    filter->SetFieldTitle(title);
+    filter->SetGroupIndex(group);
+    filter->SetCustomEdit(makeFilterEdit(edit));
+    return filter;
+}
+
+TStringFilter *TfraTMRSearch::AddLookupFilter(TBaseFilterList *list, const QString &fieldName, const QString &title,
+                                              DbLookupCombo *combo, int group)
+{
+    auto *filter = list->Add(std::make_unique<TStringFilter>(fieldName, QString()));
+    // A chosen key stands for one record: key 12 must not find 123 as well.
+    filter->SetExactMatch(combo->listOnly());
+    filter->SetFieldTitle(title);
+    filter->SetGroupIndex(group);
+    filter->SetCustomEdit(makeFilterEdit(combo));
+    filter->SetUseLookupValue(true);
+    connect(combo, &DbLookupCombo::keyChanged, this, [this] { guarded([this] { LookupComboCloseup(); }); });
+    return filter;
+}
+
+TDateRangeFilter *TfraTMRSearch::AddDateFilter(TBaseFilterList *list, const QString &fieldName, const QString &title,
+                                               DbDateEdit *from, DbDateEdit *to, int group)
+{
+    auto *filter = list->Add(std::make_unique<TDateRangeFilter>(fieldName));
+    filter->SetDefaultDateRange(TDateRange{});
+    filter->ResetValue();
+    filter->SetFieldTitle(title);
+    filter->SetGroupIndex(group);
+    filter->SetFromDatePicker(makeFilterDatePicker(from));
+    filter->SetToDatePicker(makeFilterDatePicker(to));
+    for (DbDateEdit *picker : {from, to}) {
+        connect(picker, &DbDateEdit::dateChanged, this, [this] { guarded([this] { DatePickerCloseUp(); }); });
+        connect(picker, &QLineEdit::editingFinished, this, [this] { guarded([this] { DatePickerCloseUp(); }); });
+    }
+    return filter;
+}
+
+void TfraTMRSearch::AddNeverMatchingFilter(TBaseFilterList *list, const QString &fieldName)
+{
+    auto *filter = list->Add(std::make_unique<TStringFilter>(fieldName, kNeverMatch));
+    filter->SetExactMatch(true);
+    filter->SetFieldString(kNeverMatch);
+    filter->SetGroupIndex(-1);
+    FNeverMatchFilter = filter;
+}
+
+void TfraTMRSearch::SetLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
+                                  const QString &displayField, const QList<DbLookupCombo::FieldColumn> &columns)
+{
+    if (!list)
+        return;
+    if (!list->isActive())
+        list->open();
+    auto *model = new DatasetModel(list, combo);
+    combo->setLookupDataset(model, keyField, displayField, columns);
+}

@@ -1,0 +1,475 @@
+#include "courtprocess/main/TamorMainEnvironment.h"
+#include "courtprocess/main/fmTamorMain.h"
+#include "framework/forms/KvHtmlHelp.h"
+#include "framework/search/FilterControls.h"
+#include "framework/search/KvFilters.h"
+#include "framework/search/fraDAVSearch.h"
+#include "platform/crash/ErrorHandling.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "platform/widgets/DbGrid.h"
+#include "tests/support/DatabaseTest.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The data modules and configuration as the window sees them, over a small fixture.
+class FakeEnvironment : public TamorMainEnvironment
+{
+public:
+    FakeEnvironment(SqlConnection *connection)
+    {
+        documentsSet.setConnection(connection);
+        documentsSet.setSql(QStringLiteral(
+            "SELECT R.RECEIPTNO, S.NAME, R.CATEGORY, R.STATUS, R.CASENO, S.CITY, R.UNSHOWN FROM receipts R\n"
+            "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
+        executionsSet.setConnection(connection);
+        executionsSet.setSql(QStringLiteral(
+            "SELECT D.RECEIPTNO, S.NAME, D.STATUS FROM dockets D LEFT OUTER JOIN subjects S\n"
+            "ON S.RECEIPTNO = D.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
+        // The data module's persistent fields carry the labels the sort caption shows.
+        for (Dataset *dataset : {&documentsSet, &executionsSet})
+            dataset->addField(QStringLiteral("NAME"), DataType::String, 40).setDisplayLabel(QStringLiteral("Name"));
+    }
+
+    QString accessLevel(const QString &, const QString &, const QString &section) const override
+    {
+        return codes.value(section, QStringLiteral("FA"));
+    }
+    void openAgencyTables() override { ++agencyTableOpens; }
+    QString helpPath() const override { return help; }
+    bool isMobile() const override { return false; }
+    QString login() override
+    {
+        if (loginError)
+            throw EDatabaseError(QStringLiteral("Connection refused"));
+        return user;
+    }
+    QString loginPerNo(const QString &) override { return perNo; }
+    QString agencyInfo(const QString &attribute) override
+    {
+        return attribute == QLatin1String("NAME") ? QStringLiteral("Harlan County Sheriff  ")
+                                                  : attribute == QLatin1String("ORGSTATE") ? QStringLiteral("KY")
+                                                                                         : QStringLiteral("Harlan");
+    }
+    QStringList geographyCaptions() override { return {"District", "Beat", "Zone", "Sector"}; }
+    QString programVersion() const override { return QStringLiteral("1.0.0.0"); }
+    void setAvailableCategories(const QStringList &categories) override { available = categories; }
+    Dataset *documents() override { return &documentsSet; }
+    Dataset *executions() override { return &executionsSet; }
+    bool showExecPastDueReport() override { return pastDue; }
+    bool useAllUnits() override { return false; }
+    QStringList unitNames() override { return {"PATROL"}; }
+    void openOfficerList(const OfficerListQuery &query) override { officerList = query; }
+    void setupReportCopies() override { ++reportCopiesSetUps; }
+
+    QHash<QString, QString> codes;
+    QString help = QStringLiteral("/srv/help");
+    QString user = QStringLiteral("CLERK");
+    QString perNo = QStringLiteral("1042");
+    bool loginError = false;
+    bool pastDue = true;
+    QStringList available;
+    OfficerListQuery officerList;
+    int reportCopiesSetUps = 0;
+    int agencyTableOpens = 0;
+    Dataset documentsSet;
+    Dataset executionsSet;
+};
+
+// A search bar with one field: the subject's name.
+class NameSearchFrame : public TfraDAVSearch
+{
+public:
+    NameSearchFrame()
+    {
+        auto *page = new QWidget;
+        edit = new QLineEdit(page);
+        edit->setObjectName(QStringLiteral("edtName"));
+        (new QVBoxLayout(page))->addWidget(edit);
+        AddSearchPage(page, QStringLiteral("Subject (&1)"));
+        BuildFilterList(FilterList());
+    }
+    void BuildFilterList(TFilterList *list) override
+    {
+        TStringFilter *name = list->Add(std::make_unique<TStringFilter>(QStringLiteral("S.NAME"), QString()));
+        name->SetExactMatch(false);
+        name->SetCustomEdit(makeFilterEdit(edit));
+        name->SetEnabled(true);
+    }
+    QLineEdit *edit = nullptr;
+};
+
+class RecordingHandler : public ErrorHandler
+{
+public:
+    void notify(const std::exception &error) override { messages.append(QString::fromUtf8(error.what())); }
+    void notifyUnknown() override { messages.append(QStringLiteral("unknown")); }
+    void skipExceptionClass(std::type_index) override {}
+    bool isSkipped(const std::exception &) const override { return false; }
+    QStringList messages;
+};
+
+class TamorMainWindow : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        execRaw("CFG", {
+            "CREATE TABLE receipts (RECEIPTNO VARCHAR(20) PRIMARY KEY, CATEGORY VARCHAR(3), "
+            "STATUS VARCHAR(15), CASENO VARCHAR(20), UNSHOWN VARCHAR(10))",
+            "CREATE TABLE subjects (RECEIPTNO VARCHAR(20), NAME VARCHAR(40), CITY VARCHAR(18))",
+            "INSERT INTO receipts VALUES ('000101ENF', 'ENF', 'NOT SERVED', '24-C-13', 'x')",
+            "INSERT INTO receipts VALUES ('000102CRI', 'CRI', 'NOT SERVED', '24-C-12', 'x')",
+            "INSERT INTO receipts VALUES ('000103NON', 'NON', 'SERVED', '24-C-11', 'x')",
+            "INSERT INTO receipts VALUES ('000104DVI', 'DVI', 'NOT SERVED', '24-C-10', 'x')",
+            "INSERT INTO subjects VALUES ('000101ENF', 'Abbott, Ray', 'Harlan')",
+            "INSERT INTO subjects VALUES ('000102CRI', 'Baker, Lee', 'Lynch')",
+            "INSERT INTO subjects VALUES ('000103NON', 'Carter, Ann', 'Evarts')",
+            "INSERT INTO subjects VALUES ('000104DVI', 'Dale, Kim', 'Cumberland')",
+            "CREATE TABLE dockets (RECEIPTNO VARCHAR(20) PRIMARY KEY, STATUS VARCHAR(15))",
+            "INSERT INTO dockets VALUES ('000201EXEC', 'NOT SATISFIED')",
+            "INSERT INTO dockets VALUES ('000202EXEC', 'SATISFIED')",
+            "INSERT INTO subjects VALUES ('000201EXEC', 'Dunn, Sue', 'Harlan')",
+            "INSERT INTO subjects VALUES ('000202EXEC', 'Ellis, Tom', 'Loyall')",
+        });
+        connection = SqlConnection::open(connectionString("CFG"));
+        environment = std::make_unique<FakeEnvironment>(connection.get());
+        window = std::make_unique<TfrmTamorMain>(*environment);
+        window->AfterConstruction();
+        TfrmTamorMain::Dialogs dialogs;
+        dialogs.warning = [this](QWidget *, const QString &text) { messages.append("warning: " + text); };
+        dialogs.error = [this](QWidget *, const QString &text) { messages.append("error: " + text); };
+        dialogs.confirm = [this](QWidget *, const QString &text) {
+            messages.append("confirm: " + text);
+            return confirmAnswer;
+        };
+        dialogs.terminate = [this](int code) { exitCodes.append(code); };
+        window->setDialogs(dialogs);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        environment.reset();
+        connection.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // The values a grid shows in one column, top to bottom.
+    static QStringList columnTexts(const DbGrid *grid, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            texts.append(grid->model()->index(row, column).data().toString().trimmed());
+        return texts;
+    }
+
+    static int columnTitled(const DbGrid *grid, const QString &title)
+    {
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
+                return column;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<SqlConnection> connection;
+    std::unique_ptr<FakeEnvironment> environment;
+    std::unique_ptr<TfrmTamorMain> window;
+    QStringList messages;
+    QList<int> exitCodes;
+    bool confirmAnswer = false;
+};
+
+TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
+{
+    environment->codes = {{"TAMORCRI", "XX"}};
+    window->show();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(exitCodes.isEmpty());
+
+    EXPECT_EQ(environment->agencyTableOpens, 1); // on creation
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm");
+    EXPECT_EQ(window->xsUser, "CLERK");
+    EXPECT_EQ(window->xsAgency, "Harlan County Sheriff");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel0")->text(), "CLERK");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel1")->text(), "Harlan County Sheriff");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), " Version: 1.0.0.0");
+    EXPECT_EQ(window->xsAccessFilter, "Category <> 'CRI'");
+    EXPECT_EQ(window->xiAccessNo, 4);
+    EXPECT_EQ(environment->available, QStringList({"CLD", "DVI", "ENF", "NON"}));
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
+    EXPECT_EQ(environment->documentsSet.sql().macro("FILTERS"), " AND Category <> 'CRI' AND R.Status <> 'SERVED'");
+    EXPECT_EQ(environment->executionsSet.sql().macro("FILTERS"), " AND D.Status <> 'SATISFIED'");
+    EXPECT_EQ(window->xsGeoAreaName, "District");
+    EXPECT_EQ(window->ui->GeoArea1->text(), "District and Beat");
+    EXPECT_EQ(environment->officerList.unitValues, QVariantList({"PATROL"}));
+    EXPECT_EQ(environment->reportCopiesSetUps, 1);
+    EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabReceipts);
+    EXPECT_TRUE(window->ui->grpDocsSearch->isVisible());
+    EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+}
+
+TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
+{
+    environment->codes = {{"TAMORCRI", "XX"}};
+    window->show();
+    environment->documentsSet.open();
+
+    const DbGrid *grid = window->ui->dbgrReceipts;
+    const int number = columnTitled(grid, "Document No");
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(grid->horizontalHeader()->visualIndex(number), 0);
+    EXPECT_TRUE(grid->isColumnHidden(grid->model()->columnCount() - 1)); // UNSHOWN is not in the grid's list
+    // Served rows and the category without rights are left out.
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000104DVI"}));
+
+    window->ui->ViewSatSvdProcesses->trigger();
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
+    EXPECT_TRUE(environment->documentsSet.isActive()); // reopened as it was
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000103NON", "000104DVI"}));
+    EXPECT_FALSE(grid->rowStyle(0).foreground.has_value());
+    EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0));
+    EXPECT_FALSE(grid->rowStyle(2).foreground.has_value());
+
+    window->ui->ViewSatSvdProcesses->trigger();
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000104DVI"}));
+}
+
+TEST_P(TamorMainWindow, TitleClickAndSortEntriesSortAndTheCaptionFollows)
+{
+    window->show();
+    environment->documentsSet.open();
+    DbGrid *grid = window->ui->dbgrReceipts;
+    const int number = columnTitled(grid, "Document No");
+    const int caseNo = columnTitled(grid, "Case No");
+    ASSERT_GE(caseNo, 0);
+
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(caseNo) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000104DVI", "000102CRI", "000101ENF"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
+
+    window->ui->miDocSortDocumentNumber->setChecked(false);
+    window->ui->miDocSortDocumentNumber->trigger();
+    EXPECT_TRUE(window->ui->miDocSortDocumentNumber->isChecked());
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Document No]  [Filter: ON]");
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
+    window->ui->miDocSortStatus->trigger();
+    EXPECT_FALSE(window->ui->miDocSortDocumentNumber->isChecked()); // radio items
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Status]  [Filter: ON]");
+}
+
+TEST_P(TamorMainWindow, SatisfiedExecutionsShowInGreen)
+{
+    window->show();
+    window->ui->ViewSatSvdProcesses->trigger();
+    environment->executionsSet.open();
+    const DbGrid *grid = window->ui->dbgrExecutions;
+    EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Execution No")), QStringList({"000201EXEC", "000202EXEC"}));
+    EXPECT_FALSE(grid->rowStyle(0).foreground.has_value());
+    EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0));
+}
+
+struct EndCase
+{
+    const char *name;
+    QString user;
+    QString perNo;
+    QHash<QString, QString> codes;
+    QString message;
+};
+
+TEST_P(TamorMainWindow, CancelledLoginUnlinkedUserAndNoRightsEndTheProgram)
+{
+    const QHash<QString, QString> none{{"TAMORENF", "XX"}, {"TAMORNON", "XX"}, {"TAMORCRI", "XX"},
+                                       {"TAMORDVI", "XX"}, {"TAMORCOM", "XX"}, {"TAMOREXE", "XX"},
+                                       {"TAMOROTH", "XX"}, {"TAMORASSIGN", "FA"}};
+    const QList<EndCase> cases{
+        {"cancelled", "", "1042", {}, ""},
+        {"no link", "CLERK", "NO LINK", {}, "warning: " + TamorMainStart::NotLinkedMessage},
+        {"blank link", "CLERK", "  ", {}, "warning: " + TamorMainStart::NotLinkedMessage},
+        {"no rights", "CLERK", "1042", none, "error: " + TamorMainStart::NoRightsMessage},
+    };
+    for (const EndCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = std::make_unique<FakeEnvironment>(connection.get());
+        env->user = c.user;
+        env->perNo = c.perNo;
+        env->codes = c.codes;
+        TfrmTamorMain form(*env);
+        form.AfterConstruction();
+        QStringList shown;
+        QList<int> codes;
+        TfrmTamorMain::Dialogs dialogs;
+        dialogs.warning = [&](QWidget *, const QString &text) { shown.append("warning: " + text); };
+        dialogs.error = [&](QWidget *, const QString &text) { shown.append("error: " + text); };
+        dialogs.confirm = [&](QWidget *, const QString &) { return true; };
+        dialogs.terminate = [&](int code) { codes.append(code); };
+        form.setDialogs(dialogs);
+        form.show();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(codes, QList<int>({0}));
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        // No later step ran.
+        EXPECT_EQ(env->reportCopiesSetUps, 0);
+        EXPECT_TRUE(env->officerList.sql.isEmpty());
+        EXPECT_TRUE(env->documentsSet.sql().macro("FILTERS").isEmpty());
+    }
+}
+
+TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
+{
+    environment->codes = {{"TAMORENF", "XX"}, {"TAMORNON", "XX"}, {"TAMORCRI", "XX"}, {"TAMORDVI", "XX"},
+                          {"TAMORCOM", "XX"}, {"TAMOREXE", "FA"}, {"TAMOROTH", "XX"}};
+    environment->help = QStringLiteral("/srv/help/");
+    window->show();
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm"); // no second separator
+    ASSERT_TRUE(window->isVisible());
+    QTabWidget *tabs = window->ui->pcTabs;
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window->ui->tabReceipts)));
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window->ui->tabExecutions)));
+    EXPECT_EQ(tabs->currentWidget(), window->ui->tabExecutions);
+    EXPECT_EQ(environment->documentsSet.sql().macro("FILTERS"),
+              " AND Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
+              "AND Category <> 'CLD' AND R.Status <> 'SERVED'");
+    EXPECT_EQ(window->xiAccessNo, 0);
+}
+
+TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
+{
+    environment->codes = {{"TAMOREXE", "XX"}};
+    environment->pastDue = false;
+    window->show();
+    EXPECT_FALSE(window->ui->WritsofExecution1->isEnabled());
+    EXPECT_FALSE(window->ui->pcTabs->isTabVisible(window->ui->pcTabs->indexOf(window->ui->tabExecutions)));
+    EXPECT_FALSE(window->ui->miExecutionsPastDue->isVisible());
+    EXPECT_EQ(window->ui->miLeviesByClerk->statusTip(), "Your rights do not include this report.");
+    EXPECT_EQ(window->ui->miActivityReport->statusTip(), "Reports are not available in this version.");
+}
+
+TEST_P(TamorMainWindow, AnErrorInTheFirstShowEndsTheProgramThroughTheErrorHandling)
+{
+    auto handler = std::make_unique<RecordingHandler>();
+    RecordingHandler *recorder = handler.get();
+    auto previous = installErrorHandler(std::move(handler));
+    environment->loginError = true;
+    window->show();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(recorder->messages, QStringList({"Connection refused"}));
+    EXPECT_EQ(exitCodes, QList<int>({1}));
+    installErrorHandler(std::move(previous));
+}
+
+TEST_P(TamorMainWindow, ASearchFillsTheGridAndSpaceTypesInTheSearchFieldButRunsFindInTheGrid)
+{
+    auto *docsSearch = new NameSearchFrame;
+    window->SetSearchFrames(docsSearch, new NameSearchFrame);
+    EXPECT_EQ(window->fraTMRDocsSearch(), docsSearch);
+    EXPECT_EQ(docsSearch->objectName(), "fraTMRDocsSearch");
+    EXPECT_EQ(docsSearch->findChild<QPushButton *>("btnApply")->text(), "Search");
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QSignalSpy finds(window->ui->miFind, &QAction::triggered);
+
+    QLineEdit *field = docsSearch->edit;
+    field->setFocus();
+    QTest::keyClicks(field, "Dale");
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->text(), "Dale ");
+    EXPECT_EQ(finds.count(), 0);
+    field->setText("Da");
+    QTest::mouseClick(docsSearch->findChild<QPushButton *>("btnApply"), Qt::LeftButton);
+    const DbGrid *grid = window->ui->dbgrReceipts;
+    EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Name")), QStringList({"Dale, Kim"}));
+    EXPECT_EQ(QApplication::focusWidget(), grid); // the search's completion focuses the grid
+    EXPECT_EQ(window->ui->miFind->shortcut(), QKeySequence(Qt::Key_Space)); // restored on leaving
+
+    window->SetSearchVisible(false);
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Space);
+    EXPECT_EQ(finds.count(), 1);
+    EXPECT_TRUE(window->SearchVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST_P(TamorMainWindow, SearchButtonsFollowTheTab)
+{
+    auto *docsSearch = new NameSearchFrame;
+    auto *execsSearch = new NameSearchFrame;
+    window->SetSearchFrames(docsSearch, execsSearch);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(docsSearch->findChild<QPushButton *>("btnApply")->isEnabled());
+    EXPECT_FALSE(execsSearch->findChild<QPushButton *>("btnApply")->isEnabled());
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_F3);
+    EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabExecutions);
+    EXPECT_FALSE(docsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
+    EXPECT_TRUE(execsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
+    EXPECT_FALSE(execsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
+}
+
+TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    EXPECT_EQ(messages, QStringList({"confirm: Are you sure you want to exit?"}));
+    EXPECT_TRUE(window->isVisible());
+
+    // Open belongs to the record forms; its wiring is what is tested here.
+    window->ui->actOpen->setEnabled(true);
+    QSignalSpy opens(window->ui->actOpen, &QAction::triggered);
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Return);
+    EXPECT_EQ(opens.count(), 1);
+
+    confirmAnswer = true;
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(TamorMainWindow, ViewEntriesToggleTheBarsAndTheirCaptions)
+{
+    window->show();
+    window->ui->miShowHideSearchBar->trigger();
+    EXPECT_FALSE(window->ui->grpDocsSearch->isVisible());
+    EXPECT_EQ(window->ui->miShowHideSearchBar->text(), "Show &Search Bar");
+    window->ui->miShowHideToolbar->trigger();
+    EXPECT_FALSE(window->ui->pnlButtons->isVisible());
+    EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Show &Toolbar");
+    window->ui->miShowHideToolbar->trigger();
+    EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Hide &Toolbar");
+    EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+    // F4 pops up the current tab's sort menu.
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_F4);
+    EXPECT_TRUE(window->ui->pmReceiptSort->isVisible());
+    window->ui->pmReceiptSort->hide();
+    // The View menu has no Alt+V mnemonic: Alt+V is Open.
+    EXPECT_FALSE(window->ui->View1->title().contains('&'));
+    EXPECT_EQ(window->ui->actOpen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
+}
+
+TAMORIX_BOTH_ENGINES(TamorMainWindow);
+
+} // namespace
