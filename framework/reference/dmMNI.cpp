@@ -326,16 +326,23 @@ bool TdtmMNI::UpdateMNIWantedFlags(const QString &sMniNo, bool bLocate, bool bSh
     if (tblMNI->isEmpty())
         return false;
     try {
+        // The flags describe the person, so every arrest counts, also those the user may not see.
+        const std::unique_ptr<Dataset> arrests(dbArrest->CreateDataSet(nullptr));
+        arrests->setSql(QStringLiteral("SELECT P.SHOWCODE FROM vwkv_Arr_Per P JOIN ARREST A ON A.ARRESTNO = P.ARRESTNO "
+                                       "WHERE P.ZKSOID = :MniNo"));
+        arrests->parameter(kMniNo).setDataType(DataType::String);
+        arrests->parameter(kMniNo).setValue(sMniNo);
+        arrests->open();
         static const struct
         {
             const char *showCode;
             const char *column;
         } flags[] = {{"A", "Arrest"}, {"S", "WarAct"}, {"O", "WarOth"}};
         for (const auto &flag : flags) {
-            tblArrPerLookup->setFilter(QStringLiteral("showcode = '%1'").arg(QLatin1String(flag.showCode)));
-            tblArrPerLookup->setFiltered(true);
-            const bool any = !tblArrPerLookup->isEmpty();
-            tblArrPerLookup->setFiltered(false);
+            arrests->setFilter(QStringLiteral("showcode = '%1'").arg(QLatin1String(flag.showCode)));
+            arrests->setFiltered(true);
+            const bool any = !arrests->isEmpty();
+            arrests->setFiltered(false);
             const std::unique_ptr<Dataset> update(dbMNI->CreateDataSet(nullptr));
             update->setSql(QStringLiteral("UPDATE MNI SET %1 = :Flag WHERE ZKSOID = :MNINo").arg(QLatin1String(flag.column)));
             update->parameter(QStringLiteral("Flag")).setDataType(DataType::Integer);
@@ -346,7 +353,6 @@ bool TdtmMNI::UpdateMNIWantedFlags(const QString &sMniNo, bool bLocate, bool bSh
         RequeryKeepingKey(*tblMNI);
         tblMNI->locate(QStringLiteral("ZKSOID"), sMniNo);
     } catch (const EDatabaseError &error) {
-        tblArrPerLookup->setFiltered(false);
         if (bShowError)
             showErrorBox(QStringLiteral("Cannot update MNI Warrant status.\r\n") + error.message());
         return false;

@@ -45,7 +45,10 @@ QByteArray read(SqlConnection &connection, const Location &location, const Progr
     return data;
 }
 
-void write(SqlConnection &connection, const Location &location, const QByteArray &data, const Progress &progress, int chunkSize)
+namespace {
+
+void writeChunks(SqlConnection &connection, const Location &location, const QByteArray &data, const Progress &progress,
+                 int chunkSize)
 {
     const QString column = connection.dialect().quoteIdentifier(location.blobColumn);
     const QString key = QStringLiteral(" WHERE %1 = ?").arg(connection.dialect().quoteIdentifier(location.keyColumn));
@@ -66,6 +69,28 @@ void write(SqlConnection &connection, const Location &location, const QByteArray
     } while (offset < total);
     if (progress)
         progress(100);
+}
+
+} // namespace
+
+void write(SqlConnection &connection, const Location &location, const QByteArray &data, const Progress &progress, int chunkSize)
+{
+    // All chunks or none: a failure half-way must not leave a cut-off value in place of the old one.
+    const bool ownTransaction = !connection.inTransaction();
+    if (ownTransaction) {
+        // SQLite attaches no database inside a transaction: the table's database first.
+        static_cast<void>(connection.prepareForStatement(QStringLiteral("SELECT 1 FROM %1").arg(location.table)));
+        connection.beginTransaction();
+    }
+    try {
+        writeChunks(connection, location, data, progress, chunkSize);
+    } catch (...) {
+        if (ownTransaction)
+            connection.rollback();
+        throw;
+    }
+    if (ownTransaction)
+        connection.commit();
 }
 
 } // namespace BlobTransfer

@@ -34,6 +34,7 @@ void DataSource::setDataset(Dataset *dataset)
                 emit dataChanged();
         });
         connect(m_dataset, &Dataset::fieldChanged, this, whenEnabled(&DataSource::fieldChanged));
+        connect(m_dataset, &Dataset::updatingRecord, this, whenEnabled(&DataSource::updatingRecord));
     }
     emit stateChanged(state());
     emit dataChanged();

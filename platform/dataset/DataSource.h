@@ -37,6 +37,8 @@ signals:
     void dataChanged();
     // One field of the current row changed.
     void fieldChanged(Field *field);
+    // The dataset is about to post (Dataset::updatingRecord).
+    void updatingRecord(QString *refusal);
 
 private:
     QPointer<Dataset> m_dataset;

@@ -618,10 +618,23 @@ void Dataset::checkBrowseMode()
     checkActive();
     if (!isEditing())
         return;
+    updateRecord();
     if (isModified())
         post();
     else
         cancel();
+}
+
+// A number or a date is written when its control is left; a post from a shortcut or a tool
+// button leaves nothing, so the controls are asked for what they still hold.
+void Dataset::updateRecord()
+{
+    if (controlsDisabled())
+        return;
+    QString refusal;
+    emit updatingRecord(&refusal);
+    if (!refusal.isEmpty())
+        throw EDBEditError(refusal);
 }
 
 void Dataset::edit()
@@ -706,6 +719,7 @@ void Dataset::post()
     checkActive();
     if (!isEditing())
         return;
+    updateRecord();
     fire(Event::BeforePost);
     for (Field *field : std::as_const(m_fieldList)) {
         if (field->isData() && field->isRequired() && field->isNull())

@@ -194,6 +194,9 @@ signals:
     void fieldChanged(Field *field);
     // The values of a row were replaced (post, cancel, refreshRecord).
     void rowChanged(int row);
+    // A post is about to run: bound controls write what the user typed and they have not
+    // written yet. A control that cannot sets *refusal to why; the post then stops.
+    void updatingRecord(QString *refusal);
     void aboutToReset();
     void reset();
     void rowAboutToBeInserted(int row);
@@ -229,6 +232,8 @@ protected:
 
 private:
     void startInsert(bool append);
+    // Lets bound controls write what they still hold before a post (updatingRecord).
+    void updateRecord();
     struct Row
     {
         QVector<QVariant> values;

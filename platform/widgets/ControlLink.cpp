@@ -1,6 +1,7 @@
 #include "platform/widgets/ControlLink.h"
 
 #include "platform/crash/ErrorHandling.h"
+#include "platform/system/Exceptions.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -27,6 +28,10 @@ void ControlLink::setBinding(FieldBinding *binding)
         QObject::connect(m_binding, &FieldBinding::valueChanged, m_control, [this] {
             if (!m_writing)
                 m_refresh();
+        });
+        QObject::connect(m_binding, &FieldBinding::updatingRecord, m_control, [this](QString *refusal) {
+            if (m_writePending && refusal->isEmpty())
+                *refusal = m_writePending();
         });
     }
     m_refresh();
@@ -58,6 +63,25 @@ void ControlLink::write(const QVariant &value)
         m_binding->setValue(value);
     });
     m_writing = false;
+}
+
+QString ControlLink::tryWrite(const QVariant &value)
+{
+    if (!m_binding)
+        return {};
+    m_writing = true;
+    QString refusal;
+    try {
+        if (!m_binding->isEditing())
+            m_binding->edit();
+        m_binding->setValue(value);
+    } catch (const Exception &error) {
+        refusal = error.message();
+    } catch (const std::exception &error) {
+        refusal = QString::fromLocal8Bit(error.what());
+    }
+    m_writing = false;
+    return refusal;
 }
 
 QVariant ControlLink::value() const

@@ -25,12 +25,18 @@ public:
     bool ensureEditing();
     // Writes into the field when bound; does nothing unbound.
     void write(const QVariant &value);
+    // The same, returning why the value was refused instead of showing it (empty: written).
+    QString tryWrite(const QVariant &value);
+    // Run before the dataset posts: writes what the control holds and has not written yet,
+    // returning why it cannot (empty when all is written).
+    void setPendingWriter(std::function<QString()> writer) { m_writePending = std::move(writer); }
     QVariant value() const;
     bool isReadOnly() const;
 
 private:
     QWidget *m_control;
     std::function<void()> m_refresh;
+    std::function<QString()> m_writePending;
     QPointer<FieldBinding> m_binding;
     bool m_writing = false;
 };

@@ -10,6 +10,7 @@ DataSourceBinding::DataSourceBinding(DataSource *source, const QString &fieldNam
 {
     connect(source, &DataSource::dataChanged, this, &FieldBinding::valueChanged);
     connect(source, &DataSource::stateChanged, this, &FieldBinding::valueChanged);
+    connect(source, &DataSource::updatingRecord, this, &FieldBinding::updatingRecord);
     connect(source, &DataSource::fieldChanged, this, [this](Field *changed) {
         if (changed && changed->hasName(m_fieldName))
             emit valueChanged();

@@ -19,6 +19,12 @@ DbDateEdit::DbDateEdit(QWidget *parent)
     calendarAction->setToolTip(tr("Calendar"));
     connect(calendarAction, &QAction::triggered, this, &DbDateEdit::showCalendar);
     connect(this, &QLineEdit::returnPressed, this, &DbDateEdit::commitText);
+    // Typed text not read yet is read before a post; text that is no date stops the post.
+    m_link.setPendingWriter([this] {
+        if (isModified() || hasInvalidText())
+            commitText();
+        return m_invalidReason;
+    });
 }
 
 void DbDateEdit::setBinding(FieldBinding *binding)
@@ -32,8 +38,10 @@ void DbDateEdit::refresh()
         return;
     const QVariant value = m_link.value();
     const QDate date = value.isNull() ? QDate() : value.toDate();
-    // An unchanged date leaves what the user is typing alone (entering edit re-reads the row).
-    if (date != m_date || hasInvalidText())
+    // While editing, an unchanged date leaves what the user is typing alone (entering edit
+    // re-reads the row, another field may change); after a post or cancel the field's value shows.
+    const bool typed = hasInvalidText() || isModified();
+    if (date != m_date || (typed && !m_link.binding()->isEditing()))
         showDate(date);
     setReadOnly(m_link.isReadOnly());
 }

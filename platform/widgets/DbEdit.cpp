@@ -10,6 +10,19 @@ DbEdit::DbEdit(QWidget *parent)
 {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
     connect(this, &QLineEdit::editingFinished, this, &DbEdit::commitText);
+    m_link.setPendingWriter([this] {
+        if (!m_link.isBound() || writesAsTyped() || !m_pending)
+            return QString();
+        const QString refusal = m_link.tryWrite(pendingValue());
+        if (refusal.isEmpty())
+            refresh();
+        return refusal;
+    });
+}
+
+QVariant DbEdit::pendingValue() const
+{
+    return text().trimmed().isEmpty() ? QVariant() : QVariant(text());
 }
 
 bool DbEdit::writesAsTyped() const
@@ -23,7 +36,7 @@ void DbEdit::commitText()
     if (!m_link.isBound() || writesAsTyped() || !m_pending)
         return;
     m_pending = false;
-    m_link.write(text().trimmed().isEmpty() ? QVariant() : QVariant(text()));
+    m_link.write(pendingValue());
     refresh(); // the value as the field holds it (or the old one when it was refused)
 }
 

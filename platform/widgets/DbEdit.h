@@ -32,6 +32,7 @@ private:
     void refresh();
     void onTextEdited(const QString &text);
     bool writesAsTyped() const;
+    QVariant pendingValue() const;
 
     ControlLink m_link;
     bool m_upperCase = false;

@@ -47,6 +47,11 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setView(m_view);
     setListOnly(true);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::userChose);
+    // Text typed into a combo that allows typing is taken before a post.
+    m_link.setPendingWriter([this] {
+        commitTypedText();
+        return QString();
+    });
 }
 
 void DbLookupCombo::setBinding(FieldBinding *binding)

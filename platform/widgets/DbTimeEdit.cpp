@@ -10,6 +10,12 @@ DbTimeEdit::DbTimeEdit(QWidget *parent)
     , m_link(this, [this] { refresh(); })
 {
     connect(this, &QLineEdit::returnPressed, this, &DbTimeEdit::commitText);
+    // Typed text not read yet is read before a post; text that is no time stops the post.
+    m_link.setPendingWriter([this] {
+        if (isModified() || hasInvalidText())
+            commitText();
+        return m_invalidReason;
+    });
 }
 
 void DbTimeEdit::setBinding(FieldBinding *binding)
@@ -29,7 +35,9 @@ void DbTimeEdit::refresh()
         return;
     const QVariant value = m_link.value();
     const QTime time = value.isNull() ? QTime() : value.toTime();
-    if (time != m_time || hasInvalidText())
+    // As in the date edit: typed text stays while editing, the field's value shows otherwise.
+    const bool typed = hasInvalidText() || isModified();
+    if (time != m_time || (typed && !m_link.binding()->isEditing()))
         showTime(time);
     setReadOnly(m_link.isReadOnly());
 }

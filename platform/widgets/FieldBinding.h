@@ -35,4 +35,7 @@ public:
 signals:
     // The shown value changed behind the control (a scroll, a cancel, a refresh, another control).
     void valueChanged();
+    // The dataset is about to post: the control writes what the user typed and it has not
+    // written yet; when it cannot, it sets *refusal to why.
+    void updatingRecord(QString *refusal);
 };

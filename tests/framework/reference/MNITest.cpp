@@ -124,6 +124,15 @@ TEST_P(MNITest, ArrestsAsAJuvenileShowOnlyWithTheJuvenileRightAndSetTheWantedFla
     EXPECT_FALSE(module->tblArrPerLookup->filtered());
     EXPECT_FALSE(module->UpdateMNIWantedFlags(QStringLiteral("NOBODY"), true, true));
 
+    // The flags describe the person: a user without the juvenile right keeps the warrant of the
+    // arrest at 15 flagged, and still does not see that arrest.
+    user.login(QStringLiteral("DEPUTY"), false);
+    EXPECT_TRUE(module->UpdateMNIWantedFlags(QStringLiteral("M1"), true, true));
+    EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("ARREST")).asInteger(), 1);
+    EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("WARACT")).asInteger(), 1);
+    EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("WAROTH")).asInteger(), 0);
+    EXPECT_EQ(arrestNumbers(*module->tblArrPerLookup), QStringList({"AR19", "AR17"}));
+
     // A database error is shown when asked and gives false.
     ErrorBoxRecorder boxes;
     module->OpenAllDetailDataSets(QStringLiteral("M1"));

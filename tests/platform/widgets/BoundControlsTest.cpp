@@ -4,6 +4,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
@@ -109,6 +110,64 @@ TEST_P(BoundControlsTest, EditShowsTheMaskUntilItIsEdited)
     edit.commitText();
     EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("-12.5")));
     EXPECT_EQ(edit.text(), QStringLiteral("-$12.50"));
+}
+
+TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
+{
+    // A post from a shortcut or a tool button leaves the focused control: what it holds is
+    // written first, and text that cannot be written stops the post.
+    DbEdit amount;
+    amount.setBinding(bindField(&source, QStringLiteral("amount")));
+    DbDateEdit date;
+    date.setBinding(bindField(&source, QStringLiteral("receivedate")));
+
+    amount.selectAll();
+    input::type(&amount, QStringLiteral("12.5"));
+    date.selectAll();
+    input::type(&date, QStringLiteral("3/6/2015"));
+    receipts.post();
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+              Currency::fromString(QStringLiteral("12.5")));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("receivedate")).asDateTime(), QDateTime(QDate(2015, 3, 6), QTime(14, 30)));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM receipts WHERE receivedate >= '2015-03-06' AND receivedate < '2015-03-07'")).toInt(), 1);
+
+    date.selectAll();
+    input::type(&date, QStringLiteral("3/45/2015"));
+    try {
+        receipts.post();
+        FAIL() << "a date that is no date was posted";
+    } catch (const EDBEditError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("'3/45/2015' is not a valid date"));
+    }
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(date.text(), QStringLiteral("3/45/2015"));
+    date.selectAll();
+    input::type(&date, QStringLiteral("3/7/2015"));
+    amount.selectAll();
+    input::type(&amount, QStringLiteral("12x"));
+    EXPECT_THROW(receipts.post(), EDBEditError);
+    EXPECT_EQ(receipts.state(), Dataset::State::Edit);
+    EXPECT_EQ(amount.text(), QStringLiteral("12x"));
+
+    // Scrolling posts what the controls hold too.
+    amount.selectAll();
+    input::type(&amount, QStringLiteral("7"));
+    receipts.next();
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+              Currency::fromString(QStringLiteral("7")));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM receipts WHERE receivedate >= '2015-03-07' AND receivedate < '2015-03-08'")).toInt(), 1);
+
+    // A cancel takes the typed text with it: the next post does not write it.
+    EXPECT_EQ(date.text(), QString());
+    input::type(&date, QStringLiteral("4/1/2015"));
+    receipts.cancel();
+    EXPECT_EQ(date.text(), QString());
+    receipts.edit();
+    receipts.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("HELD"));
+    receipts.post();
+    EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K2'")).isNull());
 }
 
 TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)

@@ -1,3 +1,5 @@
+#include "platform/dataset/Currency.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/sql/SqlConnection.h"
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
@@ -91,6 +93,19 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     EXPECT_EQ(QString::number(scalar(QStringLiteral("SELECT servicecost + otherfees FROM receipts WHERE receiptno = 'ab15tmr000002cld'"))
                                   .toDouble(), 'f', 4),
               QStringLiteral("0.3000"));
+
+    // Through the dataset layer the money columns are exact fixed-point values.
+    Dataset fees;
+    fees.setConnection(tamor.get());
+    fees.setSql(QStringLiteral("SELECT servicecost, otherfees FROM receipts ORDER BY receiptno"));
+    fees.open();
+    ASSERT_EQ(fees.recordCount(), 2);
+    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).dataType(), DataType::Currency);
+    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).asCurrency(), Currency::fromString(QStringLiteral("1234.5")));
+    EXPECT_EQ(fees.fieldByName(QStringLiteral("otherfees")).asCurrency(), Currency::fromString(QStringLiteral("0.3")));
+    fees.next();
+    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).asCurrency() + fees.fieldByName(QStringLiteral("otherfees")).asCurrency(),
+              Currency::fromString(QStringLiteral("0.3")));
 
     // A range whose last day is the row's day includes it.
     const QString range = QStringLiteral("SELECT count(*) FROM receipts WHERE receivedate >= %1 AND receivedate < %2")
