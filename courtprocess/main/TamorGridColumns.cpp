@@ -30,16 +30,16 @@ void TamorGridColumns::apply()
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_grid->setColumnHidden(column, true);
     int position = 0;
-    for (const Column &spec : m_columns) {
-        const int column = columnOf(spec.fieldName);
+    for (const Column &entry : m_columns) {
+        const int column = columnOf(entry.fieldName);
         if (column < 0)
             continue;
-        m_model->fieldAt(column)->setDisplayLabel(spec.title);
+        m_model->fieldAt(column)->setDisplayLabel(entry.title);
         m_grid->setColumnHidden(column, false);
         // Widths count characters as wide as a digit, so numbers fit; a narrow column still
         // shows its whole title.
         const QFontMetrics metrics = m_grid->fontMetrics();
-        const int chars = qMax(spec.width, int(spec.title.size()));
+        const int chars = qMax(entry.width, int(entry.title.size()));
         m_grid->setColumnWidth(column, chars * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.averageCharWidth());
         header->moveSection(header->visualIndex(column), position++);
     }
