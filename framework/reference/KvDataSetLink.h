@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QStringList>
+
+class DataSource;
 class Dataset;
+class QObject;
+class TKvCustomConfigInfo;
+class TKvMSQuery;
+class TKvMSTable;
 class TKvSQLDatabase;
 
 // Keeps a dataset of a data module on its program connection without connecting while the
@@ -13,3 +20,12 @@ TKvSQLDatabase *LinkedDatabase(const Dataset &dataSet);
 void ConnectDataSet(Dataset &dataSet);
 // Connects and opens the dataset.
 void OpenDataSet(Dataset &dataSet);
+
+// The components of a data module's stored definition, owned by the module and named as there.
+// A program connection that looks its connection string up through the module's configuration.
+TKvSQLDatabase *NewProgramConnection(QObject *owner, const char *name, const char *programName,
+                                     TKvCustomConfigInfo *configInfo);
+// A table or query linked to its program connection.
+TKvMSTable *NewLinkedTable(QObject *owner, const char *name, const char *tableName, TKvSQLDatabase &database);
+TKvMSQuery *NewLinkedQuery(QObject *owner, const char *name, const QStringList &lines, TKvSQLDatabase &database);
+DataSource *NewDataSource(QObject *owner, const char *name, Dataset *dataSet);

@@ -112,16 +112,10 @@ TdtmMNI::~TdtmMNI() = default;
 
 TKvMSQuery *TdtmMNI::query(const char *name, const QStringList &lines, TKvSQLDatabase *database, DataSource **source)
 {
-    auto *q = new TKvMSQuery(this);
-    const QString objectName = QString::fromLatin1(name);
-    q->setObjectName(objectName);
-    q->sql().setLines(lines);
+    TKvMSQuery *q = NewLinkedQuery(this, name, lines, *database);
     q->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
-    LinkDataSet(*q, *database);
-    if (source) {
-        *source = new DataSource(q, this);
-        (*source)->setObjectName(QStringLiteral("dts") + objectName.mid(3));
-    }
+    if (source)
+        *source = NewDataSource(this, ("dts" + QByteArray(name).mid(3)).constData(), q);
     return q;
 }
 
@@ -130,11 +124,7 @@ void TdtmMNI::buildComponents()
     KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
     const auto database = [this](const char *name, const char *program) {
-        auto *db = new TKvSQLDatabase(this);
-        db->setObjectName(QString::fromLatin1(name));
-        db->SetProgramName(QString::fromLatin1(program));
-        db->SetKvConfigInfo(KvConfigInfo);
-        return db;
+        return NewProgramConnection(this, name, program, KvConfigInfo);
     };
     dbMNI = database("dbMNI", "MNI");
     dbArrest = database("dbArrest", "ARREST");

@@ -162,11 +162,7 @@ void TdtmMastCfg::buildComponents()
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
 
     const auto database = [this](const char *name, const char *program) {
-        auto *db = new TKvSQLDatabase(this);
-        db->setObjectName(QString::fromLatin1(name));
-        db->SetProgramName(QString::fromLatin1(program));
-        db->SetKvConfigInfo(KvConfigInfo);
-        return db;
+        return NewProgramConnection(this, name, program, KvConfigInfo);
     };
     dbCFG = database("dbCFG", "CFG");
     dbCAD = database("dbCAD", "CAD");
@@ -176,24 +172,12 @@ void TdtmMastCfg::buildComponents()
     dbOffense = database("dbOffense", "OFFENSE");
 
     const auto table = [this](const char *name, const char *tableName, TKvSQLDatabase *db) {
-        auto *t = new TKvMSTable(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setTableName(QString::fromLatin1(tableName));
-        LinkDataSet(*t, *db);
-        return t;
+        return NewLinkedTable(this, name, tableName, *db);
     };
     const auto query = [this](const char *name, const QStringList &lines, TKvSQLDatabase *db) {
-        auto *q = new TKvMSQuery(this);
-        q->setObjectName(QString::fromLatin1(name));
-        q->sql().setLines(lines);
-        LinkDataSet(*q, *db);
-        return q;
+        return NewLinkedQuery(this, name, lines, *db);
     };
-    const auto source = [this](const char *name, Dataset *dataSet) {
-        auto *s = new DataSource(dataSet, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
-    };
+    const auto source = [this](const char *name, Dataset *dataSet) { return NewDataSource(this, name, dataSet); };
 
     tblCFGAGNCY = table("tblCFGAGNCY", "CFGAGNCY", dbCFG);
     tblCFGUNIT = table("tblCFGUNIT", "CFGUNIT", dbCFG);
