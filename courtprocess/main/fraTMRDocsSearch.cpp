@@ -5,9 +5,9 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/TableDataset.h"
 #include "platform/sql/SqlConnection.h"
+#include "ui_fraTMRDocsSearch.h"
 
 #include <QSqlQuery>
-#include "ui_fraTMRDocsSearch.h"
 
 TfraTMRDocsSearch::TfraTMRDocsSearch(const TTMRSearchSources &sources, QWidget *owner)
     : TfraTMRSearch(sources, owner)
@@ -24,13 +24,7 @@ TfraTMRDocsSearch::TfraTMRDocsSearch(const TTMRSearchSources &sources, QWidget *
                                                       {QStringLiteral("PERNO"), QStringLiteral("Personnel No"), 20}};
     SetLookupList(pages->lcbServedBy, Sources().EmpMast, QStringLiteral("PERNO"), QStringLiteral("NAME"), employees);
     SetLookupList(pages->lcbAssignedTo, Sources().EmpMast, QStringLiteral("PERNO"), QStringLiteral("NAME"), employees);
-    SetLookupList(pages->lcbAgent, Sources().AgentNameSearch, QStringLiteral("ATTORNEYID"), QStringLiteral("AgentName"),
-                  {{QStringLiteral("AgentName"), QString(), 40},
-                   {QStringLiteral("FIRMNAME"), QString(), 40},
-                   {QStringLiteral("CITY"), QString(), 20}});
-    SetLookupList(pages->lcbFirmName, Sources().FirmNameSearch, QStringLiteral("FIRMNAME"), QStringLiteral("FIRMNAME"),
-                  {{QStringLiteral("FIRMNAME"), QString(), 40}});
-    SetLookupList(pages->lcbStatus, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"), {});
+    SetAgentFirmAndStatusLists(pages->lcbAgent, pages->lcbFirmName, pages->lcbStatus);
     SetLookupList(pages->lcbProcessType, Sources().ProcessTypes, QStringLiteral("UniqueKey"),
                   QStringLiteral("CategoryCode"),
                   {{QStringLiteral("CategoryCode"), QString(), 5},

@@ -27,13 +27,7 @@ TfraTMRExecsSearch::TfraTMRExecsSearch(const TTMRSearchSources &sources, QWidget
                    {QStringLiteral("CALLNO"), QStringLiteral("CALL NO"), 5},
                    {QStringLiteral("RANK"), QStringLiteral("RANK"), 15},
                    {QStringLiteral("PERNO"), QStringLiteral("PERNO"), 17}});
-    SetLookupList(pages->lcbAgent, Sources().AgentNameSearch, QStringLiteral("ATTORNEYID"), QStringLiteral("AgentName"),
-                  {{QStringLiteral("AgentName"), QString(), 40},
-                   {QStringLiteral("FIRMNAME"), QString(), 40},
-                   {QStringLiteral("CITY"), QString(), 20}});
-    SetLookupList(pages->lcbFirmName, Sources().FirmNameSearch, QStringLiteral("FIRMNAME"), QStringLiteral("FIRMNAME"),
-                  {{QStringLiteral("FIRMNAME"), QString(), 40}});
-    SetLookupList(pages->lcbStatus, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"), {});
+    SetAgentFirmAndStatusLists(pages->lcbAgent, pages->lcbFirmName, pages->lcbStatus);
 
     InitializeSearch(pages->edtTmrNumber);
 }

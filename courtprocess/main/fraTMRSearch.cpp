@@ -198,6 +198,18 @@ void TfraTMRSearch::AddNeverMatchingFilter(TBaseFilterList *list, const QString 
     FNeverMatchFilter = filter;
 }
 
+// The agent, firm and status lists both bars offer, with their columns.
+void TfraTMRSearch::SetAgentFirmAndStatusLists(DbLookupCombo *agent, DbLookupCombo *firm, DbLookupCombo *status)
+{
+    SetLookupList(agent, Sources().AgentNameSearch, QStringLiteral("ATTORNEYID"), QStringLiteral("AgentName"),
+                  {{QStringLiteral("AgentName"), QString(), 40},
+                   {QStringLiteral("FIRMNAME"), QString(), 40},
+                   {QStringLiteral("CITY"), QString(), 20}});
+    SetLookupList(firm, Sources().FirmNameSearch, QStringLiteral("FIRMNAME"), QStringLiteral("FIRMNAME"),
+                  {{QStringLiteral("FIRMNAME"), QString(), 40}});
+    SetLookupList(status, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"), {});
+}
+
 void TfraTMRSearch::SetLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
                                   const QString &displayField, const QList<DbLookupCombo::FieldColumn> &columns)
 {

@@ -74,6 +74,7 @@ protected:
     void AddNeverMatchingFilter(TBaseFilterList *list, const QString &fieldName);
 
     // Lists a dataset in a look-up combo (opened first when closed: the combo needs its fields).
+    void SetAgentFirmAndStatusLists(DbLookupCombo *agent, DbLookupCombo *firm, DbLookupCombo *status);
     void SetLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
                        const QList<DbLookupCombo::FieldColumn> &columns);
 
