@@ -140,6 +140,7 @@ void TdtmMNI::buildComponents()
     tblMNI->addField(QStringLiteral("DOB"), DataType::DateTime);
     Field &juvenile = tblMNI->addField(QStringLiteral("Juv"), DataType::Boolean);
     juvenile.setReadOnly(true);
+    juvenile.setDisplayFormat(QStringLiteral("JUV;"));
     tblMNI->addField(QStringLiteral("Name"), DataType::String, 50, FieldKind::Calculated);
     tblMNI->addField(QStringLiteral("CalcAge"), DataType::Integer, 0, FieldKind::Calculated);
     tblMNI->setHandler(Dataset::Event::CalcFields, calcPerson);

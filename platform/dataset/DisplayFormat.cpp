@@ -394,6 +394,15 @@ QString formatTime(const QString &mask, QTime value)
     return formatDateTimeParts(mask, QDate(1899, 12, 30), value, 0);
 }
 
+// "true text;false text"; without a mask, or a mask without ";", the value's plain text.
+QString formatBoolean(const QString &mask, bool value)
+{
+    const qsizetype separator = mask.indexOf(QLatin1Char(';'));
+    if (separator < 0)
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    return value ? mask.left(separator) : mask.mid(separator + 1);
+}
+
 QString formatValue(const QString &mask, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -417,6 +426,8 @@ QString formatValue(const QString &mask, const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return formatNumber(mask, value.toDouble());
+    case QMetaType::Bool:
+        return formatBoolean(mask, value.toBool());
     default:
         return value.toString();
     }

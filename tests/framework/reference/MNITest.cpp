@@ -4,6 +4,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/reference/dmMNI.h"
+#include "platform/dataset/DisplayFormat.h"
 #include "support/ErrorBoxRecorder.h"
 
 #include <QDate>
@@ -78,6 +79,10 @@ TEST_P(MNITest, CalculatedAgeNameAndJuvenileFlag)
         else
             EXPECT_EQ(age.asInteger(), p.age) << p.number;
         EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("Juv")).asBoolean(), p.juvenile) << p.number;
+        const Field &juvenile = module->tblMNI->fieldByName(QStringLiteral("Juv"));
+        EXPECT_EQ(DisplayFormat::formatValue(juvenile.displayFormat(), juvenile.value()),
+                  p.juvenile ? QStringLiteral("JUV") : QString())
+            << p.number;
         EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("Name")).asString(), QString::fromLatin1(p.name)) << p.number;
     }
     // LIKE finds every person of a pattern.

@@ -106,6 +106,15 @@ TEST(DisplayFormat, DateTimeMasks)
             << c.mask << " at " << c.value.toString(Qt::ISODate).toStdString();
 }
 
+TEST(DisplayFormat, YesNoValuesShowTheirMaskSections)
+{
+    EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("JUV;"), QVariant(true)), QStringLiteral("JUV"));
+    EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("JUV;"), QVariant(false)), QString());
+    EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("Yes;No"), QVariant(false)), QStringLiteral("No"));
+    EXPECT_EQ(DisplayFormat::formatValue(QString(), QVariant(true)), QStringLiteral("true"));
+    EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("JUV;"), QVariant()), QString());
+}
+
 TEST(DisplayFormat, ShortDateFormatIsTheProgramsSetting)
 {
     const QString saved = FormatSettings::shortDateFormat();
