@@ -17,8 +17,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        createSuiteSchema({QStringLiteral("TAMOR")});
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
-        SuiteSchema::bootstrap(*tamor);
     }
 
     QSqlQuery run(const QString &sql, const QVariantList &values = {})
