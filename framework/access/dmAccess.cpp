@@ -173,6 +173,17 @@ void TdtmAccess::CreateComponents()
 
 void TdtmAccess::DataModuleCreate()
 {
+    FCreationError.clear();
+    try {
+        CreateModule();
+    } catch (const std::exception &error) {
+        FCreationError = QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+void TdtmAccess::CreateModule()
+{
     if (FRaiseProgramNameSetException) {
         for (const TKvSQLDatabase *database : {dbUserAccess, dbEmpMast, dbCFG}) {
             if (!database->ProgramName().isEmpty())
@@ -450,15 +461,23 @@ void TdtmAccess::GetCustomFieldValuePairs()
 
 // ---------------------------------------------------------------- access levels
 
+TUserAccessHelper &TdtmAccess::AccessHelper() const
+{
+    if (!FUserAccessHelper)
+        throw EDatabaseError(QStringLiteral("User access is not available: the user-access module could not be set up (%1).")
+                                 .arg(FCreationError.isEmpty() ? QStringLiteral("its creation did not run") : FCreationError));
+    return *FUserAccessHelper;
+}
+
 QString TdtmAccess::GetLoginPERNO(const QString &ALoginName)
 {
-    return FUserAccessHelper->GetLoginPerNo(upperTrimmed(ALoginName));
+    return AccessHelper().GetLoginPerNo(upperTrimmed(ALoginName));
 }
 
 QString TdtmAccess::GetAccessLevelByPerNo(const QString &APerNo, const QString &ASuite, const QString &AModule,
                                           const QString &ASection)
 {
-    return FUserAccessHelper->GetAccessLevelByPerNo(upperTrimmed(APerNo), upperTrimmed(ASuite), upperTrimmed(AModule),
+    return AccessHelper().GetAccessLevelByPerNo(upperTrimmed(APerNo), upperTrimmed(ASuite), upperTrimmed(AModule),
                                                     upperTrimmed(ASection));
 }
 

@@ -157,6 +157,9 @@ public:
 
 private:
     void CreateComponents();
+    void CreateModule();
+    // The access-level helper; raises when creation failed before it was made.
+    TUserAccessHelper &AccessHelper() const;
     // Binds a closed dataset to its program connection, connecting first.
     void Attach(Dataset &dataset);
     void ApplyGatewayLogin();
@@ -183,6 +186,7 @@ private:
     bool FRaiseProgramNameSetException = false;
     std::vector<TNotifyEvent> FAfterLoginEvents;
     std::unique_ptr<TUserAccessHelper> FUserAccessHelper;
+    QString FCreationError; // why DataModuleCreate stopped part-way ("" when it did not)
     QString FAgencyName;
     QStringList FCustomFieldNames;
     QStringList FCustomFieldValues;

@@ -8,6 +8,7 @@
 #include "support/ErrorBoxRecorder.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -510,6 +511,43 @@ TEST_P(DmAccessTest, ProgramNameSetBeforeCreationIsRefused)
     EXPECT_EQ(boxes.messages, QStringList{QStringLiteral("One of the dmAccess.TKvSQLDatabase components has the "
                                                          "ProgramName field set at Design Time.  Please remove.")});
     boxes.messages.clear();
+}
+
+// A ConnectLib that cannot be read stops creation part-way (the error is shown, start-up goes
+// on); every later access-level question then raises an ordinary error naming why.
+TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
+{
+    execRaw(QStringLiteral("cfg"), {QStringLiteral("ALTER TABLE connectlib RENAME TO connectlib_gone")});
+    TdtmAccess &access = createModule();
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages.at(0).startsWith(QStringLiteral("Cannot read the settings of program 'Cfg' from ConnectLib: ")))
+        << boxes.messages.at(0).toStdString();
+    boxes.messages.clear();
+
+    const QString suite = QStringLiteral("DAV_TAMOR"), tamor = QStringLiteral("TAMOR"), section = QStringLiteral("TAMORENF");
+    const std::vector<std::function<QString()>> questions = {
+        [&] { return access.GetLoginPERNO(QStringLiteral("CLERK")); },
+        [&] { return access.GetAccessLevelByPerNo(QStringLiteral("1001"), suite, tamor, section); },
+        [&] { return access.GetAccessLevel(QStringLiteral("CLERK"), suite, tamor, section); },
+    };
+    for (const auto &question : questions) {
+        try {
+            question();
+            ADD_FAILURE() << "answered without its helper";
+        } catch (const EDatabaseError &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("User access is not available: the user-access module could "
+                                                                 "not be set up (Cannot read the settings of program 'Cfg'")))
+                << error.message().toStdString();
+        }
+    }
+    // The agency questions look up the user's agency first, on a connection that never got its
+    // program name: an ordinary database error too.
+    EXPECT_THROW(access.GetAccessLevelByAgency(QStringLiteral("CLERK"), suite, tamor, section, QStringLiteral("HCSO")),
+                 EDatabaseError);
+    EXPECT_THROW(access.GetAccessLevelByReportNumber(QStringLiteral("CLERK"), suite, tamor, section, QStringLiteral("HCSO26TMR000001")),
+                 EDatabaseError);
+    // With nobody to ask about, the answer needs no helper.
+    EXPECT_EQ(access.GetAccessLevel(QString(), suite, tamor, section), QStringLiteral("XX"));
 }
 
 TAMORIX_BOTH_ENGINES(DmAccessTest);

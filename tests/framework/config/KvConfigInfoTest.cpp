@@ -19,7 +19,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        createSuiteSchema({QStringLiteral("CFG")});
+        // The programs' connections below reach these.
+        createSuiteSchema({QStringLiteral("CFG"), QStringLiteral("TAMOR"), QStringLiteral("MNI")});
         writeIni(connectionString(QStringLiteral("CFG")));
         SuiteIniProbes probes;
         probes.programFile = [this] { return dataFolder() + QStringLiteral("/Suite/TOLLVIK.APP/Tamorix/tamorix"); };

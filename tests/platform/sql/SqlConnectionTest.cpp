@@ -23,9 +23,11 @@ protected:
     QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); }
 };
 
+// Creating schemas and tables, and running scripts, is the owner's use of a connection (the
+// schema bootstrap's); the program's role may do neither.
 TEST_P(SqlConnectionTest, OpensItsOwnSuiteDatabase)
 {
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     EXPECT_EQ(connection->suiteDatabase(), QStringLiteral("cfg"));
     EXPECT_EQ(connection->dialect().name(), isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
     connection->execute(QStringLiteral("CREATE TABLE probe (id INTEGER)"));
@@ -146,7 +148,7 @@ TEST_P(SqlConnectionTest, ApplicationNameReachesTheServer)
     if (!isPostgres())
         GTEST_SKIP() << "SQLite has no sessions to name";
     const QString name = QStringLiteral("Tamorix O'Neil \\ demo");
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
     EXPECT_EQ(column(*connection, QStringLiteral("SHOW application_name")), QStringList{name});
 }
 
@@ -158,7 +160,7 @@ TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
     } catch (const EDatabaseError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("Provider=SQLite or Provider=PostgreSQL")));
     }
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     try {
         connection->execute(QStringLiteral("SELECT * FROM no_such_table"));
         FAIL() << "ran";
@@ -169,7 +171,7 @@ TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
 
 TEST_P(SqlConnectionTest, ScriptsRunWholeAndTransactionsRollBack)
 {
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     connection->executeScript(QStringLiteral("CREATE TABLE a (id INTEGER);\n-- comment; with a semicolon\n"
                                              "CREATE TABLE b (id INTEGER);\nINSERT INTO a VALUES (1);"));
     EXPECT_EQ(column(*connection, QStringLiteral("SELECT id FROM a")), QStringList{QStringLiteral("1")});
