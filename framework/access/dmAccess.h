@@ -146,6 +146,7 @@ public:
     TKvMSQuery *qryFindEmployeeByUserName;
     TKvMSQuery *qryFindUserByWindowsUserName;
     TKvMSQuery *qryModules;
+    TKvMSQuery *qryMaxFieldLength;
     TKvSQLDatabase *dbCFG;
     TKvMSQuery *qryCfgAgncy;
     TKvMSQuery *qryCheckPassword;
@@ -164,6 +165,9 @@ private:
     void Attach(Dataset &dataset);
     void ApplyGatewayLogin();
     QString DialogLogin(const QString &ADialogCaption, bool APrimaryLogin);
+    // The longest login name: the width of Users.UserName as the dataset layer reads it from the
+    // schema, else (an engine that reports none) the width of kvsp_Login's UserName parameter.
+    int MaxLoginNameLength();
     void CloseServerSession(const QString &sessionKey);
     // Opens the users query on "where <column> = :Value"; true when it has a row.
     bool OpenUsersWhere(const QString &column, const QString &value);

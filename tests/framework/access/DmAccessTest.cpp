@@ -153,6 +153,30 @@ TEST_P(DmAccessTest, UserNameIsCutToTheColumnWidth)
     EXPECT_TRUE(timedMessages.isEmpty());
 }
 
+// The longest login name is the width the schema declares for Users.UserName, read through the
+// dataset layer: a wider column lets a longer name through uncut.
+TEST_P(DmAccessTest, TheLoginNameWidthComesFromTheColumn)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a citext column carries no width the dataset layer reads yet; the login then takes "
+                        "kvsp_Login's parameter width (the test above)";
+    execRaw(QStringLiteral("empmast"),
+            {QStringLiteral("ALTER TABLE users RENAME TO users_narrow"),
+             QStringLiteral("CREATE TABLE users (uniquekey TEXT NOT NULL PRIMARY KEY, username VARCHAR(20) NOT NULL UNIQUE "
+                            "COLLATE NOCASE, perno TEXT, windowsusername TEXT, usewindowsauthentication INTEGER NOT NULL DEFAULT 0, "
+                            "encryptedpassword TEXT, pwdlastchanged TEXT, pwdchangenow INTEGER NOT NULL DEFAULT 0, "
+                            "failedloginattempts INTEGER NOT NULL DEFAULT 0, lockeduntil TEXT, disabled INTEGER NOT NULL DEFAULT 0)"),
+             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                            "SELECT uniquekey, username, perno, encryptedpassword, pwdlastchanged FROM users_narrow"),
+             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                            "SELECT 'u000000000000000000009', 'ABCDEFGHIJKLMNOPQRST', '1009', encryptedpassword, pwdlastchanged "
+                            "FROM users WHERE username = 'CLERK'")});
+    TdtmAccess &access = createModule();
+    loginAnswers = {{true, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"), QStringLiteral("TAMOR2024")}};
+    EXPECT_EQ(access.Login(kCaption, true), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_TRUE(timedMessages.isEmpty());
+}
+
 TEST_P(DmAccessTest, ExpiredPasswordChangedOrCancelled)
 {
     exec(QStringLiteral("empmast"), QStringLiteral("UPDATE users SET pwdchangenow = 1 WHERE username = 'CLERK'"));
