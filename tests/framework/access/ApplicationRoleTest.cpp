@@ -113,6 +113,14 @@ TEST_P(ApplicationRoleTest, TheApplicationRoleCreatesNothingAndReadsNoPasswordHa
         EXPECT_NE(query.lastError().databaseText().indexOf(QString::fromLatin1(c.refusal)), -1)
             << c.sql << ": " << query.lastError().databaseText().toStdString();
     }
+    // The suite's owner owns every object of the suite.
+    EXPECT_EQ(scalar(QStringLiteral("cfg"),
+                     QStringLiteral("SELECT (SELECT count(*) FROM pg_class WHERE relowner = r.oid) + "
+                                    "(SELECT count(*) FROM pg_proc WHERE proowner = r.oid) + "
+                                    "(SELECT count(*) FROM pg_namespace WHERE nspowner = r.oid) "
+                                    "FROM pg_roles r WHERE r.rolname = 'tamorix_app'"))
+                  .toInt(),
+              0);
 }
 
 // A grant taken away in this test's own database: the program's connect fails, naming the table.
