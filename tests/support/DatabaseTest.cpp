@@ -4,8 +4,8 @@
 #include "suite/SuiteSchema.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
