@@ -118,6 +118,9 @@ public:
     {
         if (!m_picker)
             return {};
+        // The frame may read before the picker's own focus-out handling has read the text.
+        if (m_picker->isModified() || m_picker->hasInvalidText())
+            m_picker->commitText();
         if (m_picker->hasInvalidText())
             throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(m_picker->text()));
         const QDate date = m_picker->date();
@@ -136,6 +139,11 @@ public:
     {
         if (m_picker)
             m_picker->setEnabled(enabled);
+    }
+    void setFocus() override
+    {
+        if (m_picker)
+            m_picker->setFocus(Qt::OtherFocusReason);
     }
 
 private:

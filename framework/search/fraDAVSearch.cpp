@@ -86,6 +86,11 @@ int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
 {
     FChangingPage = true;
     const int index = ui->pcSearch->insertTab(ui->pcSearch->indexOf(ui->tsAdvancedSearch), page, caption);
+    // The advanced page is numbered after the frame's own pages (1 to 5, then 6).
+    if (SearchPageCount() < 9) {
+        ui->pcSearch->setTabText(ui->pcSearch->indexOf(ui->tsAdvancedSearch),
+                                 QStringLiteral("Advanced (&%1)").arg(SearchPageCount() + 1));
+    }
     // The hidden advanced page is never the one shown.
     if (!FAdvancedSearchEnabled)
         ui->pcSearch->setCurrentIndex(0);
@@ -96,6 +101,11 @@ int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
 int TfraDAVSearch::SearchPageCount() const
 {
     return ui->pcSearch->count() - 1;
+}
+
+void TfraDAVSearch::SetShortcutArea(QWidget *area)
+{
+    area->addActions({ui->actApply, ui->actSave, ui->actClearAll});
 }
 
 void TfraDAVSearch::SetActivePage(int index)
@@ -114,6 +124,8 @@ void TfraDAVSearch::InitializeDataset(Dataset *)
 void TfraDAVSearch::ExecuteSearch()
 {
     FFilterList->UpdateAllFromControls();
+    if (!SearchInputReadable())
+        return;
     if (FAdvancedSearchEnabled) {
         SetActivePage(ui->pcSearch->indexOf(ui->tsAdvancedSearch));
         ShowSearchSummary();
@@ -135,6 +147,18 @@ void TfraDAVSearch::ExecuteSearch()
         UpdateResultCountDisplay(true);
     }
     DoSearchComplete();
+}
+
+// A field holding text that is no value (a date that does not exist) stops the search: the text
+// stays in the field and the message names it, instead of a search without that condition.
+bool TfraDAVSearch::SearchInputReadable()
+{
+    TFilter *filter = FFilterList->FilterWithInputError();
+    if (!filter)
+        return true;
+    showMessage(SearchMessageKind::Error, filter->InputError() + QStringLiteral(".\n\nCorrect it or clear it, then search again."));
+    filter->FocusInputError();
+    return false;
 }
 
 void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
@@ -187,6 +211,8 @@ void TfraDAVSearch::actSaveExecute()
         ShowSearchSummary();
     }
     const QString state = SearchString();
+    if (!SearchInputReadable())
+        return;
     if (OnSaveSearch)
         OnSaveSearch(state, sSearchSummary);
 }

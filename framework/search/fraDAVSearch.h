@@ -44,6 +44,9 @@ public:
     int AddSearchPage(QWidget *page, const QString &caption);
     // The pages of the concrete frame (the advanced page not counted).
     int SearchPageCount() const;
+    // Search (F8), Save Search (F9) and Clear (F10) also work while the focus is anywhere
+    // inside area (the window's tab that holds the bar), not only inside the bar.
+    void SetShortcutArea(QWidget *area);
 
     virtual void ExecuteSearch();
     virtual void BuildFilterList(TFilterList *filterList) = 0;
@@ -80,6 +83,7 @@ private:
     // Changes the page without running the page-change handler.
     void SetActivePage(int index);
     void ApplySearchString(const QString &value);
+    bool SearchInputReadable();
     QString SearchHeading() const;
 
     std::unique_ptr<TFilterList> FFilterList;

@@ -94,7 +94,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        previousPresenter = TfraSavedSearches::SetMessagePresenter([this](const QString &text) { messages << text; });
+        previousPresenter = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind, const QString &text) {
+            messages << text;
+            return true;
+        });
         module = createModule();
         empMastModule = std::make_unique<TdtmEMPMAST>();
         empMastModule->DataModuleCreate();
