@@ -391,6 +391,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         m_windowManager.setProcessEnvironment(environment);
+        m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
         m_windowManager.start(openbox, {});
         if (!m_windowManager.waitForStarted(10000))
             problem = QStringLiteral("openbox did not start");
@@ -405,6 +406,13 @@ public:
         }
     }
 
+    // What the two programs said, for a failure message.
+    QString output()
+    {
+        return QStringLiteral("Xvfb %1, openbox %2: ").arg(m_server.state()).arg(m_windowManager.state())
+               + QString::fromLocal8Bit(m_server.readAllStandardError() + m_windowManager.readAll());
+    }
+
     QString display;
     QString problem;
 
@@ -417,7 +425,7 @@ private:
 // a wait that blocked the event loop left the box black for its whole time.
 TEST(StdlibTimedMessage, TextIsOnScreenUnderAWindowManagerOnXvfb)
 {
-    const XvfbWithWindowManager session;
+    XvfbWithWindowManager session;
     ASSERT_TRUE(session.problem.isEmpty()) << session.problem.toStdString();
     QProcess helper;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -429,7 +437,7 @@ TEST(StdlibTimedMessage, TextIsOnScreenUnderAWindowManagerOnXvfb)
     ASSERT_TRUE(helper.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(helper.readAll());
     EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(helper.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(helper.exitCode(), 0) << output.toStdString() << session.output().toStdString();
 }
 
 } // namespace

@@ -7,18 +7,23 @@
 
 namespace {
 
-// A reparenting window manager frames the windows it manages; waits until one frames ours.
+// A reparenting window manager frames the windows it manages. It may still be starting: a window
+// shown before it runs is not always taken over, so each try shows a new one.
 bool windowManagerFramesWindows()
 {
-    QWidget probe;
-    probe.resize(100, 50);
-    probe.show();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (probe.frameGeometry().size() != probe.geometry().size())
-            return true;
+    while (clock.elapsed() < 15000) {
+        QWidget probe;
+        probe.resize(100, 50);
+        probe.show();
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 500) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (probe.frameGeometry().size() != probe.geometry().size())
+                return true;
+        }
     }
     return false;
 }
