@@ -30,7 +30,8 @@ TfrmTamorMain *frmTamorMain = nullptr;
 
 namespace {
 
-const QString HelpFileName = QStringLiteral("Velkor_Tamor.chm");
+// An HTML page: the desktop's browser shows it (Linux has no viewer for compiled help files).
+const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
 // The record forms, the reports, the configuration form and the about box are not part of
@@ -212,6 +213,8 @@ void TfrmTamorMain::setupStatusBar()
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_statusPanels[i]->setAlignment(Qt::AlignCenter);
         m_statusPanels[i]->setMinimumWidth(widths[i]);
+        // Room between the texts and the window's edge.
+        m_statusPanels[i]->setContentsMargins(6, 0, 6, 0);
         ui->StatusBar1->addWidget(m_statusPanels[i], i == 1 ? 1 : 0);
     }
 }

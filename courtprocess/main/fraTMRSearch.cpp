@@ -224,7 +224,9 @@ void TfraTMRSearch::SetAgentFirmAndStatusLists(DbLookupCombo *agent, DbLookupCom
                    {QStringLiteral("CITY"), QString(), 20}});
     SetLookupList(firm, Sources().FirmNameSearch, QStringLiteral("FIRMNAME"), QStringLiteral("FIRMNAME"),
                   {{QStringLiteral("FIRMNAME"), QString(), 40}});
-    SetLookupList(status, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"), {});
+    // Wide enough for the longest status on one line ("NON-EXECUTED").
+    SetLookupList(status, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"),
+                  {{QStringLiteral("NAME"), QString(), 20}});
 }
 
 void TfraTMRSearch::SetLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,

@@ -99,7 +99,9 @@ void TKvHtmlHelp::OpenHTMLHelpFile(QWidget *owner, const QString &helpFileName, 
 {
     const QString name = QFileInfo(helpFileName).absoluteFilePath();
     if (!QFileInfo(name).isFile()) {
-        m_env.showError(QStringLiteral("Help file '%1' not found.").arg(name));
+        const QFileInfo file(name);
+        m_env.showError(QStringLiteral("The help file %1 is not installed in the help folder %2.")
+                            .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
         return;
     }
 

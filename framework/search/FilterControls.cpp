@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -33,12 +34,20 @@ private:
     QPointer<QCheckBox> m_box;
 };
 
+// Pasted lines end up in a one-line edit with their line breaks, which the quoting drops:
+// "SMITH" and "JOHN" would be searched as "SMITHJOHN". Breaks and tabs read as one space.
+QString asOneLine(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
+}
+
 class LineEditAdapter : public FilterEdit
 {
 public:
     explicit LineEditAdapter(QLineEdit *edit) : m_edit(edit) {}
     Kind kind() const override { return Kind::Edit; }
-    QString text() const override { return m_edit ? m_edit->text() : QString(); }
+    QString text() const override { return m_edit ? asOneLine(m_edit->text()) : QString(); }
     void setText(const QString &text) override
     {
         if (m_edit)

@@ -208,7 +208,7 @@ TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
     EXPECT_TRUE(exitCodes.isEmpty());
 
     EXPECT_EQ(environment->agencyTableOpens, 1); // on creation
-    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm");
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.html");
     EXPECT_EQ(window->xsUser, "CLERK");
     EXPECT_EQ(window->xsAgency, "Harlan County Sheriff");
     EXPECT_EQ(window->findChild<QLabel *>("StatusPanel0")->text(), "CLERK");
@@ -347,7 +347,7 @@ TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
                           {"TAMORCOM", "XX"}, {"TAMOREXE", "FA"}, {"TAMOROTH", "XX"}};
     environment->help = QStringLiteral("/srv/help/");
     window->show();
-    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm"); // no second separator
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.html"); // no second separator
     ASSERT_TRUE(window->isVisible());
     QTabWidget *tabs = window->ui->pcTabs;
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window->ui->tabReceipts)));
