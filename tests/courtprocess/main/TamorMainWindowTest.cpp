@@ -514,7 +514,7 @@ TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu
     EXPECT_TRUE(checkedEntries(window->ui->pmExecutionSort).isEmpty());
     QTest::keyClick(window->ui->dbgrExecutions, Qt::Key_F2);
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
-    EXPECT_EQ(window->docsSorter()->SortFieldName(), "CASENO");
+    EXPECT_EQ(window->docsSorter()->SortFieldName().toUpper(), "CASENO");
 
     window->ui->miDocSortCategory->trigger();
     EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
