@@ -164,7 +164,9 @@ TfrmTamorMain::~TfrmTamorMain()
 void TfrmTamorMain::setupActions()
 {
     ui->actNew->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::Key_Insert)});
-    ui->actExit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_Escape)});
+    // Esc is the window's own cancel key (reject() closes): a shortcut would also fire while a
+    // drop-down list or the calendar is open, so Esc meant to close the list asked to exit.
+    ui->actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     // Shortcuts work wherever the focus is in the window, menus and buttons aside.
     addActions({ui->actNew, ui->actOpen, ui->actDelete, ui->actFind, ui->actExit, ui->miFind,
                 ui->Documents1, ui->WritsofExecution1, ui->miConfiguration, ui->Sort1, ui->ViewSatSvdProcesses,

@@ -11,6 +11,7 @@
 #include "framework/search/KvSearchLib.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
 #include "tests/support/InformationBoxRecorder.h"
 
 #include <QAction>
@@ -496,6 +497,34 @@ TEST_P(TamorMainOnModule, TheNumberEditKeepsItsPrefixHoweverItIsEntered)
     EXPECT_EQ(number->selectedText(), QStringLiteral("000045"));
 }
 
+TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
+{
+    int questions = 0;
+    showWindow();
+    TfrmTamorMain::Dialogs dialogs;
+    dialogs.warning = [this](QWidget *, const QString &text) { messages << text; };
+    dialogs.error = dialogs.warning;
+    dialogs.confirm = [&questions](QWidget *, const QString &) {
+        ++questions;
+        return false;
+    };
+    dialogs.terminate = [this](int code) { exitCodes << code; };
+    window->setDialogs(dialogs);
+
+    pressHere(Qt::Key_5, Qt::AltModifier);
+    pressHere(Qt::Key_Down, Qt::AltModifier); // the Status list drops down
+    QWidget *list = QApplication::activePopupWidget();
+    ASSERT_TRUE(list);
+    pressHere(Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(questions, 0) << "Esc closed the list only";
+    pressHere(Qt::Key_Escape);
+    EXPECT_EQ(questions, 1);
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_P(TamorMainOnModule, PastedLinesAreSearchedAsOneLineWithSpaces)
 {
     showWindow();
@@ -510,3 +539,4 @@ TEST_P(TamorMainOnModule, PastedLinesAreSearchedAsOneLineWithSpaces)
 TAMORIX_BOTH_ENGINES(TamorMainOnModule);
 
 } // namespace
+
