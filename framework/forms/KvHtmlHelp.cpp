@@ -48,7 +48,10 @@ bool hasExtension(const QString &fileName, const QLatin1String &upperExtension)
 
 quintptr DesktopHelpViewer::open(QWidget *, const QString &fileName, int, quintptr)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName))) {
+        showErrorBox(QStringLiteral("No program on this computer is set up to show the help file %1.")
+                         .arg(QDir::toNativeSeparators(fileName)));
+    }
     return 0;
 }
 
