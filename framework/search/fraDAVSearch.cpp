@@ -76,6 +76,7 @@ TfraDAVSearch::TfraDAVSearch(QWidget *owner)
         if (!FChangingPage)
             guarded([this] { pcSearchChange(); });
     });
+    ui->pcSearch->tabBar()->installEventFilter(this);
     // The advanced page stays last and hidden until advanced search is on.
     ui->pcSearch->setTabVisible(ui->pcSearch->indexOf(ui->tsAdvancedSearch), false);
 }
@@ -384,6 +385,18 @@ void TfraDAVSearch::CheckBoxClick()
 void TfraDAVSearch::ReportNumberEditExit(QLineEdit *edit)
 {
     NormalizeReportNumberEdit(edit);
+}
+
+// A page's key (Alt+1 ...) goes to its first field also when the page is already showing.
+bool TfraDAVSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->pcSearch->tabBar() || event->type() != QEvent::Shortcut || FHandlingPageKey)
+        return QWidget::eventFilter(watched, event);
+    FHandlingPageKey = true;
+    QCoreApplication::sendEvent(watched, event);
+    FHandlingPageKey = false;
+    guarded([this] { FocusFirstSearchField(); });
+    return true;
 }
 
 void TfraDAVSearch::keyPressEvent(QKeyEvent *event)

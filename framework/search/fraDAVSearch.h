@@ -74,6 +74,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::TfraDAVSearch> ui;
 
@@ -90,4 +91,5 @@ private:
     QString sSearchSummary;
     bool FAdvancedSearchEnabled = false;
     bool FChangingPage = false;
+    bool FHandlingPageKey = false;
 };

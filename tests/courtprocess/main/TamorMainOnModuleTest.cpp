@@ -426,6 +426,10 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     EXPECT_EQ(information.messages, QStringList({"Opening records is not available yet."}));
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
     EXPECT_TRUE(searchMessages.isEmpty());
+
+    // The page's key leads back to its first field, also when the page is showing already.
+    pressHere(Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), inDocsBar("edtSubjectName"));
 }
 
 TEST_P(TamorMainOnModule, TabAndShiftTabLeaveTheGridForTheOtherControls)
