@@ -58,6 +58,8 @@ public:
     QString folder() const { return m_folder; }
     QString programFolder() const;
     QString iniFile() const;
+    // The module's help page in the suite's help folder (the INI file's help path).
+    QString helpFile() const;
     QString dataFolder() const;
     // The program's connection string for one suite database (name=value form), as the INI file
     // and ConnectLib give it.
@@ -79,6 +81,7 @@ public:
 
 private:
     void layOutFolders() const;
+    void installHelpFile() const;
     void setApplicationPassword() const;
     void writeIniIfMissing();
     void fillConnectLib();
