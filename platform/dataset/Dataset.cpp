@@ -2,6 +2,7 @@
 
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ValidText.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -298,10 +299,11 @@ void Dataset::calculateFields()
 
 // ---------------------------------------------------------------- running statements
 
-QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &statement, bool forwardOnly)
+QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &statement, bool forwardOnly,
+                       bool secretValues)
 {
     const QString text = connection.prepareForStatement(statement.sql);
-    QSqlQuery query(connection.database());
+    QSqlQuery query = secretValues ? connection.secretValuesQuery() : QSqlQuery(connection.database());
     query.setForwardOnly(forwardOnly);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(text))
@@ -309,6 +311,8 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
     for (const QVariant &value : statement.values) {
         if (value.typeId() == QMetaType::QDateTime)
             query.addBindValue(connection.dialect().dateTimeParameter(value.toDateTime()));
+        else if (value.typeId() == QMetaType::QString && !ValidText::isValid(value.toString()))
+            query.addBindValue(ValidText::repaired(value.toString()));
         else
             query.addBindValue(value);
     }
@@ -353,7 +357,7 @@ void Dataset::setState(State state)
 int Dataset::execute()
 {
     requireConnection();
-    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()));
+    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()), true, m_secretParameters);
     return query.numRowsAffected();
 }
 
@@ -374,7 +378,7 @@ void Dataset::open()
 QSqlQuery Dataset::runSelect()
 {
     // PostgreSQL results are read whole so the catalog can be asked about their columns.
-    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres());
+    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres(), m_secretParameters);
 }
 
 void Dataset::internalOpen()

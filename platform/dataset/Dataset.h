@@ -91,6 +91,10 @@ public:
     // Re-read the current row before it is edited (on by default).
     bool refreshBeforeEdit() const { return m_refreshBeforeEdit; }
     void setRefreshBeforeEdit(bool refresh) { m_refreshBeforeEdit = refresh; }
+    // The parameters carry secrets (passwords): open and execute send them apart from the
+    // statement text (SqlConnection::secretValuesQuery), so no other session can read them.
+    bool secretParameters() const { return m_secretParameters; }
+    void setSecretParameters(bool secret) { m_secretParameters = secret; }
     // Rows the filter rejects are left out when the set is read (takes effect at the next
     // open or refresh).
     void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
@@ -182,9 +186,9 @@ public:
     void setFieldValue(Field &field, const QVariant &value);
 
     // Runs a statement on a connection (parameters bound positionally); raises EDatabaseError
-    // with the server's text.
+    // with the server's text. Secret values go apart from the text (secretValuesQuery).
     static QSqlQuery run(SqlConnection &connection, const SqlStatement::Rendered &statement,
-                         bool forwardOnly = true);
+                         bool forwardOnly = true, bool secretValues = false);
 
 signals:
     void stateChanged();
@@ -273,6 +277,7 @@ private:
     mutable bool m_primaryKeyRead = false;
     bool m_readOnly = false;
     bool m_refreshBeforeEdit = true;
+    bool m_secretParameters = false;
     RecordFilter m_recordFilter;
     QString m_filterText;
     bool m_filtered = false;

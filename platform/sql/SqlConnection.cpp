@@ -1,5 +1,6 @@
 #include "platform/sql/SqlConnection.h"
 
+#include "platform/sql/OutOfLineParametersResult.h"
 #include "platform/sql/SqlDialects.h"
 #include "platform/system/Exceptions.h"
 
@@ -294,6 +295,11 @@ void SqlConnection::openPostgres()
         }
     }
     execute(QStringLiteral("SET search_path TO %1, public").arg(schema));
+}
+
+QSqlQuery SqlConnection::secretValuesQuery() const
+{
+    return isPostgres() ? postgresQueryWithOutOfLineValues(database()) : QSqlQuery(database());
 }
 
 sqlite3 *SqlConnection::sqliteHandle() const

@@ -2,9 +2,11 @@
 
 #include "platform/crash/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ValidText.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QWidget>
 
 ControlLink::ControlLink(QWidget *control, std::function<void()> refresh)
@@ -111,4 +113,15 @@ bool isEditingKey(const QKeyEvent *event)
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint()
            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+void keepTypedTextValid(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (ValidText::isValid(text))
+            return;
+        const int position = edit->cursorPosition();
+        edit->setText(ValidText::repaired(text));
+        edit->setCursorPosition(position);
+    });
 }

@@ -44,3 +44,8 @@ private:
 // Keys that change a text control's contents (so the first one puts the dataset into edit).
 class QKeyEvent;
 bool isEditingKey(const QKeyEvent *event);
+
+// Keeps a line edit's typed or pasted text valid UTF-16: unpaired surrogates become U+FFFD at
+// once, the cursor staying where it was (ValidText).
+class QLineEdit;
+void keepTypedTextValid(QLineEdit *edit);

@@ -1,6 +1,7 @@
 #include "platform/widgets/DbEdit.h"
 
 #include "platform/dataset/DisplayFormat.h"
+#include "platform/system/ValidText.h"
 
 #include <QKeyEvent>
 
@@ -103,9 +104,12 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
 
 void DbEdit::onTextEdited(const QString &text)
 {
-    if (m_upperCase && text != text.toUpper()) {
+    // Pasted text in capitals too, and unpaired surrogates replaced (ValidText).
+    const QString repaired = ValidText::repaired(text);
+    const QString wanted = m_upperCase ? repaired.toUpper() : repaired;
+    if (wanted != text) {
         const int position = cursorPosition();
-        setText(text.toUpper()); // pasted text
+        setText(wanted);
         setCursorPosition(position);
     }
     // Text is written as it is typed; numbers and dates when the edit is left (a half-typed

@@ -43,6 +43,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     m_view->setShowGrid(false);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setEditable(true);
+    keepTypedTextValid(lineEdit());
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
     setListOnly(true);

@@ -1,5 +1,7 @@
 #include "platform/widgets/DbMemo.h"
 
+#include "platform/system/ValidText.h"
+
 #include <QKeyEvent>
 
 DbMemo::DbMemo(QWidget *parent)
@@ -8,7 +10,7 @@ DbMemo::DbMemo(QWidget *parent)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
-            m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(toPlainText()));
+            m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(ValidText::repaired(toPlainText())));
     });
 }
 

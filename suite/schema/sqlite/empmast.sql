@@ -129,3 +129,14 @@ CREATE TABLE IF NOT EXISTS savedsearches (
     searchsummary TEXT COLLATE BINARY
 );
 CREATE INDEX IF NOT EXISTS savedsearches_owner ON savedsearches (programname, perno, searchname);
+
+-- Recent failed logins per typed name, whether or not a user of that name exists, so that the
+-- answers never tell a real name from an invented one. Kept by the password routines; a row
+-- goes a day after its last failure.
+CREATE TABLE IF NOT EXISTS loginfailures (
+    username TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+    failedattempts INTEGER NOT NULL DEFAULT 0,
+    lastfailure TEXT NOT NULL,
+    lockeduntil TEXT
+);
+CREATE INDEX IF NOT EXISTS loginfailures_lastfailure ON loginfailures (lastfailure);
