@@ -65,11 +65,14 @@ private:
     {
         const QDeadlineTimer deadline(30000);
         while (!m_sawWaiting && !deadline.hasExpired()) {
-            if (!query.exec(QStringLiteral("SELECT query, wait_event_type FROM pg_stat_activity "
+            // Inside a transaction the view keeps its first snapshot unless told otherwise.
+            if (!query.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
+                || !query.exec(QStringLiteral("SELECT query, wait_event_type FROM pg_stat_activity "
                                            "WHERE datname = current_database() AND pid <> pg_backend_pid()")))
                 return;
             while (query.next()) {
-                m_seen << query.value(0).toString();
+                if (!m_seen.contains(query.value(0).toString()))
+                    m_seen << query.value(0).toString();
                 m_sawWaiting = m_sawWaiting || query.value(1).toString() == QLatin1String("Lock");
             }
         }
@@ -95,7 +98,9 @@ protected:
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         call();
         watcher.finish();
-        EXPECT_TRUE(watcher.sawAWaitingStatement()) << "the call never waited for the watcher's lock";
+        EXPECT_TRUE(watcher.sawAWaitingStatement())
+            << "the call never waited for the watcher's lock; seen:\n"
+            << QStringList(watcher.statementsSeen()).join(QLatin1Char('\n')).toStdString();
         return watcher.statementsSeen();
     }
 
