@@ -11,6 +11,18 @@
 
 namespace {
 
+// A line edit's own limit; Qt's default stands for none.
+int declaredMaxLength(const QLineEdit *edit)
+{
+    return edit && edit->maxLength() < QLineEdit().maxLength() ? edit->maxLength() : 0;
+}
+
+void limitLength(QLineEdit *edit, int length)
+{
+    if (edit && length > 0)
+        edit->setMaxLength(length);
+}
+
 class CheckBoxAdapter : public FilterCheckBox
 {
 public:
@@ -51,6 +63,8 @@ public:
         if (m_edit)
             m_edit->setEnabled(enabled);
     }
+    int maxLength() const override { return declaredMaxLength(m_edit); }
+    void setMaxLength(int length) override { limitLength(m_edit, length); }
 
 private:
     QPointer<QLineEdit> m_edit;
@@ -78,6 +92,12 @@ public:
         if (m_combo)
             m_combo->setEnabled(enabled);
     }
+    int maxLength() const override { return m_combo ? declaredMaxLength(m_combo->lineEdit()) : 0; }
+    void setMaxLength(int length) override
+    {
+        if (m_combo)
+            limitLength(m_combo->lineEdit(), length);
+    }
 
 private:
     QPointer<DbLookupCombo> m_combo;
@@ -104,6 +124,12 @@ public:
     {
         if (m_combo)
             m_combo->setEnabled(enabled);
+    }
+    int maxLength() const override { return m_combo ? declaredMaxLength(m_combo->lineEdit()) : 0; }
+    void setMaxLength(int length) override
+    {
+        if (m_combo)
+            limitLength(m_combo->lineEdit(), length);
     }
 
 private:

@@ -140,6 +140,17 @@ bool TBaseFilterList::HasCondition() const
     return false;
 }
 
+QString TBaseFilterList::LengthProblem() const
+{
+    for (const auto &filter : FItems) {
+        if (!filter->Enabled())
+            continue;
+        if (const QString problem = filter->LengthProblem(); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 QString TBaseFilterList::GetStateStr() const
 {
     QString result;
@@ -380,6 +391,11 @@ TSubQueryFilter::~TSubQueryFilter() = default;
 bool TSubQueryFilter::HasCondition() const
 {
     return FSubQueryFilterList->HasCondition();
+}
+
+QString TSubQueryFilter::LengthProblem() const
+{
+    return FSubQueryFilterList->LengthProblem();
 }
 
 bool TSubQueryFilter::GetModified() const

@@ -24,6 +24,8 @@ public:
     QString FilterStr(const SqlDialect &dialect) const { return GetFilterStr(dialect); }
     // Whether some enabled filter gives a condition.
     bool HasCondition() const;
+    // The first enabled filter's LengthProblem; empty when every value can be searched for.
+    QString LengthProblem() const;
     QString StateStr() const { return GetStateStr(); }
     void SetStateStr(const QString &value) { SetStateStrValue(value); }
     QString Summary() const { return GetSummary(); }
@@ -132,6 +134,7 @@ public:
     TSubQueryFilterList *SubQueryFilterList() const { return FSubQueryFilterList.get(); }
 
     bool HasCondition() const override;
+    QString LengthProblem() const override;
     bool GetModified() const override;
     void SetModified(bool value) override;
     bool GetEnabled() const override;

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 int LongestFieldTitle = 0;
+const int LongestSearchValue = 255;
+const int LongestSearchValueList = 4000;
 
 namespace {
 
@@ -447,6 +449,31 @@ void TStringFilter::SetCustomEdit(std::unique_ptr<FilterEdit> edit)
     FCustomEdit = std::move(edit);
     if (FCustomEdit && FCanSetControlProperties)
         FCustomEdit->setEnabled(Enabled());
+    if (FCustomEdit && !FMultipleValues)
+        FCustomEdit->setMaxLength(MaxLength());
+}
+
+int TStringFilter::MaxLength() const
+{
+    if (FMaxLength > 0)
+        return FMaxLength;
+    const int declared = FCustomEdit ? FCustomEdit->maxLength() : 0;
+    return declared > 0 ? qMin(declared, LongestSearchValue) : LongestSearchValue;
+}
+
+void TStringFilter::SetMaxLength(int value)
+{
+    FMaxLength = qMax(value, 0);
+    if (FCustomEdit && !FMultipleValues)
+        FCustomEdit->setMaxLength(MaxLength());
+}
+
+QString TStringFilter::LengthProblem() const
+{
+    const int limit = FMultipleValues ? LongestSearchValueList : MaxLength();
+    if (!HasCondition() || FFieldString.size() <= limit)
+        return {};
+    return QStringLiteral("The search value for %1 is longer than %2 characters.").arg(FieldTitle()).arg(limit);
 }
 
 void TStringFilter::SetModified(bool value)

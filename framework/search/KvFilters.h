@@ -45,6 +45,11 @@ bool StateFlagToBool(const QString &text);
 // The longest title ever given to a filter through SetFieldTitle, process-wide.
 extern int LongestFieldTitle;
 
+// The longest text searched for in a field that declares no width, and in a list of values:
+// longer text would pass the engines' limits (SQLite refuses long LIKE patterns).
+extern const int LongestSearchValue;
+extern const int LongestSearchValueList;
+
 // One condition of a search bar, bound to its control(s): reads and writes them, gives its WHERE
 // expression, its summary line and its state string, and applies a state string.
 class TFilter
@@ -94,6 +99,9 @@ public:
     void SetStateStr(const QString &value);
     QString Summary() const { return GetSummary(); }
     QString DisplayText() const { return GetDisplayText(); }
+    // Why the value cannot be searched for, naming the field (a value longer than the field);
+    // empty when it can.
+    virtual QString LengthProblem() const { return {}; }
 
     TNotifyEvent OnUpdateControls;
     TNotifyEvent OnUpdateFromControls;
@@ -176,6 +184,11 @@ public:
     void SetCanSetControlProperties(bool value) { FCanSetControlProperties = value; }
     bool ExcludeIfEmpty() const { return FExcludeIfEmpty; }
     void SetExcludeIfEmpty(bool value) { FExcludeIfEmpty = value; }
+    // The longest value searched for: the field's width set here, else the custom edit's own
+    // maximum length, else LongestSearchValue. The custom edit cuts typed text to it.
+    int MaxLength() const;
+    void SetMaxLength(int value);
+    QString LengthProblem() const override;
 
     bool HasCondition() const override;
     void SetModified(bool value) override;
@@ -209,6 +222,7 @@ private:
     bool FDefaultUseSoundex = false;
     bool FExcludeIfEmpty = true;
     QString FDisplayValue;
+    int FMaxLength = 0;
 };
 
 // A date range condition: BETWEEN the start of the from day and the end of the to day.

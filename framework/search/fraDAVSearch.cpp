@@ -114,6 +114,10 @@ void TfraDAVSearch::InitializeDataset(Dataset *)
 void TfraDAVSearch::ExecuteSearch()
 {
     FFilterList->UpdateAllFromControls();
+    if (const QString tooLong = FFilterList->LengthProblem(); !tooLong.isEmpty()) {
+        showMessage(SearchMessageKind::Warning, tooLong);
+        return;
+    }
     if (FAdvancedSearchEnabled) {
         SetActivePage(ui->pcSearch->indexOf(ui->tsAdvancedSearch));
         ShowSearchSummary();
