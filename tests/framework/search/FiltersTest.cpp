@@ -246,6 +246,52 @@ public:
     QStringList applied;
 };
 
+// A value longer than its field never becomes a condition: the edit is made to cut typed text,
+// and a longer value (from a saved state) is refused with a message naming the field.
+TEST_F(FiltersTest, ValuesLongerThanTheFieldAreRefusedNamingIt)
+{
+    const struct
+    {
+        const char *what;
+        int editLimit;   // the edit's own maximum length (0: none)
+        int fieldWidth;  // SetMaxLength (0: not set)
+        bool list;       // MultipleValues
+        int valueLength;
+        int limit;       // the edit's limit afterwards
+        bool refused;
+    } cases[] = {
+        {"no width anywhere: the cap", 0, 0, false, 255, 255, false},
+        {"no width anywhere: one over the cap", 0, 0, false, 256, 255, true},
+        {"the edit's width", 8, 0, false, 9, 8, true},
+        {"the edit's width, fitting", 8, 0, false, 8, 8, false},
+        {"a field width set", 0, 40, false, 41, 40, true},
+        {"a list of values may be longer", 0, 0, true, 3000, 0, false},
+        {"but not endless", 0, 0, true, 4001, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TBaseFilterList list;
+        auto *filter = list.Add(std::make_unique<TStringFilter>(QStringLiteral("S.NAME"), QString()));
+        filter->SetFieldTitle(QStringLiteral("Subject Name"));
+        filter->SetMultipleValues(c.list);
+        if (c.fieldWidth > 0)
+            filter->SetMaxLength(c.fieldWidth);
+        auto edit = std::make_unique<FakeEdit>();
+        edit->limit = c.editLimit;
+        FakeEdit *shown = edit.get();
+        filter->SetCustomEdit(std::move(edit));
+        filter->SetEnabled(true);
+        EXPECT_EQ(shown->limit, c.limit ? c.limit : c.editLimit);
+        filter->SetFieldString(QString(c.valueLength, QLatin1Char('A')));
+        const QString expected = c.refused ? QStringLiteral("The search value for Subject Name is longer than %1 characters.")
+                                                 .arg(c.list ? 4000 : c.limit)
+                                           : QString();
+        EXPECT_EQ(list.LengthProblem(), expected);
+        filter->SetEnabled(false);
+        EXPECT_EQ(list.LengthProblem(), QString()) << "a filter that is off asks nothing";
+    }
+}
+
 TEST_F(FiltersTest, FilterStateStrings)
 {
     TStringFilter jones(QStringLiteral("F"), QString());

@@ -18,6 +18,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -100,6 +101,35 @@ TEST_F(Widgets, UnboundControlsWork)
     DbCheckBox check;
     check.click();
     EXPECT_TRUE(check.isChecked());
+}
+
+// Text that is not valid UTF-16 (a lone surrogate pasted) is replaced as it enters a control,
+// so no engine ever joins it with the character after it.
+TEST_F(Widgets, UnpairedSurrogatesBecomeReplacementCharacters)
+{
+    const QChar replacement(QChar::ReplacementCharacter);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00));
+    const QString repaired = QStringLiteral("a") + replacement + QStringLiteral("b") + replacement;
+    auto paste = [](QWidget *control) { input::key(control, Qt::Key_V, {}, Qt::ControlModifier); };
+
+    DbEdit edit;
+    paste(&edit);
+    EXPECT_EQ(edit.text(), repaired);
+    DbEdit capitals;
+    capitals.setUpperCase(true);
+    paste(&capitals);
+    EXPECT_EQ(capitals.text(), repaired.toUpper());
+
+    DbLookupCombo combo;
+    combo.setListOnly(false);
+    paste(combo.lineEdit());
+    EXPECT_EQ(combo.currentText(), repaired);
+
+    DbMemo memo;
+    auto *notes = new FakeBinding(QString(), FieldBinding::Kind::Memo);
+    memo.setBinding(notes);
+    paste(&memo);
+    EXPECT_EQ(notes->value(), QVariant(repaired));
 }
 
 TEST_F(Widgets, MemoAndSpinEditAskForEditOnTheirFirstChange)
