@@ -417,7 +417,7 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.savedsearches TO tamorix_app;
 -- row goes a day after its last failure. The users row of an existing name mirrors its count
 -- and lock (failedloginattempts, lockeduntil).
 CREATE TABLE IF NOT EXISTS empmast.loginfailures (
-    username citext NOT NULL PRIMARY KEY,
+    username citext NOT NULL PRIMARY KEY CHECK (char_length(username) <= 128),
     failedattempts integer NOT NULL DEFAULT 0,
     lastfailure timestamp NOT NULL,
     lockeduntil timestamp

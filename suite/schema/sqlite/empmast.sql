@@ -134,9 +134,9 @@ CREATE INDEX IF NOT EXISTS savedsearches_owner ON savedsearches (programname, pe
 -- answers never tell a real name from an invented one. Kept by the password routines; a row
 -- goes a day after its last failure.
 CREATE TABLE IF NOT EXISTS loginfailures (
-    username TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+    username VARCHAR(128) NOT NULL PRIMARY KEY COLLATE NOCASE,
     failedattempts INTEGER NOT NULL DEFAULT 0,
-    lastfailure TEXT NOT NULL,
-    lockeduntil TEXT
+    lastfailure DATETIME NOT NULL,
+    lockeduntil DATETIME
 );
 CREATE INDEX IF NOT EXISTS loginfailures_lastfailure ON loginfailures (lastfailure);
