@@ -22,14 +22,14 @@ QVariant nullableStamp(const QDateTime &when)
 Policy readPolicy(sqlite3 *db)
 {
     Policy policy;
-    const auto number = [db](const char *sql, int fallback) {
-        const auto value = SqliteStatements::scalar(db, sql);
-        return value ? value->toInt() : fallback;
-    };
-    policy.maxFailedAttempts = number("SELECT maxfailedattempts FROM loginpolicy LIMIT 1", policy.maxFailedAttempts);
-    policy.lockoutMinutes = number("SELECT lockoutminutes FROM loginpolicy LIMIT 1", policy.lockoutMinutes);
-    policy.maxPasswordAgeDays = number("SELECT maxpasswordagedays FROM loginpolicy LIMIT 1", policy.maxPasswordAgeDays);
-    policy.passwordHashCost = number("SELECT passwordhashcost FROM loginpolicy LIMIT 1", policy.passwordHashCost);
+    const auto row = SqliteStatements::firstRow(
+        db, "SELECT maxfailedattempts, lockoutminutes, maxpasswordagedays, passwordhashcost FROM loginpolicy LIMIT 1");
+    if (row) {
+        policy.maxFailedAttempts = row->at(0).toInt();
+        policy.lockoutMinutes = row->at(1).toInt();
+        policy.maxPasswordAgeDays = row->at(2).toInt();
+        policy.passwordHashCost = row->at(3).toInt();
+    }
     return policy;
 }
 

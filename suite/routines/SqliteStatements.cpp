@@ -36,6 +36,8 @@ public:
         return false;
     }
 
+    int columnCount() const { return sqlite3_column_count(m_statement); }
+
     std::optional<QString> text(int column) const
     {
         if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
@@ -68,6 +70,17 @@ std::optional<QString> scalar(sqlite3 *db, const char *sql, std::initializer_lis
 {
     Statement statement(db, sql, parameters);
     return statement.step() ? statement.text(0) : std::nullopt;
+}
+
+std::optional<QStringList> firstRow(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters)
+{
+    Statement statement(db, sql, parameters);
+    if (!statement.step())
+        return std::nullopt;
+    QStringList values;
+    for (int column = 0; column < statement.columnCount(); ++column)
+        values << statement.text(column).value_or(QString());
+    return values;
 }
 
 void exec(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters)

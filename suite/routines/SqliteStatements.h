@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <optional>
@@ -14,6 +15,8 @@ namespace SqliteStatements {
 
 // The first column of the first row as text; nullopt when there is no row or it is NULL.
 std::optional<QString> scalar(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters = {});
+// Every column of the first row as text (NULL as a null string); nullopt when there is no row.
+std::optional<QStringList> firstRow(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters = {});
 // Runs a statement to its end.
 void exec(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters = {});
 

@@ -68,7 +68,8 @@ private:
             // Inside a transaction the view keeps its first snapshot unless told otherwise.
             if (!query.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
                 || !query.exec(QStringLiteral("SELECT query, wait_event_type FROM pg_stat_activity "
-                                           "WHERE datname = current_database() AND pid <> pg_backend_pid()")))
+                                           "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                           "AND backend_type = 'client backend'")))
                 return;
             while (query.next()) {
                 if (!m_seen.contains(query.value(0).toString()))
