@@ -11,10 +11,12 @@
 
 namespace {
 
-// A line edit's own limit; Qt's default stands for none.
+// QLineEdit's default maximum length, which stands for no limit of the edit's own.
+const int kLineEditDefaultMaxLength = 32767;
+
 int declaredMaxLength(const QLineEdit *edit)
 {
-    return edit && edit->maxLength() < QLineEdit().maxLength() ? edit->maxLength() : 0;
+    return edit && edit->maxLength() < kLineEditDefaultMaxLength ? edit->maxLength() : 0;
 }
 
 void limitLength(QLineEdit *edit, int length)
