@@ -140,17 +140,6 @@ bool TBaseFilterList::HasCondition() const
     return false;
 }
 
-QString TBaseFilterList::LengthProblem() const
-{
-    for (const auto &filter : FItems) {
-        if (!filter->Enabled())
-            continue;
-        if (const QString problem = filter->LengthProblem(); !problem.isEmpty())
-            return problem;
-    }
-    return {};
-}
-
 QString TBaseFilterList::GetStateStr() const
 {
     QString result;
@@ -286,6 +275,15 @@ void TBaseFilterList::UpdateAllControls()
     FUpdatingControls = false;
 }
 
+TFilter *TBaseFilterList::FilterWithInputError() const
+{
+    for (const auto &filter : FItems) {
+        if (filter->Enabled() && !filter->InputError().isEmpty())
+            return filter.get();
+    }
+    return nullptr;
+}
+
 bool TBaseFilterList::GetGroupsEnabled(const QList<int> &groupIndexes) const
 {
     for (const auto &filter : FItems) {
@@ -393,11 +391,6 @@ bool TSubQueryFilter::HasCondition() const
     return FSubQueryFilterList->HasCondition();
 }
 
-QString TSubQueryFilter::LengthProblem() const
-{
-    return FSubQueryFilterList->LengthProblem();
-}
-
 bool TSubQueryFilter::GetModified() const
 {
     return FSubQueryFilterList->Modified();
@@ -474,6 +467,18 @@ void TSubQueryFilter::UpdateControls()
 {
     TFilter::UpdateControls();
     FSubQueryFilterList->UpdateAllControls();
+}
+
+QString TSubQueryFilter::InputError() const
+{
+    const TFilter *filter = FSubQueryFilterList->FilterWithInputError();
+    return filter ? filter->InputError() : QString();
+}
+
+void TSubQueryFilter::FocusInputError()
+{
+    if (TFilter *filter = FSubQueryFilterList->FilterWithInputError())
+        filter->FocusInputError();
 }
 
 void TSubQueryFilter::SetGroupsEnabledToDefault(const QList<int> &groupIndexes)

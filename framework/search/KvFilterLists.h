@@ -24,8 +24,6 @@ public:
     QString FilterStr(const SqlDialect &dialect) const { return GetFilterStr(dialect); }
     // Whether some enabled filter gives a condition.
     bool HasCondition() const;
-    // The first enabled filter's LengthProblem; empty when every value can be searched for.
-    QString LengthProblem() const;
     QString StateStr() const { return GetStateStr(); }
     void SetStateStr(const QString &value) { SetStateStrValue(value); }
     QString Summary() const { return GetSummary(); }
@@ -71,6 +69,8 @@ public:
 
     void SetAllEnabledToDefault();
     void SetAllEnabledCheckBoxToDefault(bool useDefault);
+    // The first enabled filter whose controls hold text that is no value; null when none.
+    TFilter *FilterWithInputError() const;
 
 private:
     std::vector<std::unique_ptr<TFilter>> FItems;
@@ -134,7 +134,6 @@ public:
     TSubQueryFilterList *SubQueryFilterList() const { return FSubQueryFilterList.get(); }
 
     bool HasCondition() const override;
-    QString LengthProblem() const override;
     bool GetModified() const override;
     void SetModified(bool value) override;
     bool GetEnabled() const override;
@@ -147,6 +146,8 @@ public:
     void ResetValue() override;
     void UpdateFromControls() override;
     void UpdateControls() override;
+    QString InputError() const override;
+    void FocusInputError() override;
     void SetGroupsEnabledToDefault(const QList<int> &groupIndexes) override;
     void SetEnabledCheckBoxToDefault(bool useDefault) override;
 

@@ -99,9 +99,6 @@ public:
     void SetStateStr(const QString &value);
     QString Summary() const { return GetSummary(); }
     QString DisplayText() const { return GetDisplayText(); }
-    // Why the value cannot be searched for, naming the field (a value longer than the field);
-    // empty when it can.
-    virtual QString LengthProblem() const { return {}; }
 
     TNotifyEvent OnUpdateControls;
     TNotifyEvent OnUpdateFromControls;
@@ -119,6 +116,11 @@ public:
     virtual void ResetValue() = 0;
     virtual void UpdateFromControls();
     virtual void UpdateControls();
+    // What the controls hold that could not be read as a value, naming the field ("Receive
+    // Date: '2/30/24' is not a valid date"); empty when everything was read.
+    virtual QString InputError() const { return {}; }
+    // Puts the focus on the control whose text could not be read.
+    virtual void FocusInputError() {}
     virtual void SetEnabledToDefault();
     virtual void SetGroupsEnabledToDefault(const QList<int> &groupIndexes);
     virtual void SetEnabledCheckBoxToDefault(bool useDefault);
@@ -185,10 +187,11 @@ public:
     bool ExcludeIfEmpty() const { return FExcludeIfEmpty; }
     void SetExcludeIfEmpty(bool value) { FExcludeIfEmpty = value; }
     // The longest value searched for: the field's width set here, else the custom edit's own
-    // maximum length, else LongestSearchValue. The custom edit cuts typed text to it.
+    // maximum length, else LongestSearchValue. The custom edit cuts typed text to it; a longer
+    // value (from a saved state) is an input error naming the field.
     int MaxLength() const;
     void SetMaxLength(int value);
-    QString LengthProblem() const override;
+    QString InputError() const override;
 
     bool HasCondition() const override;
     void SetModified(bool value) override;
@@ -268,12 +271,20 @@ public:
     void SetToDatePicker(std::unique_ptr<FilterDatePicker> picker);
 
     void SetEnabled(bool value) override;
+    void ResetValue() override;
+    // A picker whose text is no date leaves the range in force; its text stays as typed.
     void UpdateFromControls() override;
     void UpdateControls() override;
+    QString InputError() const override { return FInputError; }
+    void FocusInputError() override;
 
 private:
+    bool ReadPicker(FilterDatePicker *picker, QDateTime &date);
+
     std::unique_ptr<FilterDatePicker> FFromDatePicker;
     std::unique_ptr<FilterDatePicker> FToDatePicker;
+    QString FInputError;
+    FilterDatePicker *FUnreadPicker = nullptr;
 };
 
 // Splits a filter's state string into its Name=Value items (control character 31 between

@@ -47,6 +47,7 @@ struct FakeDatePicker : FilterDatePicker
     QDateTime shown;
     bool invalid = false;
     bool enabled = true;
+    bool focused = false;
     QDateTime date() const override
     {
         if (invalid)
@@ -59,6 +60,7 @@ struct FakeDatePicker : FilterDatePicker
         invalid = false;
     }
     void setEnabled(bool e) override { enabled = e; }
+    void setFocus() override { focused = true; }
 };
 
 template<typename T>
