@@ -3,55 +3,55 @@
 -- Run whole by the schema bootstrap on a connection to this database; it runs again whenever
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
--- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
+-- SQLite: text columns TEXT/VARCHAR ... COLLATE UNOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- RECEIPTS: one row per court paper received for service (a document).
 CREATE TABLE IF NOT EXISTS receipts (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
-    category VARCHAR(3) COLLATE NOCASE,
+    receiptno VARCHAR(20) COLLATE UNOCASE NOT NULL UNIQUE,
+    category VARCHAR(3) COLLATE UNOCASE,
     processtypefkey VARCHAR(22),
-    typewrit TEXT COLLATE NOCASE,
-    status VARCHAR(15) COLLATE NOCASE,
+    typewrit TEXT COLLATE UNOCASE,
+    status VARCHAR(15) COLLATE UNOCASE,
     statusdate TEXT,
-    agencyno VARCHAR(20) COLLATE NOCASE,
-    caseno VARCHAR(20) COLLATE NOCASE,
-    dorcaseno VARCHAR(30) COLLATE NOCASE,
+    agencyno VARCHAR(20) COLLATE UNOCASE,
+    caseno VARCHAR(20) COLLATE UNOCASE,
+    dorcaseno VARCHAR(30) COLLATE UNOCASE,
     receivedate TEXT,
     receivetime TEXT,
-    clerk VARCHAR(20) COLLATE NOCASE,
+    clerk VARCHAR(20) COLLATE UNOCASE,
     issuedate TEXT,
     serveby TEXT,
-    courtname VARCHAR(40) COLLATE NOCASE,
-    county VARCHAR(40) COLLATE NOCASE,
-    courtdate VARCHAR(40) COLLATE NOCASE,
-    appearbefore VARCHAR(60) COLLATE NOCASE,
-    clerkofcourt TEXT COLLATE NOCASE,
-    plaintiff TEXT COLLATE NOCASE,
-    defendant TEXT COLLATE NOCASE,
-    thirdparty TEXT COLLATE NOCASE,
-    comments TEXT COLLATE NOCASE,
+    courtname VARCHAR(40) COLLATE UNOCASE,
+    county VARCHAR(40) COLLATE UNOCASE,
+    courtdate VARCHAR(40) COLLATE UNOCASE,
+    appearbefore VARCHAR(60) COLLATE UNOCASE,
+    clerkofcourt TEXT COLLATE UNOCASE,
+    plaintiff TEXT COLLATE UNOCASE,
+    defendant TEXT COLLATE UNOCASE,
+    thirdparty TEXT COLLATE UNOCASE,
+    comments TEXT COLLATE UNOCASE,
     printcomments INTEGER DEFAULT 0,
     servicecost NUMERIC(19,4),
     otherfees NUMERIC(19,4),
     depositamount NUMERIC(19,4),
     refund NUMERIC(19,4),
-    feetype VARCHAR(20) COLLATE NOCASE,
-    paymenttype VARCHAR(1) COLLATE NOCASE,
-    checkno VARCHAR(20) COLLATE NOCASE,
-    depositreceipt VARCHAR(20) COLLATE NOCASE,
-    refundreceipt VARCHAR(20) COLLATE NOCASE,
-    refundcheckno VARCHAR(20) COLLATE NOCASE,
+    feetype VARCHAR(20) COLLATE UNOCASE,
+    paymenttype VARCHAR(1) COLLATE UNOCASE,
+    checkno VARCHAR(20) COLLATE UNOCASE,
+    depositreceipt VARCHAR(20) COLLATE UNOCASE,
+    refundreceipt VARCHAR(20) COLLATE UNOCASE,
+    refundcheckno VARCHAR(20) COLLATE UNOCASE,
     refunddate TEXT,
     exclusive INTEGER DEFAULT 0,
     fireuse INTEGER DEFAULT 0,
     firesurr INTEGER DEFAULT 0,
     custody INTEGER DEFAULT 0,
-    firearmsto VARCHAR(60) COLLATE NOCASE,
-    childrento VARCHAR(60) COLLATE NOCASE,
-    wkshtoption VARCHAR(3) COLLATE NOCASE,
-    attorneyid VARCHAR(20) COLLATE NOCASE
+    firearmsto VARCHAR(60) COLLATE UNOCASE,
+    childrento VARCHAR(60) COLLATE UNOCASE,
+    wkshtoption VARCHAR(3) COLLATE UNOCASE,
+    attorneyid VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_receipts_category ON receipts (category);
 CREATE INDEX IF NOT EXISTS ix_receipts_status ON receipts (status);
@@ -67,37 +67,37 @@ CREATE INDEX IF NOT EXISTS ix_receipts_courtname ON receipts (courtname);
 -- DOCKETS: one row per writ of execution.
 CREATE TABLE IF NOT EXISTS dockets (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
-    agencyno VARCHAR(20) COLLATE NOCASE,
-    caseno VARCHAR(20) COLLATE NOCASE,
-    stateno VARCHAR(20) COLLATE NOCASE,
-    bookno VARCHAR(20) COLLATE NOCASE,
-    pageno VARCHAR(20) COLLATE NOCASE,
-    status VARCHAR(15) COLLATE NOCASE,
+    receiptno VARCHAR(20) COLLATE UNOCASE NOT NULL UNIQUE,
+    agencyno VARCHAR(20) COLLATE UNOCASE,
+    caseno VARCHAR(20) COLLATE UNOCASE,
+    stateno VARCHAR(20) COLLATE UNOCASE,
+    bookno VARCHAR(20) COLLATE UNOCASE,
+    pageno VARCHAR(20) COLLATE UNOCASE,
+    status VARCHAR(15) COLLATE UNOCASE,
     statusdate TEXT,
     receivedate TEXT,
     receivetime TEXT,
     writdate TEXT,
     judgementdate TEXT,
     svcdate TEXT,
-    clerk VARCHAR(20) COLLATE NOCASE,
-    servedby VARCHAR(20) COLLATE NOCASE,
-    svclocation VARCHAR(75) COLLATE NOCASE,
-    courtname VARCHAR(40) COLLATE NOCASE,
-    county VARCHAR(40) COLLATE NOCASE,
-    typeofprocess TEXT COLLATE NOCASE,
-    judgement TEXT COLLATE NOCASE,
-    plaintiff TEXT COLLATE NOCASE,
-    defendant TEXT COLLATE NOCASE,
-    thirdparty TEXT COLLATE NOCASE,
-    comments TEXT COLLATE NOCASE,
+    clerk VARCHAR(20) COLLATE UNOCASE,
+    servedby VARCHAR(20) COLLATE UNOCASE,
+    svclocation VARCHAR(75) COLLATE UNOCASE,
+    courtname VARCHAR(40) COLLATE UNOCASE,
+    county VARCHAR(40) COLLATE UNOCASE,
+    typeofprocess TEXT COLLATE UNOCASE,
+    judgement TEXT COLLATE UNOCASE,
+    plaintiff TEXT COLLATE UNOCASE,
+    defendant TEXT COLLATE UNOCASE,
+    thirdparty TEXT COLLATE UNOCASE,
+    comments TEXT COLLATE UNOCASE,
     printcomments INTEGER DEFAULT 0,
     docketfee NUMERIC(19,4),
     certificationfee NUMERIC(19,4),
-    feepmttype VARCHAR(1) COLLATE NOCASE,
-    feecheckno VARCHAR(20) COLLATE NOCASE,
-    feereceipt VARCHAR(20) COLLATE NOCASE,
-    attorneyid VARCHAR(20) COLLATE NOCASE
+    feepmttype VARCHAR(1) COLLATE UNOCASE,
+    feecheckno VARCHAR(20) COLLATE UNOCASE,
+    feereceipt VARCHAR(20) COLLATE UNOCASE,
+    attorneyid VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_dockets_status ON dockets (status);
 CREATE INDEX IF NOT EXISTS ix_dockets_receivedate ON dockets (receivedate);
@@ -112,12 +112,12 @@ CREATE INDEX IF NOT EXISTS ix_dockets_judgementdate ON dockets (judgementdate);
 -- LEVY: one row per levy of an execution.
 CREATE TABLE IF NOT EXISTS levy (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno VARCHAR(12) COLLATE NOCASE NOT NULL UNIQUE,
-    receiptno VARCHAR(20) COLLATE NOCASE,
-    levytype VARCHAR(30) COLLATE NOCASE,
-    clerk VARCHAR(20) COLLATE NOCASE,
-    leviedby VARCHAR(20) COLLATE NOCASE,
-    assignedto VARCHAR(20) COLLATE NOCASE,
+    levyno VARCHAR(12) COLLATE UNOCASE NOT NULL UNIQUE,
+    receiptno VARCHAR(20) COLLATE UNOCASE,
+    levytype VARCHAR(30) COLLATE UNOCASE,
+    clerk VARCHAR(20) COLLATE UNOCASE,
+    leviedby VARCHAR(20) COLLATE UNOCASE,
+    assignedto VARCHAR(20) COLLATE UNOCASE,
     receivedate TEXT,
     receivetime TEXT,
     statusdate TEXT,
@@ -126,13 +126,13 @@ CREATE TABLE IF NOT EXISTS levy (
     saledate TEXT,
     saletime TEXT,
     depositdate TEXT,
-    status VARCHAR(15) COLLATE NOCASE,
-    salelocation VARCHAR(75) COLLATE NOCASE,
-    soldby VARCHAR(40) COLLATE NOCASE,
-    title VARCHAR(40) COLLATE NOCASE,
-    instructions TEXT COLLATE NOCASE,
-    comments1 TEXT COLLATE NOCASE,
-    comments2 TEXT COLLATE NOCASE,
+    status VARCHAR(15) COLLATE UNOCASE,
+    salelocation VARCHAR(75) COLLATE UNOCASE,
+    soldby VARCHAR(40) COLLATE UNOCASE,
+    title VARCHAR(40) COLLATE UNOCASE,
+    instructions TEXT COLLATE UNOCASE,
+    comments1 TEXT COLLATE UNOCASE,
+    comments2 TEXT COLLATE UNOCASE,
     printcomments1 INTEGER DEFAULT 0,
     printcomments2 INTEGER DEFAULT 0,
     judgementamount NUMERIC(19,4),
@@ -147,17 +147,17 @@ CREATE TABLE IF NOT EXISTS levy (
     recordfee NUMERIC(19,4),
     releasefee NUMERIC(19,4),
     depositamount NUMERIC(19,4),
-    deposittype VARCHAR(1) COLLATE NOCASE,
-    depositcheckno VARCHAR(20) COLLATE NOCASE,
-    depositreceipt VARCHAR(20) COLLATE NOCASE,
+    deposittype VARCHAR(1) COLLATE UNOCASE,
+    depositcheckno VARCHAR(20) COLLATE UNOCASE,
+    depositreceipt VARCHAR(20) COLLATE UNOCASE,
     annualint NUMERIC(12,6),
-    intoption VARCHAR(20) COLLATE NOCASE,
-    defendreturn VARCHAR(20) COLLATE NOCASE,
-    defendreturnto VARCHAR(60) COLLATE NOCASE,
-    defendcheckno VARCHAR(20) COLLATE NOCASE,
-    plainreturn VARCHAR(20) COLLATE NOCASE,
-    plainreturnto VARCHAR(60) COLLATE NOCASE,
-    plaincheckno VARCHAR(20) COLLATE NOCASE
+    intoption VARCHAR(20) COLLATE UNOCASE,
+    defendreturn VARCHAR(20) COLLATE UNOCASE,
+    defendreturnto VARCHAR(60) COLLATE UNOCASE,
+    defendcheckno VARCHAR(20) COLLATE UNOCASE,
+    plainreturn VARCHAR(20) COLLATE UNOCASE,
+    plainreturnto VARCHAR(60) COLLATE UNOCASE,
+    plaincheckno VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_levy_receiptno ON levy (receiptno);
 CREATE INDEX IF NOT EXISTS ix_levy_leviedby ON levy (leviedby);
@@ -169,41 +169,41 @@ CREATE INDEX IF NOT EXISTS ix_levy_assignedto ON levy (assignedto);
 -- LEVYEXP: costs of a levy.
 CREATE TABLE IF NOT EXISTS levyexp (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno VARCHAR(12) COLLATE NOCASE,
+    levyno VARCHAR(12) COLLATE UNOCASE,
     expdate TEXT,
-    type VARCHAR(40) COLLATE NOCASE,
-    payableto VARCHAR(60) COLLATE NOCASE,
+    type VARCHAR(40) COLLATE UNOCASE,
+    payableto VARCHAR(60) COLLATE UNOCASE,
     amount NUMERIC(19,4),
-    checkno VARCHAR(20) COLLATE NOCASE
+    checkno VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_levyexp_levyno ON levyexp (levyno);
 
 -- LEVYDEP: further cost deposits of a levy.
 CREATE TABLE IF NOT EXISTS levydep (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno VARCHAR(12) COLLATE NOCASE,
+    levyno VARCHAR(12) COLLATE UNOCASE,
     depdate TEXT,
     amount NUMERIC(19,4),
-    checkno VARCHAR(20) COLLATE NOCASE,
-    receiptno VARCHAR(20) COLLATE NOCASE
+    checkno VARCHAR(20) COLLATE UNOCASE,
+    receiptno VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_levydep_levyno ON levydep (levyno);
 
 -- LEVYPAY: debtor payments of a levy.
 CREATE TABLE IF NOT EXISTS levypay (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno VARCHAR(12) COLLATE NOCASE,
+    levyno VARCHAR(12) COLLATE UNOCASE,
     paydate TEXT,
     amount NUMERIC(19,4),
-    checkno VARCHAR(20) COLLATE NOCASE,
-    receiptno VARCHAR(20) COLLATE NOCASE
+    checkno VARCHAR(20) COLLATE UNOCASE,
+    receiptno VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_levypay_levyno ON levypay (levyno);
 
 -- LEVYINT: interest periods of a levy.
 CREATE TABLE IF NOT EXISTS levyint (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno VARCHAR(12) COLLATE NOCASE,
+    levyno VARCHAR(12) COLLATE UNOCASE,
     datefrom TEXT,
     dateto TEXT,
     rate NUMERIC(12,6),
@@ -215,57 +215,57 @@ CREATE INDEX IF NOT EXISTS ix_levyint_levyno ON levyint (levyno);
 CREATE TABLE IF NOT EXISTS subjects (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     entered TEXT,
-    levyno VARCHAR(12) COLLATE NOCASE,
-    role VARCHAR(2) COLLATE NOCASE,
-    subjecttype VARCHAR(1) COLLATE NOCASE,
-    mnino VARCHAR(20) COLLATE NOCASE,
-    name VARCHAR(70) COLLATE NOCASE,
-    alias VARCHAR(40) COLLATE NOCASE,
-    dba VARCHAR(40) COLLATE NOCASE,
-    streetnu VARCHAR(6) COLLATE NOCASE,
-    dir VARCHAR(2) COLLATE NOCASE,
-    street VARCHAR(30) COLLATE NOCASE,
-    appt VARCHAR(10) COLLATE NOCASE,
-    city VARCHAR(18) COLLATE NOCASE,
-    state VARCHAR(2) COLLATE NOCASE,
-    zip VARCHAR(10) COLLATE NOCASE,
-    geoarea VARCHAR(4) COLLATE NOCASE,
-    geosub1 VARCHAR(4) COLLATE NOCASE,
-    geosub2 VARCHAR(4) COLLATE NOCASE,
-    geosub3 VARCHAR(4) COLLATE NOCASE,
-    phone VARCHAR(15) COLLATE NOCASE,
-    altstreet VARCHAR(30) COLLATE NOCASE,
-    altcity VARCHAR(18) COLLATE NOCASE,
-    altstate VARCHAR(2) COLLATE NOCASE,
-    altzip VARCHAR(10) COLLATE NOCASE,
-    altphone VARCHAR(15) COLLATE NOCASE,
-    profile VARCHAR(120) COLLATE NOCASE,
+    levyno VARCHAR(12) COLLATE UNOCASE,
+    role VARCHAR(2) COLLATE UNOCASE,
+    subjecttype VARCHAR(1) COLLATE UNOCASE,
+    mnino VARCHAR(20) COLLATE UNOCASE,
+    name VARCHAR(70) COLLATE UNOCASE,
+    alias VARCHAR(40) COLLATE UNOCASE,
+    dba VARCHAR(40) COLLATE UNOCASE,
+    streetnu VARCHAR(6) COLLATE UNOCASE,
+    dir VARCHAR(2) COLLATE UNOCASE,
+    street VARCHAR(30) COLLATE UNOCASE,
+    appt VARCHAR(10) COLLATE UNOCASE,
+    city VARCHAR(18) COLLATE UNOCASE,
+    state VARCHAR(2) COLLATE UNOCASE,
+    zip VARCHAR(10) COLLATE UNOCASE,
+    geoarea VARCHAR(4) COLLATE UNOCASE,
+    geosub1 VARCHAR(4) COLLATE UNOCASE,
+    geosub2 VARCHAR(4) COLLATE UNOCASE,
+    geosub3 VARCHAR(4) COLLATE UNOCASE,
+    phone VARCHAR(15) COLLATE UNOCASE,
+    altstreet VARCHAR(30) COLLATE UNOCASE,
+    altcity VARCHAR(18) COLLATE UNOCASE,
+    altstate VARCHAR(2) COLLATE UNOCASE,
+    altzip VARCHAR(10) COLLATE UNOCASE,
+    altphone VARCHAR(15) COLLATE UNOCASE,
+    profile VARCHAR(120) COLLATE UNOCASE,
     courttime TEXT,
     witnessfee INTEGER DEFAULT 0,
-    assigntype VARCHAR(1) COLLATE NOCASE,
-    assignedto VARCHAR(30) COLLATE NOCASE,
+    assigntype VARCHAR(1) COLLATE UNOCASE,
+    assignedto VARCHAR(30) COLLATE UNOCASE,
     officerdate TEXT,
     officertime TEXT,
-    svccounty VARCHAR(1) COLLATE NOCASE,
-    servedby VARCHAR(30) COLLATE NOCASE,
-    title VARCHAR(8) COLLATE NOCASE,
+    svccounty VARCHAR(1) COLLATE UNOCASE,
+    servedby VARCHAR(30) COLLATE UNOCASE,
+    title VARCHAR(8) COLLATE UNOCASE,
     svcdate TEXT,
     svctime TEXT,
-    svclocation VARCHAR(75) COLLATE NOCASE,
+    svclocation VARCHAR(75) COLLATE UNOCASE,
     printsvclocation INTEGER DEFAULT 0,
-    svctype VARCHAR(2) COLLATE NOCASE,
-    svcinfo1 VARCHAR(50) COLLATE NOCASE,
-    svcinfo2 VARCHAR(60) COLLATE NOCASE,
-    comments TEXT COLLATE NOCASE,
+    svctype VARCHAR(2) COLLATE UNOCASE,
+    svcinfo1 VARCHAR(50) COLLATE UNOCASE,
+    svcinfo2 VARCHAR(60) COLLATE UNOCASE,
+    comments TEXT COLLATE UNOCASE,
     printcomments INTEGER DEFAULT 0,
-    suppinfo TEXT COLLATE NOCASE,
-    confine TEXT COLLATE NOCASE,
-    enforceable TEXT COLLATE NOCASE,
-    feesearned TEXT COLLATE NOCASE,
-    purge TEXT COLLATE NOCASE,
-    other TEXT COLLATE NOCASE,
+    suppinfo TEXT COLLATE UNOCASE,
+    confine TEXT COLLATE UNOCASE,
+    enforceable TEXT COLLATE UNOCASE,
+    feesearned TEXT COLLATE UNOCASE,
+    purge TEXT COLLATE UNOCASE,
+    other TEXT COLLATE UNOCASE,
     printsuppinfo INTEGER DEFAULT 0,
-    receiptno VARCHAR(20) COLLATE NOCASE
+    receiptno VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_subjects_receiptno ON subjects (receiptno);
 CREATE INDEX IF NOT EXISTS ix_subjects_levyno ON subjects (levyno);
@@ -278,8 +278,8 @@ CREATE INDEX IF NOT EXISTS ix_subjects_svcdate ON subjects (svcdate);
 -- ReceiptFee: child-support fines of a document.
 CREATE TABLE IF NOT EXISTS receiptfee (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno VARCHAR(20) COLLATE NOCASE,
-    type VARCHAR(40) COLLATE NOCASE,
+    receiptno VARCHAR(20) COLLATE UNOCASE,
+    type VARCHAR(40) COLLATE UNOCASE,
     amount NUMERIC(19,4)
 );
 CREATE INDEX IF NOT EXISTS ix_receiptfee_receiptno ON receiptfee (receiptno);
@@ -287,19 +287,19 @@ CREATE INDEX IF NOT EXISTS ix_receiptfee_receiptno ON receiptfee (receiptno);
 -- ATTORNEYS: agents (attorneys and others who bring papers).
 CREATE TABLE IF NOT EXISTS attorneys (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    attorneyid VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
-    lname VARCHAR(40) COLLATE NOCASE,
-    fmname VARCHAR(40) COLLATE NOCASE,
-    title VARCHAR(20) COLLATE NOCASE,
-    firmname VARCHAR(60) COLLATE NOCASE,
-    street VARCHAR(60) COLLATE NOCASE,
-    city VARCHAR(30) COLLATE NOCASE,
-    state VARCHAR(2) COLLATE NOCASE,
-    zip VARCHAR(10) COLLATE NOCASE,
-    phone VARCHAR(20) COLLATE NOCASE,
-    emailaddress VARCHAR(100) COLLATE NOCASE,
+    attorneyid VARCHAR(20) COLLATE UNOCASE NOT NULL UNIQUE,
+    lname VARCHAR(40) COLLATE UNOCASE,
+    fmname VARCHAR(40) COLLATE UNOCASE,
+    title VARCHAR(20) COLLATE UNOCASE,
+    firmname VARCHAR(60) COLLATE UNOCASE,
+    street VARCHAR(60) COLLATE UNOCASE,
+    city VARCHAR(30) COLLATE UNOCASE,
+    state VARCHAR(2) COLLATE UNOCASE,
+    zip VARCHAR(10) COLLATE UNOCASE,
+    phone VARCHAR(20) COLLATE UNOCASE,
+    emailaddress VARCHAR(100) COLLATE UNOCASE,
     emailnotification INTEGER DEFAULT 0,
-    status VARCHAR(1) COLLATE NOCASE,
+    status VARCHAR(1) COLLATE UNOCASE,
     enabled INTEGER DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_attorneys_lname ON attorneys (lname);
@@ -308,8 +308,8 @@ CREATE INDEX IF NOT EXISTS ix_attorneys_firmname ON attorneys (firmname);
 -- STATUSTYPES: status names of documents (Code R) and of executions and levies (Code E).
 CREATE TABLE IF NOT EXISTS statustypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    code VARCHAR(1) COLLATE NOCASE,
-    name VARCHAR(15) COLLATE NOCASE,
+    code VARCHAR(1) COLLATE UNOCASE,
+    name VARCHAR(15) COLLATE UNOCASE,
     active INTEGER DEFAULT 0,
     defaultstatus INTEGER DEFAULT 0
 );
@@ -318,29 +318,29 @@ CREATE INDEX IF NOT EXISTS ix_statustypes_code ON statustypes (code);
 -- SVCTYPES: service types and their return-of-service wording.
 CREATE TABLE IF NOT EXISTS svctypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    code VARCHAR(2) COLLATE NOCASE,
-    category VARCHAR(30) COLLATE NOCASE,
-    type VARCHAR(60) COLLATE NOCASE,
+    code VARCHAR(2) COLLATE UNOCASE,
+    category VARCHAR(30) COLLATE UNOCASE,
+    type VARCHAR(60) COLLATE UNOCASE,
     printcategory INTEGER DEFAULT 0,
     printtype INTEGER DEFAULT 0,
-    rtnsvcwording TEXT COLLATE NOCASE,
-    combowording TEXT COLLATE NOCASE
+    rtnsvcwording TEXT COLLATE UNOCASE,
+    combowording TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_svctypes_code ON svctypes (code);
 
 -- TamorLookup: code lists (1 fine types, 2 levy expense types, C courts, Y counties, U units).
 CREATE TABLE IF NOT EXISTS tamorlookup (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    code VARCHAR(1) COLLATE NOCASE,
-    name VARCHAR(60) COLLATE NOCASE
+    code VARCHAR(1) COLLATE UNOCASE,
+    name VARCHAR(60) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_tamorlookup_code ON tamorlookup (code);
 
 -- TamorProcessTypes: process types offered per document category.
 CREATE TABLE IF NOT EXISTS tamorprocesstypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    categorycode VARCHAR(3) COLLATE NOCASE,
-    processdescription VARCHAR(50) COLLATE NOCASE,
+    categorycode VARCHAR(3) COLLATE UNOCASE,
+    processdescription VARCHAR(50) COLLATE UNOCASE,
     include INTEGER DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_tamorprocesstypes_categorycode ON tamorprocesstypes (categorycode);
@@ -348,7 +348,7 @@ CREATE INDEX IF NOT EXISTS ix_tamorprocesstypes_categorycode ON tamorprocesstype
 -- NEXTNO: the module's counters (ATTORNEY, RECEIPT).
 CREATE TABLE IF NOT EXISTS nextno (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    type VARCHAR(20) COLLATE NOCASE NOT NULL UNIQUE,
+    type VARCHAR(20) COLLATE UNOCASE NOT NULL UNIQUE,
     nextno INTEGER
 );
 
@@ -381,42 +381,42 @@ CREATE TABLE IF NOT EXISTS templates (
     satisfactionfee NUMERIC(19,4),
     judgedatenumdays INTEGER,
     report_copies INTEGER,
-    county VARCHAR(40) COLLATE NOCASE,
-    sheriff VARCHAR(60) COLLATE NOCASE,
-    childcustody TEXT COLLATE NOCASE,
-    cldincounty TEXT COLLATE NOCASE,
-    cldinstructions TEXT COLLATE NOCASE,
-    cldoutcounty TEXT COLLATE NOCASE,
-    combowording TEXT COLLATE NOCASE,
-    custody TEXT COLLATE NOCASE,
-    duediligence TEXT COLLATE NOCASE,
-    dvistandard TEXT COLLATE NOCASE,
-    exclusive TEXT COLLATE NOCASE,
-    execrtndescription TEXT COLLATE NOCASE,
-    firesurr TEXT COLLATE NOCASE,
-    fireuse TEXT COLLATE NOCASE,
-    levynotice TEXT COLLATE NOCASE,
-    levyrelease TEXT COLLATE NOCASE,
-    levyrtndescription TEXT COLLATE NOCASE,
-    mortgage TEXT COLLATE NOCASE,
-    possession TEXT COLLATE NOCASE,
-    replevin TEXT COLLATE NOCASE,
-    rtncustody TEXT COLLATE NOCASE,
-    rtnexclusive TEXT COLLATE NOCASE,
-    rtnfiresurr TEXT COLLATE NOCASE,
-    rtnfireuse TEXT COLLATE NOCASE,
-    salenotice TEXT COLLATE NOCASE,
-    salertndescription TEXT COLLATE NOCASE
+    county VARCHAR(40) COLLATE UNOCASE,
+    sheriff VARCHAR(60) COLLATE UNOCASE,
+    childcustody TEXT COLLATE UNOCASE,
+    cldincounty TEXT COLLATE UNOCASE,
+    cldinstructions TEXT COLLATE UNOCASE,
+    cldoutcounty TEXT COLLATE UNOCASE,
+    combowording TEXT COLLATE UNOCASE,
+    custody TEXT COLLATE UNOCASE,
+    duediligence TEXT COLLATE UNOCASE,
+    dvistandard TEXT COLLATE UNOCASE,
+    exclusive TEXT COLLATE UNOCASE,
+    execrtndescription TEXT COLLATE UNOCASE,
+    firesurr TEXT COLLATE UNOCASE,
+    fireuse TEXT COLLATE UNOCASE,
+    levynotice TEXT COLLATE UNOCASE,
+    levyrelease TEXT COLLATE UNOCASE,
+    levyrtndescription TEXT COLLATE UNOCASE,
+    mortgage TEXT COLLATE UNOCASE,
+    possession TEXT COLLATE UNOCASE,
+    replevin TEXT COLLATE UNOCASE,
+    rtncustody TEXT COLLATE UNOCASE,
+    rtnexclusive TEXT COLLATE UNOCASE,
+    rtnfiresurr TEXT COLLATE UNOCASE,
+    rtnfireuse TEXT COLLATE UNOCASE,
+    salenotice TEXT COLLATE UNOCASE,
+    salertndescription TEXT COLLATE UNOCASE
 );
 
 -- TamorAttachments: files, URLs and images attached to documents and executions.
 CREATE TABLE IF NOT EXISTS tamorattachments (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno VARCHAR(20) COLLATE NOCASE,
-    description VARCHAR(50) COLLATE NOCASE,
-    filename VARCHAR(75) COLLATE NOCASE,
+    receiptno VARCHAR(20) COLLATE UNOCASE,
+    description VARCHAR(50) COLLATE UNOCASE,
+    filename VARCHAR(75) COLLATE UNOCASE,
     dateadded TEXT,
-    comments TEXT COLLATE NOCASE,
+    comments TEXT COLLATE UNOCASE,
     attachment BLOB,
     addedbyfkey VARCHAR(22)
 );
