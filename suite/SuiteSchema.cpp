@@ -25,8 +25,8 @@ const char *const kVersionTable =
     "    applied VARCHAR(19) NOT NULL\n"
     ");\n";
 
-// Run before every PostgreSQL script: the extensions in public and the application's role, which
-// the scripts grant to.
+// Run before every PostgreSQL script: the extensions and the flag domain in public and the
+// application's role, which the scripts grant to.
 const char *const kPostgresExtensions =
     "CREATE EXTENSION IF NOT EXISTS citext SCHEMA public;\n"
     "CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA public;\n"
@@ -39,7 +39,19 @@ const char *const kPostgresExtensions =
     "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"
     "    NULL; -- created by a concurrent bootstrap\n"
     "END\n"
-    "$roles$;\n";
+    "$roles$;\n"
+    // Yes/no columns: 0/1 integers that the program reads as Boolean fields.
+    "DO $flag$\n"
+    "BEGIN\n"
+    "    IF NOT EXISTS (SELECT 1 FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace\n"
+    "                   WHERE t.typname = 'flag' AND n.nspname = 'public') THEN\n"
+    "        CREATE DOMAIN public.flag AS SMALLINT;\n"
+    "    END IF;\n"
+    "EXCEPTION WHEN duplicate_object OR unique_violation THEN\n"
+    "    NULL; -- created by a concurrent bootstrap\n"
+    "END\n"
+    "$flag$;\n"
+    "GRANT USAGE ON DOMAIN public.flag TO tamorix_app;\n";
 
 QString scriptHash(const QString &script)
 {

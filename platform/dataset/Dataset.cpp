@@ -56,7 +56,7 @@ DataType typeFromDeclared(const QString &declared)
         return DataType::Integer;
     if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB") || d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL"))
         return DataType::Float;
-    if (d.contains(u"BOOL"))
+    if (d.contains(u"BOOL") || d == u"BIT")
         return DataType::Boolean;
     if (d.contains(u"DATE") || d.contains(u"TIME"))
         return DataType::DateTime;
@@ -116,21 +116,40 @@ QList<ColumnInfo> describePostgres(const QSqlQuery &query, const QSqlDatabase &d
     }
     if (!result || tableOids.isEmpty())
         return columns;
-    // Origin table and column of each result column from the catalog.
+    // Origin table and column of each result column from the catalog, with what the schema
+    // declares beyond the wire type: yes/no columns are of the domain "flag", a citext column's
+    // width is its CHECK (char_length(x) <= n).
+    struct Origin
+    {
+        QString table;
+        QString column;
+        bool flag = false;
+        int width = 0;
+    };
     QSqlQuery catalog(db);
     catalog.setForwardOnly(true);
-    QHash<QPair<uint, int>, QPair<QString, QString>> origins;
-    if (catalog.exec(QStringLiteral("SELECT a.attrelid, a.attnum, c.relname, a.attname FROM pg_attribute a "
-                                    "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND a.attrelid IN (%1)")
+    QHash<QPair<uint, int>, Origin> origins;
+    if (catalog.exec(QStringLiteral(
+            "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
+            "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
+            "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
+            "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
+            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+            "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
                          .arg(tableOids.join(u',')))) {
         while (catalog.next())
             origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
-                           {catalog.value(2).toString(), catalog.value(3).toString()});
+                           {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
+                            catalog.value(5).toInt()});
     }
     for (int i = 0; i < columns.size(); ++i) {
-        const auto origin = origins.value({uint(PQftable(result, i)), PQftablecol(result, i)});
-        columns[i].table = origin.first;
-        columns[i].column = origin.second;
+        const Origin origin = origins.value({uint(PQftable(result, i)), PQftablecol(result, i)});
+        columns[i].table = origin.table;
+        columns[i].column = origin.column;
+        if (origin.flag)
+            columns[i].type = DataType::Boolean;
+        if (columns[i].type == DataType::String && origin.width > 0)
+            columns[i].size = origin.width;
     }
     return columns;
 }

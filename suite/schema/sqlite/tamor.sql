@@ -3,8 +3,9 @@
 -- Run whole by the schema bootstrap on a connection to this database; it runs again whenever
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
--- SQLite: text columns TEXT/VARCHAR ... COLLATE UNOCASE (row keys without it: case-sensitive),
--- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+-- SQLite: text columns TEXT/VARCHAR(n) ... COLLATE UNOCASE (row keys without it: case-sensitive),
+-- yes/no BOOLEAN 0/1, money NUMERIC(19,4), date-times DATETIME holding 'yyyy-MM-dd HH:mm:ss',
+-- binary BLOB. The declarations give the program its field types and widths.
 
 -- RECEIPTS: one row per court paper received for service (a document).
 CREATE TABLE IF NOT EXISTS receipts (
@@ -14,15 +15,15 @@ CREATE TABLE IF NOT EXISTS receipts (
     processtypefkey VARCHAR(22),
     typewrit TEXT COLLATE UNOCASE,
     status VARCHAR(15) COLLATE UNOCASE,
-    statusdate TEXT,
+    statusdate DATETIME,
     agencyno VARCHAR(20) COLLATE UNOCASE,
     caseno VARCHAR(20) COLLATE UNOCASE,
     dorcaseno VARCHAR(30) COLLATE UNOCASE,
-    receivedate TEXT,
-    receivetime TEXT,
+    receivedate DATETIME,
+    receivetime DATETIME,
     clerk VARCHAR(20) COLLATE UNOCASE,
-    issuedate TEXT,
-    serveby TEXT,
+    issuedate DATETIME,
+    serveby DATETIME,
     courtname VARCHAR(40) COLLATE UNOCASE,
     county VARCHAR(40) COLLATE UNOCASE,
     courtdate VARCHAR(40) COLLATE UNOCASE,
@@ -32,7 +33,7 @@ CREATE TABLE IF NOT EXISTS receipts (
     defendant TEXT COLLATE UNOCASE,
     thirdparty TEXT COLLATE UNOCASE,
     comments TEXT COLLATE UNOCASE,
-    printcomments INTEGER DEFAULT 0,
+    printcomments BOOLEAN DEFAULT 0,
     servicecost NUMERIC(19,4),
     otherfees NUMERIC(19,4),
     depositamount NUMERIC(19,4),
@@ -43,11 +44,11 @@ CREATE TABLE IF NOT EXISTS receipts (
     depositreceipt VARCHAR(20) COLLATE UNOCASE,
     refundreceipt VARCHAR(20) COLLATE UNOCASE,
     refundcheckno VARCHAR(20) COLLATE UNOCASE,
-    refunddate TEXT,
-    exclusive INTEGER DEFAULT 0,
-    fireuse INTEGER DEFAULT 0,
-    firesurr INTEGER DEFAULT 0,
-    custody INTEGER DEFAULT 0,
+    refunddate DATETIME,
+    exclusive BOOLEAN DEFAULT 0,
+    fireuse BOOLEAN DEFAULT 0,
+    firesurr BOOLEAN DEFAULT 0,
+    custody BOOLEAN DEFAULT 0,
     firearmsto VARCHAR(60) COLLATE UNOCASE,
     childrento VARCHAR(60) COLLATE UNOCASE,
     wkshtoption VARCHAR(3) COLLATE UNOCASE,
@@ -74,12 +75,12 @@ CREATE TABLE IF NOT EXISTS dockets (
     bookno VARCHAR(20) COLLATE UNOCASE,
     pageno VARCHAR(20) COLLATE UNOCASE,
     status VARCHAR(15) COLLATE UNOCASE,
-    statusdate TEXT,
-    receivedate TEXT,
-    receivetime TEXT,
-    writdate TEXT,
-    judgementdate TEXT,
-    svcdate TEXT,
+    statusdate DATETIME,
+    receivedate DATETIME,
+    receivetime DATETIME,
+    writdate DATETIME,
+    judgementdate DATETIME,
+    svcdate DATETIME,
     clerk VARCHAR(20) COLLATE UNOCASE,
     servedby VARCHAR(20) COLLATE UNOCASE,
     svclocation VARCHAR(75) COLLATE UNOCASE,
@@ -91,7 +92,7 @@ CREATE TABLE IF NOT EXISTS dockets (
     defendant TEXT COLLATE UNOCASE,
     thirdparty TEXT COLLATE UNOCASE,
     comments TEXT COLLATE UNOCASE,
-    printcomments INTEGER DEFAULT 0,
+    printcomments BOOLEAN DEFAULT 0,
     docketfee NUMERIC(19,4),
     certificationfee NUMERIC(19,4),
     feepmttype VARCHAR(1) COLLATE UNOCASE,
@@ -118,14 +119,14 @@ CREATE TABLE IF NOT EXISTS levy (
     clerk VARCHAR(20) COLLATE UNOCASE,
     leviedby VARCHAR(20) COLLATE UNOCASE,
     assignedto VARCHAR(20) COLLATE UNOCASE,
-    receivedate TEXT,
-    receivetime TEXT,
-    statusdate TEXT,
-    levydate TEXT,
-    levytime TEXT,
-    saledate TEXT,
-    saletime TEXT,
-    depositdate TEXT,
+    receivedate DATETIME,
+    receivetime DATETIME,
+    statusdate DATETIME,
+    levydate DATETIME,
+    levytime DATETIME,
+    saledate DATETIME,
+    saletime DATETIME,
+    depositdate DATETIME,
     status VARCHAR(15) COLLATE UNOCASE,
     salelocation VARCHAR(75) COLLATE UNOCASE,
     soldby VARCHAR(40) COLLATE UNOCASE,
@@ -133,8 +134,8 @@ CREATE TABLE IF NOT EXISTS levy (
     instructions TEXT COLLATE UNOCASE,
     comments1 TEXT COLLATE UNOCASE,
     comments2 TEXT COLLATE UNOCASE,
-    printcomments1 INTEGER DEFAULT 0,
-    printcomments2 INTEGER DEFAULT 0,
+    printcomments1 BOOLEAN DEFAULT 0,
+    printcomments2 BOOLEAN DEFAULT 0,
     judgementamount NUMERIC(19,4),
     preinterest NUMERIC(19,4),
     liquidationamount NUMERIC(19,4),
@@ -170,7 +171,7 @@ CREATE INDEX IF NOT EXISTS ix_levy_assignedto ON levy (assignedto);
 CREATE TABLE IF NOT EXISTS levyexp (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     levyno VARCHAR(12) COLLATE UNOCASE,
-    expdate TEXT,
+    expdate DATETIME,
     type VARCHAR(40) COLLATE UNOCASE,
     payableto VARCHAR(60) COLLATE UNOCASE,
     amount NUMERIC(19,4),
@@ -182,7 +183,7 @@ CREATE INDEX IF NOT EXISTS ix_levyexp_levyno ON levyexp (levyno);
 CREATE TABLE IF NOT EXISTS levydep (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     levyno VARCHAR(12) COLLATE UNOCASE,
-    depdate TEXT,
+    depdate DATETIME,
     amount NUMERIC(19,4),
     checkno VARCHAR(20) COLLATE UNOCASE,
     receiptno VARCHAR(20) COLLATE UNOCASE
@@ -193,7 +194,7 @@ CREATE INDEX IF NOT EXISTS ix_levydep_levyno ON levydep (levyno);
 CREATE TABLE IF NOT EXISTS levypay (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     levyno VARCHAR(12) COLLATE UNOCASE,
-    paydate TEXT,
+    paydate DATETIME,
     amount NUMERIC(19,4),
     checkno VARCHAR(20) COLLATE UNOCASE,
     receiptno VARCHAR(20) COLLATE UNOCASE
@@ -204,8 +205,8 @@ CREATE INDEX IF NOT EXISTS ix_levypay_levyno ON levypay (levyno);
 CREATE TABLE IF NOT EXISTS levyint (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     levyno VARCHAR(12) COLLATE UNOCASE,
-    datefrom TEXT,
-    dateto TEXT,
+    datefrom DATETIME,
+    dateto DATETIME,
     rate NUMERIC(12,6),
     amount NUMERIC(19,4)
 );
@@ -214,7 +215,7 @@ CREATE INDEX IF NOT EXISTS ix_levyint_levyno ON levyint (levyno);
 -- SUBJECTS: persons and businesses to serve on a document (Role R) and debtors of a levy (Role D).
 CREATE TABLE IF NOT EXISTS subjects (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    entered TEXT,
+    entered DATETIME,
     levyno VARCHAR(12) COLLATE UNOCASE,
     role VARCHAR(2) COLLATE UNOCASE,
     subjecttype VARCHAR(1) COLLATE UNOCASE,
@@ -240,31 +241,31 @@ CREATE TABLE IF NOT EXISTS subjects (
     altzip VARCHAR(10) COLLATE UNOCASE,
     altphone VARCHAR(15) COLLATE UNOCASE,
     profile VARCHAR(120) COLLATE UNOCASE,
-    courttime TEXT,
-    witnessfee INTEGER DEFAULT 0,
+    courttime DATETIME,
+    witnessfee BOOLEAN DEFAULT 0,
     assigntype VARCHAR(1) COLLATE UNOCASE,
     assignedto VARCHAR(30) COLLATE UNOCASE,
-    officerdate TEXT,
-    officertime TEXT,
+    officerdate DATETIME,
+    officertime DATETIME,
     svccounty VARCHAR(1) COLLATE UNOCASE,
     servedby VARCHAR(30) COLLATE UNOCASE,
     title VARCHAR(8) COLLATE UNOCASE,
-    svcdate TEXT,
-    svctime TEXT,
+    svcdate DATETIME,
+    svctime DATETIME,
     svclocation VARCHAR(75) COLLATE UNOCASE,
-    printsvclocation INTEGER DEFAULT 0,
+    printsvclocation BOOLEAN DEFAULT 0,
     svctype VARCHAR(2) COLLATE UNOCASE,
     svcinfo1 VARCHAR(50) COLLATE UNOCASE,
     svcinfo2 VARCHAR(60) COLLATE UNOCASE,
     comments TEXT COLLATE UNOCASE,
-    printcomments INTEGER DEFAULT 0,
+    printcomments BOOLEAN DEFAULT 0,
     suppinfo TEXT COLLATE UNOCASE,
     confine TEXT COLLATE UNOCASE,
     enforceable TEXT COLLATE UNOCASE,
     feesearned TEXT COLLATE UNOCASE,
     purge TEXT COLLATE UNOCASE,
     other TEXT COLLATE UNOCASE,
-    printsuppinfo INTEGER DEFAULT 0,
+    printsuppinfo BOOLEAN DEFAULT 0,
     receiptno VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS ix_subjects_receiptno ON subjects (receiptno);
@@ -298,9 +299,9 @@ CREATE TABLE IF NOT EXISTS attorneys (
     zip VARCHAR(10) COLLATE UNOCASE,
     phone VARCHAR(20) COLLATE UNOCASE,
     emailaddress VARCHAR(100) COLLATE UNOCASE,
-    emailnotification INTEGER DEFAULT 0,
+    emailnotification BOOLEAN DEFAULT 0,
     status VARCHAR(1) COLLATE UNOCASE,
-    enabled INTEGER DEFAULT 0
+    enabled BOOLEAN DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_attorneys_lname ON attorneys (lname);
 CREATE INDEX IF NOT EXISTS ix_attorneys_firmname ON attorneys (firmname);
@@ -310,8 +311,8 @@ CREATE TABLE IF NOT EXISTS statustypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     code VARCHAR(1) COLLATE UNOCASE,
     name VARCHAR(15) COLLATE UNOCASE,
-    active INTEGER DEFAULT 0,
-    defaultstatus INTEGER DEFAULT 0
+    active BOOLEAN DEFAULT 0,
+    defaultstatus BOOLEAN DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_statustypes_code ON statustypes (code);
 
@@ -321,8 +322,8 @@ CREATE TABLE IF NOT EXISTS svctypes (
     code VARCHAR(2) COLLATE UNOCASE,
     category VARCHAR(30) COLLATE UNOCASE,
     type VARCHAR(60) COLLATE UNOCASE,
-    printcategory INTEGER DEFAULT 0,
-    printtype INTEGER DEFAULT 0,
+    printcategory BOOLEAN DEFAULT 0,
+    printtype BOOLEAN DEFAULT 0,
     rtnsvcwording TEXT COLLATE UNOCASE,
     combowording TEXT COLLATE UNOCASE
 );
@@ -341,7 +342,7 @@ CREATE TABLE IF NOT EXISTS tamorprocesstypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     categorycode VARCHAR(3) COLLATE UNOCASE,
     processdescription VARCHAR(50) COLLATE UNOCASE,
-    include INTEGER DEFAULT 0
+    include BOOLEAN DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_tamorprocesstypes_categorycode ON tamorprocesstypes (categorycode);
 
@@ -355,21 +356,21 @@ CREATE TABLE IF NOT EXISTS nextno (
 -- TEMPLATES: the one row of module options, default fees and wording templates.
 CREATE TABLE IF NOT EXISTS templates (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    autoreceipt INTEGER DEFAULT 0,
-    autorefundreceipt INTEGER DEFAULT 0,
-    allowdepositreceiptnumberedit INTEGER DEFAULT 0,
-    allowrefundreceiptnumberedit INTEGER DEFAULT 0,
-    criduediligence INTEGER DEFAULT 0,
-    criposted INTEGER DEFAULT 0,
-    nonduediligence INTEGER DEFAULT 0,
-    officerdatetime INTEGER DEFAULT 0,
-    receiptlogos INTEGER DEFAULT 0,
-    rtnsvclogos INTEGER DEFAULT 0,
-    showexecpastduerpt INTEGER DEFAULT 0,
-    showexecsvcinfo INTEGER DEFAULT 0,
-    showjudgedatealert INTEGER DEFAULT 0,
-    useallunits INTEGER DEFAULT 0,
-    subjectorder INTEGER DEFAULT 0,
+    autoreceipt BOOLEAN DEFAULT 0,
+    autorefundreceipt BOOLEAN DEFAULT 0,
+    allowdepositreceiptnumberedit BOOLEAN DEFAULT 0,
+    allowrefundreceiptnumberedit BOOLEAN DEFAULT 0,
+    criduediligence BOOLEAN DEFAULT 0,
+    criposted BOOLEAN DEFAULT 0,
+    nonduediligence BOOLEAN DEFAULT 0,
+    officerdatetime BOOLEAN DEFAULT 0,
+    receiptlogos BOOLEAN DEFAULT 0,
+    rtnsvclogos BOOLEAN DEFAULT 0,
+    showexecpastduerpt BOOLEAN DEFAULT 0,
+    showexecsvcinfo BOOLEAN DEFAULT 0,
+    showjudgedatealert BOOLEAN DEFAULT 0,
+    useallunits BOOLEAN DEFAULT 0,
+    subjectorder BOOLEAN DEFAULT 0,
     nonfee NUMERIC(19,4),
     enffee NUMERIC(19,4),
     crifee NUMERIC(19,4),
@@ -415,7 +416,7 @@ CREATE TABLE IF NOT EXISTS tamorattachments (
     receiptno VARCHAR(20) COLLATE UNOCASE,
     description VARCHAR(50) COLLATE UNOCASE,
     filename VARCHAR(75) COLLATE UNOCASE,
-    dateadded TEXT,
+    dateadded DATETIME,
     comments TEXT COLLATE UNOCASE,
     attachment BLOB,
     addedbyfkey VARCHAR(22)
