@@ -1,7 +1,10 @@
 #include "suite/SuiteSchema.h"
 
+#include "platform/dataset/DataType.h"
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqliteText.h"
+#include "platform/system/DateText.h"
 #include "platform/system/Exceptions.h"
 
 #include <QCryptographicHash>
@@ -9,6 +12,8 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
+#include <sqlite3.h>
 
 static void initSchemaResources()
 {
@@ -70,6 +75,166 @@ QString recordedHash(SqlConnection &connection, const QString &scriptName)
     return query.value(0).toString();
 }
 
+// ---- SQLite: tables whose declarations changed are rebuilt with their rows.
+//
+// SQLite cannot change a column's declaration in place, and "CREATE TABLE IF NOT EXISTS" keeps
+// an old table as it is. So before a changed script runs on an existing database, the script
+// is run on an empty in-memory database and every table whose CREATE statement differs from
+// the existing one is rebuilt from the new statement (create, copy the shared columns, drop,
+// rename); date-time columns get their text rewritten in the canonical form. Indexes and views
+// come back when the script itself runs next.
+
+using TableSql = QList<QPair<QString, QString>>; // name, CREATE statement
+
+TableSql tablesOf(sqlite3 *handle)
+{
+    TableSql tables;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' "
+                               "AND name NOT LIKE 'sqlite%' ORDER BY name", -1, &statement, nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        tables.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
+                       QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)))});
+    }
+    sqlite3_finalize(statement);
+    return tables;
+}
+
+// The tables the script creates, as SQLite stores their statements.
+TableSql scriptTables(const QString &script)
+{
+    sqlite3 *scratch = nullptr;
+    if (sqlite3_open(":memory:", &scratch) != SQLITE_OK) {
+        sqlite3_close(scratch);
+        throw EDatabaseError(QStringLiteral("No in-memory database to compare the schema with."));
+    }
+    char *error = nullptr;
+    SqliteText::registerOn(scratch);
+    const int rc = sqlite3_exec(scratch, script.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    const TableSql tables = rc == SQLITE_OK ? tablesOf(scratch) : TableSql();
+    sqlite3_close(scratch);
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(QStringLiteral("The schema script fails on an empty database: %1").arg(message));
+    return tables;
+}
+
+// Column name -> declared type.
+QList<QPair<QString, QString>> columnsOf(SqlConnection &connection, const QString &table)
+{
+    QList<QPair<QString, QString>> columns;
+    QSqlQuery query(connection.database());
+    if (!query.exec(QStringLiteral("PRAGMA main.table_info(\"%1\")").arg(table)))
+        throw EDatabaseError(query.lastError().databaseText());
+    while (query.next())
+        columns.append({query.value(1).toString(), query.value(2).toString()});
+    return columns;
+}
+
+// Date text stored before date-times were declared: a date alone, ISO with "T", or the short
+// date format as typed; the canonical "yyyy-MM-dd HH:mm:ss" for all of them.
+void canonicalizeDateTexts(SqlConnection &connection, const QString &table, const QString &column)
+{
+    const QString quoted = connection.dialect().quoteIdentifier(column);
+    QSqlQuery rows(connection.database());
+    if (!rows.exec(QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE typeof(%1) = 'text' AND %1 NOT GLOB "
+                                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'")
+                       .arg(quoted, table)))
+        throw EDatabaseError(rows.lastError().databaseText());
+    QSqlQuery update(connection.database());
+    update.prepare(QStringLiteral("UPDATE \"%1\" SET %2 = ? WHERE rowid = ?").arg(table, quoted));
+    while (rows.next()) {
+        const QString text = rows.value(1).toString();
+        QDateTime value = DataValues::parseDateTime(text);
+        if (!value.isValid())
+            value = DateText::parseDateTime(text);
+        if (text.trimmed().isEmpty()) {
+            update.addBindValue(QVariant(QMetaType::fromType<QString>()));
+        } else if (value.isValid()) {
+            update.addBindValue(DataValues::canonicalDateTime(value));
+        } else {
+            qWarning("%s.%s keeps '%s': no date", qPrintable(table), qPrintable(column), qPrintable(text));
+            continue;
+        }
+        update.addBindValue(rows.value(0));
+        if (!update.exec())
+            throw EDatabaseError(update.lastError().databaseText());
+    }
+}
+
+void rebuildTable(SqlConnection &connection, const QString &table, const QString &createSql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\"[^\"]+\"|\\S+?)\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString rebuilt = createSql;
+    const QRegularExpressionMatch match = head.match(rebuilt);
+    if (!match.hasMatch())
+        throw EDatabaseError(QStringLiteral("Cannot read the statement of table %1.").arg(table));
+    rebuilt.replace(match.capturedStart(2), match.capturedLength(2), QStringLiteral("tmx_rebuild"));
+    const auto oldColumns = columnsOf(connection, table);
+    connection.execute(QStringLiteral("DROP TABLE IF EXISTS tmx_rebuild"));
+    connection.execute(rebuilt);
+    QStringList shared;
+    QStringList dateColumns;
+    for (const auto &[name, declared] : columnsOf(connection, QStringLiteral("tmx_rebuild"))) {
+        for (const auto &old : oldColumns) {
+            if (old.first.compare(name, Qt::CaseInsensitive) == 0) {
+                shared << connection.dialect().quoteIdentifier(name);
+                if (declared.toUpper().contains(u"DATE") || declared.toUpper().contains(u"TIME"))
+                    dateColumns << name;
+            }
+        }
+    }
+    const QString list = shared.join(QStringLiteral(", "));
+    connection.execute(QStringLiteral("INSERT INTO tmx_rebuild (%1) SELECT %1 FROM \"%2\"").arg(list, table));
+    connection.execute(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+    connection.execute(QStringLiteral("ALTER TABLE tmx_rebuild RENAME TO \"%1\"").arg(table));
+    for (const QString &column : std::as_const(dateColumns))
+        canonicalizeDateTexts(connection, table, column);
+}
+
+void upgradeSqliteTables(SqlConnection &connection, const QString &script)
+{
+    const TableSql existing = tablesOf(connection.sqliteHandle());
+    if (existing.isEmpty())
+        return;
+    TableSql changed;
+    for (const auto &[name, createSql] : scriptTables(script)) {
+        for (const auto &old : existing) {
+            if (old.first.compare(name, Qt::CaseInsensitive) == 0 && old.second != createSql)
+                changed.append({old.first, createSql});
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    // Dropping a table must not cascade to its children, and views naming it would stop the
+    // rename: keys are checked at the end instead, and the script makes the views again.
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    connection.beginTransaction();
+    try {
+        QSqlQuery views(connection.database());
+        QStringList viewNames;
+        if (views.exec(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'view'"))) {
+            while (views.next())
+                viewNames << views.value(0).toString();
+        }
+        for (const QString &view : std::as_const(viewNames))
+            connection.execute(QStringLiteral("DROP VIEW \"%1\"").arg(view));
+        for (const auto &[table, createSql] : std::as_const(changed))
+            rebuildTable(connection, table, createSql);
+        QSqlQuery check(connection.database());
+        if (check.exec(QStringLiteral("PRAGMA main.foreign_key_check")) && check.next())
+            throw EDatabaseError(QStringLiteral("Table %1 has rows whose parent row is missing.").arg(check.value(0).toString()));
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        throw;
+    }
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
 } // namespace
 
 QStringList SuiteSchema::databases()
@@ -103,6 +268,8 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     if (recordedHash(connection, name) == hash)
         return false;
 
+    if (!connection.isPostgres())
+        upgradeSqliteTables(connection, text);
     connection.beginTransaction();
     try {
         connection.executeScript(text);

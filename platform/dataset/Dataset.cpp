@@ -525,9 +525,38 @@ void Dataset::refresh()
     fire(Event::AfterRefresh);
 }
 
+void Dataset::refresh(const QString &keyFieldNames)
+{
+    m_positionFields = keyFieldNames.split(u';', Qt::SkipEmptyParts);
+    try {
+        refresh();
+    } catch (...) {
+        m_positionFields.clear();
+        throw;
+    }
+    m_positionFields.clear();
+}
+
+QList<Field *> Dataset::positionFieldList() const
+{
+    if (m_positionFields.isEmpty())
+        return keyFieldList();
+    QList<Field *> fields;
+    for (const QString &name : m_positionFields)
+        fields << &fieldByName(name.trimmed());
+    return fields;
+}
+
 void Dataset::internalRefresh()
 {
-    const QVariantList key = currentKey();
+    const QList<Field *> positionFields = positionFieldList();
+    QStringList positionNames;
+    QVariantList key;
+    for (const Field *field : positionFields) {
+        positionNames << field->name();
+        if (m_current >= 0)
+            key << currentValue(field->index());
+    }
     const int recNo = m_current;
     QSqlQuery query = runSelect();
     if (!controlsDisabled())
@@ -542,7 +571,11 @@ void Dataset::internalRefresh()
             emit reset();
         throw;
     }
-    int row = key.isEmpty() ? -1 : findRowByKey(key);
+    // The fields are created again when a dataset without declared fields is read.
+    QList<Field *> fieldsAfter;
+    for (const QString &name : std::as_const(positionNames))
+        fieldsAfter << &fieldByName(name);
+    int row = key.isEmpty() ? -1 : findRowByValues(fieldsAfter, key);
     if (row < 0)
         row = qMin(recNo, recordCount() - 1);
     m_current = m_rows.empty() ? -1 : qMax(row, 0);
@@ -635,13 +668,35 @@ void Dataset::setRecNo(int recNo)
 void Dataset::checkBrowseMode()
 {
     checkActive();
-    if (!isEditing())
-        return;
-    updateRecord();
-    if (isModified())
-        post();
-    else
-        cancel();
+    if (isEditing()) {
+        updateRecord();
+        if (isModified())
+            post();
+        else
+            cancel();
+    }
+    checkDetailsBrowseMode();
+}
+
+void Dataset::checkDetailsBrowseMode()
+{
+    const QList<QPointer<Dataset>> details = m_details;
+    for (const QPointer<Dataset> &detail : details) {
+        if (detail && detail->isActive())
+            detail->checkBrowseMode();
+    }
+}
+
+void Dataset::addDetail(Dataset *detail)
+{
+    if (detail && !m_details.contains(detail))
+        m_details.append(detail);
+}
+
+void Dataset::removeDetail(Dataset *detail)
+{
+    m_details.removeAll(detail);
+    m_details.removeAll(nullptr);
 }
 
 // A number or a date is written when its control is left; a post from a shortcut or a tool
@@ -808,6 +863,7 @@ void Dataset::deleteRecord()
     if (m_rows.empty())
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkWritable();
+    checkDetailsBrowseMode();
     fire(Event::BeforeDelete);
     fire(Event::BeforeScroll);
     internalDelete();
@@ -1056,13 +1112,17 @@ void Dataset::runModification(const SqlStatement &custom, const std::function<Sq
 
 int Dataset::findRowByKey(const QVariantList &key) const
 {
-    const QList<Field *> keys = keyFieldList();
-    if (keys.size() != key.size() || keys.isEmpty())
+    return findRowByValues(keyFieldList(), key);
+}
+
+int Dataset::findRowByValues(const QList<Field *> &fields, const QVariantList &values) const
+{
+    if (fields.size() != values.size() || fields.isEmpty())
         return -1;
     for (int row = 0; row < recordCount(); ++row) {
         bool equal = true;
-        for (int i = 0; i < keys.size() && equal; ++i)
-            equal = sameValue(rowValue(row, keys.at(i)->index()), key.at(i));
+        for (int i = 0; i < fields.size() && equal; ++i)
+            equal = sameValue(rowValue(row, fields.at(i)->index()), values.at(i));
         if (equal)
             return row;
     }

@@ -1,5 +1,6 @@
 #include "platform/sql/SqliteText.h"
 
+#include <QList>
 #include <QString>
 #include <sqlite3.h>
 

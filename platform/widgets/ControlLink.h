@@ -44,3 +44,8 @@ private:
 // Keys that change a text control's contents (so the first one puts the dataset into edit).
 class QKeyEvent;
 bool isEditingKey(const QKeyEvent *event);
+
+// Whether a focus loss leaves the control: not for its own pop-up (a list, a context menu) nor
+// for another window becoming active, after which the focus comes back to it.
+class QFocusEvent;
+bool leavesControl(const QFocusEvent *event);

@@ -118,17 +118,17 @@ TEST_F(FiltersTest, DateRangeExpressionsTakeWholeDaysInCanonicalForm)
 
     filter.SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("(LEVYDATE BETWEEN '2015-01-01 00:00:00' AND '2015-01-31 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00')"));
     EXPECT_EQ(filter.FilterStr(postgres()),
-              QStringLiteral("(LEVYDATE BETWEEN TIMESTAMP '2015-01-01 00:00:00' AND TIMESTAMP '2015-01-31 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= TIMESTAMP '2015-01-01 00:00:00' AND LEVYDATE < TIMESTAMP '2015-02-01 00:00:00')"));
     filter.SetNullOption(fnoIsNotNull_Or);
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("((LEVYDATE BETWEEN '2015-01-01 00:00:00' AND '2015-01-31 23:59:59') OR (LEVYDATE IS NOT NULL))"));
+              QStringLiteral("((LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00') OR (LEVYDATE IS NOT NULL))"));
     filter.SetNullOption(fnoIgnoreNulls);
 
     filter.SetFieldDateRange(MakeDateRange(QDateTime(), day(2015, 3, 2)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("(LEVYDATE BETWEEN '1899-12-30 00:00:00' AND '2015-03-02 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= '1899-12-30 00:00:00' AND LEVYDATE < '2015-03-03 00:00:00')"));
     EXPECT_EQ(filter.DisplayText(), QStringLiteral("Before 3/2/2015"));
 }
 

@@ -442,10 +442,14 @@ TEST_F(RecordViewTest, BuildsItsEditorsAndRelaysThem)
     form.setFont(font);
     RecordViewDialog dialog(record(), {"Name", "Served", "CourtDate"}, &form);
     QList<QWidget *> created;
-    QObject::connect(&dialog, &RecordViewDialog::controlCreated,
-                     [&](QWidget *control) { created.append(control); });
+    QObject::connect(&dialog, &RecordViewDialog::afterCreateControl,
+                     [&](QWidget *owner, QObject *field, QWidget *control) {
+                         EXPECT_EQ(owner, &dialog);
+                         EXPECT_NE(qobject_cast<FieldBinding *>(field), nullptr);
+                         created.append(control);
+                     });
     dialog.createControls();
-    EXPECT_EQ(created.size(), 6); // a label and an editor per field
+    EXPECT_EQ(created, (QList<QWidget *>{dialog.editor("Name"), dialog.editor("Served"), dialog.editor("CourtDate")}));
     EXPECT_NE(qobject_cast<DbEdit *>(dialog.editor("name")), nullptr);
     EXPECT_TRUE(qobject_cast<DbCheckBox *>(dialog.editor("Served"))->isChecked());
     EXPECT_EQ(qobject_cast<DbDateEdit *>(dialog.editor("CourtDate"))->text(), QStringLiteral("3/5/2015"));
