@@ -91,8 +91,10 @@ void DbEdit::refresh()
             setText(shown); // an unchanged text keeps the user's selection and cursor
     }
     setReadOnly(m_link.isReadOnly());
-    if (!m_maxLengthSet)
-        QLineEdit::setMaxLength(binding->size() > 0 ? binding->size() : 32767);
+    // Setting the length sets the text again, which would drop the user's selection.
+    const int fieldLength = binding->size() > 0 ? binding->size() : 32767;
+    if (!m_maxLengthSet && maxLength() != fieldLength)
+        QLineEdit::setMaxLength(fieldLength);
 }
 
 void DbEdit::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbCodeCombo.h"

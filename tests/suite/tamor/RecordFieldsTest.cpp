@@ -246,8 +246,9 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
     EXPECT_EQ(daySearch("IssueDate", QDate(2015, 2, 1)), 1);
     // Stored whole on both engines: a timestamp, or the canonical text on SQLite.
     EXPECT_EQ(scalar(QStringLiteral("SELECT receivedate FROM receipts")).toDateTime(), QDateTime(QDate(2015, 1, 31), QTime(0, 0)));
-    if (!isPostgres())
+    if (!isPostgres()) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT issuedate FROM receipts")).toString(), QStringLiteral("2015-02-01 00:00:00"));
+    }
 
     // A stamp later on the last day of the range is found too.
     run(QStringLiteral("UPDATE receipts SET receivedate = ") + tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 1, 31), QTime(23, 59, 59))));
@@ -307,8 +308,9 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
         c.input(cost);
         tab();
         EXPECT_EQ(errors.messages.size(), c.refused ? 1 : 0);
-        if (c.refused)
+        if (c.refused && !errors.messages.isEmpty()) {
             EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("abc")));
+        }
         if (receipts.isEditing())
             receipts.post();
         EXPECT_EQ(Currency::fromString(scalar(QStringLiteral("SELECT servicecost FROM receipts")).toString()),
