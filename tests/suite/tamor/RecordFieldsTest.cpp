@@ -11,6 +11,8 @@
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/DbMemo.h"
+#include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/RecordViewDialog.h"
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
@@ -410,6 +412,82 @@ TEST_P(RecordFieldsTest, TheExpenseDialogIsBuiltFromTheRealFields)
     EXPECT_EQ(scalar(QStringLiteral("SELECT type FROM levyexp WHERE uniquekey = 'E1'")).toString(), QStringLiteral("STORAGE"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT expdate FROM levyexp WHERE uniquekey = 'E1'")).toDateTime(),
               QDateTime(QDate(2015, 3, 4), QTime(0, 0)));
+}
+
+TEST_P(RecordFieldsTest, EveryBoundControlSaysWhenItIsLeftAfterItsValueIsIn)
+{
+    Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
+    receipts.open();
+    DataSource source(&receipts, nullptr);
+    auto *cost = addControl<DbEdit>(&source, QStringLiteral("ServiceCost"));
+    auto *receiveDate = addControl<DbDateEdit>(&source, QStringLiteral("ReceiveDate"));
+    auto *receiveTime = addControl<DbTimeEdit>(&source, QStringLiteral("ReceiveTime"));
+    auto *clerk = addControl<DbLookupCombo>(&source, QStringLiteral("Clerk"));
+    auto *paymentType = addControl<DbCodeCombo>(&source, QStringLiteral("PaymentType"));
+    paymentType->addCode(QStringLiteral("CASH"), QStringLiteral("C"));
+    auto *comments = addControl<DbMemo>(&source, QStringLiteral("Comments"));
+    comments->setTabChangesFocus(true);
+    QStringList exits;
+    QVariant costWhenLeft;
+    const auto record = [&](QWidget *control) { exits << control->objectName(); };
+    QObject::connect(cost, &DbEdit::exited, [&] {
+        record(cost);
+        costWhenLeft = receipts.fieldByName(QStringLiteral("ServiceCost")).value();
+    });
+    QObject::connect(receiveDate, &DbDateEdit::exited, [&] { record(receiveDate); });
+    QObject::connect(receiveTime, &DbTimeEdit::exited, [&] { record(receiveTime); });
+    QObject::connect(clerk, &DbLookupCombo::exited, [&] { record(clerk); });
+    QObject::connect(paymentType, &DbCodeCombo::exited, [&] { record(paymentType); });
+    QObject::connect(comments, &DbMemo::exited, [&] { record(comments); });
+    showWindow();
+
+    cost->setFocus(Qt::TabFocusReason);
+    type(cost, QStringLiteral("25"));
+    for (int i = 0; i < 6; ++i)
+        tab(); // the changed amount, then five controls left unchanged
+    EXPECT_EQ(exits, (QStringList{"ServiceCost", "ReceiveDate", "ReceiveTime", "Clerk", "PaymentType", "Comments"}));
+    EXPECT_EQ(costWhenLeft.value<Currency>(), Currency::fromUnits(25)) << "the value is in the field when exited() comes";
+
+    // Another window taking the focus is no leaving.
+    exits.clear();
+    cost->setFocus(Qt::TabFocusReason);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    EXPECT_EQ(exits, QStringList());
+}
+
+TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
+{
+    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'HCSO15TMR00001', 'ADAMS')"));
+    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'HCSO15TMR00001', 'BAKER')"));
+    Dataset &documents = dataset(QStringLiteral("SELECT R.UniqueKey, S.UniqueKey AS SubjectKey, S.Name FROM receipts R "
+                                                "JOIN subjects S ON S.ReceiptNo = R.ReceiptNo ORDER BY S.Name"));
+    documents.open();
+    documents.next();
+    ASSERT_EQ(documents.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("BAKER"));
+    // Both rows repeat the document's key: the subject tells them apart.
+    documents.refresh(QStringLiteral("UniqueKey;SubjectKey"));
+    EXPECT_EQ(documents.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("BAKER"));
+    run(QStringLiteral("UPDATE subjects SET name = 'AARON' WHERE uniquekey = 'S2'"));
+    documents.refresh(QStringLiteral("UniqueKey;SubjectKey"));
+    EXPECT_EQ(documents.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("AARON"));
+    EXPECT_EQ(documents.recNo(), 1);
+}
+
+TEST_P(RecordFieldsTest, TextComparesWithoutRegardToCaseForAllLetters)
+{
+    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'R', 'ZQÉMILE')"));
+    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'R', 'zqémile ståhl')"));
+    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S3', 'R', 'ZQEMILE')"));
+    const SqlDialect &dialect = tamor->dialect();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT uniquekey FROM subjects WHERE name = 'ZQémile'")).toString(), QStringLiteral("S1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'zqÉm%'"))).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'%STÅHL'"))).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindEquals(QStringLiteral("name"), QStringLiteral("'zqémile'"))).toInt(), 1);
+    // Row keys stay case-sensitive.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE uniquekey = 's1'")).toInt(), 0);
 }
 
 TAMORIX_BOTH_ENGINES(RecordFieldsTest);
