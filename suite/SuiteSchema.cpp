@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -196,7 +197,8 @@ void rebuildTable(SqlConnection &connection, const QString &table, const QString
 
 void upgradeSqliteTables(SqlConnection &connection, const QString &script)
 {
-    const TableSql existing = tablesOf(connection.sqliteHandle());
+    TableSql existing = tablesOf(connection.sqliteHandle());
+    existing.removeIf([](const auto &table) { return table.first.compare(u"schemaversion", Qt::CaseInsensitive) == 0; });
     if (existing.isEmpty())
         return;
     TableSql changed;
@@ -233,6 +235,104 @@ void upgradeSqliteTables(SqlConnection &connection, const QString &script)
         throw;
     }
     connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+// ---- PostgreSQL: columns whose declarations changed are altered in place.
+//
+// As on SQLite, the changed script is first run into an empty scratch schema; then every column
+// an existing table lacks is added, every column whose type differs from the scratch table's is
+// altered to the new type (a yes/no SMALLINT becomes the domain flag), and every CHECK the
+// scratch table has and the existing one lacks is added (a text column's width). A width is added NOT VALID: it holds for
+// what is written from now on, and rows stored before are kept as they are.
+
+QStringList queryStrings(SqlConnection &connection, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(connection.database());
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().databaseText());
+    QStringList result;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i).toString();
+        result << row.join(QLatin1Char('\t'));
+    }
+    return result;
+}
+
+QStringList pgTables(SqlConnection &connection, const QString &schema)
+{
+    return queryStrings(connection, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                   "WHERE n.nspname = ? AND c.relkind = 'r' ORDER BY 1"),
+                        {schema});
+}
+
+// "name<TAB>type<TAB>default" of each column.
+QStringList pgColumns(SqlConnection &connection, const QString &schema, const QString &table)
+{
+    return queryStrings(connection, QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+                                                   "COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
+                                                   "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                                                   "WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 AND NOT a.attisdropped"),
+                        {schema + QLatin1Char('.') + table});
+}
+
+QStringList pgChecks(SqlConnection &connection, const QString &schema, const QString &table)
+{
+    return queryStrings(connection, QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint "
+                                                   "WHERE conrelid = CAST(? AS regclass) AND contype = 'c'"),
+                        {schema + QLatin1Char('.') + table});
+}
+
+void alignPostgresTable(SqlConnection &connection, const QString &schema, const QString &scratch, const QString &table)
+{
+    const QString target = schema + QLatin1Char('.') + table;
+    QHash<QString, QString> oldTypes;
+    for (const QString &old : pgColumns(connection, schema, table))
+        oldTypes.insert(old.section(QLatin1Char('\t'), 0, 0), old.section(QLatin1Char('\t'), 1, 1));
+    for (const QString &column : pgColumns(connection, scratch, table)) {
+        const QString name = column.section(QLatin1Char('\t'), 0, 0);
+        const QString type = column.section(QLatin1Char('\t'), 1, 1);
+        const QString defaultValue = column.section(QLatin1Char('\t'), 2, 2);
+        if (!oldTypes.contains(name))
+            connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN \"%2\" %3%4")
+                                   .arg(target, name, type, defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + defaultValue));
+        else if (oldTypes.value(name) != type)
+            connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"%2\" TYPE %3 USING \"%2\"::%3").arg(target, name, type));
+    }
+    const QStringList oldChecks = pgChecks(connection, schema, table);
+    for (const QString &check : pgChecks(connection, scratch, table)) {
+        if (!oldChecks.contains(check))
+            connection.execute(QStringLiteral("ALTER TABLE %1 ADD %2 NOT VALID").arg(target, check));
+    }
+}
+
+void upgradePostgresTables(SqlConnection &connection, const QString &script)
+{
+    const QString schema = connection.suiteDatabase();
+    QStringList existing = pgTables(connection, schema);
+    existing.removeAll(QStringLiteral("schemaversion"));
+    if (existing.isEmpty())
+        return;
+    const QString scratch = QStringLiteral("tmx_upgrade_") + schema;
+    // Names the script qualifies with its own schema ("tamor.x") are the scratch ones here.
+    QString scratchScript = script;
+    scratchScript.replace(QRegularExpression(QStringLiteral("\\b%1\\.").arg(schema), QRegularExpression::CaseInsensitiveOption),
+                          scratch + QLatin1Char('.'));
+    connection.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(scratch));
+    connection.execute(QStringLiteral("CREATE SCHEMA %1").arg(scratch));
+    // Inside the bootstrap's transaction: a failure rolls the search path back with the rest.
+    connection.execute(QStringLiteral("SET search_path TO %1, public").arg(scratch));
+    connection.executeScript(scratchScript);
+    connection.execute(QStringLiteral("SET search_path TO %1, public").arg(schema));
+    for (const QString &table : pgTables(connection, scratch)) {
+        if (existing.contains(table))
+            alignPostgresTable(connection, schema, scratch, table);
+    }
+    connection.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(scratch));
 }
 
 } // namespace
@@ -272,6 +372,8 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
         upgradeSqliteTables(connection, text);
     connection.beginTransaction();
     try {
+        if (connection.isPostgres())
+            upgradePostgresTables(connection, text);
         connection.executeScript(text);
         QSqlQuery record(connection.database());
         record.prepare(connection.dialect().upsert(QStringLiteral("schemaversion"), {QStringLiteral("scriptname")},
