@@ -456,6 +456,41 @@ TEST_F(RecordViewTest, BuildsItsEditorsAndRelaysThem)
     EXPECT_EQ(dialog.font(), font);
 }
 
+TEST_F(RecordViewTest, TheFieldListChoosesEditorsCaptionsAndFlags)
+{
+    values.insert("SubjectType", "P");
+    kinds.insert("SubjectType", FieldBinding::Kind::Text);
+    RecordViewField type("SubjectType");
+    type.editor = RecordViewField::Editor::CodeList;
+    type.codes = {{"BUSINESS", "B"}, {"PERSON", "P"}};
+    type.caption = "Subject Type";
+    RecordViewField name("Name");
+    name.upperCase = true;
+    name.width = 70;
+    RecordViewField served("Served");
+    served.readOnly = true;
+    RecordViewDialog dialog(record(), {type, name, served}, nullptr);
+    dialog.createControls();
+
+    auto *codes = qobject_cast<DbCodeCombo *>(dialog.editor("SubjectType"));
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(codes->currentText(), QStringLiteral("PERSON"));
+    EXPECT_EQ(dialog.caption("SubjectType"), QStringLiteral("Subject Type"));
+    EXPECT_EQ(dialog.caption("Name"), QStringLiteral("Name"));
+    auto *nameEdit = qobject_cast<DbEdit *>(dialog.editor("Name"));
+    ASSERT_NE(nameEdit, nullptr);
+    EXPECT_TRUE(nameEdit->upperCase());
+    EXPECT_GE(nameEdit->minimumWidth(), 70 * dialog.fontMetrics().averageCharWidth());
+    auto *servedBox = qobject_cast<DbCheckBox *>(dialog.editor("Served"));
+    ASSERT_NE(servedBox, nullptr);
+    EXPECT_FALSE(servedBox->isEnabled()) << "read-only in this dialog";
+
+    // Choosing from the code list stores the code.
+    input::key(codes, Qt::Key_Up);
+    EXPECT_EQ(codes->currentText(), QStringLiteral("BUSINESS"));
+    EXPECT_EQ(bindings.first()->value(), QVariant(QStringLiteral("B")));
+}
+
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)
 {
     RecordViewDialog dialog(record(), {"Name"}, nullptr);
