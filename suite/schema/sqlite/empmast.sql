@@ -4,7 +4,7 @@
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE UNOCASE (row keys without it: case-sensitive),
--- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+-- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times DATETIME holding 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- EMPMAST: suite users, their logins and sessions. The password routines are C++ functions
 -- registered on every connection.
@@ -16,10 +16,10 @@ CREATE TABLE IF NOT EXISTS users (
     windowsusername TEXT COLLATE UNOCASE,
     usewindowsauthentication INTEGER NOT NULL DEFAULT 0,
     encryptedpassword TEXT COLLATE BINARY,
-    pwdlastchanged TEXT,
+    pwdlastchanged DATETIME,
     pwdchangenow INTEGER NOT NULL DEFAULT 0,
     failedloginattempts INTEGER NOT NULL DEFAULT 0,
-    lockeduntil TEXT,
+    lockeduntil DATETIME,
     disabled INTEGER NOT NULL DEFAULT 0
 );
 
@@ -38,14 +38,14 @@ CREATE TABLE IF NOT EXISTS loginsessions (
     username TEXT NOT NULL COLLATE UNOCASE,
     modulename TEXT COLLATE UNOCASE,
     moduleversion TEXT COLLATE UNOCASE,
-    logintime TEXT NOT NULL,
-    logouttime TEXT
+    logintime DATETIME NOT NULL,
+    logouttime DATETIME
 );
 
 CREATE TABLE IF NOT EXISTS loginhistory (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     username TEXT COLLATE UNOCASE,
-    attempttime TEXT NOT NULL,
+    attempttime DATETIME NOT NULL,
     success INTEGER NOT NULL,
     primarylogin INTEGER NOT NULL,
     modulename TEXT COLLATE UNOCASE,
