@@ -229,6 +229,7 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
     auto *receiveDate = addControl<DbDateEdit>(&source, QStringLiteral("ReceiveDate"));
     auto *issueDate = addControl<DbEdit>(&source, QStringLiteral("IssueDate"));
     showWindow();
+    ErrorBoxRecorder errors;
 
     receiveDate->setFocus(Qt::TabFocusReason);
     type(receiveDate, QStringLiteral("1/31/2015"));
@@ -256,7 +257,7 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
     run(QStringLiteral("UPDATE receipts SET receivedate = ") + tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 1, 31), QTime(23, 59, 59))));
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 31)), 1);
 
-    ErrorBoxRecorder errors;
+    EXPECT_EQ(errors.messages, QStringList());
     issueDate->setFocus(Qt::TabFocusReason);
     type(issueDate, QStringLiteral("next week"));
     tab();
@@ -334,6 +335,7 @@ TEST_P(RecordFieldsTest, AMasterStaysWhileItsDetailCannotPost)
     ASSERT_EQ(expenses.recordCount(), 1);
 
     // A new expense without its row key: the database refuses it.
+    ErrorBoxRecorder errors;
     expenses.append();
     expenses.fieldByName(QStringLiteral("Type")).setValue(QStringLiteral("STORAGE"));
     EXPECT_THROW(levy.next(), EDatabaseError);
@@ -342,6 +344,7 @@ TEST_P(RecordFieldsTest, AMasterStaysWhileItsDetailCannotPost)
     EXPECT_EQ(expenses.state(), Dataset::State::Insert);
     EXPECT_EQ(expenses.fieldByName(QStringLiteral("LevyNo")).asString(), QStringLiteral("L15-0001"));
     EXPECT_EQ(grid.rowCount(), 2) << "the master's own expenses and the new one";
+    EXPECT_EQ(errors.messages, QStringList()) << "the caller hears of the refusal, not an error box";
 
     // Still editable: once it can be written, the master moves and the detail follows.
     expenses.fieldByName(QStringLiteral("UniqueKey")).setValue(QStringLiteral("E3"));
