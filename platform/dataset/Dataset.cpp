@@ -550,10 +550,8 @@ QList<Field *> Dataset::positionFieldList() const
 void Dataset::internalRefresh()
 {
     const QList<Field *> positionFields = positionFieldList();
-    QStringList positionNames;
     QVariantList key;
     for (const Field *field : positionFields) {
-        positionNames << field->name();
         if (m_current >= 0)
             key << currentValue(field->index());
     }
@@ -571,11 +569,7 @@ void Dataset::internalRefresh()
             emit reset();
         throw;
     }
-    // The fields are created again when a dataset without declared fields is read.
-    QList<Field *> fieldsAfter;
-    for (const QString &name : std::as_const(positionNames))
-        fieldsAfter << &fieldByName(name);
-    int row = key.isEmpty() ? -1 : findRowByValues(fieldsAfter, key);
+    int row = key.isEmpty() ? -1 : findRowByValues(positionFields, key);
     if (row < 0)
         row = qMin(recNo, recordCount() - 1);
     m_current = m_rows.empty() ? -1 : qMax(row, 0);

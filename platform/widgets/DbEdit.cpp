@@ -81,7 +81,7 @@ void DbEdit::refresh()
     if (!m_link.isBound())
         return;
     const QVariant value = m_link.value();
-    // The edit shows the plain value while it has focus in edit, the masked one otherwise.
+    // The edit shows the plain value while it has the focus, the masked one otherwise.
     const FieldBinding *binding = m_link.binding();
     // What the user is typing stays until it is written (another field may change meanwhile).
     if (!(m_pending && hasFocus() && binding->isEditing())) {
