@@ -10,6 +10,7 @@
 #include "platform/widgets/DbCodeCombo.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/DbTimeEdit.h"
@@ -345,6 +346,17 @@ TEST_P(RecordFieldsTest, AMasterStaysWhileItsDetailCannotPost)
     EXPECT_EQ(expenses.fieldByName(QStringLiteral("LevyNo")).asString(), QStringLiteral("L15-0001"));
     EXPECT_EQ(grid.rowCount(), 2) << "the master's own expenses and the new one";
     EXPECT_EQ(errors.messages, QStringList()) << "the caller hears of the refusal, not an error box";
+
+    // Chosen in the master's grid, the other levy is refused alike and the grid stays on the first.
+    DbGrid levyGrid;
+    DatasetModel levyRows(&levy);
+    levyGrid.setDatasetModel(&levyRows);
+    levyGrid.setCurrentIndex(levyRows.index(1, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(levy.recNo(), 1);
+    EXPECT_EQ(levyGrid.currentIndex().row(), 0);
+    EXPECT_EQ(expenses.state(), Dataset::State::Insert);
+    EXPECT_EQ(errors.messages.size(), 1) << "shown to the user who chose the row";
 
     // Still editable: once it can be written, the master moves and the detail follows.
     expenses.fieldByName(QStringLiteral("UniqueKey")).setValue(QStringLiteral("E3"));
