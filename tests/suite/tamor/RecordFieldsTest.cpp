@@ -220,6 +220,17 @@ TEST_P(RecordFieldsTest, EveryTableGivesTheDeclaredTypesAndWidths)
     EXPECT_EQ(receipts.fieldByName(QStringLiteral("ServiceCost")).dataType(), DataType::Currency);
     EXPECT_EQ(receipts.fieldByName(QStringLiteral("CaseNo")).size(), 20);
     EXPECT_FALSE(receipts.fieldByName(QStringLiteral("PrintComments")).asBoolean());
+    // A grid shows the flag as a check box without being told.
+    DatasetModel rows(&receipts);
+    DbGrid grid;
+    grid.setDatasetModel(&rows);
+    int flagColumn = -1;
+    for (int column = 0; column < rows.columnCount(); ++column) {
+        if (rows.fieldAt(column)->hasName(QStringLiteral("PrintComments")))
+            flagColumn = column;
+    }
+    ASSERT_GE(flagColumn, 0);
+    EXPECT_EQ(grid.columnKind(flagColumn), DbGrid::ColumnKind::CheckBox);
 }
 
 TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
