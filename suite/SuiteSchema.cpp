@@ -201,10 +201,12 @@ void upgradeSqliteTables(SqlConnection &connection, const QString &script)
     existing.removeIf([](const auto &table) { return table.first.compare(u"schemaversion", Qt::CaseInsensitive) == 0; });
     if (existing.isEmpty())
         return;
+    // The columns and constraints, without the head: a rebuilt table's name is stored quoted.
+    const auto body = [](const QString &createSql) { return createSql.mid(createSql.indexOf(u'(')); };
     TableSql changed;
     for (const auto &[name, createSql] : scriptTables(script)) {
         for (const auto &old : existing) {
-            if (old.first.compare(name, Qt::CaseInsensitive) == 0 && old.second != createSql)
+            if (old.first.compare(name, Qt::CaseInsensitive) == 0 && body(old.second) != body(createSql))
                 changed.append({old.first, createSql});
         }
     }

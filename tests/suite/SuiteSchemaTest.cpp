@@ -104,6 +104,20 @@ TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
         EXPECT_EQ(texts, (QStringList{"2015-01-31 00:00:00", "2015-01-31 00:00:00", "2015-01-31 10:20:30", "2015-01-31 08:00:00"}));
     }
     EXPECT_FALSE(SuiteSchema::bootstrap(*tamor));
+
+    // A later change of the script leaves the upgraded table alone.
+    tamor->execute(isPostgres() ? QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('R9', 'T9')")
+                                : QStringLiteral("INSERT INTO receipts (rowid, uniquekey, receiptno) VALUES (100, 'R9', 'T9')"));
+    const auto rowSignature = [&] {
+        QSqlQuery query(tamor->database());
+        EXPECT_TRUE(query.exec(isPostgres() ? QStringLiteral("SELECT ctid::text FROM receipts WHERE uniquekey = 'R9'")
+                                            : QStringLiteral("SELECT rowid FROM receipts WHERE uniquekey = 'R9'")));
+        return query.next() ? query.value(0).toString() : QString();
+    };
+    const QString before = rowSignature();
+    tamor->execute(QStringLiteral("UPDATE schemaversion SET scripthash = 'older'"));
+    EXPECT_TRUE(SuiteSchema::bootstrap(*tamor));
+    EXPECT_EQ(rowSignature(), before) << "the table was not rebuilt again";
 }
 
 TAMORIX_BOTH_ENGINES(SuiteSchemaTest);
