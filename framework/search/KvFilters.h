@@ -228,7 +228,8 @@ private:
     int FMaxLength = 0;
 };
 
-// A date range condition: BETWEEN the start of the from day and the end of the to day.
+// A date range condition: from the start of the from day to before the start of the day after the
+// to day (">= first AND < day after last"); an open last day gives no upper bound.
 class TBaseDateRangeFilter : public TFilter
 {
 public:

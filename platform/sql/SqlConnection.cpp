@@ -2,6 +2,7 @@
 
 #include "platform/sql/OutOfLineParametersResult.h"
 #include "platform/sql/SqlDialects.h"
+#include "platform/sql/SqliteText.h"
 #include "platform/system/Exceptions.h"
 
 #include <QFileInfo>
@@ -237,6 +238,8 @@ void SqlConnection::openSqlite()
         fail(QStringLiteral("Opening %1").arg(db.databaseName()), serverText(db.lastError()));
 
     sqlite3 *handle = sqliteHandle();
+    if (SqliteText::registerOn(handle) != SQLITE_OK)
+        fail(QStringLiteral("Registering the case-blind collation"), QString::fromUtf8(sqlite3_errmsg(handle)));
     {
         SqliteInitializers &initializers = sqliteInitializers();
         QMutexLocker locker(&initializers.mutex);

@@ -112,12 +112,12 @@ QString SqliteDialect::caseBlindLike(const QString &expr, const QString &pattern
 
 QString SqliteDialect::caseBlindEquals(const QString &left, const QString &right) const
 {
-    return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(left, right);
+    return QStringLiteral("%1 = %2 COLLATE UNOCASE").arg(left, right);
 }
 
 QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const
 {
-    return QStringLiteral("%1 COLLATE NOCASE").arg(textExpr);
+    return QStringLiteral("%1 COLLATE UNOCASE").arg(textExpr);
 }
 
 QString SqliteDialect::blobType() const

@@ -43,7 +43,7 @@ bool ControlLink::ensureEditing()
 {
     if (!m_binding)
         return true;
-    if (m_binding->isReadOnly())
+    if (m_binding->isControlReadOnly())
         return false;
     if (m_binding->isEditing())
         return true;
@@ -93,7 +93,12 @@ QVariant ControlLink::value() const
 
 bool ControlLink::isReadOnly() const
 {
-    return m_binding && m_binding->isReadOnly();
+    return m_binding && m_binding->isControlReadOnly();
+}
+
+bool leavesControl(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
 bool isEditingKey(const QKeyEvent *event)

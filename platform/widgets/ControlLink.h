@@ -49,3 +49,8 @@ bool isEditingKey(const QKeyEvent *event);
 // once, the cursor staying where it was (ValidText).
 class QLineEdit;
 void keepTypedTextValid(QLineEdit *edit);
+
+// Whether a focus loss leaves the control: not for its own pop-up (a list, a context menu) nor
+// for another window becoming active, after which the focus comes back to it.
+class QFocusEvent;
+bool leavesControl(const QFocusEvent *event);

@@ -283,7 +283,10 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
 void DbLookupCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
+    if (!leavesControl(event))
+        return;
     commitTypedText();
+    emit exited();
 }
 
 void DbLookupCombo::showPopup()

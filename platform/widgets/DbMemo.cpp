@@ -31,6 +31,13 @@ void DbMemo::refresh()
     m_refreshing = false;
 }
 
+void DbMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (leavesControl(event))
+        emit exited(); // text is written as it is typed
+}
+
 void DbMemo::keyPressEvent(QKeyEvent *event)
 {
     const bool changes = isEditingKey(event) || event->key() == Qt::Key_Return

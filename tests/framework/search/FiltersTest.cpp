@@ -71,12 +71,12 @@ TEST_F(FiltersTest, StringFilterExpressions)
          "(SOUNDEX(S.NAME) = SOUNDEX('SMYTH'))", ""},
         {"unquoted number", "N", "123", [](TStringFilter &f) { f.SetUseQuotes(false); }, "(N = 123)", ""},
         {"unquoted text is quoted", "N", "1 OR 1=1", [](TStringFilter &f) { f.SetUseQuotes(false); },
-         "(N COLLATE NOCASE = '1 OR 1=1')", "(CAST(N AS citext) = E'1 OR 1=1')"},
+         "(N COLLATE UNOCASE = '1 OR 1=1')", "(CAST(N AS citext) = E'1 OR 1=1')"},
         {"value list quoted", "C", "'A', 'B''C'", [](TStringFilter &f) { f.SetMultipleValues(true); },
-         "(C COLLATE NOCASE IN ('A', 'B''C'))", "(CAST(C AS citext) IN (E'A', E'B''C'))"},
+         "(C COLLATE UNOCASE IN ('A', 'B''C'))", "(CAST(C AS citext) IN (E'A', E'B''C'))"},
         {"value list numbers", "C", "1, 2,3", [](TStringFilter &f) { f.SetMultipleValues(true); }, "(C IN (1, 2, 3))", ""},
         {"value list injection", "C", "1); DELETE FROM T; --", [](TStringFilter &f) { f.SetMultipleValues(true); },
-         "(C COLLATE NOCASE IN ('1); DELETE FROM T; --'))", ""},
+         "(C COLLATE UNOCASE IN ('1); DELETE FROM T; --'))", ""},
         {"null: is null or", "F", "A", [](TStringFilter &f) { f.SetExactMatch(false); f.SetNullOption(fnoIsNull_Or); },
          "((F LIKE 'A%' OR (F IS NULL)))", ""},
         {"null: is not null or", "F", "A", [](TStringFilter &f) { f.SetNullOption(fnoIsNotNull_Or); },
@@ -118,17 +118,17 @@ TEST_F(FiltersTest, DateRangeExpressionsTakeWholeDaysInCanonicalForm)
 
     filter.SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("(LEVYDATE BETWEEN '2015-01-01 00:00:00' AND '2015-01-31 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00')"));
     EXPECT_EQ(filter.FilterStr(postgres()),
-              QStringLiteral("(LEVYDATE BETWEEN TIMESTAMP '2015-01-01 00:00:00' AND TIMESTAMP '2015-01-31 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= TIMESTAMP '2015-01-01 00:00:00' AND LEVYDATE < TIMESTAMP '2015-02-01 00:00:00')"));
     filter.SetNullOption(fnoIsNotNull_Or);
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("((LEVYDATE BETWEEN '2015-01-01 00:00:00' AND '2015-01-31 23:59:59') OR (LEVYDATE IS NOT NULL))"));
+              QStringLiteral("((LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00') OR (LEVYDATE IS NOT NULL))"));
     filter.SetNullOption(fnoIgnoreNulls);
 
     filter.SetFieldDateRange(MakeDateRange(QDateTime(), day(2015, 3, 2)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("(LEVYDATE BETWEEN '1899-12-30 00:00:00' AND '2015-03-02 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= '1899-12-30 00:00:00' AND LEVYDATE < '2015-03-03 00:00:00')"));
     EXPECT_EQ(filter.DisplayText(), QStringLiteral("Before 3/2/2015"));
 }
 

@@ -22,7 +22,7 @@ protected:
         return values;
     }
 
-    QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); }
+    QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNOCASE"); }
 };
 
 TEST_P(SqlConnectionTest, OpensItsOwnSuiteDatabase)
