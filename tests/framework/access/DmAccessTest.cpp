@@ -157,18 +157,21 @@ TEST_P(DmAccessTest, UserNameIsCutToTheColumnWidth)
 // dataset layer: a wider column lets a longer name through uncut.
 TEST_P(DmAccessTest, TheLoginNameWidthComesFromTheColumn)
 {
-    if (isPostgres())
-        GTEST_SKIP() << "a citext column carries no width the dataset layer reads yet; the login then takes "
-                        "kvsp_Login's parameter width (the test above)";
+    if (isPostgres()) {
+        execRaw(QStringLiteral("empmast"), {QStringLiteral("ALTER TABLE users DROP CONSTRAINT users_username_check"),
+                                            QStringLiteral("ALTER TABLE users ADD CHECK (char_length(username) <= 20)")});
+    } else {
+        execRaw(QStringLiteral("empmast"),
+                {QStringLiteral("ALTER TABLE users RENAME TO users_narrow"),
+                 QStringLiteral("CREATE TABLE users (uniquekey TEXT NOT NULL PRIMARY KEY, username VARCHAR(20) NOT NULL UNIQUE "
+                                "COLLATE UNOCASE, perno TEXT, windowsusername TEXT, usewindowsauthentication INTEGER NOT NULL DEFAULT 0, "
+                                "encryptedpassword TEXT, pwdlastchanged DATETIME, pwdchangenow INTEGER NOT NULL DEFAULT 0, "
+                                "failedloginattempts INTEGER NOT NULL DEFAULT 0, lockeduntil DATETIME, disabled INTEGER NOT NULL DEFAULT 0)"),
+                 QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                                "SELECT uniquekey, username, perno, encryptedpassword, pwdlastchanged FROM users_narrow")});
+    }
     execRaw(QStringLiteral("empmast"),
-            {QStringLiteral("ALTER TABLE users RENAME TO users_narrow"),
-             QStringLiteral("CREATE TABLE users (uniquekey TEXT NOT NULL PRIMARY KEY, username VARCHAR(20) NOT NULL UNIQUE "
-                            "COLLATE NOCASE, perno TEXT, windowsusername TEXT, usewindowsauthentication INTEGER NOT NULL DEFAULT 0, "
-                            "encryptedpassword TEXT, pwdlastchanged TEXT, pwdchangenow INTEGER NOT NULL DEFAULT 0, "
-                            "failedloginattempts INTEGER NOT NULL DEFAULT 0, lockeduntil TEXT, disabled INTEGER NOT NULL DEFAULT 0)"),
-             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
-                            "SELECT uniquekey, username, perno, encryptedpassword, pwdlastchanged FROM users_narrow"),
-             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+            {QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
                             "SELECT 'u000000000000000000009', 'ABCDEFGHIJKLMNOPQRST', '1009', encryptedpassword, pwdlastchanged "
                             "FROM users WHERE username = 'CLERK'")});
     TdtmAccess &access = createModule();
