@@ -70,7 +70,7 @@ TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
         QStringLiteral("INSERT INTO receipts VALUES ('R3', 'T3', NULL, '2015-01-31T10:20:30', 0, NULL)"),
         QStringLiteral("INSERT INTO receipts VALUES ('R4', 'T4', NULL, '2015-01-31 08:00:00', NULL, NULL)"),
     });
-    auto tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    auto tamor = SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")));
     EXPECT_TRUE(SuiteSchema::bootstrap(*tamor));
 
     Dataset receipts;

@@ -206,7 +206,7 @@ void registerAnswer(sqlite3 *handle)
 // queries give, and "?" inside literals, quoted names and comments stays a question mark.
 TEST_P(SqlConnectionTest, SecretValuesQueryRoundTripsItsValues)
 {
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG"))); // makes a table
     connection->execute(isPostgres()
                             ? QStringLiteral("CREATE TABLE secrets (n integer, big bigint, t text, d timestamp, b bytea, m numeric(19,4))")
                             : QStringLiteral("CREATE TABLE secrets (n INTEGER, big INTEGER, t TEXT, d TEXT, b BLOB, m NUMERIC(19,4))"));
