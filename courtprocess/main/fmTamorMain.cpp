@@ -11,7 +11,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
-#include "platform/widgets/InformationBox.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -99,28 +98,14 @@ bool isInside(const QWidget *widget, const QWidget *container)
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
-} // namespace
-
-TfrmTamorMain::Dialogs TfrmTamorMain::Dialogs::standard()
+// The first show runs before the event loop: the request to end is queued for it.
+void exitFromEventLoop(int exitCode)
 {
-    Dialogs dialogs;
-    dialogs.warning = [](QWidget *owner, const QString &text) {
-        QMessageBox::warning(owner, QApplication::applicationName(), text, QMessageBox::Ok);
-    };
-    dialogs.error = [](QWidget *owner, const QString &text) {
-        QMessageBox::critical(owner, QApplication::applicationName(), text, QMessageBox::Ok);
-    };
-    dialogs.confirm = [](QWidget *owner, const QString &text) {
-        return QMessageBox::question(owner, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    };
-    // The first show runs before the event loop: the request to end is queued for it.
-    dialogs.terminate = [](int exitCode) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
-    };
-    return dialogs;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
+
+} // namespace
 
 TfrmTamorMain::TfrmTamorMain(QWidget *parent)
     : TfrmTamorMain(programModules(), parent)
@@ -131,7 +116,7 @@ TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
     : TNoxThemeForm(parent)
     , ui(std::make_unique<Ui::TfrmTamorMain>())
     , m_environment(environment)
-    , m_dialogs(Dialogs::standard())
+    , m_terminator(exitFromEventLoop)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -362,7 +347,7 @@ void TfrmTamorMain::setVisible(bool visible)
 void TfrmTamorMain::terminate(int exitCode)
 {
     m_terminating = true;
-    m_dialogs.terminate(exitCode);
+    m_terminator(exitCode);
 }
 
 void TfrmTamorMain::FormShow()
@@ -427,7 +412,7 @@ bool TfrmTamorMain::loginAndLink()
     while (xsAgency.endsWith(QLatin1Char(' ')))
         xsAgency.chop(1);
     if (TamorMainStart::afterPerNo(xsUserPerNo) != Outcome::Continue) {
-        m_dialogs.warning(this, TamorMainStart::NotLinkedMessage);
+        MessageBoxes::warning(this, QApplication::applicationName(), TamorMainStart::NotLinkedMessage);
         terminate(0);
         return false;
     }
@@ -447,7 +432,7 @@ bool TfrmTamorMain::readRights()
     xsAssignAccess = m_rights.xsAssignAccess;
     m_environment.setAvailableCategories(m_rights.availableCategories());
     if (TamorMainStart::afterRights(m_rights) != TamorMainStart::Outcome::Continue) {
-        m_dialogs.error(this, TamorMainStart::NoRightsMessage);
+        MessageBoxes::error(this, QApplication::applicationName(), TamorMainStart::NoRightsMessage);
         terminate(0);
         return false;
     }
@@ -735,7 +720,7 @@ void TfrmTamorMain::OpenRow(const DbGrid *grid)
         return;
     }
     if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
-        showInformationBox(QStringLiteral("Opening records is not available yet."));
+        MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("Opening records is not available yet."));
 }
 
 void TfrmTamorMain::actExitExecute()
@@ -813,7 +798,7 @@ QMenu *TfrmTamorMain::currentSortMenu() const
 
 bool TfrmTamorMain::FormCloseQuery()
 {
-    return m_dialogs.confirm(this, QStringLiteral("Are you sure you want to exit?"));
+    return MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit?"), true);
 }
 
 void TfrmTamorMain::closeEvent(QCloseEvent *event)

@@ -30,22 +30,15 @@ class TfrmTamorMain : public TNoxThemeForm
     Q_OBJECT
 
 public:
-    // The window's messages and how it ends the program; tests replace them.
-    struct Dialogs
-    {
-        std::function<void(QWidget *owner, const QString &text)> warning;
-        std::function<void(QWidget *owner, const QString &text)> error;
-        std::function<bool(QWidget *owner, const QString &text)> confirm;
-        std::function<void(int exitCode)> terminate;
-        static Dialogs standard();
-    };
+    // How the window ends the program; tests replace it.
+    using Terminator = std::function<void(int exitCode)>;
 
     // Over the program's data modules (created by the start-up steps before the window).
     explicit TfrmTamorMain(QWidget *parent = nullptr);
     explicit TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent = nullptr);
     ~TfrmTamorMain() override;
 
-    void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
+    void setTerminator(Terminator terminator) { m_terminator = std::move(terminator); }
 
     // Places the two search bars in their group boxes (the window takes them over) and wires
     // them to the grids and the saved-search lists. The window's construction places the
@@ -165,7 +158,7 @@ private:
     QAction *reportEntry(const QString &caption) const;
 
     TamorMainEnvironment &m_environment;
-    Dialogs m_dialogs;
+    Terminator m_terminator;
     TamorMainRights m_rights;
     bool m_shown = false;
     bool m_terminating = false;

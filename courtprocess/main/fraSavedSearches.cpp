@@ -6,6 +6,7 @@
 #include "framework/data/KvUniqueID.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "ui_fraSavedSearches.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -39,31 +39,14 @@ const QStringList kSavedSearchesSql{
     QStringLiteral("  SearchName"),
 };
 
-TfraSavedSearches::MessagePresenter &messagePresenter()
-{
-    static TfraSavedSearches::MessagePresenter presenter;
-    return presenter;
-}
-
 void showError(const QString &text)
 {
-    if (messagePresenter()) {
-        messagePresenter()(TfraSavedSearches::MessageKind::Error, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    MessageBoxes::error(nullptr, QApplication::applicationName(), text);
 }
 
 bool askYesNo(const QString &text)
 {
-    if (messagePresenter())
-        return messagePresenter()(TfraSavedSearches::MessageKind::Question, text);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return MessageBoxes::question(nullptr, QStringLiteral("Confirm"), text);
 }
 
 // A list item that owns its entry.
@@ -153,13 +136,6 @@ QString TMyHintWindow::TipText(const QString &ASummary)
 }
 
 // ---- TfraSavedSearches
-
-TfraSavedSearches::MessagePresenter TfraSavedSearches::SetMessagePresenter(MessagePresenter presenter)
-{
-    MessagePresenter previous = std::move(messagePresenter());
-    messagePresenter() = std::move(presenter);
-    return previous;
-}
 
 TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *owner)
     : QWidget(owner)

@@ -80,12 +80,6 @@ public:
     explicit TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *owner = nullptr);
     ~TfraSavedSearches() override;
 
-    // How the list shows its message boxes; tests install one that records. A question's answer
-    // is the return value (true for Yes); an error's is ignored. Returns the previous presenter.
-    enum class MessageKind { Error, Question };
-    using MessagePresenter = std::function<bool(MessageKind kind, const QString &text)>;
-    static MessagePresenter SetMessagePresenter(MessagePresenter presenter);
-
     TKvOpenSearchEvent OnOpenSearch;
 
     QString ProgramName() const { return FProgramName; }

@@ -5,32 +5,15 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTabBar>
 
 namespace {
-
-SearchMessagePresenter &messagePresenter()
-{
-    static SearchMessagePresenter presenter;
-    return presenter;
-}
-
-void showMessage(SearchMessageKind kind, const QString &text)
-{
-    if (messagePresenter()) {
-        messagePresenter()(kind, text);
-        return;
-    }
-    QMessageBox box(kind == SearchMessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                    QApplication::applicationName(), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
 
 // The SQL-wait cursor for the life of a search, restored whatever happens.
 class WaitCursor
@@ -45,13 +28,6 @@ public:
 const TKvFilterTypes kFilters{ftFilter};
 
 } // namespace
-
-SearchMessagePresenter SetSearchMessagePresenter(SearchMessagePresenter presenter)
-{
-    SearchMessagePresenter previous = std::move(messagePresenter());
-    messagePresenter() = std::move(presenter);
-    return previous;
-}
 
 TfraDAVSearch::TfraDAVSearch(QWidget *owner)
     : QWidget(owner)
@@ -157,7 +133,8 @@ bool TfraDAVSearch::SearchInputReadable()
     TFilter *filter = FFilterList->FilterWithInputError();
     if (!filter)
         return true;
-    showMessage(SearchMessageKind::Error, filter->InputError() + QStringLiteral(".\n\nCorrect it or clear it, then search again."));
+    MessageBoxes::error(nullptr, QApplication::applicationName(),
+                        filter->InputError() + QStringLiteral(".\n\nCorrect it or clear it, then search again."));
     filter->FocusInputError();
     return false;
 }
@@ -173,9 +150,9 @@ void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
         colours.setColor(QPalette::WindowText, Qt::red);
         ui->lblResultCount->setPalette(colours);
         if (showWarning) {
-            showMessage(SearchMessageKind::Warning,
-                        QStringLiteral("Requested search was limited to the first %1 matches.").arg(limit)
-                            + QStringLiteral("\r\n\t     Please be more specific."));
+            MessageBoxes::warning(nullptr, QApplication::applicationName(),
+                                  QStringLiteral("Requested search was limited to the first %1 matches.").arg(limit)
+                                      + QStringLiteral("\r\n\t     Please be more specific."));
         }
         return;
     }
@@ -334,7 +311,7 @@ void TfraDAVSearch::SetSearchString(const QString &value)
         SetActivePage(0);
         pcSearchChange();
         ClearAll();
-        showMessage(SearchMessageKind::Warning, QStringLiteral("The saved search could not be opened."));
+        MessageBoxes::warning(nullptr, QApplication::applicationName(), QStringLiteral("The saved search could not be opened."));
         return;
     }
     ExecuteSearch();

@@ -3,7 +3,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvRecordLock.h"
 #include "platform/dataset/DataSource.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,6 +5,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QAction>
 #include <QTest>
@@ -31,14 +32,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         dbEmpMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
-        previous = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind kind, const QString &text) {
-            messages << text;
-            return kind == TfraSavedSearches::MessageKind::Question ? answer : true;
-        });
+        boxes.answer = true;
     }
     void TearDown() override
     {
-        TfraSavedSearches::SetMessagePresenter(previous);
         dbEmpMast.Disconnect();
         SearchFixture::TearDown();
     }
@@ -118,9 +115,7 @@ protected:
     }
 
     TKvSQLDatabase dbEmpMast;
-    TfraSavedSearches::MessagePresenter previous;
-    bool answer = true;
-    QStringList messages;
+    MessageBoxRecorder boxes;
     std::vector<std::function<void()>> afterLogin;
     QString loggedInPerNo;
 };
@@ -199,7 +194,7 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
 
     QListWidgetItem *item = select(*list, QStringLiteral("Search 3"));
     EXPECT_FALSE(list->lvSavedSearchesEdited(item, QStringLiteral("SEARCH 1")));
-    EXPECT_EQ(messages, QStringList({"A search with the name you specified already exists.\r\nSpecify a different search name."}));
+    EXPECT_EQ(boxes.messages, QStringList({"A search with the name you specified already exists.\r\nSpecify a different search name."}));
     EXPECT_EQ(item->text(), QStringLiteral("Search 3"));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
 
@@ -207,7 +202,7 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
     EXPECT_TRUE(list->lvSavedSearchesEdited(item, QStringLiteral("Evictions")));
     EXPECT_EQ(captions(*list), QStringList({"Evictions", "Search 1"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Evictions", "Search 1"}));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(boxes.messages.size(), 1);
 
     // The same through the list's in-place editor (menu "Rename...", type, Enter).
     const auto renameInPlace = [&](const QString &caption, const QString &typed) {
@@ -223,7 +218,7 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
         QApplication::processEvents();
     };
     renameInPlace(QStringLiteral("Evictions"), QStringLiteral("search 1"));
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(boxes.messages.size(), 2);
     EXPECT_EQ(captions(*list), QStringList({"Evictions", "Search 1"}));
     renameInPlace(QStringLiteral("Evictions"), QStringLiteral("Writs"));
     EXPECT_EQ(captions(*list), QStringList({"Search 1", "Writs"}));
@@ -293,15 +288,15 @@ TEST_P(SavedSearchesTest, DeleteKeyAndMenuEntryAskBeforeDeleting)
     auto list = makeList(kDocuments);
     select(*list, QStringLiteral("Search 3"));
 
-    answer = false;
+    boxes.answer = false;
     QTest::keyClick(view(*list), Qt::Key_Delete);
-    EXPECT_EQ(messages, QStringList({"Delete saved search 'Search 3'?"}));
+    EXPECT_EQ(boxes.messages, QStringList({"Delete saved search 'Search 3'?"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
     list->findChild<QAction *>(QStringLiteral("miSavedSearchDelete"))->trigger();
-    EXPECT_EQ(messages.size(), 2) << "the menu entry asks too";
+    EXPECT_EQ(boxes.messages.size(), 2) << "the menu entry asks too";
     EXPECT_EQ(captions(*list), QStringList({"Search 1", "Search 3"}));
 
-    answer = true;
+    boxes.answer = true;
     QTest::keyClick(view(*list), Qt::Key_Delete);
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1"}));
     EXPECT_EQ(captions(*list), QStringList({"Search 1"}));

@@ -7,6 +7,7 @@
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbLookupCombo.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QAction>
 #include <QDate>
@@ -50,21 +51,7 @@ QStringList filterFields(const TBaseFilterList &list)
 class SearchFramesTest : public SearchFixture
 {
 protected:
-    void SetUp() override
-    {
-        SearchFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        previous = SetSearchMessagePresenter([this](SearchMessageKind, const QString &text) { messages << text; });
-    }
-    void TearDown() override
-    {
-        SetSearchMessagePresenter(previous);
-        SearchFixture::TearDown();
-    }
-
-    SearchMessagePresenter previous;
-    QStringList messages;
+    MessageBoxRecorder boxes; // no modal box blocks a test
 };
 
 TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)

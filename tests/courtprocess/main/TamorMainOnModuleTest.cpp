@@ -12,7 +12,7 @@
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
-#include "tests/support/InformationBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,12 +100,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        previousSearchPresenter = SetSearchMessagePresenter(
-            [this](SearchMessageKind, const QString &text) { searchMessages << text; });
-        previousPresenter = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind, const QString &text) {
-            messages << text;
-            return true;
-        });
+        boxes.answer = true;
         module = createModule();
         empMastModule = std::make_unique<TdtmEMPMAST>();
         empMastModule->DataModuleCreate();
@@ -129,8 +124,6 @@ protected:
         empMastDatabase.Disconnect();
         empMastModule.reset();
         module.reset();
-        TfraSavedSearches::SetMessagePresenter(previousPresenter);
-        SetSearchMessagePresenter(previousSearchPresenter);
         TamorModuleTest::TearDown();
     }
 
@@ -170,12 +163,7 @@ protected:
     {
         window = std::make_unique<TfrmTamorMain>(*environment);
         window->AfterConstruction();
-        TfrmTamorMain::Dialogs dialogs;
-        dialogs.warning = [this](QWidget *, const QString &text) { messages << text; };
-        dialogs.error = dialogs.warning;
-        dialogs.confirm = [](QWidget *, const QString &) { return true; };
-        dialogs.terminate = [this](int code) { exitCodes << code; };
-        window->setDialogs(dialogs);
+        window->setTerminator([this](int code) { exitCodes << code; });
         window->show();
         QApplication::setActiveWindow(window.get());
     }
@@ -225,10 +213,7 @@ protected:
     TKvSQLDatabase empMastDatabase;
     std::unique_ptr<ModuleEnvironment> environment;
     std::unique_ptr<TfrmTamorMain> window;
-    TfraSavedSearches::MessagePresenter previousPresenter;
-    SearchMessagePresenter previousSearchPresenter;
-    QStringList messages;
-    QStringList searchMessages;
+    MessageBoxRecorder boxes; // the window's, search bars' and saved-search list's boxes
     QList<int> exitCodes;
 };
 
@@ -254,7 +239,7 @@ TEST_P(TamorMainOnModule, ASubjectSearchFillsTheDocumentsGrid)
     window->ui->ViewSatSvdProcesses->trigger();
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMS, MARY", "ADAMSON, PAUL"}));
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
@@ -291,7 +276,7 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
     environment->afterLogin.clear();
     showWindow();
     EXPECT_EQ(listCaptions(), QStringList({"Search 1"}));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
@@ -365,7 +350,7 @@ TEST_P(TamorMainOnModule, ATypedDateIsKeptAndSearchedForWhenLeftBySearchEnterOrT
     pressHere(Qt::Key_F8);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"FEBRUARY, LAST", "MARCH, FIRST", "MARCH, SECOND"}));
     EXPECT_EQ(QApplication::focusWidget(), window->ui->dbgrReceipts);
-    EXPECT_TRUE(searchMessages.isEmpty()) << searchMessages.join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSearchAndSave)
@@ -375,7 +360,7 @@ TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSear
     auto *from = inDocsBar<DbDateEdit>("dtpReceiveDateFrom");
     for (const QString &typed : {QStringLiteral("31/02/2024"), QStringLiteral("2/30/24"), QStringLiteral("13/13/2025")}) {
         SCOPED_TRACE(typed.toStdString());
-        searchMessages.clear();
+        boxes.messages.clear();
         pressHere(Qt::Key_F10);
         pressHere(Qt::Key_5, Qt::AltModifier);
         from->setFocus();
@@ -387,12 +372,12 @@ TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSear
 
         const QString whereBefore = module->tblDocMain->sql().whereLine();
         pressHere(Qt::Key_F8);
-        EXPECT_EQ(searchMessages, QStringList({QStringLiteral("Receive Date: '%1' is not a valid date.\n\n"
+        EXPECT_EQ(boxes.messages, QStringList({QStringLiteral("Receive Date: '%1' is not a valid date.\n\n"
                                                               "Correct it or clear it, then search again.").arg(typed)}));
         EXPECT_EQ(module->tblDocMain->sql().whereLine(), whereBefore) << "no search ran";
         EXPECT_EQ(QApplication::focusWidget(), from);
         pressHere(Qt::Key_F9);
-        EXPECT_EQ(searchMessages.size(), 2);
+        EXPECT_EQ(boxes.messages.size(), 2);
         EXPECT_EQ(storedSearches(), 0);
     }
     // Clear empties the field and its mark.
@@ -425,7 +410,7 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(information.messages, QStringList({"Opening records is not available yet."}));
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
-    EXPECT_TRUE(searchMessages.isEmpty());
+    EXPECT_TRUE(boxes.messages.isEmpty());
 
     // The page's key leads back to its first field, also when the page is showing already.
     pressHere(Qt::Key_2, Qt::AltModifier);
@@ -503,17 +488,8 @@ TEST_P(TamorMainOnModule, TheNumberEditKeepsItsPrefixHoweverItIsEntered)
 
 TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
 {
-    int questions = 0;
     showWindow();
-    TfrmTamorMain::Dialogs dialogs;
-    dialogs.warning = [this](QWidget *, const QString &text) { messages << text; };
-    dialogs.error = dialogs.warning;
-    dialogs.confirm = [&questions](QWidget *, const QString &) {
-        ++questions;
-        return false;
-    };
-    dialogs.terminate = [this](int code) { exitCodes << code; };
-    window->setDialogs(dialogs);
+    boxes.answer = false;
 
     pressHere(Qt::Key_5, Qt::AltModifier);
     pressHere(Qt::Key_Down, Qt::AltModifier); // the Status list drops down
@@ -521,11 +497,11 @@ TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
     ASSERT_TRUE(list);
     pressHere(Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(questions, 0) << "Esc closed the list only";
+    EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 0) << "Esc closed the list only";
     pressHere(Qt::Key_Escape);
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 1);
     QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 2);
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -11,7 +11,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/DatabaseTest.h"
-#include "tests/support/InformationBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -158,15 +158,7 @@ protected:
         environment = std::make_unique<FakeEnvironment>(connection.get());
         window = std::make_unique<TfrmTamorMain>(*environment);
         window->AfterConstruction();
-        TfrmTamorMain::Dialogs dialogs;
-        dialogs.warning = [this](QWidget *, const QString &text) { messages.append("warning: " + text); };
-        dialogs.error = [this](QWidget *, const QString &text) { messages.append("error: " + text); };
-        dialogs.confirm = [this](QWidget *, const QString &text) {
-            messages.append("confirm: " + text);
-            return confirmAnswer;
-        };
-        dialogs.terminate = [this](int code) { exitCodes.append(code); };
-        window->setDialogs(dialogs);
+        window->setTerminator([this](int code) { exitCodes.append(code); });
     }
 
     void TearDown() override
@@ -198,9 +190,8 @@ protected:
     std::unique_ptr<SqlConnection> connection;
     std::unique_ptr<FakeEnvironment> environment;
     std::unique_ptr<TfrmTamorMain> window;
-    QStringList messages;
+    MessageBoxRecorder boxes;
     QList<int> exitCodes;
-    bool confirmAnswer = false;
 };
 
 TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
@@ -208,7 +199,7 @@ TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
     environment->codes = {{"TAMORCRI", "XX"}};
     window->show();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_TRUE(exitCodes.isEmpty());
 
     EXPECT_EQ(environment->agencyTableOpens, 1); // on creation
@@ -326,18 +317,13 @@ TEST_P(TamorMainWindow, CancelledLoginUnlinkedUserAndNoRightsEndTheProgram)
         env->codes = c.codes;
         TfrmTamorMain form(*env);
         form.AfterConstruction();
-        QStringList shown;
+        MessageBoxRecorder boxesShown;
         QList<int> codes;
-        TfrmTamorMain::Dialogs dialogs;
-        dialogs.warning = [&](QWidget *, const QString &text) { shown.append("warning: " + text); };
-        dialogs.error = [&](QWidget *, const QString &text) { shown.append("error: " + text); };
-        dialogs.confirm = [&](QWidget *, const QString &) { return true; };
-        dialogs.terminate = [&](int code) { codes.append(code); };
-        form.setDialogs(dialogs);
+        form.setTerminator([&](int code) { codes.append(code); });
         form.show();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(codes, QList<int>({0}));
-        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        EXPECT_EQ(boxesShown.shown, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
         // No later step ran.
         EXPECT_EQ(env->reportCopiesSetUps, 0);
         EXPECT_TRUE(env->officerList.sql.isEmpty());
@@ -443,7 +429,7 @@ TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
     environment->documentsSet.open();
 
     QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
-    EXPECT_EQ(messages, QStringList({"confirm: Are you sure you want to exit?"}));
+    EXPECT_EQ(boxes.shown, QStringList({"question: Are you sure you want to exit?"}));
     EXPECT_TRUE(window->isVisible());
 
     // Open belongs to the record forms; its wiring is what is tested here.
@@ -452,7 +438,7 @@ TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
     QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Return);
     EXPECT_EQ(opens.count(), 1);
 
-    confirmAnswer = true;
+    boxes.answer = true;
     QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }

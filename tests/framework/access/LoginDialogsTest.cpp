@@ -3,6 +3,7 @@
 #include "framework/access/fmChangePasswordDlg.h"
 #include "framework/access/fmLoginDialog.h"
 #include "platform/system/Exceptions.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -131,20 +132,6 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
 class ChangePasswordDialogTest : public AccessSuiteTest
 {
 protected:
-    void SetUp() override
-    {
-        AccessSuiteTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        previous = TfrmChangePasswordDlg::SetWarningPresenter(
-            [this](QWidget *, const QString &message) { warnings << message; });
-    }
-    void TearDown() override
-    {
-        TfrmChangePasswordDlg::SetWarningPresenter(std::move(previous));
-        AccessSuiteTest::TearDown();
-    }
-
     std::unique_ptr<TfrmChangePasswordDlg> shownDialog(bool requireOld, const QString &message = QString())
     {
         auto dialog = constructForm<TfrmChangePasswordDlg>();
@@ -164,8 +151,7 @@ protected:
         type(dialog.edtConfirmNewPassword, QString::fromLatin1(confirmation));
     }
 
-    QStringList warnings;
-    TfrmChangePasswordDlg::WarningPresenter previous;
+    MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
 };
 
 TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
@@ -182,7 +168,7 @@ TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
     fill(*dialog, "wrong2024", "goodpass1", "goodpass1");
     EXPECT_EQ(dialog->edtNewPassword->text(), QStringLiteral("GOODPASS1"));
     dialog->btnOK->click();
-    EXPECT_EQ(warnings, QStringList{QStringLiteral("The old password is incorrect.")});
+    EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("The old password is incorrect.")});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->edtOldPassword->text().isEmpty());
     EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
@@ -197,8 +183,8 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     auto dialog = shownDialog(true);
     fill(*dialog, "tamor2024", "goodpass1", "goodpass2");
     dialog->btnOK->click();
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
+    ASSERT_EQ(warnings.messages.size(), 1);
+    EXPECT_EQ(warnings.messages[0], QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
     EXPECT_EQ(dialog->edtOldPassword->text(), QStringLiteral("TAMOR2024"));
     EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
     EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
@@ -208,8 +194,8 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     type(dialog->edtNewPassword, QStringLiteral("short1"));
     type(dialog->edtConfirmNewPassword, QStringLiteral("short1"));
     dialog->btnOK->click();
-    ASSERT_EQ(warnings.size(), 2);
-    EXPECT_EQ(warnings[1], QStringLiteral("The password must be at least 8 characters long."));
+    ASSERT_EQ(warnings.messages.size(), 2);
+    EXPECT_EQ(warnings.messages[1], QStringLiteral("The password must be at least 8 characters long."));
     EXPECT_TRUE(dialog->isVisible());
 
     // Enter moves from the new password to the confirmation and presses OK there.
@@ -219,7 +205,7 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     EXPECT_EQ(dialog->focusWidget(), dialog->edtConfirmNewPassword);
     type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass1"));
     key(dialog->edtConfirmNewPassword, Qt::Key_Return);
-    EXPECT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings.messages.size(), 2);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("GOODPASS1")));
 }
@@ -234,7 +220,7 @@ TEST_P(ChangePasswordDialogTest, WithoutTheOldPasswordItsPanelIsHidden)
     EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
     fill(*dialog, nullptr, "goodpass1", "goodpass1");
     dialog->btnOK->click();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     auto cancelled = shownDialog(true);

@@ -5,8 +5,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Input.h"
 #include "support/DatabaseTest.h"
-#include "support/ErrorBoxRecorder.h"
-#include "support/InformationBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QHeaderView>
 

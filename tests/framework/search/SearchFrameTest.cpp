@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include "support/QtPrinters.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,12 +118,9 @@ protected:
     void SetUp() override
     {
         FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy"));
-        previous = SetSearchMessagePresenter([this](SearchMessageKind, const QString &text) { messages << text; });
     }
-    void TearDown() override { SetSearchMessagePresenter(previous); }
 
-    SearchMessagePresenter previous;
-    QStringList messages;
+    MessageBoxRecorder boxes;
 };
 
 TEST_F(SearchFrameTest, FormLayout)
@@ -287,9 +285,9 @@ TEST_F(SearchFrameTest, UnreadableSavedSearchWarnsAndLeavesTheBarCleared)
                                QStringLiteral("10") + STX + "D.RECEIVEDATE" + US + "FieldDateRange=1/1/2015,31/31/2015" + ETX}) {
         TestSearchFrame frame;
         frame.caseNo->setText(QStringLiteral("CV-1"));
-        messages.clear();
+        boxes.messages.clear();
         frame.SetSearchString(bad);
-        EXPECT_EQ(messages, QStringList({"The saved search could not be opened."})) << bad.toStdString();
+        EXPECT_EQ(boxes.messages, QStringList({"The saved search could not be opened."})) << bad.toStdString();
         EXPECT_EQ(frame.searches, 0);
         EXPECT_EQ(frame.caseNo->text(), QString());
         EXPECT_EQ(frame.tabs()->currentIndex(), 0);
@@ -297,11 +295,11 @@ TEST_F(SearchFrameTest, UnreadableSavedSearchWarnsAndLeavesTheBarCleared)
     }
 
     TestSearchFrame frame;
-    messages.clear();
+    boxes.messages.clear();
     frame.SetSearchString(QStringLiteral("70"));
     EXPECT_EQ(frame.tabs()->currentIndex(), 0) << "a page the frame does not have means page 0";
     EXPECT_EQ(frame.searches, 1);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(boxes.messages.isEmpty());
 }
 
 TEST_F(SearchFrameTest, ClearResetsEveryPage)

@@ -12,6 +12,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/RecordViewDialog.h"
 #include "support/DatabaseTest.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -262,7 +263,8 @@ TEST_P(BoundControlsTest, RecordViewDialogPostsOrCancelsTheRecord)
     EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("Ward"));
 
     RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name"}, &form);
-    dialog.setConfirmCancel([] { return true; });
+    MessageBoxRecorder questions(MessageBoxes::Kind::Question);
+    questions.answer = true;
     dialog.createControls();
     auto *name = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("name")));
     name->selectAll();

@@ -17,7 +17,7 @@
 #include "platform/widgets/RecordViewDialog.h"
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
