@@ -95,30 +95,6 @@ QSqlQuery &DemoRowWriter::statementFor(int rows)
     return m_statements.emplace(rows, std::move(statement)).first->second;
 }
 
-DemoTransaction::DemoTransaction(SqlConnection &connection)
-    : m_connection(connection)
-{
-    m_connection.beginTransaction();
-}
-
-DemoTransaction::~DemoTransaction()
-{
-    if (!m_open || !m_connection.inTransaction())
-        return;
-    try {
-        m_connection.rollback();
-    } catch (const Exception &) {
-        // Only reached while another error unwinds; that one is reported, and the connection
-        // is dropped with its transaction.
-    }
-}
-
-void DemoTransaction::commit()
-{
-    m_connection.commit();
-    m_open = false;
-}
-
 QVariant demoScalar(SqlConnection &connection, const QString &sql)
 {
     QSqlQuery query(connection.database());
