@@ -206,7 +206,8 @@ void rebuildTable(SqlConnection &connection, const QString &table, const QString
 class ForeignKeysOff
 {
 public:
-    explicit ForeignKeysOff(SqlConnection &connection) : m_connection(connection)
+    explicit ForeignKeysOff(SqlConnection &connection)
+        : m_connection(connection)
     {
         m_connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     }
@@ -258,7 +259,8 @@ void upgradeSqliteTables(SqlConnection &connection, const QString &script)
         rebuildTable(connection, table, createSql);
     QSqlQuery check(connection.database());
     if (check.exec(QStringLiteral("PRAGMA main.foreign_key_check")) && check.next())
-        throw EDatabaseError(QStringLiteral("Table %1 has rows whose parent row is missing.").arg(check.value(0).toString()));
+        throw EDatabaseError(
+            QStringLiteral("Table %1 has rows whose parent row is missing.").arg(check.value(0).toString()));
     transaction.commit();
 }
 
@@ -400,12 +402,14 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
         upgradePostgresTables(connection, text);
     connection.executeScript(text);
     QSqlQuery record(connection.database());
-    record.prepare(connection.dialect().upsert(QStringLiteral("schemaversion"), {QStringLiteral("scriptname")},
-                                               {QStringLiteral("version"), QStringLiteral("scripthash"), QStringLiteral("applied")}));
+    record.prepare(connection.dialect().upsert(
+        QStringLiteral("schemaversion"), {QStringLiteral("scriptname")},
+        {QStringLiteral("version"), QStringLiteral("scripthash"), QStringLiteral("applied")}));
     record.bindValue(QStringLiteral(":scriptname"), name);
     record.bindValue(QStringLiteral(":version"), Version);
     record.bindValue(QStringLiteral(":scripthash"), hash);
-    record.bindValue(QStringLiteral(":applied"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    record.bindValue(QStringLiteral(":applied"),
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!record.exec())
         throw EDatabaseError(record.lastError().text());
     transaction.commit();

@@ -720,7 +720,8 @@ void TfrmTamorMain::OpenRow(const DbGrid *grid)
         return;
     }
     if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
-        MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("Opening records is not available yet."));
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Opening records is not available yet."));
 }
 
 void TfrmTamorMain::actExitExecute()
@@ -798,7 +799,8 @@ QMenu *TfrmTamorMain::currentSortMenu() const
 
 bool TfrmTamorMain::FormCloseQuery()
 {
-    return MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit?"), true);
+    return MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit?"),
+                                  true);
 }
 
 void TfrmTamorMain::closeEvent(QCloseEvent *event)

@@ -96,7 +96,8 @@ void TKvGridSorter::GridTitleButtonClick(const QString &AFieldName)
         else
             SetSortOrder(AFieldName, false);
     } catch (const EGridSorterError &) {
-        MessageBoxes::information(nullptr, QStringLiteral("Information"), QStringLiteral("This column cannot be sorted."));
+        MessageBoxes::information(nullptr, QStringLiteral("Information"),
+                                  QStringLiteral("This column cannot be sorted."));
     }
 }
 

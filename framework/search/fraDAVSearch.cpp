@@ -311,7 +311,8 @@ void TfraDAVSearch::SetSearchString(const QString &value)
         SetActivePage(0);
         pcSearchChange();
         ClearAll();
-        MessageBoxes::warning(nullptr, QApplication::applicationName(), QStringLiteral("The saved search could not be opened."));
+        MessageBoxes::warning(nullptr, QApplication::applicationName(),
+                              QStringLiteral("The saved search could not be opened."));
         return;
     }
     ExecuteSearch();

@@ -23,7 +23,7 @@ bool showMessageBox(const MessageBoxes::Box &box)
     case MessageBoxes::Kind::Question:
         return QMessageBox::question(parent, box.title, box.text, QMessageBox::Yes | QMessageBox::No,
                                      box.defaultYes ? QMessageBox::Yes : QMessageBox::No)
-            == QMessageBox::Yes;
+               == QMessageBox::Yes;
     }
     return false;
 }

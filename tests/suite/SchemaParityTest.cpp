@@ -71,8 +71,8 @@ protected:
                                               nullptr, &collation, nullptr, nullptr, nullptr);
                 // A primary key column is never null on the server, whatever SQLite allows.
                 const bool nullable = columns.value(3).toInt() == 0 && columns.value(5).toInt() == 0;
-                schema.insert(table + u'.' + name, {kinds.value(name), nullable,
-                                                    collation && qstricmp(collation, "UNOCASE") == 0});
+                schema.insert(table + u'.' + name,
+                              {kinds.value(name), nullable, collation && qstricmp(collation, "UNOCASE") == 0});
             }
         }
         return schema;
@@ -82,12 +82,13 @@ protected:
     {
         auto connection = SqlConnection::open(ownerConnectionString(suiteDatabase));
         QSqlQuery columns(rawConnection(suiteDatabase));
-        EXPECT_TRUE(columns.exec(QStringLiteral(
-            "SELECT c.table_name, c.column_name, c.is_nullable = 'YES', c.udt_name = 'citext' "
-            "FROM information_schema.columns c JOIN information_schema.tables t "
-            "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
-            "WHERE c.table_schema = '%1' AND t.table_type = 'BASE TABLE' ORDER BY c.table_name, c.ordinal_position")
-                                     .arg(suiteDatabase)));
+        EXPECT_TRUE(columns.exec(
+            QStringLiteral(
+                "SELECT c.table_name, c.column_name, c.is_nullable = 'YES', c.udt_name = 'citext' "
+                "FROM information_schema.columns c JOIN information_schema.tables t "
+                "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                "WHERE c.table_schema = '%1' AND t.table_type = 'BASE TABLE' ORDER BY c.table_name, c.ordinal_position")
+                .arg(suiteDatabase)));
         Schema schema;
         QMap<QString, QMap<QString, QString>> kinds;
         while (columns.next()) {
@@ -97,7 +98,8 @@ protected:
             if (!kinds.contains(table))
                 kinds.insert(table, fieldKinds(*connection, table));
             const QString name = columns.value(1).toString().toLower();
-            schema.insert(table + u'.' + name, {kinds[table].value(name), columns.value(2).toBool(), columns.value(3).toBool()});
+            schema.insert(table + u'.' + name,
+                          {kinds[table].value(name), columns.value(2).toBool(), columns.value(3).toBool()});
         }
         return schema;
     }
@@ -109,7 +111,7 @@ protected:
                 return QStringLiteral("missing");
             const Column c = schema.value(key);
             return c.kind + (c.nullable ? QStringLiteral(" null") : QStringLiteral(" not null"))
-                + (c.caseBlind ? QStringLiteral(" case-blind") : QString());
+                   + (c.caseBlind ? QStringLiteral(" case-blind") : QString());
         };
         QStringList keys = sqlite.keys() + postgres.keys();
         keys.removeDuplicates();

@@ -153,7 +153,8 @@ QString DatabaseTest::caseBlindText(int width) const
 {
     if (isPostgres())
         return QStringLiteral("citext");
-    return width > 0 ? QStringLiteral("VARCHAR(%1) COLLATE UNOCASE").arg(width) : QStringLiteral("TEXT COLLATE UNOCASE");
+    return width > 0 ? QStringLiteral("VARCHAR(%1) COLLATE UNOCASE").arg(width)
+                     : QStringLiteral("TEXT COLLATE UNOCASE");
 }
 
 QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)

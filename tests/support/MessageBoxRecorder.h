@@ -58,12 +58,18 @@ private:
 class ErrorBoxRecorder : public MessageBoxRecorder
 {
 public:
-    ErrorBoxRecorder() : MessageBoxRecorder(MessageBoxes::Kind::Error) {}
+    ErrorBoxRecorder()
+        : MessageBoxRecorder(MessageBoxes::Kind::Error)
+    {
+    }
 };
 
 // The information boxes alone.
 class InformationBoxRecorder : public MessageBoxRecorder
 {
 public:
-    InformationBoxRecorder() : MessageBoxRecorder(MessageBoxes::Kind::Information) {}
+    InformationBoxRecorder()
+        : MessageBoxRecorder(MessageBoxes::Kind::Information)
+    {
+    }
 };

@@ -194,7 +194,9 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
 
     QListWidgetItem *item = select(*list, QStringLiteral("Search 3"));
     EXPECT_FALSE(list->lvSavedSearchesEdited(item, QStringLiteral("SEARCH 1")));
-    EXPECT_EQ(boxes.messages, QStringList({"A search with the name you specified already exists.\r\nSpecify a different search name."}));
+    EXPECT_EQ(
+        boxes.messages,
+        QStringList({"A search with the name you specified already exists.\r\nSpecify a different search name."}));
     EXPECT_EQ(item->text(), QStringLiteral("Search 3"));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
 

@@ -373,7 +373,8 @@ TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSear
         const QString whereBefore = module->tblDocMain->sql().whereLine();
         pressHere(Qt::Key_F8);
         EXPECT_EQ(boxes.messages, QStringList({QStringLiteral("Receive Date: '%1' is not a valid date.\n\n"
-                                                              "Correct it or clear it, then search again.").arg(typed)}));
+                                                              "Correct it or clear it, then search again.")
+                                                   .arg(typed)}));
         EXPECT_EQ(module->tblDocMain->sql().whereLine(), whereBefore) << "no search ran";
         EXPECT_EQ(QApplication::focusWidget(), from);
         pressHere(Qt::Key_F9);

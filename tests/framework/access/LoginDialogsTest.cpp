@@ -184,7 +184,8 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     fill(*dialog, "tamor2024", "goodpass1", "goodpass2");
     dialog->btnOK->click();
     ASSERT_EQ(warnings.messages.size(), 1);
-    EXPECT_EQ(warnings.messages[0], QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
+    EXPECT_EQ(warnings.messages[0],
+              QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
     EXPECT_EQ(dialog->edtOldPassword->text(), QStringLiteral("TAMOR2024"));
     EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
     EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());

@@ -67,8 +67,7 @@ protected:
         const QString share = root.filePath(QStringLiteral("share"));
         return std::make_unique<TKvHtmlHelp>(TKvHtmlHelp::Environment{
             std::make_unique<FakeViewer>(log),
-            [share](const QString &path) { return path.startsWith(share + QLatin1Char('/')); },
-            tempFolder});
+            [share](const QString &path) { return path.startsWith(share + QLatin1Char('/')); }, tempFolder});
     }
 
     QTemporaryDir root;
@@ -187,7 +186,7 @@ TEST_F(KvHtmlHelpTest, MissingFileShowsTheBoxAndOpensNothing)
     const QString missing = root.filePath(QStringLiteral("local/Nothing.chm"));
     help->OpenHTMLHelpFile(nullptr, missing, HH_DISPLAY_TOC, 0);
     EXPECT_EQ(errors.messages, QStringList{QStringLiteral("The help file %1 is not installed in the help folder %2.")
-                                      .arg(QFileInfo(missing).fileName(), QFileInfo(missing).absolutePath())});
+                                               .arg(QFileInfo(missing).fileName(), QFileInfo(missing).absolutePath())});
     EXPECT_TRUE(log.opened.isEmpty());
 }
 

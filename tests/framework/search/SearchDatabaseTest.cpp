@@ -277,7 +277,9 @@ TEST_P(SearchDatabaseTest, ResultsAreLimitedAndTheFrameSaysSo)
     EXPECT_EQ(data.recordCount(), 1000);
     EXPECT_EQ(count->text(), QStringLiteral("1000"));
     EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(boxes.messages, QStringList({"Requested search was limited to the first 1000 matches.\r\n\t     Please be more specific."}));
+    EXPECT_EQ(
+        boxes.messages,
+        QStringList({"Requested search was limited to the first 1000 matches.\r\n\t     Please be more specific."}));
     EXPECT_EQ(completed, 1);
 
     frame.edit->setText(QStringLiteral("Name 99"));
@@ -291,7 +293,8 @@ TEST_P(SearchDatabaseTest, ResultsAreLimitedAndTheFrameSaysSo)
     EXPECT_EQ(count->text(), QStringLiteral("11"));
     EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(Qt::red)) << "exactly the limit";
     EXPECT_EQ(boxes.messages.size(), 2);
-    EXPECT_TRUE(boxes.messages.last().startsWith(QStringLiteral("Requested search was limited to the first 11 matches.")));
+    EXPECT_TRUE(
+        boxes.messages.last().startsWith(QStringLiteral("Requested search was limited to the first 11 matches.")));
     frame.FilterList()->SetResultsLimit(12);
     frame.ExecuteSearch();
     EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red)) << "one row under the limit";

@@ -115,10 +115,7 @@ public:
 class SearchFrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy"));
-    }
+    void SetUp() override { FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy")); }
 
     MessageBoxRecorder boxes;
 };

@@ -25,7 +25,9 @@ protected:
 
     static void insert(SqlConnection &on, const QString &key)
     {
-        on.execute(QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid) VALUES ('%1', 'G', '%1')").arg(key));
+        on.execute(
+            QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid) VALUES ('%1', 'G', '%1')")
+                .arg(key));
     }
 
     // The keys stored, in order, as a separate connection sees them.
