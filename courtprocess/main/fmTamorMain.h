@@ -25,7 +25,7 @@ class TKvGridSorter;
 // The application's main window: logs the user in when first shown, decides from the user's
 // rights what may be seen and done, and lists documents and writs of execution, each with its
 // search bar, result grid and saved-search list.
-class TfrmTamorMain : public TNoxThemeForm
+class TfrmTamorMain : public TNoxThemeForm, public Ui::TfrmTamorMain
 {
     Q_OBJECT
 
@@ -91,7 +91,6 @@ public:
 
     void setVisible(bool visible) override;
 
-    std::unique_ptr<Ui::TfrmTamorMain> ui;
 
 public Q_SLOTS:
     void pcTabsChange();

@@ -16,7 +16,7 @@ using TKvSaveSearchEvent = std::function<void(const QString &ASearchState, const
 // advanced page with the search summary, Search (F8), Save Search (F9), Clear (F10), the result
 // count and "Adv Search". Owns the filter list that turns the fields into the grid query's
 // condition; produces and consumes the search state string of saved searches.
-class TfraDAVSearch : public QWidget
+class TfraDAVSearch : public QWidget, public Ui::TfraDAVSearch
 {
     Q_OBJECT
 
@@ -70,7 +70,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    std::unique_ptr<Ui::TfraDAVSearch> ui;
 
 private:
     void pcSearchChange();

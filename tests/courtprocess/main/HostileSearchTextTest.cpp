@@ -4,6 +4,7 @@
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "framework/search/KvSearchLib.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,13 +77,13 @@ protected:
     // Pastes the text over the plaintiff edit's contents with real keys, then presses Enter.
     void pasteAndSearch(QWidget &frame, const QString &text)
     {
-        auto *pages = frame.findChild<QTabWidget *>(QStringLiteral("pcSearch"));
+        auto *pages = component<QTabWidget>(frame, "pcSearch");
         ASSERT_TRUE(pages);
         for (int i = 0; i < pages->count(); ++i) {
             if (pages->tabText(i).startsWith(QLatin1String("Complainants")))
                 pages->setCurrentIndex(i);
         }
-        auto *edit = frame.findChild<QLineEdit *>(QStringLiteral("edtPlaintiff"));
+        auto *edit = component<QLineEdit>(frame, "edtPlaintiff");
         ASSERT_TRUE(edit);
         edit->setFocus();
         QGuiApplication::clipboard()->setText(text);
@@ -168,7 +169,7 @@ TEST_P(HostileSearchTextTest, SavedSearchWithAnOverlongValue)
     documents.SetSearchString(QString(saved).replace(QStringLiteral("FieldString=SMITH"), QStringLiteral("FieldString=") + overlong));
     EXPECT_TRUE(boxes.messages.isEmpty()) << brief(boxes.messages);
     EXPECT_TRUE(errors.messages.isEmpty()) << brief(errors.messages);
-    const QString kept = documents.findChild<QLineEdit *>(QStringLiteral("edtPlaintiff"))->text();
+    const QString kept = component<QLineEdit>(documents, "edtPlaintiff")->text();
     EXPECT_EQ(kept.size(), 255);
     EXPECT_TRUE(overlong.startsWith(kept));
     EXPECT_TRUE(tblDocMain->isActive());

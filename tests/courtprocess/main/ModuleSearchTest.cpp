@@ -8,6 +8,7 @@
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/search/KvSearchLib.h"
 #include "platform/dataset/Field.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -85,9 +86,9 @@ TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
     EXPECT_TRUE(docs.SearchForTMRNumber(QStringLiteral("HC15TMR900001CLD")));
     EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Zzyzx, Quentin"));
 
-    docs.findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
-    docs.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(QStringLiteral("ZZYZX"));
-    docs.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+    component<QTabWidget>(docs, "pcSearch")->setCurrentIndex(1);
+    component<QLineEdit>(docs, "edtSubjectName")->setText(QStringLiteral("ZZYZX"));
+    component<QAction>(docs, "actApply")->trigger();
     EXPECT_EQ(module->tblDocMain->recordCount(), 1);
 }
 
@@ -124,7 +125,7 @@ TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
     TfraSavedSearches mobile(TSavedSearchesSetup::FromAccess(access, true));
     list.SetProgramName(QStringLiteral("RADAVUVOD"));
     mobile.SetProgramName(QStringLiteral("RADAVUVOD"));
-    auto *view = list.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
+    auto *view = component<QListWidget>(list, "lvSavedSearches");
     EXPECT_EQ(view->count(), 0);
 
     const struct { const char *user, *perNo, *shown; } logins[] = {{"CLERK", "1001", "Clerk's search"},
@@ -134,7 +135,7 @@ TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
         EXPECT_EQ(list.PerNo(), QLatin1String(login.perNo));
         ASSERT_EQ(view->count(), 1) << login.user;
         EXPECT_EQ(view->item(0)->text(), QLatin1String(login.shown));
-        EXPECT_EQ(mobile.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"))->count(), 0);
+        EXPECT_EQ(component<QListWidget>(mobile, "lvSavedSearches")->count(), 0);
     }
     access.Logout();
 }

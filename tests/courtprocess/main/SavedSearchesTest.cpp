@@ -6,6 +6,7 @@
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QTest>
@@ -93,7 +94,7 @@ protected:
 
     static QListWidget *view(TfraSavedSearches &list)
     {
-        return list.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
+        return component<QListWidget>(list, "lvSavedSearches");
     }
 
     static QStringList captions(TfraSavedSearches &list)
@@ -163,10 +164,10 @@ TEST_P(SavedSearchesTest, SavingTakesTheSmallestFreeNumberAndKeepsTheStateExactl
     };
     list->OnOpenSearch = [&](const QString &state) { bar.SetSearchString(state); };
 
-    auto *tabs = bar.findChild<QTabWidget *>(QStringLiteral("pcSearch"));
+    auto *tabs = component<QTabWidget>(bar, "pcSearch");
     tabs->setCurrentIndex(1);
-    bar.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(QStringLiteral("SMITH"));
-    bar.findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    component<QLineEdit>(bar, "edtSubjectName")->setText(QStringLiteral("SMITH"));
+    component<QAction>(bar, "actSave")->trigger();
 
     EXPECT_EQ(captions(*list), QStringList({"search 1", "Search 2", "Search 3"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"search 1", "Search 2", "Search 3"}));
@@ -174,13 +175,13 @@ TEST_P(SavedSearchesTest, SavingTakesTheSmallestFreeNumberAndKeepsTheStateExactl
     EXPECT_EQ(storedState(QStringLiteral("1001"), QStringLiteral("Search 2")), barState) << "stored as the bar gave it";
 
     // Reopening in a cleared bar on another page restores the page, the field and the result.
-    bar.findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
+    component<QAction>(bar, "actClearAll")->trigger();
     tabs->setCurrentIndex(3);
     list->RefreshSavedList();
     select(*list, QStringLiteral("Search 2"));
     list->OpenSelectedSearch();
     EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_EQ(bar.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->text(), QStringLiteral("SMITH"));
+    EXPECT_EQ(component<QLineEdit>(bar, "edtSubjectName")->text(), QStringLiteral("SMITH"));
     EXPECT_EQ(column(*tblDocMain, QStringLiteral("NAME")), QStringList({"Smith", "SMITHERS"}));
     EXPECT_EQ(bar.SearchString(), barState);
 }
@@ -210,7 +211,7 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
     const auto renameInPlace = [&](const QString &caption, const QString &typed) {
         list->show();
         select(*list, caption);
-        list->findChild<QAction *>(QStringLiteral("miSavedSearchRename"))->trigger();
+        component<QAction>(*list, "miSavedSearchRename")->trigger();
         QApplication::processEvents();
         auto *editor = view(*list)->viewport()->findChild<QLineEdit *>();
         ASSERT_TRUE(editor);
@@ -294,7 +295,7 @@ TEST_P(SavedSearchesTest, DeleteKeyAndMenuEntryAskBeforeDeleting)
     QTest::keyClick(view(*list), Qt::Key_Delete);
     EXPECT_EQ(boxes.messages, QStringList({"Delete saved search 'Search 3'?"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
-    list->findChild<QAction *>(QStringLiteral("miSavedSearchDelete"))->trigger();
+    component<QAction>(*list, "miSavedSearchDelete")->trigger();
     EXPECT_EQ(boxes.messages.size(), 2) << "the menu entry asks too";
     EXPECT_EQ(captions(*list), QStringList({"Search 1", "Search 3"}));
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QDate>
@@ -23,7 +24,7 @@ namespace {
 template<typename Widget = QLineEdit>
 Widget *child(QWidget &frame, const char *name)
 {
-    auto *widget = frame.findChild<Widget *>(QLatin1String(name));
+    auto *widget = component<Widget>(frame, QLatin1String(name));
     EXPECT_TRUE(widget) << name;
     return widget;
 }

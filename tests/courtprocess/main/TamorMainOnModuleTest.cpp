@@ -13,6 +13,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Components.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,7 +148,7 @@ protected:
     template<typename Widget = QLineEdit>
     Widget *inDocsBar(const char *name) const
     {
-        auto *widget = docsBar()->findChild<Widget *>(QLatin1String(name));
+        auto *widget = component<Widget>(*docsBar(), QLatin1String(name));
         EXPECT_TRUE(widget) << name;
         return widget;
     }
@@ -171,20 +172,20 @@ protected:
     TfraDAVSearch *docsBar() const { return window->fraTMRDocsSearch(); }
     QListWidget *docsList() const
     {
-        return window->fraDocsSavedSearches()->findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
+        return component<QListWidget>(*window->fraDocsSavedSearches(), "lvSavedSearches");
     }
 
     // A subject-name search typed into the documents bar and run with its Search button.
     void searchSubject(const QString &name)
     {
-        docsBar()->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
-        docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(name);
-        QTest::mouseClick(docsBar()->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
+        component<QTabWidget>(*docsBar(), "pcSearch")->setCurrentIndex(1);
+        component<QLineEdit>(*docsBar(), "edtSubjectName")->setText(name);
+        QTest::mouseClick(component<QPushButton>(*docsBar(), "btnApply"), Qt::LeftButton);
     }
 
     QStringList gridColumn(const QString &title) const
     {
-        const DbGrid *grid = window->ui->dbgrReceipts;
+        const DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
         QStringList texts;
         for (int column = 0; column < grid->model()->columnCount(); ++column) {
             if (grid->model()->headerData(column, Qt::Horizontal).toString() != title)
@@ -225,18 +226,18 @@ TEST_P(TamorMainOnModule, ASubjectSearchFillsTheDocumentsGrid)
     ASSERT_NE(dynamic_cast<TfraTMRExecsSearch *>(window->fraTMRExecsSearch()), nullptr);
     EXPECT_TRUE(gridColumn(QStringLiteral("Name")).isEmpty()) << "the list starts empty";
     // The search group box makes room for the bar's fields.
-    docsBar()->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
+    component<QTabWidget>(*docsBar(), "pcSearch")->setCurrentIndex(1);
     QApplication::processEvents();
-    const auto *nameEdit = docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"));
+    const auto *nameEdit = component<QLineEdit>(*docsBar(), "edtSubjectName");
     EXPECT_GE(nameEdit->height(), nameEdit->minimumSizeHint().height());
 
     searchSubject(QStringLiteral("ADAMS"));
     // Served documents stay hidden while the status filter is on.
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMSON, PAUL"}));
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")), QStringList({"HC15TMR000001CLD", "HC15TMR000003NON"}));
-    EXPECT_EQ(QApplication::focusWidget(), window->ui->dbgrReceipts);
+    EXPECT_EQ(QApplication::focusWidget(), component<DbGrid>(*window, "dbgrReceipts"));
 
-    window->ui->ViewSatSvdProcesses->trigger();
+    component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMS, MARY", "ADAMSON, PAUL"}));
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
     EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
@@ -252,7 +253,7 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
     const QString state = docsBar()->SearchString();
     const QStringList rows = gridColumn(QStringLiteral("Document No"));
     ASSERT_EQ(rows.size(), 2);
-    auto *save = docsBar()->findChild<QPushButton *>(QStringLiteral("btnSave"));
+    auto *save = component<QPushButton>(*docsBar(), "btnSave");
     ASSERT_TRUE(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(listCaptions(), QStringList({"Search 1"}));
@@ -262,13 +263,13 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
     // Another search, then the bar cleared: the saved one brings back its state and its rows.
     searchSubject(QStringLiteral("BAKER"));
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
-    QTest::mouseClick(docsBar()->findChild<QPushButton *>(QStringLiteral("btnClearAll")), Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(*docsBar(), "btnClearAll"), Qt::LeftButton);
     EXPECT_NE(docsBar()->SearchString(), state);
 
     docsList()->setCurrentRow(0);
-    window->fraDocsSavedSearches()->findChild<QAction *>(QStringLiteral("miSavedSearchOpen"))->trigger();
+    component<QAction>(*window->fraDocsSavedSearches(), "miSavedSearchOpen")->trigger();
     EXPECT_EQ(docsBar()->SearchString(), state);
-    EXPECT_EQ(docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->text(), "ADAMS");
+    EXPECT_EQ(component<QLineEdit>(*docsBar(), "edtSubjectName")->text(), "ADAMS");
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")), rows);
 
     // A new window of the same user finds the search in its list.
@@ -290,7 +291,7 @@ TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
     ASSERT_TRUE(window->isVisible());
     EXPECT_TRUE(listCaptions().isEmpty());
     searchSubject(QStringLiteral("ADAMS"));
-    QTest::mouseClick(docsBar()->findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(*docsBar(), "btnSave"), Qt::LeftButton);
     EXPECT_TRUE(listCaptions().isEmpty());
     EXPECT_EQ(storedSearches(), 1);
 }
@@ -298,18 +299,18 @@ TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
 TEST_P(TamorMainOnModule, HidingTheSavedSearchesKeepsTheGrids)
 {
     showWindow();
-    QAction *entry = window->ui->miShowHideSavedSearches;
+    QAction *entry = component<QAction>(*window, "miShowHideSavedSearches");
     entry->trigger();
     EXPECT_TRUE(window->fraDocsSavedSearches()->isHidden());
     EXPECT_TRUE(window->fraExecsSavedSearches()->isHidden());
-    EXPECT_TRUE(window->ui->dbgrReceipts->isVisible());
+    EXPECT_TRUE(component<DbGrid>(*window, "dbgrReceipts")->isVisible());
     EXPECT_EQ(entry->text(), "Show Saved Sea&rches");
     // From the other tab, where the documents list is off screen, both come back.
-    window->ui->pcTabs->setCurrentWidget(window->ui->tabExecutions);
+    component<QTabWidget>(*window, "pcTabs")->setCurrentWidget(component<QWidget>(*window, "tabExecutions"));
     entry->trigger();
     EXPECT_FALSE(window->fraDocsSavedSearches()->isHidden());
     EXPECT_TRUE(window->fraExecsSavedSearches()->isVisible());
-    EXPECT_TRUE(window->ui->dbgrExecutions->isVisible());
+    EXPECT_TRUE(component<DbGrid>(*window, "dbgrExecutions")->isVisible());
     EXPECT_EQ(entry->text(), "Hide Saved Sea&rches");
 }
 
@@ -349,7 +350,7 @@ TEST_P(TamorMainOnModule, ATypedDateIsKeptAndSearchedForWhenLeftBySearchEnterOrT
     typeHere(QStringLiteral("2/28/2025"));
     pressHere(Qt::Key_F8);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"FEBRUARY, LAST", "MARCH, FIRST", "MARCH, SECOND"}));
-    EXPECT_EQ(QApplication::focusWidget(), window->ui->dbgrReceipts);
+    EXPECT_EQ(QApplication::focusWidget(), component<DbGrid>(*window, "dbgrReceipts"));
     EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
@@ -395,7 +396,7 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     typeHere(QStringLiteral("ADAMS"));
     pressHere(Qt::Key_Return);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMSON, PAUL"}));
-    DbGrid *grid = window->ui->dbgrReceipts;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     ASSERT_EQ(QApplication::focusWidget(), grid);
 
     QTest::keyClick(grid, Qt::Key_F9);
@@ -422,7 +423,7 @@ TEST_P(TamorMainOnModule, TabAndShiftTabLeaveTheGridForTheOtherControls)
 {
     showWindow();
     searchSubject(QStringLiteral("ADAMS"));
-    DbGrid *grid = window->ui->dbgrReceipts;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     ASSERT_EQ(QApplication::focusWidget(), grid);
     const QModelIndex current = grid->currentIndex();
 
@@ -501,7 +502,7 @@ TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
     EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 0) << "Esc closed the list only";
     pressHere(Qt::Key_Escape);
     EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 1);
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Escape);
     EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 2);
     EXPECT_TRUE(window->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "framework/access/fmLoginDialog.h"
 #include "platform/system/Exceptions.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,17 +45,17 @@ std::unique_ptr<TfrmLoginDialog> shownLoginDialog(bool allowChange)
 TEST(LoginDialogTest, TypingIsUpperCaseAndEnterMovesOnThenLogsIn)
 {
     auto dialog = shownLoginDialog(true);
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtUserName);
-    EXPECT_EQ(dialog->edtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog->edtPassword->maxLength(), 15);
-    type(dialog->edtUserName, QStringLiteral("clerk"));
-    EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
-    key(dialog->edtUserName, Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), component<QLineEdit>(*dialog, "edtUserName"));
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->maxLength(), 15);
+    type(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("clerk"));
+    EXPECT_EQ(component<QLineEdit>(*dialog, "edtUserName")->text(), QStringLiteral("CLERK"));
+    key(component<QLineEdit>(*dialog, "edtUserName"), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtPassword);
-    type(dialog->edtPassword, QStringLiteral("Tamor2024"));
-    EXPECT_EQ(dialog->edtPassword->text(), QStringLiteral("TAMOR2024"));
-    key(dialog->edtPassword, Qt::Key_Enter);
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtPassword"));
+    type(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("Tamor2024"));
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->text(), QStringLiteral("TAMOR2024"));
+    key(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Enter);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->xbModalResult);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -64,14 +65,14 @@ TEST(LoginDialogTest, EnterOnTheCheckBoxLogsInAndEscCancelsEverywhere)
 {
     {
         auto dialog = shownLoginDialog(true);
-        dialog->ckRequestChangePassword->setChecked(true);
-        key(dialog->ckRequestChangePassword, Qt::Key_Return);
+        component<QCheckBox>(*dialog, "ckRequestChangePassword")->setChecked(true);
+        key(component<QCheckBox>(*dialog, "ckRequestChangePassword"), Qt::Key_Return);
         EXPECT_TRUE(dialog->xbModalResult);
         EXPECT_TRUE(dialog->RequestChangePassword());
     }
     for (const char *editName : {"edtUserName", "edtPassword", "ckRequestChangePassword"}) {
         auto dialog = shownLoginDialog(true);
-        auto *control = dialog->findChild<QWidget *>(QString::fromLatin1(editName));
+        auto *control = component<QWidget>(*dialog, QString::fromLatin1(editName));
         ASSERT_NE(control, nullptr);
         key(control, Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible()) << editName;
@@ -79,7 +80,7 @@ TEST(LoginDialogTest, EnterOnTheCheckBoxLogsInAndEscCancelsEverywhere)
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << editName;
     }
     auto dialog = shownLoginDialog(true);
-    dialog->btnCancel->click();
+    component<QPushButton>(*dialog, "btnCancel")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->xbModalResult);
 }
@@ -107,10 +108,10 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
         auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
-        type(dialog->edtUserName, QStringLiteral("deputy"));
-        type(dialog->edtPassword, QStringLiteral("pw1"));
-        dialog->ckRequestChangePassword->setChecked(true);
-        dialog->btnLogin->click();
+        type(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("deputy"));
+        type(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("pw1"));
+        component<QCheckBox>(*dialog, "ckRequestChangePassword")->setChecked(true);
+        component<QPushButton>(*dialog, "btnLogin")->click();
     });
     QString user;
     QString password;
@@ -123,7 +124,7 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
 
     QTimer::singleShot(0, [] {
         if (auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget()))
-            key(dialog->edtPassword, Qt::Key_Escape);
+            key(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Escape);
     });
     EXPECT_FALSE(ShowLoginDialog(QStringLiteral("Tamor Process"), false, user, change, password));
     EXPECT_FALSE(change);
@@ -146,9 +147,9 @@ protected:
     void fill(TfrmChangePasswordDlg &dialog, const char *oldPassword, const char *newPassword, const char *confirmation)
     {
         if (dialog.RequireOldPassword())
-            type(dialog.edtOldPassword, QString::fromLatin1(oldPassword));
-        type(dialog.edtNewPassword, QString::fromLatin1(newPassword));
-        type(dialog.edtConfirmNewPassword, QString::fromLatin1(confirmation));
+            type(component<DbEdit>(dialog, "edtOldPassword"), QString::fromLatin1(oldPassword));
+        type(component<DbEdit>(dialog, "edtNewPassword"), QString::fromLatin1(newPassword));
+        type(component<DbEdit>(dialog, "edtConfirmNewPassword"), QString::fromLatin1(confirmation));
     }
 
     MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
@@ -158,22 +159,22 @@ TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
 {
     createModule();
     auto dialog = shownDialog(true);
-    EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
-    EXPECT_FALSE(dialog->pnlMessage->isVisible());
-    for (const QLineEdit *edit : {dialog->edtOldPassword, dialog->edtNewPassword, dialog->edtConfirmNewPassword}) {
+    EXPECT_EQ(component<QLineEdit>(*dialog, "edtUserName")->text(), QStringLiteral("CLERK"));
+    EXPECT_FALSE(component<QFrame>(*dialog, "pnlMessage")->isVisible());
+    for (const QLineEdit *edit : {component<DbEdit>(*dialog, "edtOldPassword"), component<DbEdit>(*dialog, "edtNewPassword"), component<DbEdit>(*dialog, "edtConfirmNewPassword")}) {
         EXPECT_EQ(edit->maxLength(), 15);
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     }
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtOldPassword"));
     fill(*dialog, "wrong2024", "goodpass1", "goodpass1");
-    EXPECT_EQ(dialog->edtNewPassword->text(), QStringLiteral("GOODPASS1"));
-    dialog->btnOK->click();
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtNewPassword")->text(), QStringLiteral("GOODPASS1"));
+    component<QPushButton>(*dialog, "btnOK")->click();
     EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("The old password is incorrect.")});
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->edtOldPassword->text().isEmpty());
-    EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
-    EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtOldPassword")->text().isEmpty());
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtNewPassword")->text().isEmpty());
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtConfirmNewPassword")->text().isEmpty());
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtOldPassword"));
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")));
 }
 
@@ -182,30 +183,30 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     createModule();
     auto dialog = shownDialog(true);
     fill(*dialog, "tamor2024", "goodpass1", "goodpass2");
-    dialog->btnOK->click();
+    component<QPushButton>(*dialog, "btnOK")->click();
     ASSERT_EQ(warnings.messages.size(), 1);
     EXPECT_EQ(warnings.messages[0],
               QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
-    EXPECT_EQ(dialog->edtOldPassword->text(), QStringLiteral("TAMOR2024"));
-    EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
-    EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtOldPassword")->text(), QStringLiteral("TAMOR2024"));
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtNewPassword")->text().isEmpty());
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtConfirmNewPassword")->text().isEmpty());
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtNewPassword"));
 
     // The server's password rules speak through the box.
-    type(dialog->edtNewPassword, QStringLiteral("short1"));
-    type(dialog->edtConfirmNewPassword, QStringLiteral("short1"));
-    dialog->btnOK->click();
+    type(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("short1"));
+    type(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("short1"));
+    component<QPushButton>(*dialog, "btnOK")->click();
     ASSERT_EQ(warnings.messages.size(), 2);
     EXPECT_EQ(warnings.messages[1], QStringLiteral("The password must be at least 8 characters long."));
     EXPECT_TRUE(dialog->isVisible());
 
     // Enter moves from the new password to the confirmation and presses OK there.
-    dialog->edtNewPassword->setFocus();
-    type(dialog->edtNewPassword, QStringLiteral("goodpass1"));
-    key(dialog->edtNewPassword, Qt::Key_Return);
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtConfirmNewPassword);
-    type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass1"));
-    key(dialog->edtConfirmNewPassword, Qt::Key_Return);
+    component<DbEdit>(*dialog, "edtNewPassword")->setFocus();
+    type(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass1"));
+    key(component<DbEdit>(*dialog, "edtNewPassword"), Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtConfirmNewPassword"));
+    type(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass1"));
+    key(component<DbEdit>(*dialog, "edtConfirmNewPassword"), Qt::Key_Return);
     EXPECT_EQ(warnings.messages.size(), 2);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("GOODPASS1")));
@@ -215,12 +216,12 @@ TEST_P(ChangePasswordDialogTest, WithoutTheOldPasswordItsPanelIsHidden)
 {
     createModule();
     auto dialog = shownDialog(false, QStringLiteral("Your password has expired and must be changed."));
-    EXPECT_FALSE(dialog->pnlOldPassword->isVisible());
-    EXPECT_TRUE(dialog->pnlMessage->isVisible());
-    EXPECT_EQ(dialog->lblMessage->text(), QStringLiteral("Your password has expired and must be changed."));
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
+    EXPECT_FALSE(component<QFrame>(*dialog, "pnlOldPassword")->isVisible());
+    EXPECT_TRUE(component<QFrame>(*dialog, "pnlMessage")->isVisible());
+    EXPECT_EQ(component<QLabel>(*dialog, "lblMessage")->text(), QStringLiteral("Your password has expired and must be changed."));
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtNewPassword"));
     fill(*dialog, nullptr, "goodpass1", "goodpass1");
-    dialog->btnOK->click();
+    component<QPushButton>(*dialog, "btnOK")->click();
     EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
@@ -266,15 +267,15 @@ TEST_P(ChangePasswordDialogTest, ShowChangePasswordDialogReturnsOk)
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        type(dialog->edtNewPassword, QStringLiteral("goodpass2"));
-        type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass2"));
-        dialog->btnOK->click();
+        type(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass2"));
+        type(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass2"));
+        component<QPushButton>(*dialog, "btnOK")->click();
     });
     EXPECT_TRUE(ShowChangePasswordDialog(QStringLiteral("deputy"), false, QString()));
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("DEPUTY"), QStringLiteral("GOODPASS2")));
     QTimer::singleShot(0, [] {
         if (auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget()))
-            dialog->btnCancel->click();
+            component<QPushButton>(*dialog, "btnCancel")->click();
     });
     EXPECT_FALSE(ShowChangePasswordDialog(QStringLiteral("deputy"), true, QString()));
 }

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include "platform/system/Exceptions.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST_P(SearchDatabaseTest, ResultsAreLimitedAndTheFrameSaysSo)
     int completed = 0;
     frame.OnSearchComplete = [&](TfraDAVSearch *) { ++completed; };
     frame.ExecuteSearch();
-    auto *count = frame.findChild<QLabel *>(QStringLiteral("lblResultCount"));
+    auto *count = component<QLabel>(frame, "lblResultCount");
     EXPECT_EQ(data.recordCount(), 1000);
     EXPECT_EQ(count->text(), QStringLiteral("1000"));
     EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(Qt::red));

@@ -18,6 +18,7 @@
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -186,7 +187,7 @@ protected:
     {
         window->show();
         QApplication::setActiveWindow(window.get());
-        window->findChild<QLineEdit *>(QStringLiteral("first"))->setFocus(Qt::OtherFocusReason);
+        component<QLineEdit>(*window, "first")->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
     }
 
