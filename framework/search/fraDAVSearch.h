@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/search/KvFilterLists.h"
+#include "framework/search/FilterLists.h"
 #include "ui_fraDAVSearch.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "framework/search/KvFilterLists.h"
+#include "framework/search/FilterLists.h"
 #include "framework/search/KvSoundex.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/dataset/Dataset.h"
