@@ -1,0 +1,221 @@
+// A record lock's take and release against the engine's bare primitive:
+// - SQLite: flock(LOCK_EX | LOCK_NB) on a lock file that is created and removed again, as a
+//   lock file per row must be (the registry's lock leaves nothing behind either); for scale,
+//   the same on a file that stays is reported too;
+// - PostgreSQL: pg_try_advisory_lock and pg_advisory_unlock, each a statement prepared once, on
+//   a connection of the application role (skipped unless TAMORIX_PG_PORT names a cluster, as
+//   scripts/test sets it; TAMORIX_PG_HOST and TAMORIX_PG_USER as there).
+// The "ratio" counter is record-lock time / bare time, both measured in the same iteration.
+
+#include "framework/data/KvRecordLock.h"
+#include "platform/sql/SqlConnection.h"
+#include "suite/SuiteSchema.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLocksPerRun = 1000;
+const int kOwner = 0;
+
+double seconds(const std::function<void()> &run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// kLocksPerRun takes and releases through the connection's registry, each on another row.
+void recordLocks(SqlConnection &connection)
+{
+    const auto locks = RecordLocks::of(connection);
+    for (int i = 0; i < kLocksPerRun; ++i) {
+        const QString name = locks->lock(&kOwner, QStringLiteral("tamor"), QStringLiteral("Receipts"), QString::number(i));
+        locks->unlock(&kOwner, name);
+    }
+}
+
+void compare(benchmark::State &state, const std::function<void()> &bare, const std::function<void()> &lock)
+{
+    double bareSeconds = 0;
+    double lockSeconds = 0;
+    for (auto _ : state) {
+        bareSeconds += seconds(bare);
+        lockSeconds += seconds(lock);
+    }
+    const double runs = double(state.iterations()) * kLocksPerRun;
+    state.counters["bare_us"] = bareSeconds * 1e6 / runs;
+    state.counters["lock_us"] = lockSeconds * 1e6 / runs;
+    state.counters["ratio"] = bareSeconds > 0 ? lockSeconds / bareSeconds : 0;
+}
+
+// ---------------------------------------------------------------- SQLite
+
+struct SqliteFixture
+{
+    QTemporaryDir folder;
+    std::unique_ptr<SqlConnection> connection;
+
+    SqliteFixture()
+        : connection(SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path())))
+    {
+    }
+
+    static SqliteFixture &instance()
+    {
+        static SqliteFixture fixture;
+        return fixture;
+    }
+};
+
+// open, flock, (unlink), close: the least a lock file per row costs.
+void bareFlocks(bool removeFile)
+{
+    const QByteArray path = QFile::encodeName(SqliteFixture::instance().folder.filePath(QStringLiteral("bare.lock")));
+    for (int i = 0; i < kLocksPerRun; ++i) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
+            std::abort();
+        if (removeFile)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+void BM_SqliteRecordLockVsFlock(benchmark::State &state)
+{
+    compare(state, [] { bareFlocks(true); }, [] { recordLocks(*SqliteFixture::instance().connection); });
+}
+
+void BM_SqliteRecordLockVsKeptFileFlock(benchmark::State &state)
+{
+    compare(state, [] { bareFlocks(false); }, [] { recordLocks(*SqliteFixture::instance().connection); });
+}
+
+// ---------------------------------------------------------------- PostgreSQL
+
+struct PostgresFixture
+{
+    QString host = qEnvironmentVariable("TAMORIX_PG_HOST", QStringLiteral("127.0.0.1"));
+    int port = qEnvironmentVariableIntValue("TAMORIX_PG_PORT");
+    QString user = qEnvironmentVariable("TAMORIX_PG_USER", QStringLiteral("postgres"));
+    QString database = QStringLiteral("tmx_bench_recordlock_%1").arg(getpid());
+    std::unique_ptr<SqlConnection> connection;
+    QSqlQuery tryLock;
+    QSqlQuery unlock;
+    QString error;
+
+    PostgresFixture()
+    {
+        if (port <= 0) {
+            error = QStringLiteral("TAMORIX_PG_PORT is not set: no PostgreSQL cluster");
+            return;
+        }
+        if (!onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1").arg(database)))
+            return;
+        try {
+            auto admin = SqlConnection::open(connectionString(user, QStringLiteral("kvadmin")));
+            SuiteSchema::bootstrap(*admin);
+            SqlConnection::open(connectionString(user, QStringLiteral("tamor"))); // makes the schema
+            connection = SqlConnection::open(connectionString(QStringLiteral("tamorix_app"), QStringLiteral("tamor")));
+        } catch (const std::exception &failure) {
+            error = QString::fromUtf8(failure.what());
+            return;
+        }
+        tryLock = QSqlQuery(connection->database());
+        unlock = QSqlQuery(connection->database());
+        if (!tryLock.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?)"))
+            || !unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)")))
+            error = tryLock.lastError().text() + unlock.lastError().text();
+    }
+
+    ~PostgresFixture()
+    {
+        tryLock = QSqlQuery();
+        unlock = QSqlQuery();
+        connection.reset();
+        if (port > 0)
+            onMaintenanceDatabase(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    }
+
+    QString connectionString(const QString &role, const QString &catalog) const
+    {
+        return QStringLiteral("Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4;Initial Catalog=%5")
+            .arg(host)
+            .arg(port)
+            .arg(database, role, catalog);
+    }
+
+    bool onMaintenanceDatabase(const QString &sql)
+    {
+        const QString name = QStringLiteral("bench_pg_maintenance");
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(host);
+            db.setPort(port);
+            db.setUserName(user);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            QSqlQuery query(db);
+            done = db.open() && query.exec(sql);
+            if (!done)
+                error = db.lastError().text() + query.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return done;
+    }
+
+    static PostgresFixture &instance()
+    {
+        static PostgresFixture fixture;
+        return fixture;
+    }
+};
+
+void bareAdvisoryLocks()
+{
+    PostgresFixture &fixture = PostgresFixture::instance();
+    for (int i = 0; i < kLocksPerRun; ++i) {
+        fixture.tryLock.addBindValue(qint64(i));
+        fixture.unlock.addBindValue(qint64(i));
+        if (!fixture.tryLock.exec() || !fixture.tryLock.next() || !fixture.tryLock.value(0).toBool() || !fixture.unlock.exec())
+            std::abort();
+    }
+}
+
+void BM_PostgresRecordLockVsAdvisoryLock(benchmark::State &state)
+{
+    PostgresFixture &fixture = PostgresFixture::instance();
+    if (!fixture.error.isEmpty()) {
+        state.SkipWithError(fixture.error.toStdString().c_str());
+        return;
+    }
+    compare(state, bareAdvisoryLocks, [&fixture] { recordLocks(*fixture.connection); });
+}
+
+} // namespace
+
+BENCHMARK(BM_SqliteRecordLockVsFlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRecordLockVsKeptFileFlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostgresRecordLockVsAdvisoryLock)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
