@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +14,10 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QtEndian>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -139,10 +142,27 @@ QString RecordLocks::lock(Owner owner, const QString &database, const QString &t
     }
     const RecordLockDetails details = RecordLockDetails::ofThisProcess(database, table, key);
     std::optional<RecordLockDetails> holder;
-    if (!m_provider->tryLock(name, details, &holder))
+    if (!take(name, details, &holder))
         throw EKvDBLockError::refused(holder);
     m_held.insert(name, Held{owner, details});
     return name;
+}
+
+bool RecordLocks::take(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder)
+{
+    // A refusal names its holder. The holder's details can be missing for a moment: on
+    // PostgreSQL until the statement that took the lock commits (or the client transaction
+    // around it), and on both a holder that lets go between the refusal and the reading of its
+    // details leaves none. So such a refusal is tried again for a short while (taking the lock
+    // if it came free); only a holder that left no details goes unnamed.
+    QDeadlineTimer deadline(HolderWaitMs);
+    for (int pause = 1;; pause = qMin(2 * pause, 25)) {
+        if (m_provider->tryLock(name, details, holder))
+            return true;
+        if (holder->has_value() || deadline.hasExpired())
+            return false;
+        QThread::msleep(pause);
+    }
 }
 
 void RecordLocks::unlock(Owner owner, const QString &name)
@@ -170,6 +190,7 @@ void RecordLocks::transactionEnded()
     m_pendingRelease.clear();
     for (const QString &name : names)
         release(name);
+    m_provider->transactionEnded();
 }
 
 void RecordLocks::release(const QString &name)
@@ -190,130 +211,248 @@ qint64 PostgresRecordLocks::lockKey(const QString &name)
     return qFromBigEndian<qint64>(hash.constData());
 }
 
+namespace {
+
+// The values of one lock request, bound in this order by bindRequest.
+const char kRequest[] =
+    "request AS MATERIALIZED (SELECT CAST(? AS text) AS lockname, CAST(? AS bigint) AS lockkey,"
+    " CAST(? AS text) AS databasename, CAST(? AS text) AS tablename, CAST(? AS text) AS uniquekey,"
+    " CAST(? AS text) AS computername, CAST(? AS text) AS username, CAST(? AS text) AS programname,"
+    " CAST(? AS timestamp) AS timelocked, CAST(? AS timestamptz) AS backendstart)";
+
+// The holder's row, written from the request when "attempt" took the lock.
+const char kWriteDetails[] =
+    "INSERT INTO kvadmin.recordlocks (lockname, databasename, tablename, uniquekey, computername,"
+    " username, programname, timelocked, backendpid, backendstart)"
+    " SELECT lockname, databasename, tablename, uniquekey, computername, username, programname, timelocked,"
+    " pg_backend_pid(), backendstart FROM attempt WHERE taken"
+    " ON CONFLICT (lockname) DO UPDATE SET databasename = EXCLUDED.databasename,"
+    " tablename = EXCLUDED.tablename, uniquekey = EXCLUDED.uniquekey, computername = EXCLUDED.computername,"
+    " username = EXCLUDED.username, programname = EXCLUDED.programname, timelocked = EXCLUDED.timelocked,"
+    " backendpid = EXCLUDED.backendpid, backendstart = EXCLUDED.backendstart";
+
+// Takes the lock and writes the details, or reads the holder's when refused. A row is trusted
+// only while the session that wrote it holds the advisory lock (pid, and backend start where
+// this role may see it, since pids are reused).
+QString takeSql()
+{
+    return QStringLiteral("WITH ") + QLatin1String(kRequest)
+        + QStringLiteral(", attempt AS MATERIALIZED (SELECT request.*, pg_try_advisory_lock(lockkey) AS taken FROM request),"
+                         " written AS (")
+        + QLatin1String(kWriteDetails)
+        + QStringLiteral(
+              ") SELECT a.taken, h.databasename, h.tablename, h.uniquekey, h.computername, h.username,"
+              " h.programname, h.timelocked FROM attempt a"
+              " LEFT JOIN kvadmin.recordlocks h ON NOT a.taken AND h.lockname = a.lockname"
+              " AND EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted"
+              " AND l.objsubid = 1 AND l.pid = h.backendpid"
+              " AND CAST(l.classid AS bigint) = ((a.lockkey >> 32) & 4294967295)"
+              " AND CAST(l.objid AS bigint) = (a.lockkey & 4294967295)"
+              " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))"
+              " AND COALESCE((SELECT s.backend_start FROM pg_stat_get_activity(h.backendpid) s), h.backendstart)"
+              " IS NOT DISTINCT FROM h.backendstart");
+}
+
+// Writes the details of a lock this session holds.
+QString rewriteSql()
+{
+    return QStringLiteral("WITH ") + QLatin1String(kRequest)
+        + QStringLiteral(", attempt AS (SELECT request.*, true AS taken FROM request) ") + QLatin1String(kWriteDetails);
+}
+
+const char kReleaseSql[] =
+    "WITH removed AS (DELETE FROM kvadmin.recordlocks WHERE lockname = CAST(? AS text) AND backendpid = pg_backend_pid())"
+    " SELECT pg_advisory_unlock(CAST(? AS bigint))";
+
+void bindRequest(QSqlQuery &query, const QString &name, const RecordLockDetails &details, const QString &backendStart)
+{
+    query.bindValue(0, name);
+    query.bindValue(1, PostgresRecordLocks::lockKey(name));
+    query.bindValue(2, details.databaseName);
+    query.bindValue(3, details.tableName);
+    query.bindValue(4, details.uniqueKey);
+    query.bindValue(5, details.computerName);
+    query.bindValue(6, details.userName);
+    query.bindValue(7, details.programName);
+    query.bindValue(8, details.timeLocked.toString(QLatin1String(kDateTimeFormat)));
+    query.bindValue(9, backendStart);
+}
+
+// After a failed statement: the advisory lock, if that statement took it, is given back.
+void giveBackAdvisoryLock(const QSqlDatabase &database, const QString &name)
+{
+    QSqlQuery unlock(database);
+    unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
+    unlock.addBindValue(PostgresRecordLocks::lockKey(name));
+    if (!unlock.exec())
+        qWarning("Advisory lock of %s not given back: %s", qPrintable(name), qPrintable(serverText(unlock.lastError())));
+}
+
+} // namespace
+
+PostgresRecordLocks::PostgresRecordLocks(SqlConnection &connection)
+    : m_connection(connection)
+    , m_take(connection.database())
+    , m_release(connection.database())
+{
+}
+
 void PostgresRecordLocks::prepareSession()
 {
     if (m_sessionPrepared)
         return;
     // libpq's keepalives let the client notice a lost server; these let the server notice a
-    // lost client (without them the system default, often two hours), so its locks go.
-    m_connection.execute(QStringLiteral("SET tcp_keepalives_idle = 60"));
-    m_connection.execute(QStringLiteral("SET tcp_keepalives_interval = 10"));
-    m_connection.execute(QStringLiteral("SET tcp_keepalives_count = 5"));
-    m_sessionPrepared = !m_connection.inTransaction(); // a rolled-back SET is undone
+    // lost client (without them the system default, often two hours), so its locks go. The
+    // backend's start is read once, as exact text: reading it per lock costs a copy of every
+    // backend's status.
+    QSqlQuery session(m_connection.database());
+    if (!session.exec(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '60', false),"
+                                     " set_config('tcp_keepalives_interval', '10', false),"
+                                     " set_config('tcp_keepalives_count', '5', false),"
+                                     " (SELECT CAST(backend_start AS text) FROM pg_stat_get_activity(pg_backend_pid()))"))
+        || !session.next())
+        throw EDatabaseError(serverText(session.lastError()));
+    m_backendStart = session.value(3).toString();
+    if (!m_take.prepare(takeSql()))
+        throw EDatabaseError(serverText(m_take.lastError()));
+    if (!m_release.prepare(QLatin1String(kReleaseSql)))
+        throw EDatabaseError(serverText(m_release.lastError()));
+    m_sessionPrepared = !m_connection.inTransaction(); // a rolled-back setting is undone
 }
 
 bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &details,
                                   std::optional<RecordLockDetails> *holder)
 {
     prepareSession();
-    const qint64 key = lockKey(name);
-    QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?)"));
-    query.addBindValue(key);
-    if (!query.exec() || !query.next())
-        throw EDatabaseError(serverText(query.lastError()));
-    if (!query.value(0).toBool()) {
-        *holder = readHolder(name, key);
-        return false;
-    }
-
-    QSqlQuery write(m_connection.database());
-    write.prepare(QStringLiteral(
-        "INSERT INTO kvadmin.recordlocks (lockname, databasename, tablename, uniquekey, computername,"
-        " username, programname, timelocked, backendpid, backendstart)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, CAST(? AS timestamp), pg_backend_pid(),"
-        " (SELECT backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid()))"
-        " ON CONFLICT (lockname) DO UPDATE SET databasename = EXCLUDED.databasename,"
-        " tablename = EXCLUDED.tablename, uniquekey = EXCLUDED.uniquekey, computername = EXCLUDED.computername,"
-        " username = EXCLUDED.username, programname = EXCLUDED.programname, timelocked = EXCLUDED.timelocked,"
-        " backendpid = EXCLUDED.backendpid, backendstart = EXCLUDED.backendstart"));
-    for (const QString &value : {name, details.databaseName, details.tableName, details.uniqueKey,
-                                 details.computerName, details.userName, details.programName})
-        write.addBindValue(value);
-    write.addBindValue(details.timeLocked.toString(QLatin1String(kDateTimeFormat)));
-    // Inside a client transaction a failed write must not abort it: a savepoint keeps the
+    // Inside a client transaction a failed statement must not abort it: a savepoint keeps the
     // transaction usable, so the advisory lock can be given back at once.
     const bool inTransaction = m_connection.inTransaction();
     if (inTransaction)
         m_connection.execute(QStringLiteral("SAVEPOINT tmx_record_lock"));
-    if (!write.exec()) {
-        const QString error = serverText(write.lastError());
-        if (inTransaction)
-            m_connection.execute(QStringLiteral("ROLLBACK TO SAVEPOINT tmx_record_lock"));
-        QSqlQuery unlock(m_connection.database());
-        unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
-        unlock.addBindValue(key);
-        if (!unlock.exec())
-            qWarning("Advisory lock of %s not given back: %s", qPrintable(name), qPrintable(serverText(unlock.lastError())));
-        throw EDatabaseError(error);
-    }
-    if (inTransaction)
+    const bool taken = takeOrReadHolder(name, details, holder);
+    if (inTransaction) {
         m_connection.execute(QStringLiteral("RELEASE SAVEPOINT tmx_record_lock"));
-    return true;
+        if (taken)
+            m_takenInTransaction.insert(name, details);
+    }
+    return taken;
 }
 
-std::optional<RecordLockDetails> PostgresRecordLocks::readHolder(const QString &name, qint64 key)
+bool PostgresRecordLocks::takeOrReadHolder(const QString &name, const RecordLockDetails &details,
+                                           std::optional<RecordLockDetails> *holder)
 {
-    // Trusted only while the session that wrote the row holds the advisory lock (pid, and
-    // backend start where this role may see it, since pids are reused).
-    QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral(
-        "SELECT r.databasename, r.tablename, r.uniquekey, r.computername, r.username, r.programname,"
-        " r.timelocked FROM kvadmin.recordlocks r"
-        " WHERE r.lockname = ?"
-        " AND EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted"
-        " AND l.pid = r.backendpid AND l.objsubid = 1 AND l.classid::bigint = ? AND l.objid::bigint = ?"
-        " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))"
-        " AND COALESCE((SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = r.backendpid),"
-        " r.backendstart) IS NOT DISTINCT FROM r.backendstart"));
-    query.addBindValue(name);
-    query.addBindValue(qint64(quint32(quint64(key) >> 32)));
-    query.addBindValue(qint64(quint32(quint64(key) & 0xffffffffu)));
-    if (!query.exec() || !query.next())
-        return std::nullopt;
-    RecordLockDetails details;
-    details.databaseName = query.value(0).toString();
-    details.tableName = query.value(1).toString();
-    details.uniqueKey = query.value(2).toString();
-    details.computerName = query.value(3).toString();
-    details.userName = query.value(4).toString();
-    details.programName = query.value(5).toString();
-    details.timeLocked = query.value(6).toDateTime();
-    return details;
+    bindRequest(m_take, name, details, m_backendStart);
+    if (!m_take.exec() || !m_take.next()) {
+        const QString error = serverText(m_take.lastError());
+        if (m_connection.inTransaction())
+            m_connection.execute(QStringLiteral("ROLLBACK TO SAVEPOINT tmx_record_lock"));
+        giveBackAdvisoryLock(m_connection.database(), name);
+        throw EDatabaseError(error);
+    }
+    const bool taken = m_take.value(0).toBool();
+    if (!taken && !m_take.isNull(1)) {
+        RecordLockDetails found;
+        found.databaseName = m_take.value(1).toString();
+        found.tableName = m_take.value(2).toString();
+        found.uniqueKey = m_take.value(3).toString();
+        found.computerName = m_take.value(4).toString();
+        found.userName = m_take.value(5).toString();
+        found.programName = m_take.value(6).toString();
+        found.timeLocked = m_take.value(7).toDateTime();
+        *holder = found;
+    }
+    m_take.finish();
+    return taken;
 }
 
 void PostgresRecordLocks::unlock(const QString &name)
 {
-    QSqlQuery remove(m_connection.database());
-    remove.prepare(QStringLiteral("DELETE FROM kvadmin.recordlocks WHERE lockname = ? AND backendpid = pg_backend_pid()"));
-    remove.addBindValue(name);
-    const bool removed = remove.exec();
-    QSqlQuery unlock(m_connection.database());
-    unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
-    unlock.addBindValue(lockKey(name));
-    if (!unlock.exec())
-        throw EDatabaseError(serverText(unlock.lastError()));
-    if (!removed)
-        throw EDatabaseError(serverText(remove.lastError()));
+    m_takenInTransaction.remove(name);
+    prepareSession();
+    m_release.bindValue(0, name);
+    m_release.bindValue(1, lockKey(name));
+    const bool released = m_release.exec();
+    m_release.finish();
+    if (!released) {
+        const QString error = serverText(m_release.lastError());
+        giveBackAdvisoryLock(m_connection.database(), name);
+        throw EDatabaseError(error);
+    }
+}
+
+void PostgresRecordLocks::transactionEnded()
+{
+    // A rollback took back the details of locks taken inside the transaction; they are held
+    // still, so they are written again (after a commit this writes the same row).
+    const QHash<QString, RecordLockDetails> taken = std::exchange(m_takenInTransaction, {});
+    for (auto lock = taken.cbegin(); lock != taken.cend(); ++lock) {
+        try {
+            writeDetails(lock.key(), lock.value());
+        } catch (const Exception &error) {
+            qWarning("Details of record lock %s not written: %s", qPrintable(lock.key()), qPrintable(error.message()));
+        }
+    }
+}
+
+void PostgresRecordLocks::writeDetails(const QString &name, const RecordLockDetails &details)
+{
+    QSqlQuery write(m_connection.database());
+    if (!write.prepare(rewriteSql()))
+        throw EDatabaseError(serverText(write.lastError()));
+    bindRequest(write, name, details, m_backendStart);
+    if (!write.exec())
+        throw EDatabaseError(serverText(write.lastError()));
 }
 
 // ---------------------------------------------------------------- SQLite
 
 namespace {
 
+// This process's start time, which its lock files name.
+const QString &ownStartTime()
+{
+    static const QString start = processStartTime(getpid());
+    return start;
+}
+
+// A JSON string. Written by hand: a lock file is written on every take, and building it
+// through QJsonDocument costs more than all the file operations of the take.
+void appendJsonString(QByteArray &text, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    text.append('"');
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\')
+            text.append('\\').append(c);
+        else if (uchar(c) < 0x20)
+            text.append("\\u00").append(QByteArray::number(uchar(c), 16).rightJustified(2, '0'));
+        else
+            text.append(c);
+    }
+    text.append('"');
+}
+
+// The lock file's text: a JSON object (read by detailsFromText).
 QByteArray detailsText(const RecordLockDetails &details)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("DatabaseName"), details.databaseName);
-    object.insert(QStringLiteral("TableName"), details.tableName);
-    object.insert(QStringLiteral("UniqueKey"), details.uniqueKey);
-    object.insert(QStringLiteral("ComputerName"), details.computerName);
-    object.insert(QStringLiteral("UserName"), details.userName);
-    object.insert(QStringLiteral("ProgramName"), details.programName);
-    object.insert(QStringLiteral("TimeLocked"), details.timeLocked.toString(QLatin1String(kDateTimeFormat)));
-    object.insert(QStringLiteral("Pid"), qint64(getpid()));
-    object.insert(QStringLiteral("ProcessStart"), processStartTime(getpid()));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    const std::pair<const char *, QString> fields[] = {
+        {"DatabaseName", details.databaseName},
+        {"TableName", details.tableName},
+        {"UniqueKey", details.uniqueKey},
+        {"ComputerName", details.computerName},
+        {"UserName", details.userName},
+        {"ProgramName", details.programName},
+        {"TimeLocked", details.timeLocked.toString(QLatin1String(kDateTimeFormat))},
+        {"ProcessStart", ownStartTime()},
+    };
+    QByteArray text;
+    text.reserve(512);
+    text.append("{\"Pid\":").append(QByteArray::number(qint64(getpid())));
+    for (const auto &[name, value] : fields) {
+        text.append(",\"").append(name).append("\":");
+        appendJsonString(text, value);
+    }
+    return text.append("}\n");
 }
 
 // The details in a lock file, when the process they name still lives.
@@ -363,10 +502,23 @@ bool writeAll(int fd, const QByteArray &text)
     return true;
 }
 
+// Whether the file open on fd is the one under path.
+bool isNamed(int fd, const QByteArray &path)
+{
+    struct stat opened{};
+    struct stat named{};
+    return fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0
+        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+}
+
+const char kSparePrefix[] = ".spare-";
+
 } // namespace
 
 SqliteRecordLocks::SqliteRecordLocks(const QString &dataFolder)
     : m_folder(QDir(dataFolder).filePath(QStringLiteral("recordlocks")))
+    , m_folderPath(QFile::encodeName(m_folder))
+    , m_sparePath(newSparePath())
 {
 }
 
@@ -379,6 +531,10 @@ SqliteRecordLocks::~SqliteRecordLocks()
         } catch (const Exception &error) {
             qWarning("Record lock %s not released: %s", qPrintable(name), qPrintable(error.message()));
         }
+    }
+    if (m_spare.fd >= 0) {
+        ::unlink(m_spare.path.constData());
+        ::close(m_spare.fd);
     }
 }
 
@@ -398,43 +554,70 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
 {
     if (m_files.contains(name))
         throw EDatabaseError(QStringLiteral("Record lock %1 is already held by this connection.").arg(name));
-    if (!QDir().mkpath(m_folder))
-        throw EDatabaseError(QStringLiteral("Cannot create the record-lock folder %1.").arg(m_folder));
     const QByteArray path = QFile::encodeName(lockFilePath(name));
+    writeSpare(detailsText(details));
     for (;;) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            throw EDatabaseError(systemError(QStringLiteral("Cannot open the record-lock file %1").arg(QFile::decodeName(path)), errno));
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            if (error == EWOULDBLOCK) {
-                *holder = detailsFromText(readAll(fd));
-                ::close(fd);
-                return false;
-            }
-            ::close(fd);
-            if (error == EINTR)
-                continue;
-            throw EDatabaseError(systemError(QStringLiteral("Cannot lock the record-lock file %1").arg(QFile::decodeName(path)), error));
+        if (nameSpare(path)) {
+            LockFile held = std::exchange(m_spare, LockFile());
+            held.path = path;
+            m_files.insert(name, held);
+            return true;
         }
-        // The holder before us may have unlinked the file between our open and our lock: only
-        // a lock on the file that is still under the name counts.
-        struct stat opened{};
-        struct stat named{};
-        if (fstat(fd, &opened) != 0 || ::stat(path.constData(), &named) != 0
-            || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+
+        // Another file has the name: a holder's, or one its dead holder left.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue; // let go meanwhile
+            throw EDatabaseError(systemError(QStringLiteral("Cannot open the record-lock file %1").arg(QFile::decodeName(path)), errno));
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // No one holds it. Removed while locked (when still under the name), so no one
+            // else removes a file that has meanwhile become a holder's.
+            const bool removed = !isNamed(fd, path) || ::unlink(path.constData()) == 0 || errno == ENOENT;
+            const int error = errno;
             ::close(fd);
+            if (!removed)
+                throw EDatabaseError(systemError(QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(path)), error));
             continue;
         }
-        if (ftruncate(fd, 0) != 0 || !writeAll(fd, detailsText(details))) {
-            const int error = errno;
-            ::unlink(path.constData());
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            const QByteArray text = readAll(fd);
+            // Still under the name after reading: the details are this lock's (a holder that
+            // let go meanwhile keeps the file as its spare and may rewrite it).
+            const bool current = isNamed(fd, path);
             ::close(fd);
-            throw EDatabaseError(systemError(QStringLiteral("Cannot write the record-lock file %1").arg(QFile::decodeName(path)), error));
+            if (!current)
+                continue;
+            *holder = detailsFromText(text);
+            return false;
         }
-        m_files.insert(name, fd);
-        return true;
+        ::close(fd);
+        if (error != EINTR)
+            throw EDatabaseError(systemError(QStringLiteral("Cannot lock the record-lock file %1").arg(QFile::decodeName(path)), error));
     }
+}
+
+bool SqliteRecordLocks::nameSpare(const QByteArray &path)
+{
+    const char *spare = m_spare.path.constData();
+    int named = -1;
+    if (m_renameNoReplace) {
+        named = renameat2(AT_FDCWD, spare, AT_FDCWD, path.constData(), RENAME_NOREPLACE);
+        if (named != 0 && errno == EINVAL)
+            m_renameNoReplace = false; // not on this file system: a second name, then the first removed
+    }
+    if (!m_renameNoReplace) {
+        named = ::link(spare, path.constData());
+        if (named == 0)
+            ::unlink(spare);
+    }
+    if (named == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw EDatabaseError(systemError(QStringLiteral("Cannot create the record-lock file %1").arg(QFile::decodeName(path)), errno));
 }
 
 void SqliteRecordLocks::unlock(const QString &name)
@@ -442,15 +625,85 @@ void SqliteRecordLocks::unlock(const QString &name)
     const auto file = m_files.find(name);
     if (file == m_files.end())
         return;
-    const int fd = *file;
+    LockFile held = *file;
     m_files.erase(file);
-    const QByteArray path = QFile::encodeName(lockFilePath(name));
-    // Truncate and unlink while still holding the lock, so no one reads stale details or
-    // locks a file that is about to lose its name.
-    const bool truncated = ftruncate(fd, 0) == 0;
-    const int truncateError = errno;
-    ::unlink(path.constData());
-    ::close(fd);
-    if (!truncated)
-        throw EDatabaseError(systemError(QStringLiteral("Cannot clear the record-lock file %1").arg(QFile::decodeName(path)), truncateError));
+    // Taken from the name while still locked, so no one locks a file that is about to lose its
+    // name; kept as the spare for the next lock when there is none.
+    if (m_spare.fd < 0) {
+        if (::rename(held.path.constData(), m_sparePath.constData()) == 0) {
+            held.path = m_sparePath;
+            m_spare = held;
+            return;
+        }
+    }
+    const bool removed = ::unlink(held.path.constData()) == 0 || errno == ENOENT;
+    const int error = errno;
+    ::close(held.fd);
+    if (!removed)
+        throw EDatabaseError(systemError(QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(held.path)), error));
+}
+
+QByteArray SqliteRecordLocks::newSparePath() const
+{
+    static std::atomic<int> counter{0};
+    return m_folderPath + '/' + kSparePrefix + QByteArray::number(qint64(getpid())) + '-' + QByteArray::number(++counter);
+}
+
+void SqliteRecordLocks::writeSpare(const QByteArray &details)
+{
+    if (m_spare.fd < 0)
+        m_spare = newSpare();
+    // Blanks after the object pad it over a longer text written before, which spares a truncate.
+    const QByteArray text = details.leftJustified(m_spare.size, ' ');
+    if (!writeAll(m_spare.fd, text))
+        throw EDatabaseError(systemError(QStringLiteral("Cannot write the record-lock file %1").arg(QFile::decodeName(m_spare.path)), errno));
+    m_spare.size = text.size();
+}
+
+SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
+{
+    if (!m_deadSparesRemoved) {
+        removeDeadSpares();
+        m_deadSparesRemoved = true;
+    }
+    for (bool folderMade = false;;) {
+        LockFile spare;
+        spare.path = m_sparePath;
+        spare.fd = ::open(spare.path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (spare.fd < 0) {
+            const int error = errno;
+            if (error == EEXIST) {
+                m_sparePath = newSparePath(); // left by a dead process with this pid
+                continue;
+            }
+            if (error == ENOENT && !folderMade && QDir().mkpath(m_folder)) {
+                folderMade = true;
+                continue;
+            }
+            throw EDatabaseError(systemError(QStringLiteral("Cannot create a record-lock file in %1").arg(m_folder), error));
+        }
+        // Another process's clean-up may have taken the file before it was locked.
+        const bool locked = flock(spare.fd, LOCK_EX | LOCK_NB) == 0;
+        const int error = errno;
+        if (locked && isNamed(spare.fd, spare.path))
+            return spare;
+        ::close(spare.fd);
+        if (!locked && error != EWOULDBLOCK)
+            throw EDatabaseError(systemError(QStringLiteral("Cannot lock a record-lock file in %1").arg(m_folder), error));
+    }
+}
+
+void SqliteRecordLocks::removeDeadSpares() const
+{
+    // A process that ended without releasing leaves its spare: unlocked, so removable.
+    const QStringList names = QDir(m_folder).entryList({QLatin1String(kSparePrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QByteArray path = m_folderPath + '/' + QFile::encodeName(name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamed(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }

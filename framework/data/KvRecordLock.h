@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ public:
                          std::optional<RecordLockDetails> *holder) = 0;
     // Throws EDatabaseError when the release fails.
     virtual void unlock(const QString &name) = 0;
+    // After the connection's transaction ended and the releases it held back were made.
+    virtual void transactionEnded() {}
 };
 
 // The lock registry of one connection (one per connection, living as long as it). It remembers
@@ -81,8 +84,12 @@ public:
 
     void transactionEnded() override;
 
+    // How long a refusal that found no details of its holder is tried again.
+    static constexpr int HolderWaitMs = 500;
+
 private:
     RecordLocks(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider);
+    bool take(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder);
     void release(const QString &name);
 
     struct Held
@@ -100,31 +107,46 @@ private:
 // PostgreSQL: pg_try_advisory_lock on the first 8 bytes of the name's SHA-256 is the
 // test-and-set; the holder's details are upserted into the unlogged table kvadmin.recordlocks
 // with its backend's pid and start time and read back only while that backend holds the
-// advisory lock. The lock dies with the session: a killed client's socket closes at once, and
-// the server's own TCP keepalives on the session notice a client lost with its network.
+// advisory lock. One statement takes the lock and writes the details, or reads the holder's
+// when refused; one releases both. Both are prepared once per connection. The lock dies with
+// the session: a killed client's socket closes at once, and the server's own TCP keepalives on
+// the session notice a client lost with its network.
+//
+// Inside a client transaction the details are seen by others at its commit; they are written
+// again when it ends, so a rollback does not take them from a lock that is still held.
 class PostgresRecordLocks : public RecordLockProvider
 {
 public:
-    explicit PostgresRecordLocks(SqlConnection &connection) : m_connection(connection) {}
+    explicit PostgresRecordLocks(SqlConnection &connection);
 
     bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
     void unlock(const QString &name) override;
+    void transactionEnded() override;
 
     // The advisory lock key of a lock name.
     static qint64 lockKey(const QString &name);
 
 private:
-    std::optional<RecordLockDetails> readHolder(const QString &name, qint64 key);
     void prepareSession();
+    // The take statement's result: whether it locked, else the holder's details if trusted.
+    bool takeOrReadHolder(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder);
+    void writeDetails(const QString &name, const RecordLockDetails &details);
 
     SqlConnection &m_connection;
     bool m_sessionPrepared = false;
+    QString m_backendStart; // as text, exact to the microsecond
+    QSqlQuery m_take;
+    QSqlQuery m_release;
+    QHash<QString, RecordLockDetails> m_takenInTransaction;
 };
 
 // SQLite: one file per lock in the folder "recordlocks" beside the database files, locked with
 // flock(LOCK_EX | LOCK_NB) on its own open file description, so two connections of one process
-// exclude each other too; the holder's details are written inside and trusted only while the
-// process they name (pid and start time) lives. Local file systems only.
+// exclude each other too. The holder's details are written into a locked spare file, which is
+// then linked under the lock's name: whoever finds the name finds the details. A released lock
+// file, still locked, is renamed back into the spare, so a take and release make and remove no
+// file. Details are trusted only while the process they name (pid and start time) lives; a lock
+// file or spare a dead process left is removed by the next taker. Local file systems only.
 class SqliteRecordLocks : public RecordLockProvider
 {
 public:
@@ -139,8 +161,28 @@ public:
     QString lockFilePath(const QString &name) const;
 
 private:
+    struct LockFile
+    {
+        int fd = -1; // holds the flock
+        QByteArray path;
+        qsizetype size = 0;
+    };
+
+    QByteArray newSparePath() const;
+    // Writes the details into the spare, made on first use.
+    void writeSpare(const QByteArray &details);
+    // Gives the spare the lock's name unless a file has it already (then false).
+    bool nameSpare(const QByteArray &path);
+    LockFile newSpare();
+    void removeDeadSpares() const;
+
     QString m_folder;
-    QHash<QString, int> m_files; // lock name -> open descriptor holding the flock
+    QByteArray m_folderPath;
+    QByteArray m_sparePath; // where this connection keeps its spare
+    LockFile m_spare; // fd -1 while there is none
+    bool m_deadSparesRemoved = false;
+    bool m_renameNoReplace = true; // the file system renames without replacing (else link)
+    QHash<QString, LockFile> m_files;
 };
 
 // The start time of a process (field 22 of /proc/<pid>/stat, clock ticks since boot); empty
