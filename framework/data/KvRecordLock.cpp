@@ -28,6 +28,8 @@
 namespace {
 
 const QByteArray kExtensionKey = "RecordLocks";
+// How long a refusal that found no details of its holder is tried again.
+const int kHolderWaitMs = 500;
 const char kDateTimeFormat[] = "yyyy-MM-ddTHH:mm:ss";
 
 QString serverText(const QSqlError &error)
@@ -155,7 +157,7 @@ bool RecordLocks::take(const QString &name, const RecordLockDetails &details, st
     // around it), and on both a holder that lets go between the refusal and the reading of its
     // details leaves none. So such a refusal is tried again for a short while (taking the lock
     // if it came free); only a holder that left no details goes unnamed.
-    QDeadlineTimer deadline(HolderWaitMs);
+    QDeadlineTimer deadline(kHolderWaitMs);
     for (int pause = 1;; pause = qMin(2 * pause, 25)) {
         if (m_provider->tryLock(name, details, holder))
             return true;

@@ -84,9 +84,6 @@ public:
 
     void transactionEnded() override;
 
-    // How long a refusal that found no details of its holder is tried again.
-    static constexpr int HolderWaitMs = 500;
-
 private:
     RecordLocks(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider);
     bool take(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder);

@@ -234,6 +234,12 @@ TEST_P(RecordLockTest, AnotherProcessIsRefusedWithTheHoldersDetailsUntilItUnlock
 
     // The key keeps its case: another row.
     EXPECT_FALSE(tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("kx1")).has_value());
+    // Quotes, a backslash and a control character come back as the holder wrote them.
+    const QString oddKey = QStringLiteral("q\"b\\'%\tz");
+    ASSERT_EQ(holder->send(QStringLiteral("lock Receipts ") + oddKey), QStringLiteral("LOCKED"));
+    const auto refusedOdd = tryLock(&ownerA, QStringLiteral("Receipts"), oddKey);
+    ASSERT_TRUE(refusedOdd.has_value());
+    EXPECT_EQ(refusedOdd->UniqueKey(), oddKey);
 
     ASSERT_EQ(holder->send(QStringLiteral("unlock Receipts kX1")), QStringLiteral("UNLOCKED"));
     EXPECT_FALSE(tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("kX1")).has_value());
