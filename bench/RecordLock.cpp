@@ -5,7 +5,10 @@
 // - PostgreSQL: pg_try_advisory_lock and pg_advisory_unlock, each a statement prepared once, on
 //   a connection of the application role (skipped unless TAMORIX_PG_PORT names a cluster, as
 //   scripts/test sets it; TAMORIX_PG_HOST and TAMORIX_PG_USER as there).
-// The "ratio" counter is record-lock time / bare time, both measured in the same iteration.
+// The "ratio" counter is record-lock time / bare time, both measured in the same iteration. On
+// SQLite all the work is this thread's own (system calls included), so its CPU time is compared,
+// which other programs busy on the machine do not disturb; on PostgreSQL the server does the
+// work, so the time that passes is compared.
 
 #include "framework/data/KvRecordLock.h"
 #include "platform/sql/SqlConnection.h"
@@ -17,7 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
@@ -28,11 +31,20 @@ namespace {
 constexpr int kLocksPerRun = 1000;
 const int kOwner = 0;
 
-double seconds(const std::function<void()> &run)
+enum class Clock { ThreadCpu, Wall };
+
+double now(Clock clock)
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec time{};
+    clock_gettime(clock == Clock::ThreadCpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
+
+double seconds(Clock clock, const std::function<void()> &run)
+{
+    const double start = now(clock);
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return now(clock) - start;
 }
 
 // kLocksPerRun takes and releases through the connection's registry, each on another row.
@@ -45,13 +57,13 @@ void recordLocks(SqlConnection &connection)
     }
 }
 
-void compare(benchmark::State &state, const std::function<void()> &bare, const std::function<void()> &lock)
+void compare(benchmark::State &state, Clock clock, const std::function<void()> &bare, const std::function<void()> &lock)
 {
     double bareSeconds = 0;
     double lockSeconds = 0;
     for (auto _ : state) {
-        bareSeconds += seconds(bare);
-        lockSeconds += seconds(lock);
+        bareSeconds += seconds(clock, bare);
+        lockSeconds += seconds(clock, lock);
     }
     const double runs = double(state.iterations()) * kLocksPerRun;
     state.counters["bare_us"] = bareSeconds * 1e6 / runs;
@@ -94,12 +106,12 @@ void bareFlocks(bool removeFile)
 
 void BM_SqliteRecordLockVsFlock(benchmark::State &state)
 {
-    compare(state, [] { bareFlocks(true); }, [] { recordLocks(*SqliteFixture::instance().connection); });
+    compare(state, Clock::ThreadCpu, [] { bareFlocks(true); }, [] { recordLocks(*SqliteFixture::instance().connection); });
 }
 
 void BM_SqliteRecordLockVsKeptFileFlock(benchmark::State &state)
 {
-    compare(state, [] { bareFlocks(false); }, [] { recordLocks(*SqliteFixture::instance().connection); });
+    compare(state, Clock::ThreadCpu, [] { bareFlocks(false); }, [] { recordLocks(*SqliteFixture::instance().connection); });
 }
 
 // ---------------------------------------------------------------- PostgreSQL
@@ -200,7 +212,7 @@ void BM_PostgresRecordLockVsAdvisoryLock(benchmark::State &state)
         state.SkipWithError(fixture.error.toStdString().c_str());
         return;
     }
-    compare(state, bareAdvisoryLocks, [&fixture] { recordLocks(*fixture.connection); });
+    compare(state, Clock::Wall, bareAdvisoryLocks, [&fixture] { recordLocks(*fixture.connection); });
 }
 
 } // namespace

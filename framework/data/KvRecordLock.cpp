@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -30,7 +31,17 @@ namespace {
 const QByteArray kExtensionKey = "RecordLocks";
 // How long a refusal that found no details of its holder is tried again.
 const int kHolderWaitMs = 500;
+// Times as the holders write them: "yyyy-MM-ddTHH:mm:ss".
 const char kDateTimeFormat[] = "yyyy-MM-ddTHH:mm:ss";
+
+// A time in kDateTimeFormat, without a format parser: it is written on every take.
+QString lockTimeText(const QDateTime &time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
+                             clock.hour(), clock.minute(), clock.second());
+}
 
 QString serverText(const QSqlError &error)
 {
@@ -72,7 +83,10 @@ RecordLockDetails RecordLockDetails::ofThisProcess(const QString &database, cons
 
 QString recordLockName(const QString &database, const QString &table, const QString &key)
 {
-    return QStringLiteral("LOCK-") + database.toUpper() + QLatin1Char('.') + table.toUpper() + QLatin1Char('.') + key;
+    QString name;
+    name.reserve(7 + database.size() + table.size() + key.size());
+    return name.append(QLatin1String("LOCK-")).append(database.toUpper()).append(QLatin1Char('.'))
+        .append(table.toUpper()).append(QLatin1Char('.')).append(key);
 }
 
 QString processStartTime(qint64 pid)
@@ -276,7 +290,7 @@ void bindRequest(QSqlQuery &query, const QString &name, const RecordLockDetails 
     query.bindValue(5, details.computerName);
     query.bindValue(6, details.userName);
     query.bindValue(7, details.programName);
-    query.bindValue(8, details.timeLocked.toString(QLatin1String(kDateTimeFormat)));
+    query.bindValue(8, lockTimeText(details.timeLocked));
     query.bindValue(9, backendStart);
 }
 
@@ -423,6 +437,8 @@ void appendJsonString(QByteArray &text, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
     text.append('"');
+    if (std::none_of(utf8.cbegin(), utf8.cend(), [](char c) { return c == '"' || c == '\\' || uchar(c) < 0x20; }))
+        return void(text.append(utf8).append('"'));
     for (const char c : utf8) {
         if (c == '"' || c == '\\')
             text.append('\\').append(c);
@@ -444,7 +460,7 @@ QByteArray detailsText(const RecordLockDetails &details)
         {"ComputerName", details.computerName},
         {"UserName", details.userName},
         {"ProgramName", details.programName},
-        {"TimeLocked", details.timeLocked.toString(QLatin1String(kDateTimeFormat))},
+        {"TimeLocked", lockTimeText(details.timeLocked)},
         {"ProcessStart", ownStartTime()},
     };
     QByteArray text;
@@ -520,7 +536,6 @@ const char kSparePrefix[] = ".spare-";
 SqliteRecordLocks::SqliteRecordLocks(const QString &dataFolder)
     : m_folder(QDir(dataFolder).filePath(QStringLiteral("recordlocks")))
     , m_folderPath(QFile::encodeName(m_folder))
-    , m_sparePath(newSparePath())
 {
 }
 
@@ -534,13 +549,15 @@ SqliteRecordLocks::~SqliteRecordLocks()
             qWarning("Record lock %s not released: %s", qPrintable(name), qPrintable(error.message()));
         }
     }
-    if (m_spare.fd >= 0) {
-        ::unlink(m_spare.path.constData());
-        ::close(m_spare.fd);
-    }
+    discard(m_spare);
 }
 
 QString SqliteRecordLocks::lockFilePath(const QString &name) const
+{
+    return QFile::decodeName(lockFile(name));
+}
+
+QByteArray SqliteRecordLocks::lockFile(const QString &name) const
 {
     QByteArray encoded = QUrl::toPercentEncoding(name, "-_.", "%");
     if (encoded.startsWith('.'))
@@ -548,7 +565,9 @@ QString SqliteRecordLocks::lockFilePath(const QString &name) const
     // File names are limited to 255 bytes; long names go by their hash.
     if (encoded.size() > 200)
         encoded = "LOCK-" + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return m_folder + QLatin1Char('/') + QString::fromLatin1(encoded) + QStringLiteral(".lock");
+    QByteArray path;
+    path.reserve(m_folderPath.size() + encoded.size() + 6);
+    return path.append(m_folderPath).append('/').append(encoded).append(".lock");
 }
 
 bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &details,
@@ -556,14 +575,21 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
 {
     if (m_files.contains(name))
         throw EDatabaseError(QStringLiteral("Record lock %1 is already held by this connection.").arg(name));
-    const QByteArray path = QFile::encodeName(lockFilePath(name));
+    const QByteArray path = lockFile(name);
     writeSpare(detailsText(details));
     for (;;) {
-        if (nameSpare(path)) {
+        if (::link(m_spare.ownPath.constData(), path.constData()) == 0) {
             LockFile held = std::exchange(m_spare, LockFile());
-            held.path = path;
+            held.lockPath = path;
             m_files.insert(name, held);
             return true;
+        }
+        if (errno != EEXIST) {
+            const int error = errno;
+            throw EDatabaseError(systemError(QStringLiteral("Cannot create the record-lock file %1%2")
+                                                 .arg(QFile::decodeName(path),
+                                                      error == EPERM ? QStringLiteral(" (the file system has no hard links)") : QString()),
+                                             error));
         }
 
         // Another file has the name: a holder's, or one its dead holder left.
@@ -587,7 +613,7 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
         if (error == EWOULDBLOCK) {
             const QByteArray text = readAll(fd);
             // Still under the name after reading: the details are this lock's (a holder that
-            // let go meanwhile keeps the file as its spare and may rewrite it).
+            // let go meanwhile rewrites the file for its next lock).
             const bool current = isNamed(fd, path);
             ::close(fd);
             if (!current)
@@ -601,27 +627,6 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
     }
 }
 
-bool SqliteRecordLocks::nameSpare(const QByteArray &path)
-{
-    const char *spare = m_spare.path.constData();
-    int named = -1;
-    if (m_renameNoReplace) {
-        named = renameat2(AT_FDCWD, spare, AT_FDCWD, path.constData(), RENAME_NOREPLACE);
-        if (named != 0 && errno == EINVAL)
-            m_renameNoReplace = false; // not on this file system: a second name, then the first removed
-    }
-    if (!m_renameNoReplace) {
-        named = ::link(spare, path.constData());
-        if (named == 0)
-            ::unlink(spare);
-    }
-    if (named == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    throw EDatabaseError(systemError(QStringLiteral("Cannot create the record-lock file %1").arg(QFile::decodeName(path)), errno));
-}
-
 void SqliteRecordLocks::unlock(const QString &name)
 {
     const auto file = m_files.find(name);
@@ -629,26 +634,18 @@ void SqliteRecordLocks::unlock(const QString &name)
         return;
     LockFile held = *file;
     m_files.erase(file);
-    // Taken from the name while still locked, so no one locks a file that is about to lose its
-    // name; kept as the spare for the next lock when there is none.
-    if (m_spare.fd < 0) {
-        if (::rename(held.path.constData(), m_sparePath.constData()) == 0) {
-            held.path = m_sparePath;
-            m_spare = held;
-            return;
-        }
-    }
-    const bool removed = ::unlink(held.path.constData()) == 0 || errno == ENOENT;
+    // The lock's name goes while the file is still locked, so no one locks a file that is
+    // about to lose its name. The file keeps its own name and lock: the spare for the next lock.
+    const bool removed = ::unlink(held.lockPath.constData()) == 0 || errno == ENOENT;
     const int error = errno;
-    ::close(held.fd);
-    if (!removed)
-        throw EDatabaseError(systemError(QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(held.path)), error));
-}
-
-QByteArray SqliteRecordLocks::newSparePath() const
-{
-    static std::atomic<int> counter{0};
-    return m_folderPath + '/' + kSparePrefix + QByteArray::number(qint64(getpid())) + '-' + QByteArray::number(++counter);
+    if (!removed || m_spare.fd >= 0) {
+        discard(held);
+        if (!removed)
+            throw EDatabaseError(systemError(QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(held.lockPath)), error));
+        return;
+    }
+    held.lockPath.clear();
+    m_spare = held;
 }
 
 void SqliteRecordLocks::writeSpare(const QByteArray &details)
@@ -658,7 +655,7 @@ void SqliteRecordLocks::writeSpare(const QByteArray &details)
     // Blanks after the object pad it over a longer text written before, which spares a truncate.
     const QByteArray text = details.leftJustified(m_spare.size, ' ');
     if (!writeAll(m_spare.fd, text))
-        throw EDatabaseError(systemError(QStringLiteral("Cannot write the record-lock file %1").arg(QFile::decodeName(m_spare.path)), errno));
+        throw EDatabaseError(systemError(QStringLiteral("Cannot write the record-lock file %1").arg(QFile::decodeName(m_spare.ownPath)), errno));
     m_spare.size = text.size();
 }
 
@@ -668,16 +665,15 @@ SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
         removeDeadSpares();
         m_deadSparesRemoved = true;
     }
+    static std::atomic<int> counter{0};
     for (bool folderMade = false;;) {
         LockFile spare;
-        spare.path = m_sparePath;
-        spare.fd = ::open(spare.path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        spare.ownPath = m_folderPath + '/' + kSparePrefix + QByteArray::number(qint64(getpid())) + '-' + QByteArray::number(++counter);
+        spare.fd = ::open(spare.ownPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (spare.fd < 0) {
             const int error = errno;
-            if (error == EEXIST) {
-                m_sparePath = newSparePath(); // left by a dead process with this pid
-                continue;
-            }
+            if (error == EEXIST)
+                continue; // left by a dead process with this pid
             if (error == ENOENT && !folderMade && QDir().mkpath(m_folder)) {
                 folderMade = true;
                 continue;
@@ -687,7 +683,7 @@ SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
         // Another process's clean-up may have taken the file before it was locked.
         const bool locked = flock(spare.fd, LOCK_EX | LOCK_NB) == 0;
         const int error = errno;
-        if (locked && isNamed(spare.fd, spare.path))
+        if (locked && isNamed(spare.fd, spare.ownPath))
             return spare;
         ::close(spare.fd);
         if (!locked && error != EWOULDBLOCK)
@@ -695,9 +691,18 @@ SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
     }
 }
 
+void SqliteRecordLocks::discard(LockFile &file)
+{
+    if (file.fd < 0)
+        return;
+    ::unlink(file.ownPath.constData());
+    ::close(file.fd);
+    file = LockFile();
+}
+
 void SqliteRecordLocks::removeDeadSpares() const
 {
-    // A process that ended without releasing leaves its spare: unlocked, so removable.
+    // A process that ended without releasing leaves its files: unlocked, so removable.
     const QStringList names = QDir(m_folder).entryList({QLatin1String(kSparePrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         const QByteArray path = m_folderPath + '/' + QFile::encodeName(name);

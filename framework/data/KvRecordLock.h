@@ -139,11 +139,13 @@ private:
 
 // SQLite: one file per lock in the folder "recordlocks" beside the database files, locked with
 // flock(LOCK_EX | LOCK_NB) on its own open file description, so two connections of one process
-// exclude each other too. The holder's details are written into a locked spare file, which is
-// then linked under the lock's name: whoever finds the name finds the details. A released lock
-// file, still locked, is renamed back into the spare, so a take and release make and remove no
-// file. Details are trusted only while the process they name (pid and start time) lives; a lock
-// file or spare a dead process left is removed by the next taker. Local file systems only.
+// exclude each other too. Each of a connection's files is locked from its making to its end
+// under a name of its own (".spare-<pid>-<n>"); a take writes the holder's details into such a
+// spare file and then gives it the lock's name as a second name (link), so whoever finds the
+// name finds the details, and a release removes that name again. A take and release thus make
+// and remove no file. Details are trusted only while the process they name (pid and start
+// time) lives; files a dead process left are removed by the next taker. Local file systems with
+// hard links only.
 class SqliteRecordLocks : public RecordLockProvider
 {
 public:
@@ -160,25 +162,23 @@ public:
 private:
     struct LockFile
     {
-        int fd = -1; // holds the flock
-        QByteArray path;
-        qsizetype size = 0;
+        int fd = -1; // holds the flock as long as the file lives
+        QByteArray ownPath;
+        QByteArray lockPath; // while it holds a lock
+        qsizetype size = 0; // of the text in it
     };
 
-    QByteArray newSparePath() const;
+    QByteArray lockFile(const QString &name) const;
     // Writes the details into the spare, made on first use.
     void writeSpare(const QByteArray &details);
-    // Gives the spare the lock's name unless a file has it already (then false).
-    bool nameSpare(const QByteArray &path);
     LockFile newSpare();
+    static void discard(LockFile &file);
     void removeDeadSpares() const;
 
     QString m_folder;
     QByteArray m_folderPath;
-    QByteArray m_sparePath; // where this connection keeps its spare
     LockFile m_spare; // fd -1 while there is none
     bool m_deadSparesRemoved = false;
-    bool m_renameNoReplace = true; // the file system renames without replacing (else link)
     QHash<QString, LockFile> m_files;
 };
 
