@@ -5,10 +5,10 @@
 // - PostgreSQL: pg_try_advisory_lock and pg_advisory_unlock, each a statement prepared once, on
 //   a connection of the application role (skipped unless TAMORIX_PG_PORT names a cluster, as
 //   scripts/test sets it; TAMORIX_PG_HOST and TAMORIX_PG_USER as there).
-// The "ratio" counter is record-lock time / bare time, both measured in the same iteration. On
-// SQLite all the work is this thread's own (system calls included), so its CPU time is compared,
-// which other programs busy on the machine do not disturb; on PostgreSQL the server does the
-// work, so the time that passes is compared.
+// The "ratio" counter is record-lock time / bare time. The two take turns every ten locks, so
+// that a machine busy with other work slows both alike, and each benchmark is repeated: read the
+// median. On SQLite all the work is this thread's own (system calls included), so its CPU time
+// is compared; on PostgreSQL the server does the work, so the time that passes is compared.
 
 #include "framework/data/KvRecordLock.h"
 #include "platform/sql/SqlConnection.h"
@@ -28,7 +28,9 @@
 
 namespace {
 
-constexpr int kLocksPerRun = 1000;
+constexpr int kLocksPerIteration = 1000;
+constexpr int kLocksPerTurn = 10; // the bare primitive and the record lock take turns
+constexpr int kRepetitions = 5;
 const int kOwner = 0;
 
 enum class Clock { ThreadCpu, Wall };
@@ -40,34 +42,34 @@ double now(Clock clock)
     return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
-double seconds(Clock clock, const std::function<void()> &run)
-{
-    const double start = now(clock);
-    run();
-    return now(clock) - start;
-}
-
-// kLocksPerRun takes and releases through the connection's registry, each on another row.
-void recordLocks(SqlConnection &connection)
+// Takes and releases the record lock of row i through the connection's registry.
+void recordLock(SqlConnection &connection, int i)
 {
     const auto locks = RecordLocks::of(connection);
-    for (int i = 0; i < kLocksPerRun; ++i) {
-        const QString name = locks->lock(&kOwner, QStringLiteral("tamor"), QStringLiteral("Receipts"), QString::number(i));
-        locks->unlock(&kOwner, name);
-    }
+    const QString name = locks->lock(&kOwner, QStringLiteral("tamor"), QStringLiteral("Receipts"), QString::number(i));
+    locks->unlock(&kOwner, name);
 }
 
-void compare(benchmark::State &state, Clock clock, const std::function<void()> &bare, const std::function<void()> &lock)
+void compare(benchmark::State &state, Clock clock, const std::function<void(int)> &bare, const std::function<void(int)> &lock)
 {
     double bareSeconds = 0;
     double lockSeconds = 0;
     for (auto _ : state) {
-        bareSeconds += seconds(clock, bare);
-        lockSeconds += seconds(clock, lock);
+        for (int first = 0; first < kLocksPerIteration; first += kLocksPerTurn) {
+            const double start = now(clock);
+            for (int i = first; i < first + kLocksPerTurn; ++i)
+                bare(i);
+            const double between = now(clock);
+            for (int i = first; i < first + kLocksPerTurn; ++i)
+                lock(i);
+            const double end = now(clock);
+            bareSeconds += between - start;
+            lockSeconds += end - between;
+        }
     }
-    const double runs = double(state.iterations()) * kLocksPerRun;
-    state.counters["bare_us"] = bareSeconds * 1e6 / runs;
-    state.counters["lock_us"] = lockSeconds * 1e6 / runs;
+    const double locks = double(state.iterations()) * kLocksPerIteration;
+    state.counters["bare_us"] = bareSeconds * 1e6 / locks;
+    state.counters["lock_us"] = lockSeconds * 1e6 / locks;
     state.counters["ratio"] = bareSeconds > 0 ? lockSeconds / bareSeconds : 0;
 }
 
@@ -77,9 +79,11 @@ struct SqliteFixture
 {
     QTemporaryDir folder;
     std::unique_ptr<SqlConnection> connection;
+    QByteArray barePath;
 
     SqliteFixture()
         : connection(SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path())))
+        , barePath(QFile::encodeName(folder.filePath(QStringLiteral("bare.lock"))))
     {
     }
 
@@ -91,27 +95,30 @@ struct SqliteFixture
 };
 
 // open, flock, (unlink), close: the least a lock file per row costs.
-void bareFlocks(bool removeFile)
+void bareFlock(bool removeFile)
 {
-    const QByteArray path = QFile::encodeName(SqliteFixture::instance().folder.filePath(QStringLiteral("bare.lock")));
-    for (int i = 0; i < kLocksPerRun; ++i) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
-            std::abort();
-        if (removeFile)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
+    const QByteArray &path = SqliteFixture::instance().barePath;
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
+        std::abort();
+    if (removeFile)
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+void sqliteRecordLock(int i)
+{
+    recordLock(*SqliteFixture::instance().connection, i);
 }
 
 void BM_SqliteRecordLockVsFlock(benchmark::State &state)
 {
-    compare(state, Clock::ThreadCpu, [] { bareFlocks(true); }, [] { recordLocks(*SqliteFixture::instance().connection); });
+    compare(state, Clock::ThreadCpu, [](int) { bareFlock(true); }, sqliteRecordLock);
 }
 
 void BM_SqliteRecordLockVsKeptFileFlock(benchmark::State &state)
 {
-    compare(state, Clock::ThreadCpu, [] { bareFlocks(false); }, [] { recordLocks(*SqliteFixture::instance().connection); });
+    compare(state, Clock::ThreadCpu, [](int) { bareFlock(false); }, sqliteRecordLock);
 }
 
 // ---------------------------------------------------------------- PostgreSQL
@@ -194,15 +201,13 @@ struct PostgresFixture
     }
 };
 
-void bareAdvisoryLocks()
+void bareAdvisoryLock(int i)
 {
     PostgresFixture &fixture = PostgresFixture::instance();
-    for (int i = 0; i < kLocksPerRun; ++i) {
-        fixture.tryLock.addBindValue(qint64(i));
-        fixture.unlock.addBindValue(qint64(i));
-        if (!fixture.tryLock.exec() || !fixture.tryLock.next() || !fixture.tryLock.value(0).toBool() || !fixture.unlock.exec())
-            std::abort();
-    }
+    fixture.tryLock.addBindValue(qint64(i));
+    fixture.unlock.addBindValue(qint64(i));
+    if (!fixture.tryLock.exec() || !fixture.tryLock.next() || !fixture.tryLock.value(0).toBool() || !fixture.unlock.exec())
+        std::abort();
 }
 
 void BM_PostgresRecordLockVsAdvisoryLock(benchmark::State &state)
@@ -212,14 +217,14 @@ void BM_PostgresRecordLockVsAdvisoryLock(benchmark::State &state)
         state.SkipWithError(fixture.error.toStdString().c_str());
         return;
     }
-    compare(state, Clock::Wall, bareAdvisoryLocks, [&fixture] { recordLocks(*fixture.connection); });
+    compare(state, Clock::Wall, bareAdvisoryLock, [&fixture](int i) { recordLock(*fixture.connection, i); });
 }
 
 } // namespace
 
-BENCHMARK(BM_SqliteRecordLockVsFlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteRecordLockVsKeptFileFlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PostgresRecordLockVsAdvisoryLock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteRecordLockVsFlock)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_SqliteRecordLockVsKeptFileFlock)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PostgresRecordLockVsAdvisoryLock)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 int main(int argc, char **argv)
 {

@@ -229,69 +229,65 @@ qint64 PostgresRecordLocks::lockKey(const QString &name)
 
 namespace {
 
-// The values of one lock request, bound in this order by bindRequest.
-const char kRequest[] =
-    "request AS MATERIALIZED (SELECT CAST(? AS text) AS lockname, CAST(? AS bigint) AS lockkey,"
-    " CAST(? AS text) AS databasename, CAST(? AS text) AS tablename, CAST(? AS text) AS uniquekey,"
-    " CAST(? AS text) AS computername, CAST(? AS text) AS username, CAST(? AS text) AS programname,"
-    " CAST(? AS timestamp) AS timelocked, CAST(? AS timestamptz) AS backendstart)";
-
-// The holder's row, written from the request when "attempt" took the lock.
-const char kWriteDetails[] =
-    "INSERT INTO kvadmin.recordlocks (lockname, databasename, tablename, uniquekey, computername,"
-    " username, programname, timelocked, backendpid, backendstart)"
-    " SELECT lockname, databasename, tablename, uniquekey, computername, username, programname, timelocked,"
-    " pg_backend_pid(), backendstart FROM attempt WHERE taken"
-    " ON CONFLICT (lockname) DO UPDATE SET databasename = EXCLUDED.databasename,"
-    " tablename = EXCLUDED.tablename, uniquekey = EXCLUDED.uniquekey, computername = EXCLUDED.computername,"
-    " username = EXCLUDED.username, programname = EXCLUDED.programname, timelocked = EXCLUDED.timelocked,"
-    " backendpid = EXCLUDED.backendpid, backendstart = EXCLUDED.backendstart";
-
-// Takes the lock and writes the details, or reads the holder's when refused. A row is trusted
-// only while the session that wrote it holds the advisory lock (pid, and backend start where
-// this role may see it, since pids are reused).
-QString takeSql()
+// Writes the holder's row when the condition holds; returns a row if it did. The values are
+// bound by bindRequest, the lock key last (in the condition).
+QString writeDetailsSql(const char *condition)
 {
-    return QStringLiteral("WITH ") + QLatin1String(kRequest)
-        + QStringLiteral(", attempt AS MATERIALIZED (SELECT request.*, pg_try_advisory_lock(lockkey) AS taken FROM request),"
-                         " written AS (")
-        + QLatin1String(kWriteDetails)
-        + QStringLiteral(
-              ") SELECT a.taken, h.databasename, h.tablename, h.uniquekey, h.computername, h.username,"
-              " h.programname, h.timelocked FROM attempt a"
-              " LEFT JOIN kvadmin.recordlocks h ON NOT a.taken AND h.lockname = a.lockname"
-              " AND EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted"
-              " AND l.objsubid = 1 AND l.pid = h.backendpid"
-              " AND CAST(l.classid AS bigint) = ((a.lockkey >> 32) & 4294967295)"
-              " AND CAST(l.objid AS bigint) = (a.lockkey & 4294967295)"
-              " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))"
-              " AND COALESCE((SELECT s.backend_start FROM pg_stat_get_activity(h.backendpid) s), h.backendstart)"
-              " IS NOT DISTINCT FROM h.backendstart");
+    return QStringLiteral(
+               "INSERT INTO kvadmin.recordlocks (lockname, databasename, tablename, uniquekey, computername,"
+               " username, programname, timelocked, backendpid, backendstart)"
+               " SELECT CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text),"
+               " CAST(? AS text), CAST(? AS text), CAST(? AS timestamp), pg_backend_pid(), CAST(? AS timestamptz)"
+               " WHERE %1"
+               " ON CONFLICT (lockname) DO UPDATE SET databasename = EXCLUDED.databasename,"
+               " tablename = EXCLUDED.tablename, uniquekey = EXCLUDED.uniquekey, computername = EXCLUDED.computername,"
+               " username = EXCLUDED.username, programname = EXCLUDED.programname, timelocked = EXCLUDED.timelocked,"
+               " backendpid = EXCLUDED.backendpid, backendstart = EXCLUDED.backendstart"
+               " RETURNING 1")
+        .arg(QLatin1String(condition));
 }
 
-// Writes the details of a lock this session holds.
-QString rewriteSql()
-{
-    return QStringLiteral("WITH ") + QLatin1String(kRequest)
-        + QStringLiteral(", attempt AS (SELECT request.*, true AS taken FROM request) ") + QLatin1String(kWriteDetails);
-}
+// Takes the lock and writes the details in one statement.
+const char kTakeCondition[] = "pg_try_advisory_lock(CAST(? AS bigint))";
+// The lock is held already: its key only fills its place.
+const char kHeldCondition[] = "CAST(? AS bigint) IS NOT NULL";
 
-const char kReleaseSql[] =
-    "WITH removed AS (DELETE FROM kvadmin.recordlocks WHERE lockname = CAST(? AS text) AND backendpid = pg_backend_pid())"
-    " SELECT pg_advisory_unlock(CAST(? AS bigint))";
+// The holder's details, trusted only while the session that wrote them holds the advisory lock
+// (pid, and backend start where this role may see it, since pids are reused).
+const char kReadHolderSql[] =
+    "SELECT r.databasename, r.tablename, r.uniquekey, r.computername, r.username, r.programname,"
+    " r.timelocked FROM kvadmin.recordlocks r"
+    " WHERE r.lockname = CAST(? AS text)"
+    " AND EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted"
+    " AND l.objsubid = 1 AND l.pid = r.backendpid"
+    " AND CAST(l.classid AS bigint) = ((CAST(? AS bigint) >> 32) & 4294967295)"
+    " AND CAST(l.objid AS bigint) = (CAST(? AS bigint) & 4294967295)"
+    " AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))"
+    " AND COALESCE((SELECT s.backend_start FROM pg_stat_get_activity(r.backendpid) s), r.backendstart)"
+    " IS NOT DISTINCT FROM r.backendstart";
+
+// A release leaves the row: it is trusted no more, and the next take of the lock writes over
+// it. A session's rows go when it closes, those of sessions that died with the next session.
+const char kReleaseSql[] = "SELECT pg_advisory_unlock(CAST(? AS bigint))";
 
 void bindRequest(QSqlQuery &query, const QString &name, const RecordLockDetails &details, const QString &backendStart)
 {
     query.bindValue(0, name);
-    query.bindValue(1, PostgresRecordLocks::lockKey(name));
-    query.bindValue(2, details.databaseName);
-    query.bindValue(3, details.tableName);
-    query.bindValue(4, details.uniqueKey);
-    query.bindValue(5, details.computerName);
-    query.bindValue(6, details.userName);
-    query.bindValue(7, details.programName);
-    query.bindValue(8, lockTimeText(details.timeLocked));
-    query.bindValue(9, backendStart);
+    query.bindValue(1, details.databaseName);
+    query.bindValue(2, details.tableName);
+    query.bindValue(3, details.uniqueKey);
+    query.bindValue(4, details.computerName);
+    query.bindValue(5, details.userName);
+    query.bindValue(6, details.programName);
+    query.bindValue(7, lockTimeText(details.timeLocked));
+    query.bindValue(8, backendStart);
+    query.bindValue(9, PostgresRecordLocks::lockKey(name));
+}
+
+void prepare(QSqlQuery &query, const QString &sql)
+{
+    if (!query.prepare(sql))
+        throw EDatabaseError(serverText(query.lastError()));
 }
 
 // After a failed statement: the advisory lock, if that statement took it, is given back.
@@ -309,8 +305,18 @@ void giveBackAdvisoryLock(const QSqlDatabase &database, const QString &name)
 PostgresRecordLocks::PostgresRecordLocks(SqlConnection &connection)
     : m_connection(connection)
     , m_take(connection.database())
+    , m_readHolder(connection.database())
     , m_release(connection.database())
 {
+}
+
+PostgresRecordLocks::~PostgresRecordLocks()
+{
+    if (m_backendStart.isEmpty())
+        return; // wrote nothing
+    QSqlQuery remove(m_connection.database());
+    if (!remove.exec(QStringLiteral("DELETE FROM kvadmin.recordlocks WHERE backendpid = pg_backend_pid()")))
+        qWarning("Record-lock rows of this session not removed: %s", qPrintable(serverText(remove.lastError())));
 }
 
 void PostgresRecordLocks::prepareSession()
@@ -320,19 +326,20 @@ void PostgresRecordLocks::prepareSession()
     // libpq's keepalives let the client notice a lost server; these let the server notice a
     // lost client (without them the system default, often two hours), so its locks go. The
     // backend's start is read once, as exact text: reading it per lock costs a copy of every
-    // backend's status.
+    // backend's status. Rows of sessions that are gone are removed.
     QSqlQuery session(m_connection.database());
-    if (!session.exec(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '60', false),"
+    if (!session.exec(QStringLiteral("WITH gone AS (DELETE FROM kvadmin.recordlocks r"
+                                     " WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = r.backendpid))"
+                                     " SELECT set_config('tcp_keepalives_idle', '60', false),"
                                      " set_config('tcp_keepalives_interval', '10', false),"
                                      " set_config('tcp_keepalives_count', '5', false),"
                                      " (SELECT CAST(backend_start AS text) FROM pg_stat_get_activity(pg_backend_pid()))"))
         || !session.next())
         throw EDatabaseError(serverText(session.lastError()));
     m_backendStart = session.value(3).toString();
-    if (!m_take.prepare(takeSql()))
-        throw EDatabaseError(serverText(m_take.lastError()));
-    if (!m_release.prepare(QLatin1String(kReleaseSql)))
-        throw EDatabaseError(serverText(m_release.lastError()));
+    prepare(m_take, writeDetailsSql(kTakeCondition));
+    prepare(m_readHolder, QLatin1String(kReadHolderSql));
+    prepare(m_release, QLatin1String(kReleaseSql));
     m_sessionPrepared = !m_connection.inTransaction(); // a rolled-back setting is undone
 }
 
@@ -345,7 +352,9 @@ bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &
     const bool inTransaction = m_connection.inTransaction();
     if (inTransaction)
         m_connection.execute(QStringLiteral("SAVEPOINT tmx_record_lock"));
-    const bool taken = takeOrReadHolder(name, details, holder);
+    const bool taken = take(name, details);
+    if (!taken)
+        *holder = readHolder(name);
     if (inTransaction) {
         m_connection.execute(QStringLiteral("RELEASE SAVEPOINT tmx_record_lock"));
         if (taken)
@@ -354,46 +363,54 @@ bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &
     return taken;
 }
 
-bool PostgresRecordLocks::takeOrReadHolder(const QString &name, const RecordLockDetails &details,
-                                           std::optional<RecordLockDetails> *holder)
+bool PostgresRecordLocks::take(const QString &name, const RecordLockDetails &details)
 {
     bindRequest(m_take, name, details, m_backendStart);
-    if (!m_take.exec() || !m_take.next()) {
+    if (!m_take.exec()) {
         const QString error = serverText(m_take.lastError());
         if (m_connection.inTransaction())
             m_connection.execute(QStringLiteral("ROLLBACK TO SAVEPOINT tmx_record_lock"));
         giveBackAdvisoryLock(m_connection.database(), name);
         throw EDatabaseError(error);
     }
-    const bool taken = m_take.value(0).toBool();
-    if (!taken && !m_take.isNull(1)) {
-        RecordLockDetails found;
-        found.databaseName = m_take.value(1).toString();
-        found.tableName = m_take.value(2).toString();
-        found.uniqueKey = m_take.value(3).toString();
-        found.computerName = m_take.value(4).toString();
-        found.userName = m_take.value(5).toString();
-        found.programName = m_take.value(6).toString();
-        found.timeLocked = m_take.value(7).toDateTime();
-        *holder = found;
-    }
+    const bool taken = m_take.next();
     m_take.finish();
     return taken;
+}
+
+std::optional<RecordLockDetails> PostgresRecordLocks::readHolder(const QString &name)
+{
+    const qint64 key = lockKey(name);
+    m_readHolder.bindValue(0, name);
+    m_readHolder.bindValue(1, key);
+    m_readHolder.bindValue(2, key);
+    if (!m_readHolder.exec())
+        throw EDatabaseError(serverText(m_readHolder.lastError()));
+    std::optional<RecordLockDetails> holder;
+    if (m_readHolder.next()) {
+        RecordLockDetails details;
+        details.databaseName = m_readHolder.value(0).toString();
+        details.tableName = m_readHolder.value(1).toString();
+        details.uniqueKey = m_readHolder.value(2).toString();
+        details.computerName = m_readHolder.value(3).toString();
+        details.userName = m_readHolder.value(4).toString();
+        details.programName = m_readHolder.value(5).toString();
+        details.timeLocked = m_readHolder.value(6).toDateTime();
+        holder = details;
+    }
+    m_readHolder.finish();
+    return holder;
 }
 
 void PostgresRecordLocks::unlock(const QString &name)
 {
     m_takenInTransaction.remove(name);
     prepareSession();
-    m_release.bindValue(0, name);
-    m_release.bindValue(1, lockKey(name));
+    m_release.bindValue(0, lockKey(name));
     const bool released = m_release.exec();
     m_release.finish();
-    if (!released) {
-        const QString error = serverText(m_release.lastError());
-        giveBackAdvisoryLock(m_connection.database(), name);
-        throw EDatabaseError(error);
-    }
+    if (!released)
+        throw EDatabaseError(serverText(m_release.lastError()));
 }
 
 void PostgresRecordLocks::transactionEnded()
@@ -413,8 +430,7 @@ void PostgresRecordLocks::transactionEnded()
 void PostgresRecordLocks::writeDetails(const QString &name, const RecordLockDetails &details)
 {
     QSqlQuery write(m_connection.database());
-    if (!write.prepare(rewriteSql()))
-        throw EDatabaseError(serverText(write.lastError()));
+    prepare(write, writeDetailsSql(kHeldCondition));
     bindRequest(write, name, details, m_backendStart);
     if (!write.exec())
         throw EDatabaseError(serverText(write.lastError()));

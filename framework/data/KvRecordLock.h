@@ -103,11 +103,12 @@ private:
 
 // PostgreSQL: pg_try_advisory_lock on the first 8 bytes of the name's SHA-256 is the
 // test-and-set; the holder's details are upserted into the unlogged table kvadmin.recordlocks
-// with its backend's pid and start time and read back only while that backend holds the
-// advisory lock. One statement takes the lock and writes the details, or reads the holder's
-// when refused; one releases both. Both are prepared once per connection. The lock dies with
-// the session: a killed client's socket closes at once, and the server's own TCP keepalives on
-// the session notice a client lost with its network.
+// with its backend's pid and start time, by the statement that takes the lock, and are read
+// back only while that backend holds the advisory lock. A take and a release are one statement
+// each, prepared once per connection; the release writes nothing (the row, no longer trusted,
+// stays until the lock is taken again or the session ends). The lock dies with the session: a killed client's socket
+// closes at once, and the server's own TCP keepalives on the session notice a client lost with
+// its network.
 //
 // Inside a client transaction the details are seen by others at its commit; they are written
 // again when it ends, so a rollback does not take them from a lock that is still held.
@@ -115,6 +116,7 @@ class PostgresRecordLocks : public RecordLockProvider
 {
 public:
     explicit PostgresRecordLocks(SqlConnection &connection);
+    ~PostgresRecordLocks() override;
 
     bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
     void unlock(const QString &name) override;
@@ -125,14 +127,15 @@ public:
 
 private:
     void prepareSession();
-    // The take statement's result: whether it locked, else the holder's details if trusted.
-    bool takeOrReadHolder(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder);
+    bool take(const QString &name, const RecordLockDetails &details);
+    std::optional<RecordLockDetails> readHolder(const QString &name);
     void writeDetails(const QString &name, const RecordLockDetails &details);
 
     SqlConnection &m_connection;
     bool m_sessionPrepared = false;
     QString m_backendStart; // as text, exact to the microsecond
     QSqlQuery m_take;
+    QSqlQuery m_readHolder;
     QSqlQuery m_release;
     QHash<QString, RecordLockDetails> m_takenInTransaction;
 };

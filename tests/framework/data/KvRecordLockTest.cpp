@@ -398,15 +398,16 @@ TEST_P(RecordLockTest, DetailsAreTrustedOnlyWhileTheirWriterHoldsTheLock)
     ASSERT_TRUE(gone.waitForFinished(10000));
 
     if (isPostgres()) {
-        // The advisory lock held by a session that wrote no row; a row naming another backend.
+        // The advisory lock held by a session that wrote no row; a row naming another live
+        // backend, which does not hold it.
         QSqlDatabase raw = rawConnection(QStringLiteral("KVADMIN"));
         QSqlQuery query(raw);
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(PostgresRecordLocks::lockKey(name))));
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next());
-        const int rawPid = query.value(0).toInt();
+        QSqlQuery other(rawConnection(QStringLiteral("TAMOR")));
+        ASSERT_TRUE(other.exec(QStringLiteral("SELECT pg_backend_pid()")) && other.next());
         ASSERT_TRUE(query.exec(QStringLiteral(
             "INSERT INTO kvadmin.recordlocks VALUES ('%1', 'tamor', 'Receipts', 'k1', 'ghost', 'ghost', 'ghost.exe',"
-            " LOCALTIMESTAMP, %2, NULL)").arg(name).arg(rawPid + 100000)));
+            " LOCALTIMESTAMP, %2, NULL)").arg(name).arg(other.value(0).toInt())));
         const auto stale = tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("k1"));
         ASSERT_TRUE(stale.has_value());
         EXPECT_EQ(stale->message(), QStringLiteral("The requested lock could not be granted."));
@@ -521,12 +522,33 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
     const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k/1%"));
     locks->unlock(&ownerA, name);
     if (isPostgres()) {
+        // No advisory lock; the released lock's row, no longer trusted, goes with the session,
+        // and a killed session's row with the next session's first lock.
         QSqlQuery query(rawConnection(QStringLiteral("KVADMIN")));
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")) && query.next());
-        EXPECT_EQ(query.value(0).toInt(), 0);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
-                                            " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")) && query.next());
-        EXPECT_EQ(query.value(0).toInt(), 0);
+        const auto scalar = [&query](const QString &sql) {
+            EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString();
+            return query.value(0).toInt();
+        };
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                        " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")),
+                  0);
+        locks.reset();
+        connection.reset();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")), 0);
+
+        auto holder = startHolder();
+        ASSERT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));
+        const int killedPid = scalar(QStringLiteral("SELECT backendpid FROM kvadmin.recordlocks"));
+        holder->killHard();
+        QElapsedTimer timer;
+        timer.start();
+        while (scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(killedPid)) > 0 && timer.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")), 1);
+        connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+        locks = RecordLocks::of(*connection);
+        locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2")));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks WHERE uniquekey = 'k1'")), 0);
         return;
     }
     // SQLite: the released file stays as the connection's spare and goes with the connection;
