@@ -7,9 +7,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
+
+// QLineEdit's default maximum length, which stands for no limit of the edit's own.
+const int kLineEditDefaultMaxLength = 32767;
+
+int declaredMaxLength(const QLineEdit *edit)
+{
+    return edit && edit->maxLength() < kLineEditDefaultMaxLength ? edit->maxLength() : 0;
+}
+
+void limitLength(QLineEdit *edit, int length)
+{
+    if (edit && length > 0)
+        edit->setMaxLength(length);
+}
 
 class CheckBoxAdapter : public FilterCheckBox
 {
@@ -33,12 +48,20 @@ private:
     QPointer<QCheckBox> m_box;
 };
 
+// Pasted lines end up in a one-line edit with their line breaks, which the quoting drops:
+// "SMITH" and "JOHN" would be searched as "SMITHJOHN". Breaks and tabs read as one space.
+QString asOneLine(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
+}
+
 class LineEditAdapter : public FilterEdit
 {
 public:
     explicit LineEditAdapter(QLineEdit *edit) : m_edit(edit) {}
     Kind kind() const override { return Kind::Edit; }
-    QString text() const override { return m_edit ? m_edit->text() : QString(); }
+    QString text() const override { return m_edit ? asOneLine(m_edit->text()) : QString(); }
     void setText(const QString &text) override
     {
         if (m_edit)
@@ -51,6 +74,8 @@ public:
         if (m_edit)
             m_edit->setEnabled(enabled);
     }
+    int maxLength() const override { return declaredMaxLength(m_edit); }
+    void setMaxLength(int length) override { limitLength(m_edit, length); }
 
 private:
     QPointer<QLineEdit> m_edit;
@@ -77,6 +102,12 @@ public:
     {
         if (m_combo)
             m_combo->setEnabled(enabled);
+    }
+    int maxLength() const override { return m_combo ? declaredMaxLength(m_combo->lineEdit()) : 0; }
+    void setMaxLength(int length) override
+    {
+        if (m_combo)
+            limitLength(m_combo->lineEdit(), length);
     }
 
 private:
@@ -105,6 +136,12 @@ public:
         if (m_combo)
             m_combo->setEnabled(enabled);
     }
+    int maxLength() const override { return m_combo ? declaredMaxLength(m_combo->lineEdit()) : 0; }
+    void setMaxLength(int length) override
+    {
+        if (m_combo)
+            limitLength(m_combo->lineEdit(), length);
+    }
 
 private:
     QPointer<QComboBox> m_combo;
@@ -118,6 +155,9 @@ public:
     {
         if (!m_picker)
             return {};
+        // The frame may read before the picker's own focus-out handling has read the text.
+        if (m_picker->isModified() || m_picker->hasInvalidText())
+            m_picker->commitText();
         if (m_picker->hasInvalidText())
             throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(m_picker->text()));
         const QDate date = m_picker->date();
@@ -136,6 +176,11 @@ public:
     {
         if (m_picker)
             m_picker->setEnabled(enabled);
+    }
+    void setFocus() override
+    {
+        if (m_picker)
+            m_picker->setFocus(Qt::OtherFocusReason);
     }
 
 private:

@@ -40,16 +40,22 @@ public:
     virtual QString value() const = 0;
     virtual void setValue(const QString &value) = 0;
     virtual void setEnabled(bool enabled) = 0;
+    // The most letters the control takes; 0 when it sets no limit of its own.
+    virtual int maxLength() const { return 0; }
+    // Typed or pasted text beyond this many letters is cut.
+    virtual void setMaxLength(int) {}
 };
 
 class FilterDatePicker
 {
 public:
     virtual ~FilterDatePicker() = default;
-    // The date shown, null when empty; raises EConvertError for text that is no date.
+    // The date shown, null when empty; text typed and not read yet is read first. Raises
+    // EConvertError for text that is no date (the picker keeps it, marked).
     virtual QDateTime date() const = 0;
     virtual void setDate(const QDateTime &date) = 0;
     virtual void setEnabled(bool enabled) = 0;
+    virtual void setFocus() = 0;
 };
 
 std::unique_ptr<FilterCheckBox> makeFilterCheckBox(QCheckBox *box);

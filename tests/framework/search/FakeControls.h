@@ -37,6 +37,9 @@ struct FakeEdit : FilterEdit
             key = v;
     }
     void setEnabled(bool e) override { enabled = e; }
+    int limit = 0;
+    int maxLength() const override { return limit; }
+    void setMaxLength(int length) override { limit = length; }
 };
 
 struct FakeDatePicker : FilterDatePicker
@@ -44,6 +47,7 @@ struct FakeDatePicker : FilterDatePicker
     QDateTime shown;
     bool invalid = false;
     bool enabled = true;
+    bool focused = false;
     QDateTime date() const override
     {
         if (invalid)
@@ -56,6 +60,7 @@ struct FakeDatePicker : FilterDatePicker
         invalid = false;
     }
     void setEnabled(bool e) override { enabled = e; }
+    void setFocus() override { focused = true; }
 };
 
 template<typename T>
