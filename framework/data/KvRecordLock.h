@@ -106,9 +106,9 @@ private:
 // with its backend's pid and start time, by the statement that takes the lock, and are read
 // back only while that backend holds the advisory lock. A take and a release are one statement
 // each, prepared once per connection; the release writes nothing (the row, no longer trusted,
-// stays until the lock is taken again or the session ends). The lock dies with the session: a killed client's socket
-// closes at once, and the server's own TCP keepalives on the session notice a client lost with
-// its network.
+// stays until the lock is taken again or the session ends). The lock dies with the session: a
+// killed client's socket closes at once, and the server's own TCP keepalives on the session
+// notice a client lost with its network.
 //
 // Inside a client transaction the details are seen by others at its commit; they are written
 // again when it ends, so a rollback does not take them from a lock that is still held.
