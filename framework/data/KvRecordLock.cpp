@@ -229,22 +229,31 @@ qint64 PostgresRecordLocks::lockKey(const QString &name)
 
 namespace {
 
-// Writes the holder's row when the condition holds; returns a row if it did. The values are
-// bound by bindRequest, the lock key last (in the condition).
-QString writeDetailsSql(const char *condition)
+// Writes the holder's row when the condition holds; returns a row if it did. What stays the
+// same for the session (computer, user, program, backend start) is written into the text, the
+// rest is bound by bindRequest, the lock key last (in the condition).
+QString writeDetailsSql(const SqlDialect &dialect, const RecordLockDetails &details, const QString &backendStart,
+                        const char *condition)
 {
     return QStringLiteral(
                "INSERT INTO kvadmin.recordlocks (lockname, databasename, tablename, uniquekey, computername,"
                " username, programname, timelocked, backendpid, backendstart)"
-               " SELECT CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text),"
-               " CAST(? AS text), CAST(? AS text), CAST(? AS timestamp), pg_backend_pid(), CAST(? AS timestamptz)"
-               " WHERE %1"
+               " SELECT CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text), %1, %2, %3,"
+               " CAST(? AS timestamp), pg_backend_pid(), CAST(%4 AS timestamptz)"
+               " WHERE %5"
                " ON CONFLICT (lockname) DO UPDATE SET databasename = EXCLUDED.databasename,"
                " tablename = EXCLUDED.tablename, uniquekey = EXCLUDED.uniquekey, computername = EXCLUDED.computername,"
                " username = EXCLUDED.username, programname = EXCLUDED.programname, timelocked = EXCLUDED.timelocked,"
                " backendpid = EXCLUDED.backendpid, backendstart = EXCLUDED.backendstart"
                " RETURNING 1")
-        .arg(QLatin1String(condition));
+        .arg(dialect.quoteString(details.computerName), dialect.quoteString(details.userName),
+             dialect.quoteString(details.programName), dialect.quoteString(backendStart), QLatin1String(condition));
+}
+
+// Whether two details name the same computer, user and program.
+bool sameSession(const RecordLockDetails &a, const RecordLockDetails &b)
+{
+    return a.computerName == b.computerName && a.userName == b.userName && a.programName == b.programName;
 }
 
 // Takes the lock and writes the details in one statement.
@@ -270,18 +279,14 @@ const char kReadHolderSql[] =
 // it. A session's rows go when it closes, those of sessions that died with the next session.
 const char kReleaseSql[] = "SELECT pg_advisory_unlock(CAST(? AS bigint))";
 
-void bindRequest(QSqlQuery &query, const QString &name, const RecordLockDetails &details, const QString &backendStart)
+void bindRequest(QSqlQuery &query, const QString &name, const RecordLockDetails &details)
 {
     query.bindValue(0, name);
     query.bindValue(1, details.databaseName);
     query.bindValue(2, details.tableName);
     query.bindValue(3, details.uniqueKey);
-    query.bindValue(4, details.computerName);
-    query.bindValue(5, details.userName);
-    query.bindValue(6, details.programName);
-    query.bindValue(7, lockTimeText(details.timeLocked));
-    query.bindValue(8, backendStart);
-    query.bindValue(9, PostgresRecordLocks::lockKey(name));
+    query.bindValue(4, lockTimeText(details.timeLocked));
+    query.bindValue(5, PostgresRecordLocks::lockKey(name));
 }
 
 void prepare(QSqlQuery &query, const QString &sql)
@@ -337,7 +342,7 @@ void PostgresRecordLocks::prepareSession()
         || !session.next())
         throw EDatabaseError(serverText(session.lastError()));
     m_backendStart = session.value(3).toString();
-    prepare(m_take, writeDetailsSql(kTakeCondition));
+    m_takePreparedFor.reset();
     prepare(m_readHolder, QLatin1String(kReadHolderSql));
     prepare(m_release, QLatin1String(kReleaseSql));
     m_sessionPrepared = !m_connection.inTransaction(); // a rolled-back setting is undone
@@ -365,7 +370,11 @@ bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &
 
 bool PostgresRecordLocks::take(const QString &name, const RecordLockDetails &details)
 {
-    bindRequest(m_take, name, details, m_backendStart);
+    if (!m_takePreparedFor || !sameSession(*m_takePreparedFor, details)) {
+        prepare(m_take, writeDetailsSql(m_connection.dialect(), details, m_backendStart, kTakeCondition));
+        m_takePreparedFor = details;
+    }
+    bindRequest(m_take, name, details);
     if (!m_take.exec()) {
         const QString error = serverText(m_take.lastError());
         if (m_connection.inTransaction())
@@ -430,8 +439,8 @@ void PostgresRecordLocks::transactionEnded()
 void PostgresRecordLocks::writeDetails(const QString &name, const RecordLockDetails &details)
 {
     QSqlQuery write(m_connection.database());
-    prepare(write, writeDetailsSql(kHeldCondition));
-    bindRequest(write, name, details, m_backendStart);
+    prepare(write, writeDetailsSql(m_connection.dialect(), details, m_backendStart, kHeldCondition));
+    bindRequest(write, name, details);
     if (!write.exec())
         throw EDatabaseError(serverText(write.lastError()));
 }

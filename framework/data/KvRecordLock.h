@@ -135,6 +135,7 @@ private:
     bool m_sessionPrepared = false;
     QString m_backendStart; // as text, exact to the microsecond
     QSqlQuery m_take;
+    std::optional<RecordLockDetails> m_takePreparedFor; // whose session values m_take holds
     QSqlQuery m_readHolder;
     QSqlQuery m_release;
     QHash<QString, RecordLockDetails> m_takenInTransaction;
