@@ -421,14 +421,6 @@ bool TfrmTamorMain::loginAndLink()
 bool TfrmTamorMain::readRights()
 {
     m_rights = TamorMainRights::read(m_environment);
-    xsEnfAccess = m_rights.xsEnfAccess;
-    xsNonAccess = m_rights.xsNonAccess;
-    xsCrimAccess = m_rights.xsCrimAccess;
-    xsDviAccess = m_rights.xsDviAccess;
-    xsChildAccess = m_rights.xsChildAccess;
-    xsExecAccess = m_rights.xsExecAccess;
-    xsAdmAccess = m_rights.xsAdmAccess;
-    xsAssignAccess = m_rights.xsAssignAccess;
     m_environment.setAvailableCategories(m_rights.availableCategories());
     if (TamorMainStart::afterRights(m_rights) != TamorMainStart::Outcome::Continue) {
         MessageBoxes::error(this, QApplication::applicationName(), TamorMainStart::NoRightsMessage);

@@ -59,14 +59,6 @@ public:
     QString xsAgency;
     QString xsOrgState;
     QString xsOrgCounty;
-    QString xsAssignAccess;
-    QString xsEnfAccess;
-    QString xsNonAccess;
-    QString xsCrimAccess;
-    QString xsDviAccess;
-    QString xsChildAccess;
-    QString xsExecAccess;
-    QString xsAdmAccess;
     QString xsAccessFilter;
     QString xsServedFilter;
     QString xsSatFilter;
@@ -84,6 +76,7 @@ public:
 
     // True once the first show decided to end the program.
     bool isTerminating() const { return m_terminating; }
+    // The user's access codes (xsEnfAccess to xsAssignAccess), read by the record forms and reports.
     const TamorMainRights &rights() const { return m_rights; }
     bool HasFullAccess(const QString &category) const { return m_rights.HasFullAccess(category); }
     TKvGridSorter *docsSorter() const { return FDocsSorter; }
