@@ -152,9 +152,8 @@ void TfrmTamorMain::setupActions()
     // drop-down list or the calendar is open, so Esc meant to close the list asked to exit.
     actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     // Shortcuts work wherever the focus is in the window, menus and buttons aside.
-    addActions({actNew, actOpen, actDelete, actFind, actExit, miFind,
-                Documents1, WritsofExecution1, miConfiguration, Sort1, ViewSatSvdProcesses,
-                Help2});
+    addActions({actNew, actOpen, actDelete, actFind, actExit, miFind, Documents1, WritsofExecution1, miConfiguration,
+                Sort1, ViewSatSvdProcesses, Help2});
 
     btnOpen->setDefaultAction(actOpen);
     btnAdd->setDefaultAction(actNew);
@@ -270,8 +269,8 @@ void TfrmTamorMain::connectHandlers()
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         const bool inSearch = isInside(now, grpDocsSearch) || isInside(now, grpExecsSearch);
-        const bool inSavedName = (isInside(now, m_docsSaved) || isInside(now, m_execsSaved))
-            && now->inherits("QLineEdit");
+        const bool inSavedName =
+            (isInside(now, m_docsSaved) || isInside(now, m_execsSaved)) && now->inherits("QLineEdit");
         if (inSearch || inSavedName)
             GbSearchEnter();
         else
@@ -307,8 +306,10 @@ void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *ex
         if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave")))
             save->setText(QStringLiteral("Save Search"));
     };
-    place(docsSearch, Ui::TfrmTamorMain::fraTMRDocsSearch, m_environment.documents(), &TfrmTamorMain::FocusDocumentsGrid);
-    place(execsSearch, Ui::TfrmTamorMain::fraTMRExecsSearch, m_environment.executions(), &TfrmTamorMain::FocusExecutionsGrid);
+    place(docsSearch, Ui::TfrmTamorMain::fraTMRDocsSearch, m_environment.documents(),
+          &TfrmTamorMain::FocusDocumentsGrid);
+    place(execsSearch, Ui::TfrmTamorMain::fraTMRExecsSearch, m_environment.executions(),
+          &TfrmTamorMain::FocusExecutionsGrid);
     docsSearch->SetShortcutArea(tabReceipts);
     execsSearch->SetShortcutArea(tabExecutions);
     const auto saveInto = [](TfraDAVSearch *bar, TfraSavedSearches *list) {
@@ -526,8 +527,9 @@ void TfrmTamorMain::createSorters()
     };
     connectEntries(pmReceiptSort, FDocsSorter,
                    {"AGENCYNO", "CASENO", "CATEGORY", "COURTNAME", "RECEIPTNO", "RECEIVEDATE", "STATUS"});
-    connectEntries(pmExecutionSort, FExecsSorter,
-                   {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
+    connectEntries(
+        pmExecutionSort, FExecsSorter,
+        {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
     MarkSortEntry(FDocsSorter);
     MarkSortEntry(FExecsSorter);
 }

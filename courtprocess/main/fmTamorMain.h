@@ -84,7 +84,6 @@ public:
 
     void setVisible(bool visible) override;
 
-
 public Q_SLOTS:
     void pcTabsChange();
     void FocusDocumentsGrid();

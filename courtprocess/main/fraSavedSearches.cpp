@@ -159,8 +159,7 @@ TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *
     connect(miSavedSearchDelete, &QAction::triggered, this, [this] { guarded([this] { DeleteSelectedSearch(); }); });
     connect(miSavedSearchRename, &QAction::triggered, this, [this] { guarded([this] { RenameSelectedSearch(); }); });
     connect(miRefreshSearches, &QAction::triggered, this, [this] { guarded([this] { RefreshSavedList(); }); });
-    connect(lvSavedSearches, &QListWidget::itemActivated, this,
-            [this] { guarded([this] { OpenSelectedSearch(); }); });
+    connect(lvSavedSearches, &QListWidget::itemActivated, this, [this] { guarded([this] { OpenSelectedSearch(); }); });
     lvSavedSearches->setItemDelegate(new SearchNameDelegate(this, lvSavedSearches));
     lvSavedSearches->installEventFilter(this);
 

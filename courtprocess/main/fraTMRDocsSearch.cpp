@@ -23,10 +23,9 @@ TfraTMRDocsSearch::TfraTMRDocsSearch(const TTMRSearchSources &sources, QWidget *
     SetLookupList(lcbServedBy, Sources().EmpMast, QStringLiteral("PERNO"), QStringLiteral("NAME"), employees);
     SetLookupList(lcbAssignedTo, Sources().EmpMast, QStringLiteral("PERNO"), QStringLiteral("NAME"), employees);
     SetAgentFirmAndStatusLists(lcbAgent, lcbFirmName, lcbStatus);
-    SetLookupList(lcbProcessType, Sources().ProcessTypes, QStringLiteral("UniqueKey"),
-                  QStringLiteral("CategoryCode"),
-                  {{QStringLiteral("CategoryCode"), QString(), 5},
-                   {QStringLiteral("ProcessDescription"), QString(), 50}});
+    SetLookupList(
+        lcbProcessType, Sources().ProcessTypes, QStringLiteral("UniqueKey"), QStringLiteral("CategoryCode"),
+        {{QStringLiteral("CategoryCode"), QString(), 5}, {QStringLiteral("ProcessDescription"), QString(), 50}});
 
     InitializeSearch(edtTmrNumber);
 }
@@ -37,13 +36,13 @@ void TfraTMRDocsSearch::BuildFilterList(TFilterList *filterList)
 {
     filterList->SetDataSet(DataSet());
     AddTextFilter(filterList, QStringLiteral("S.NAME"), QStringLiteral("Subject Name"), edtSubjectName, 1);
-    AddTextFilter(filterList, QStringLiteral("RTRIM(LTRIM(STREETNU))"), QStringLiteral("Street Number"),
-                  edtStreetNo, 1);
+    AddTextFilter(filterList, QStringLiteral("RTRIM(LTRIM(STREETNU))"), QStringLiteral("Street Number"), edtStreetNo,
+                  1);
     AddTextFilter(filterList, QStringLiteral("DIR"), QStringLiteral("Street Dir"), edtDir, 1);
     AddTextFilter(filterList, QStringLiteral("S.STREET"), QStringLiteral("Street Name"), edtStreet, 1);
     AddTextFilter(filterList, QStringLiteral("S.CITY"), QStringLiteral("City"), edtCity, 1);
-    FTmrNumberFilter = AddTextFilter(filterList, QStringLiteral("R.RECEIPTNO"), QStringLiteral("Document Number"),
-                                     edtTmrNumber, 0);
+    FTmrNumberFilter =
+        AddTextFilter(filterList, QStringLiteral("R.RECEIPTNO"), QStringLiteral("Document Number"), edtTmrNumber, 0);
     AddTextFilter(filterList, QStringLiteral("AGENCYNO"), QStringLiteral("Agency Number"), edtAgencyNo, 0);
     AddTextFilter(filterList, QStringLiteral("CASENO"), QStringLiteral("Case Number"), edtCaseNo, 0);
     AddTextFilter(filterList, QStringLiteral("CHECKNO"), QStringLiteral("Check Number"), edtCheckNo, 0);
@@ -53,18 +52,17 @@ void TfraTMRDocsSearch::BuildFilterList(TFilterList *filterList)
     AddTextFilter(filterList, QStringLiteral("DEFENDANT"), QStringLiteral("Defendant"), edtDefendant, 3);
     AddTextFilter(filterList, QStringLiteral("COURTNAME"), QStringLiteral("Court Name"), edtCourtName, 3);
     AddLookupFilter(filterList, QStringLiteral("SERVEDBY"), QStringLiteral("Served By"), lcbServedBy, 2);
-    AddDateFilter(filterList, QStringLiteral("SVCDATE"), QStringLiteral("Service Date"), dtpSvcDateFrom,
-                  dtpSvcDateTo, 2);
+    AddDateFilter(filterList, QStringLiteral("SVCDATE"), QStringLiteral("Service Date"), dtpSvcDateFrom, dtpSvcDateTo,
+                  2);
     AddLookupFilter(filterList, QStringLiteral("ASSIGNEDTO"), QStringLiteral("Assigned To"), lcbAssignedTo, 2);
     AddLookupFilter(filterList, QStringLiteral("R.STATUS"), QStringLiteral("Status"), lcbStatus, 4);
-    AddLookupFilter(filterList, QStringLiteral("R.ProcessTypeFKey"), QStringLiteral("Process Type"),
-                    lcbProcessType, 4);
+    AddLookupFilter(filterList, QStringLiteral("R.ProcessTypeFKey"), QStringLiteral("Process Type"), lcbProcessType, 4);
     AddDateFilter(filterList, QStringLiteral("RECEIVEDATE"), QStringLiteral("Receive Date"), dtpReceiveDateFrom,
                   dtpReceiveDateTo, 4);
     AddDateFilter(filterList, QStringLiteral("ISSUEDATE"), QStringLiteral("Issue Date"), dtpIssueDateFrom,
                   dtpIssueDateTo, 4);
-    AddDateFilter(filterList, QStringLiteral("ServeBy"), QStringLiteral("Serve By Date"), dtpServeByFrom,
-                  dtpServeByTo, 4);
+    AddDateFilter(filterList, QStringLiteral("ServeBy"), QStringLiteral("Serve By Date"), dtpServeByFrom, dtpServeByTo,
+                  4);
     AddNeverMatchingFilter(filterList, QStringLiteral("R.UNIQUEKEY"));
 }
 

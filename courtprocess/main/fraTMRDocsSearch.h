@@ -28,5 +28,4 @@ protected:
 private:
     QStringList CategoryCodes() const;
     QStringList CategoryCodesOfProcessTypeTable() const;
-
 };

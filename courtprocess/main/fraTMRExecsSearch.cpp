@@ -37,8 +37,8 @@ void TfraTMRExecsSearch::BuildFilterList(TFilterList *filterList)
     filterList->SetDataSet(DataSet());
     AddTextFilter(filterList, QStringLiteral("S.Name"), QStringLiteral("Subject Name"), edtSubjectName, 1);
     AddTextFilter(filterList, QStringLiteral("D.THIRDPARTY"), QStringLiteral("Third Party"), edtThirdParty, 1);
-    AddTextFilter(filterList, QStringLiteral("RTRIM(LTRIM(STREETNU))"), QStringLiteral("Street Number"),
-                  edtStreetNo, 1);
+    AddTextFilter(filterList, QStringLiteral("RTRIM(LTRIM(STREETNU))"), QStringLiteral("Street Number"), edtStreetNo,
+                  1);
     AddTextFilter(filterList, QStringLiteral("RTRIM(LTRIM(DIR))"), QStringLiteral("Street Dir"), edtDir, 1);
     AddTextFilter(filterList, QStringLiteral("S.STREET"), QStringLiteral("Street Name"), edtStreet, 1);
     AddTextFilter(filterList, QStringLiteral("S.CITY"), QStringLiteral("City"), edtCity, 1);
@@ -59,14 +59,14 @@ void TfraTMRExecsSearch::BuildFilterList(TFilterList *filterList)
     TSubQueryFilterList *levyFilters = levies->SubQueryFilterList();
     levyFilters->SQL() << QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE &Where");
     AddLookupFilter(levyFilters, QStringLiteral("LEVIEDBY"), QStringLiteral("Levied By"), lcbLeviedBy, 2);
-    AddDateFilter(levyFilters, QStringLiteral("LEVYDATE"), QStringLiteral("Levy Date"), dtpLevyDateFrom,
-                  dtpLevyDateTo, 2);
+    AddDateFilter(levyFilters, QStringLiteral("LEVYDATE"), QStringLiteral("Levy Date"), dtpLevyDateFrom, dtpLevyDateTo,
+                  2);
 
     AddLookupFilter(filterList, QStringLiteral("D.STATUS"), QStringLiteral("Status"), lcbStatus, 4);
-    AddDateFilter(filterList, QStringLiteral("D.RECEIVEDATE"), QStringLiteral("Receive Date"),
-                  dtpReceiveDateFrom, dtpReceiveDateTo, 4);
-    AddDateFilter(filterList, QStringLiteral("JUDGEMENTDATE"), QStringLiteral("Judgement Date"),
-                  dtpJudgementDateFrom, dtpJudgementDateTo, 4);
+    AddDateFilter(filterList, QStringLiteral("D.RECEIVEDATE"), QStringLiteral("Receive Date"), dtpReceiveDateFrom,
+                  dtpReceiveDateTo, 4);
+    AddDateFilter(filterList, QStringLiteral("JUDGEMENTDATE"), QStringLiteral("Judgement Date"), dtpJudgementDateFrom,
+                  dtpJudgementDateTo, 4);
     AddNeverMatchingFilter(filterList, QStringLiteral("D.UNIQUEKEY"));
 }
 

@@ -65,7 +65,7 @@ int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
     // The advanced page is numbered after the frame's own pages (1 to 5, then 6).
     if (SearchPageCount() < 9) {
         pcSearch->setTabText(pcSearch->indexOf(tsAdvancedSearch),
-                                 QStringLiteral("Advanced (&%1)").arg(SearchPageCount() + 1));
+                             QStringLiteral("Advanced (&%1)").arg(SearchPageCount() + 1));
     }
     // The hidden advanced page is never the one shown.
     if (!FAdvancedSearchEnabled)
@@ -289,8 +289,8 @@ QString TfraDAVSearch::SearchString()
 {
     PrepareSearch();
     FFilterList->UpdateAllFromControls();
-    const QString state = QString::number(pcSearch->currentIndex()) + (FAdvancedSearchEnabled ? u'1' : u'0')
-                          + FFilterList->StateStr();
+    const QString state =
+        QString::number(pcSearch->currentIndex()) + (FAdvancedSearchEnabled ? u'1' : u'0') + FFilterList->StateStr();
     const QString summary = FFilterList->Summary();
     qsizetype longest = 0;
     for (const QString &line : summary.split(QStringLiteral("\r\n")))

@@ -70,7 +70,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-
 private:
     void pcSearchChange();
     void ckAdvancedSearchEnabledClick();

@@ -1,6 +1,5 @@
 #include "platform/crash/CrashDialog.h"
 
-
 CrashDialog::CrashDialog(const CrashDialogRequest &request, QWidget *parent)
     : QDialog(parent)
     , m_secondsLeft(request.options.autoCloseDialogSecs)

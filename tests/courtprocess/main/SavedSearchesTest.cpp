@@ -92,10 +92,7 @@ protected:
         return q.value(0).toString();
     }
 
-    static QListWidget *view(TfraSavedSearches &list)
-    {
-        return component<QListWidget>(list, "lvSavedSearches");
-    }
+    static QListWidget *view(TfraSavedSearches &list) { return component<QListWidget>(list, "lvSavedSearches"); }
 
     static QStringList captions(TfraSavedSearches &list)
     {

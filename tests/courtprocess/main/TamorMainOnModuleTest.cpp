@@ -170,10 +170,7 @@ protected:
     }
 
     TfraDAVSearch *docsBar() const { return window->fraTMRDocsSearch(); }
-    QListWidget *docsList() const
-    {
-        return component<QListWidget>(*window->fraDocsSavedSearches(), "lvSavedSearches");
-    }
+    QListWidget *docsList() const { return component<QListWidget>(*window->fraDocsSavedSearches(), "lvSavedSearches"); }
 
     // A subject-name search typed into the documents bar and run with its Search button.
     void searchSubject(const QString &name)

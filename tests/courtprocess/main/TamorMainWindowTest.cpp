@@ -356,10 +356,14 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
     environment->pastDue = false;
     window->show();
     EXPECT_FALSE(component<QAction>(*window, "WritsofExecution1")->isEnabled());
-    EXPECT_FALSE(component<QTabWidget>(*window, "pcTabs")->isTabVisible(component<QTabWidget>(*window, "pcTabs")->indexOf(component<QWidget>(*window, "tabExecutions"))));
+    EXPECT_FALSE(
+        component<QTabWidget>(*window, "pcTabs")
+            ->isTabVisible(
+                component<QTabWidget>(*window, "pcTabs")->indexOf(component<QWidget>(*window, "tabExecutions"))));
     EXPECT_FALSE(component<QAction>(*window, "miExecutionsPastDue")->isVisible());
     EXPECT_EQ(component<QAction>(*window, "miLeviesByClerk")->statusTip(), "Your rights do not include this report.");
-    EXPECT_EQ(component<QAction>(*window, "miActivityReport")->statusTip(), "Reports are not available in this version.");
+    EXPECT_EQ(component<QAction>(*window, "miActivityReport")->statusTip(),
+              "Reports are not available in this version.");
 }
 
 TEST_P(TamorMainWindow, AnErrorInTheFirstShowEndsTheProgramThroughTheErrorHandling)
@@ -486,7 +490,8 @@ TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu
     QApplication::setActiveWindow(window.get());
     environment->documentsSet.open();
     DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
-    EXPECT_TRUE(checkedEntries(component<QMenu>(*window, "pmReceiptSort")).isEmpty()) << "sorted by name, which the menu lacks";
+    EXPECT_TRUE(checkedEntries(component<QMenu>(*window, "pmReceiptSort")).isEmpty())
+        << "sorted by name, which the menu lacks";
 
     QHeaderView *header = grid->horizontalHeader();
     const int caseNo = columnTitled(grid, "Case No");
@@ -526,7 +531,8 @@ TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnARowSaysOpeningI
     EXPECT_TRUE(file->toolTipsVisible());
     file->popup(window->mapToGlobal(QPoint(10, 10)));
     QTest::mouseMove(file, file->actionGeometry(component<QAction>(*window, "actOpen")).center());
-    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(), component<QAction>(*window, "actOpen")->statusTip());
+    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(),
+              component<QAction>(*window, "actOpen")->statusTip());
     EXPECT_FALSE(component<QAction>(*window, "actOpen")->statusTip().isEmpty());
     EXPECT_EQ(component<QAction>(*window, "actOpen")->toolTip(), component<QAction>(*window, "actOpen")->statusTip());
     file->hide();

@@ -161,7 +161,9 @@ TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
     auto dialog = shownDialog(true);
     EXPECT_EQ(component<QLineEdit>(*dialog, "edtUserName")->text(), QStringLiteral("CLERK"));
     EXPECT_FALSE(component<QFrame>(*dialog, "pnlMessage")->isVisible());
-    for (const QLineEdit *edit : {component<DbEdit>(*dialog, "edtOldPassword"), component<DbEdit>(*dialog, "edtNewPassword"), component<DbEdit>(*dialog, "edtConfirmNewPassword")}) {
+    for (const QLineEdit *edit :
+         {component<DbEdit>(*dialog, "edtOldPassword"), component<DbEdit>(*dialog, "edtNewPassword"),
+          component<DbEdit>(*dialog, "edtConfirmNewPassword")}) {
         EXPECT_EQ(edit->maxLength(), 15);
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     }
@@ -218,7 +220,8 @@ TEST_P(ChangePasswordDialogTest, WithoutTheOldPasswordItsPanelIsHidden)
     auto dialog = shownDialog(false, QStringLiteral("Your password has expired and must be changed."));
     EXPECT_FALSE(component<QFrame>(*dialog, "pnlOldPassword")->isVisible());
     EXPECT_TRUE(component<QFrame>(*dialog, "pnlMessage")->isVisible());
-    EXPECT_EQ(component<QLabel>(*dialog, "lblMessage")->text(), QStringLiteral("Your password has expired and must be changed."));
+    EXPECT_EQ(component<QLabel>(*dialog, "lblMessage")->text(),
+              QStringLiteral("Your password has expired and must be changed."));
     EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtNewPassword"));
     fill(*dialog, nullptr, "goodpass1", "goodpass1");
     component<QPushButton>(*dialog, "btnOK")->click();

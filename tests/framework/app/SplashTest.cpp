@@ -46,7 +46,8 @@ TEST(SplashTest, EightStepsFillTheBarInWholePercentsWithTrimmedCaptions)
             EXPECT_FALSE(component<QLabel>(*splash, "lblVERSION_NO")->isHidden());
         }
         if (i == 4) {
-            EXPECT_EQ(component<QLabel>(*splash, "lblPrimaryCaption")->text(), QStringLiteral("Initializing [Tamor Tables]..."));
+            EXPECT_EQ(component<QLabel>(*splash, "lblPrimaryCaption")->text(),
+                      QStringLiteral("Initializing [Tamor Tables]..."));
         }
     }
     EXPECT_EQ(splash->PrimaryStepCount(), 8);
@@ -64,7 +65,8 @@ TEST(SplashTest, ShowsTheVersionRecordUnlessTheApplicationInformationNamesTheMod
         const auto splash = constructForm<TfrmSplash>();
         EXPECT_EQ(component<QLabel>(*splash, "lblPROGRAM_GROUP")->text(), version.fileDescription());
         EXPECT_EQ(component<QLabel>(*splash, "lblMODULE_NAME")->text(), version.productName());
-        EXPECT_EQ(component<QLabel>(*splash, "lblVERSION_NO")->text(), QStringLiteral("Version ") + version.fileVersion());
+        EXPECT_EQ(component<QLabel>(*splash, "lblVERSION_NO")->text(),
+                  QStringLiteral("Version ") + version.fileVersion());
     }
     ApplicationInfo->setLongName(QStringLiteral("Civil Process"));
     ApplicationInfo->setLongGroupName(QStringLiteral("Sheriff Records"));
