@@ -16,6 +16,7 @@
 #include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
+#include "platform/system/LocalTimeZone.h"
 #include "suite/routines/SuiteRoutines.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     if (const int helperExit = TollvikEurekaProcs7::RunCrashHelperIfRequested(argc, argv); helperExit >= 0)
         return helperExit;
 
+    pinLocalTimeZone();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamorix"));
 

@@ -96,8 +96,13 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value))
         throw EConvertError(QStringLiteral("Currency value out of range."));
-    // Six places hide the binary noise of a stored decimal; the rounding to four is exact.
-    return fromString(QString::number(value, 'f', 6));
+    // Six places hide the binary noise of a stored decimal; the rounding to four then looks at
+    // the fifth decimal alone, as fromString does.
+    const double millionths = std::round(value * 1e6);
+    if (std::fabs(millionths) >= 9e18)
+        return fromString(QString::number(value, 'f', 6));
+    const std::int64_t fiveDecimals = static_cast<std::int64_t>(millionths) / 10;
+    return Currency(checked(divideRounded(fiveDecimals, 10)));
 }
 
 QString Currency::toString() const

@@ -3,6 +3,7 @@
 //     tamorix-demo-suite --suite <folder> [--postgres "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=..."] [--large]
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/LocalTimeZone.h"
 #include "suite/DemoSuite.h"
 
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamorix-demo-suite"));
 
