@@ -143,8 +143,11 @@ QString baseName(const QString &table)
 QVariant readValue(const QVariant &value, const Field &field)
 {
     QVariant result = DataValues::coerce(value, field.dataType());
-    if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString)
-        result = DataValues::trimRight(result.toString());
+    if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
+        const QString text = result.toString();
+        if (text.endsWith(u' '))
+            result = DataValues::trimRight(text);
+    }
     return result;
 }
 
