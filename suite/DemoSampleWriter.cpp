@@ -1,6 +1,8 @@
 #include "suite/DemoSampleWriter.h"
 
+#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
 
 #include <QSqlError>
@@ -11,6 +13,8 @@ const QString kKeyAlphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXY
 // Both engines take well over this many parameters in one statement.
 constexpr int kMaxParameters = 4000;
 constexpr int kMaxRowsPerStatement = 200;
+// The page cache of a connection that writes many rows (random row keys touch every index page).
+constexpr int kBulkCacheKiB = 256 * 1024;
 
 } // namespace
 
@@ -95,6 +99,14 @@ QSqlQuery &DemoRowWriter::statementFor(int rows)
     return m_statements.emplace(rows, std::move(statement)).first->second;
 }
 
+void prepareForBulkWrites(SqlConnection &connection)
+{
+    if (connection.isPostgres())
+        return;
+    connection.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kBulkCacheKiB));
+    connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
 DemoTransaction::DemoTransaction(SqlConnection &connection)
     : m_connection(connection)
 {
@@ -138,6 +150,9 @@ QString money(qint64 cents)
 
 QVariant dateTime(const SqlConnection &connection, const QDateTime &value)
 {
+    // The canonical text without a format parser: a large suite binds millions of them.
+    if (value.isValid() && !connection.isPostgres())
+        return DataValues::canonicalDateTime(value);
     return connection.dialect().dateTimeParameter(value);
 }
 

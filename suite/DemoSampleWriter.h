@@ -55,6 +55,10 @@ private:
     std::map<int, QSqlQuery> m_statements;
 };
 
+// Connection settings for writing many rows at once: on SQLite a page cache that holds the
+// indexes being filled and temporary tables in memory. Throws EDatabaseError.
+void prepareForBulkWrites(SqlConnection &connection);
+
 // A transaction on the connection that rolls back unless committed.
 class DemoTransaction
 {

@@ -203,6 +203,7 @@ void TamorSampleGenerator::run()
     readEmployees();
     readProcessTypes();
 
+    prepareForBulkWrites(*m_db);
     DemoTransaction transaction(*m_db);
     const auto writer = [this](const char *table, const QStringList &columns) {
         return std::make_unique<DemoRowWriter>(*m_db, QString::fromLatin1(table), columns);

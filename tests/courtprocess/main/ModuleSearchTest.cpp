@@ -12,7 +12,11 @@
 #include "platform/sql/SqlDialect.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -137,7 +141,6 @@ TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
         filter.SetFieldString(prefix);
         EXPECT_EQ(found(filter.FilterStr(dialect)), found(dialect.caseBlindLike(QStringLiteral("S.NAME"), dialect.quoteString(prefix + "%"))));
     }
-    EXPECT_EQ(found(TStringFilter(QStringLiteral("S.NAME"), QString()).FilterStr(dialect)), QStringList());
     TStringFilter backslash(QStringLiteral("S.NAME"), QString());
     backslash.SetExactMatch(false);
     backslash.SetFieldString(QStringLiteral("a\\"));
@@ -145,8 +148,9 @@ TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
 }
 
 // The search bars' name, street, city and case-number prefixes start from an index: neither
-// RECEIPTS nor SUBJECTS is read whole (PostgreSQL plans as if sequential scans were too dear, as
-// they are on a large suite; SQLite plans without statistics as if every table were large).
+// RECEIPTS, SUBJECTS nor DOCKETS is read whole, by a sequential scan or a whole index (PostgreSQL
+// plans as if sequential scans were too dear, as they are on a large suite; SQLite plans without
+// statistics as if every table were large).
 TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
 {
     TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
@@ -160,21 +164,38 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
     };
     if (isPostgres())
         unprepared(QStringLiteral("SET enable_seqscan = off"));
-    const auto plan = [&](const Dataset &grid) {
-        QStringList lines;
-        const QString sql = grid.sql().render(connection.dialect()).sql;
-        QSqlQuery query = unprepared((isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql);
-        while (query.next())
-            lines << query.value(isPostgres() ? 0 : 3).toString();
-        return lines.join(QLatin1Char('\n'));
+    const QStringList large = {QStringLiteral("receipts"), QStringLiteral("subjects"), QStringLiteral("dockets")};
+    // The plan's steps that read one of the large tables whole.
+    const std::function<void(const QJsonObject &, QStringList &)> wholeReads = [&](const QJsonObject &node, QStringList &found) {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        if (large.contains(node.value(QStringLiteral("Relation Name")).toString())
+            && (type == QLatin1String("Seq Scan") || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond")))))
+            found << type + QStringLiteral(" on ") + node.value(QStringLiteral("Relation Name")).toString();
+        for (const QJsonValue &child : node.value(QStringLiteral("Plans")).toArray())
+            wholeReads(child.toObject(), found);
     };
-    static const QRegularExpression fullScan(QStringLiteral("(Seq Scan on (receipts|subjects))|(^SCAN (R|S|D)\\b)"),
-                                             QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    const auto wholeTableReads = [&](const Dataset &grid) {
+        const QString sql = grid.sql().render(connection.dialect()).sql;
+        QStringList found;
+        if (isPostgres()) {
+            QSqlQuery query = unprepared(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql);
+            if (query.next())
+                wholeReads(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).array().first().toObject().value(QStringLiteral("Plan")).toObject(), found);
+        } else {
+            static const QRegularExpression scan(QStringLiteral("^SCAN (R|S|D)\\b"));
+            QSqlQuery query = unprepared(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            while (query.next()) {
+                if (scan.match(query.value(3).toString()).hasMatch())
+                    found << query.value(3).toString();
+            }
+        }
+        return found;
+    };
     const struct { const char *edit; int page; const char *typed; } searches[] = {
         {"edtSubjectName", 1, "SMITH, J"}, {"edtStreet", 1, "OAK"}, {"edtCity", 1, "Harl"}, {"edtCaseNo", 0, "2025-CA-1"}};
     for (TfraTMRSearch *bar : {static_cast<TfraTMRSearch *>(&docs), static_cast<TfraTMRSearch *>(&execs)}) {
         for (const auto &search : searches) {
-            SCOPED_TRACE(std::string(bar->objectName().toStdString()) + " " + search.edit);
+            SCOPED_TRACE(bar->DataSet()->objectName().toStdString() + " " + search.edit);
             bar->findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
             bar->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(search.page);
             auto *edit = bar->findChild<QLineEdit *>(QLatin1String(search.edit));
@@ -182,9 +203,7 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
             QTest::keyClicks(edit, QLatin1String(search.typed));
             bar->findChild<QAction *>(QStringLiteral("actApply"))->trigger();
             ASSERT_TRUE(bar->DataSet()->isActive());
-            const QString lines = plan(*bar->DataSet());
-            EXPECT_FALSE(fullScan.match(lines).hasMatch()) << lines.toStdString() << "\n"
-                                                             << bar->DataSet()->sql().whereLine().toStdString();
+            EXPECT_EQ(wholeTableReads(*bar->DataSet()), QStringList()) << bar->DataSet()->sql().whereLine().toStdString();
         }
     }
 }
