@@ -131,8 +131,12 @@ void typeSearch(TfraTMRDocsSearch &bar, const Search &search)
 {
     bar.findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
     bar.findChild<QCheckBox *>(QStringLiteral("ckAdvancedSearchEnabled"))->setChecked(search.advanced);
-    for (const auto &[edit, text] : search.typed)
-        bar.findChild<QLineEdit *>(edit)->setText(text);
+    for (const auto &[edit, text] : search.typed) {
+        if (auto *date = bar.findChild<DbDateEdit *>(edit))
+            date->setDate(QDate::fromString(text, QStringLiteral("M/d/yyyy")));
+        else
+            bar.findChild<QLineEdit *>(edit)->setText(text);
+    }
 }
 
 int barSearch(TfraTMRDocsSearch &bar)
@@ -141,12 +145,18 @@ int barSearch(TfraTMRDocsSearch &bar)
     return bar.DataSet()->recordCount();
 }
 
-int engineSearch(SqlConnection &connection, const QString &condition)
+// The hand-written statement as the engine takes it (on SQLite with the other suite databases
+// attached and named as attached).
+QString engineSql(SqlConnection &connection, const QString &condition)
 {
-    const QString sql = QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000");
+    return connection.prepareForStatement(QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
+}
+
+int engineSearch(SqlConnection &connection, const QString &sql)
+{
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.exec(connection.prepareForStatement(sql)))
+    if (!query.exec(sql))
         throw Exception(query.lastError().text());
     const int columns = query.record().count();
     int rows = 0;
@@ -163,7 +173,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
     Bench &b = benchOn(engine);
     const Search &search = searches().at(index);
     SqlConnection &connection = *b.module->tblDocMain->connection();
-    const QString condition = QString::fromLatin1(engine == bench::Engine::SQLite ? search.sqlite : search.postgres);
+    const QString sql = engineSql(connection, QString::fromLatin1(engine == bench::Engine::SQLite ? search.sqlite : search.postgres));
     typeSearch(*b.bar, search);
     double barSeconds = 0;
     double engineSeconds = 0;
@@ -174,7 +184,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
         rows = barSearch(*b.bar);
         barSeconds += bench::secondsSince(start);
         start = std::chrono::steady_clock::now();
-        engineRows = engineSearch(connection, condition);
+        engineRows = engineSearch(connection, sql);
         engineSeconds += bench::secondsSince(start);
     }
     state.counters["bar_ms"] = barSeconds * 1000 / double(state.iterations());

@@ -4,6 +4,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -96,12 +97,59 @@ QList<ColumnInfo> describeSqlite(const QSqlQuery &query)
     return columns;
 }
 
-QList<ColumnInfo> describePostgres(const QSqlQuery &query, const QSqlDatabase &db)
+// The origin (table, column) of result columns by table oid and column number, asked of the
+// catalog once per table and connection: asked at every open, it cost a round trip per search.
+class PgColumnOrigins : public SqlConnectionExtension
+{
+public:
+    using Key = QPair<uint, int>;
+    static constexpr const char *ExtensionKey = "dataset.pgColumnOrigins";
+
+    static PgColumnOrigins &of(SqlConnection &connection)
+    {
+        auto origins = std::dynamic_pointer_cast<PgColumnOrigins>(connection.extension(ExtensionKey));
+        if (!origins) {
+            origins = std::make_shared<PgColumnOrigins>();
+            connection.setExtension(ExtensionKey, origins);
+        }
+        return *origins;
+    }
+
+    // Reads the tables that have a column not known yet (a table may have gained columns).
+    void require(const QList<Key> &keys, const QSqlDatabase &db)
+    {
+        QSet<uint> unknown;
+        for (const Key &key : keys) {
+            if (!m_origins.contains(key))
+                unknown.insert(key.first);
+        }
+        if (unknown.isEmpty())
+            return;
+        QStringList oids;
+        for (const uint oid : std::as_const(unknown))
+            oids << QString::number(oid);
+        QSqlQuery catalog(db);
+        catalog.setForwardOnly(true);
+        if (catalog.exec(QStringLiteral("SELECT a.attrelid, a.attnum, c.relname, a.attname FROM pg_attribute a "
+                                        "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND a.attrelid IN (%1)")
+                             .arg(oids.join(u',')))) {
+            while (catalog.next())
+                m_origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
+                                 {catalog.value(2).toString(), catalog.value(3).toString()});
+        }
+    }
+    QPair<QString, QString> origin(const Key &key) const { return m_origins.value(key); }
+
+private:
+    QHash<Key, QPair<QString, QString>> m_origins;
+};
+
+QList<ColumnInfo> describePostgres(const QSqlQuery &query, SqlConnection &connection)
 {
     QList<ColumnInfo> columns;
     const QSqlRecord record = query.record();
     const PGresult *result = handleOf<PGresult>(query, {"PGresult*", "pg_result*"});
-    QStringList tableOids;
+    QList<PgColumnOrigins::Key> keys;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         ColumnInfo info;
@@ -110,25 +158,23 @@ QList<ColumnInfo> describePostgres(const QSqlQuery &query, const QSqlDatabase &d
         if (info.type == DataType::Float && field.precision() == 4)
             info.type = DataType::Currency;
         info.size = info.type == DataType::String && field.length() > 0 ? field.length() : 0;
-        if (result && PQftable(result, i) != InvalidOid)
-            tableOids << QString::number(PQftable(result, i));
+        keys << (result && PQftable(result, i) != InvalidOid ? PgColumnOrigins::Key(PQftable(result, i), PQftablecol(result, i))
+                                                            : PgColumnOrigins::Key(InvalidOid, 0));
         columns.append(info);
     }
-    if (!result || tableOids.isEmpty())
+    if (!result)
         return columns;
-    // Origin table and column of each result column from the catalog.
-    QSqlQuery catalog(db);
-    catalog.setForwardOnly(true);
-    QHash<QPair<uint, int>, QPair<QString, QString>> origins;
-    if (catalog.exec(QStringLiteral("SELECT a.attrelid, a.attnum, c.relname, a.attname FROM pg_attribute a "
-                                    "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND a.attrelid IN (%1)")
-                         .arg(tableOids.join(u',')))) {
-        while (catalog.next())
-            origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
-                           {catalog.value(2).toString(), catalog.value(3).toString()});
+    QList<PgColumnOrigins::Key> fromTables;
+    for (const PgColumnOrigins::Key &key : std::as_const(keys)) {
+        if (key.first != InvalidOid)
+            fromTables << key;
     }
+    PgColumnOrigins &origins = PgColumnOrigins::of(connection);
+    origins.require(fromTables, connection.database());
     for (int i = 0; i < columns.size(); ++i) {
-        const auto origin = origins.value({uint(PQftable(result, i)), PQftablecol(result, i)});
+        if (keys[i].first == InvalidOid)
+            continue;
+        const auto origin = origins.origin(keys[i]);
         columns[i].table = origin.first;
         columns[i].column = origin.second;
     }
@@ -403,7 +449,7 @@ void Dataset::internalOpen()
 void Dataset::loadResult(QSqlQuery &query)
 {
     const QList<ColumnInfo> columns = m_connection->isPostgres()
-        ? describePostgres(query, m_connection->database())
+        ? describePostgres(query, *m_connection)
         : describeSqlite(query);
     const bool creating = !isActive();
     QVector<int> target(columns.size(), -1);
