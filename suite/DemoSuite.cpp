@@ -13,6 +13,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+static void initHelpResources()
+{
+    Q_INIT_RESOURCE(help);
+}
+
 namespace {
 
 QString withoutInitialCatalog(const QString &connectionString)
@@ -24,6 +29,9 @@ QString withoutInitialCatalog(const QString &connectionString)
     }
     return items.join(QLatin1Char(';'));
 }
+
+// The module's help page, as the suite installs it in its help folder.
+const QString HelpPageResource = QStringLiteral(":/help/Velkor_Tamor.html");
 
 void execOrThrow(QSqlQuery &query)
 {
@@ -91,6 +99,7 @@ std::unique_ptr<SqlConnection> DemoSuite::open(const QString &suiteDatabase) con
 void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
 {
     layOutFolders();
+    installHelpFile();
     SuiteSchema::bootstrapAll(connectionString(QStringLiteral("CFG")));
     fillConnectLib();
     // Last, so that a suite whose databases could not be made is not taken for a finished one.
@@ -111,6 +120,22 @@ void DemoSuite::layOutFolders() const
         if (!QDir().mkpath(folder))
             throw Exception(QStringLiteral("Cannot create folder '%1'.").arg(folder));
     }
+}
+
+// The help page is the demo suite's own file: written anew on every run, so it stays current.
+void DemoSuite::installHelpFile() const
+{
+    initHelpResources();
+    const QString target = helpFile();
+    QFile::remove(target);
+    if (!QFile::copy(HelpPageResource, target))
+        throw Exception(QStringLiteral("Cannot write the help file '%1'.").arg(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+QString DemoSuite::helpFile() const
+{
+    return m_folder + QStringLiteral("/Help/Velkor_Tamor.html");
 }
 
 void DemoSuite::writeIniIfMissing()

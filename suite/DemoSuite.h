@@ -48,6 +48,8 @@ public:
     QString folder() const { return m_folder; }
     QString programFolder() const;
     QString iniFile() const;
+    // The module's help page in the suite's help folder (the INI file's help path).
+    QString helpFile() const;
     QString dataFolder() const;
     // The suite's connection string for one suite database (name=value form).
     QString connectionString(const QString &suiteDatabase) const;
@@ -64,6 +66,7 @@ public:
 
 private:
     void layOutFolders() const;
+    void installHelpFile() const;
     void writeIniIfMissing();
     void fillConnectLib();
     void runSampleSteps(const QList<DemoSampleStep> &steps);

@@ -164,9 +164,10 @@ private:
     void writeAgents();
     void writeDocument(const QDateTime &received);
     void writeExecution(const QDateTime &received);
-    // Writes the levy and its detail rows; returns its status.
+    // Writes the levy and its detail rows; returns its status. writDebtors holds the debtors the
+    // writ has so far: each person or business is a debtor of the writ once.
     QString writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence, const QString &defendant,
-                      const Address &defendantAddress);
+                      const Address &defendantAddress, QStringList &writDebtors);
     void writeSubject(const QString &receiptNo, const QString &levyNo, const QString &role, const QDateTime &entered,
                       const QString &name, bool business, const Address &address, const QVariantList &service);
     void moveCounters();
@@ -541,8 +542,9 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
     // Levies first: the execution's status follows theirs.
     const int levies = 1 + m_random.weighted({80, 20});
     QStringList statuses;
+    QStringList debtors;
     for (int k = 1; k <= levies; ++k)
-        statuses << writeLevy(receiptNo, received, k, defendant, where);
+        statuses << writeLevy(receiptNo, received, k, defendant, where, debtors);
     QString status = QStringLiteral("NOT SATISFIED");
     if (statuses.count(QStringLiteral("SATISFIED")) == statuses.size())
         status = QStringLiteral("SATISFIED");
@@ -566,7 +568,8 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
 }
 
 QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence,
-                                        const QString &defendant, const Address &defendantAddress)
+                                        const QString &defendant, const Address &defendantAddress,
+                                        QStringList &writDebtors)
 {
     // The levy number: the execution number's year and serial and the levy's sequence.
     const int length = int(executionNo.size());
@@ -585,12 +588,18 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
     const QString intOption = QStringList{QStringLiteral("J"), QStringLiteral("B"), QStringLiteral("P")}.at(m_random.weighted({60, 30, 10}));
     const qint64 principal = intOption == QLatin1String("J") ? judgement : intOption == QLatin1String("P") ? preInterest : judgement + preInterest;
 
-    // Debtors: the execution's defendant, sometimes another.
+    // Debtors: the execution's defendant on the first levy; a later levy, and sometimes a second
+    // debtor, is on a further person. The writs list shows a row per debtor of the writ.
     const int debtors = 1 + m_random.weighted({80, 20});
     for (int d = 0; d < debtors; ++d) {
-        const bool business = d == 0 && kBusinessNames.contains(defendant);
-        writeSubject(executionNo, levyNo, QStringLiteral("D"), received.addSecs(d), d == 0 ? defendant : personName(), business,
-                     d == 0 ? defendantAddress : address(),
+        const bool isDefendant = sequence == 1 && d == 0;
+        QString name = defendant;
+        while (!isDefendant && writDebtors.contains(name))
+            name = personName();
+        writDebtors << name;
+        const bool business = isDefendant && kBusinessNames.contains(defendant);
+        writeSubject(executionNo, levyNo, QStringLiteral("D"), received.addSecs(d), name, business,
+                     isDefendant ? defendantAddress : address(),
                      {QVariant(), QVariant(), QVariant(), day(QDate()), tod(QTime()), QVariant(), 0, QVariant(), QVariant()});
     }
 

@@ -11,6 +11,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/InformationBox.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -27,7 +30,8 @@ TfrmTamorMain *frmTamorMain = nullptr;
 
 namespace {
 
-const QString HelpFileName = QStringLiteral("Velkor_Tamor.chm");
+// An HTML page: the desktop's browser shows it (Linux has no viewer for compiled help files).
+const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
 // The record forms, the reports, the configuration form and the about box are not part of
@@ -160,7 +164,9 @@ TfrmTamorMain::~TfrmTamorMain()
 void TfrmTamorMain::setupActions()
 {
     ui->actNew->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::Key_Insert)});
-    ui->actExit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_Escape)});
+    // Esc is the window's own cancel key (reject() closes): a shortcut would also fire while a
+    // drop-down list or the calendar is open, so Esc meant to close the list asked to exit.
+    ui->actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     // Shortcuts work wherever the focus is in the window, menus and buttons aside.
     addActions({ui->actNew, ui->actOpen, ui->actDelete, ui->actFind, ui->actExit, ui->miFind,
                 ui->Documents1, ui->WritsofExecution1, ui->miConfiguration, ui->Sort1, ui->ViewSatSvdProcesses,
@@ -172,14 +178,12 @@ void TfrmTamorMain::setupActions()
     ui->btnFind->setDefaultAction(ui->actFind);
     ui->btnExit->setDefaultAction(ui->actExit);
 
-    auto *execSortGroup = new QActionGroup(this);
-    for (QAction *entry : ui->pmExecutionSort->actions())
-        execSortGroup->addAction(entry);
-    // The documents' "Agency Number" is checked on its own, outside the radio group.
-    auto *docSortGroup = new QActionGroup(this);
-    for (QAction *entry : ui->pmReceiptSort->actions()) {
-        if (entry != ui->miDocSortAgencyNumber)
-            docSortGroup->addAction(entry);
+    // One entry at most is checked: the column the tab's list is sorted by, when the menu has it.
+    for (QMenu *menu : {ui->pmReceiptSort, ui->pmExecutionSort}) {
+        auto *group = new QActionGroup(this);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        for (QAction *entry : menu->actions())
+            group->addAction(entry);
     }
 }
 
@@ -195,8 +199,11 @@ void TfrmTamorMain::setupGrids()
     m_execsColumns = std::make_unique<TamorGridColumns>(ui->dbgrExecutions, m_execsModel.get(), executionColumns());
     ui->dbgrReceipts->setRowStyler(completedRowStyler(documents, QStringLiteral("SERVED")));
     ui->dbgrExecutions->setRowStyler(completedRowStyler(executions, QStringLiteral("SATISFIED")));
-    for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions})
+    for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions}) {
+        // Tab moves between the window's controls; the arrow keys move in the grid.
+        grid->setTabKeyNavigation(false);
         grid->installEventFilter(this);
+    }
 }
 
 void TfrmTamorMain::setupStatusBar()
@@ -208,6 +215,8 @@ void TfrmTamorMain::setupStatusBar()
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_statusPanels[i]->setAlignment(Qt::AlignCenter);
         m_statusPanels[i]->setMinimumWidth(widths[i]);
+        // Room between the texts and the window's edge.
+        m_statusPanels[i]->setContentsMargins(6, 0, 6, 0);
         ui->StatusBar1->addWidget(m_statusPanels[i], i == 1 ? 1 : 0);
     }
 }
@@ -243,6 +252,12 @@ void TfrmTamorMain::disableLaterEntries()
     disableWithHint(ui->About1, QStringLiteral("The about box is not available in this version."));
     for (QAction *entry : ui->Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
+    // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
+    // mouse is over them (a menu gives disabled entries no hover of their own).
+    for (QMenu *menu : {ui->File1, ui->View1, ui->Options1, ui->Reports1, ui->Help1}) {
+        menu->setToolTipsVisible(true);
+        menu->installEventFilter(this);
+    }
 }
 
 void TfrmTamorMain::connectHandlers()
@@ -263,7 +278,7 @@ void TfrmTamorMain::connectHandlers()
     connect(ui->WritsofExecution1, &QAction::triggered, this, [this] { selectTab(ui->tabExecutions); });
 
     for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions}) {
-        connect(grid, &QAbstractItemView::doubleClicked, ui->actOpen, &QAction::trigger);
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] { guarded([this, grid] { OpenRow(grid); }); });
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &point) {
             QMenu *menu = grid == ui->dbgrReceipts ? ui->pmReceiptSort : ui->pmExecutionSort;
             menu->popup(grid->viewport()->mapToGlobal(point));
@@ -310,6 +325,8 @@ void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *ex
     };
     place(docsSearch, ui->fraTMRDocsSearch, m_environment.documents(), &TfrmTamorMain::FocusDocumentsGrid);
     place(execsSearch, ui->fraTMRExecsSearch, m_environment.executions(), &TfrmTamorMain::FocusExecutionsGrid);
+    docsSearch->SetShortcutArea(ui->tabReceipts);
+    execsSearch->SetShortcutArea(ui->tabExecutions);
     const auto saveInto = [](TfraDAVSearch *bar, TfraSavedSearches *list) {
         bar->OnSaveSearch = [list](const QString &state, const QString &summary) { list->SaveSearch(state, summary); };
     };
@@ -523,11 +540,11 @@ void TfrmTamorMain::createSorters()
         for (int i = 0; i < entries.size(); ++i) {
             QAction *entry = entries[i];
             const QString field = fields[i];
-            connect(entry, &QAction::triggered, this, [entry, sorter, field] {
-                guarded([&] {
-                    sorter->SetSortOrder(field, false);
-                    entry->setChecked(true);
-                });
+            entry->setData(field);
+            connect(entry, &QAction::triggered, this, [this, sorter, field] {
+                guarded([&] { sorter->SetSortOrder(field, false); });
+                // Checking the entry was Qt's; the mark follows the sort actually in force.
+                MarkSortEntry(sorter);
             });
         }
     };
@@ -535,6 +552,8 @@ void TfrmTamorMain::createSorters()
                    {"AGENCYNO", "CASENO", "CATEGORY", "COURTNAME", "RECEIPTNO", "RECEIVEDATE", "STATUS"});
     connectEntries(ui->pmExecutionSort, FExecsSorter,
                    {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
+    MarkSortEntry(FDocsSorter);
+    MarkSortEntry(FExecsSorter);
 }
 
 void TfrmTamorMain::pcTabsChange()
@@ -555,6 +574,7 @@ void TfrmTamorMain::pcTabsChange()
     const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
     ui->actNew->setEnabled(rightsAllow && RecordFormsAvailable);
     ui->actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
+    ShowCurrentSort();
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
@@ -605,8 +625,31 @@ void TfrmTamorMain::UpdateCaption()
 
 void TfrmTamorMain::SorterAfterSort(TKvGridSorter *sorter)
 {
+    MarkSortEntry(sorter);
+    if (sorter == currentSorter())
+        ShowCurrentSort();
+}
+
+// The caption shows the sort of the tab in view.
+void TfrmTamorMain::ShowCurrentSort()
+{
+    const TKvGridSorter *sorter = currentSorter();
+    if (!sorter)
+        return;
     xsSortOption = sorter->SortFieldDisplayLabel();
     UpdateCaption();
+}
+
+void TfrmTamorMain::MarkSortEntry(const TKvGridSorter *sorter)
+{
+    QMenu *menu = sorter == FDocsSorter ? ui->pmReceiptSort : ui->pmExecutionSort;
+    for (QAction *entry : menu->actions())
+        entry->setChecked(entry->data().toString().compare(sorter->SortFieldName(), Qt::CaseInsensitive) == 0);
+}
+
+TKvGridSorter *TfrmTamorMain::currentSorter() const
+{
+    return ui->pcTabs->currentWidget() == ui->tabExecutions ? FExecsSorter : FDocsSorter;
 }
 
 void TfrmTamorMain::ViewSatSvdProcessesClick()
@@ -681,6 +724,18 @@ void TfrmTamorMain::actFindExecute()
             return;
         }
     }
+}
+
+// Enter or a double click on a row opens the record; until the record forms exist the clerk
+// is told so instead of nothing happening.
+void TfrmTamorMain::OpenRow(const DbGrid *grid)
+{
+    if (ui->actOpen->isEnabled()) {
+        ui->actOpen->trigger();
+        return;
+    }
+    if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
+        showInformationBox(QStringLiteral("Opening records is not available yet."));
 }
 
 void TfrmTamorMain::actExitExecute()
@@ -788,10 +843,17 @@ bool TfrmTamorMain::event(QEvent *event)
 
 bool TfrmTamorMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove) {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            const QAction *entry = menu->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (entry && !entry->isEnabled())
+                ui->StatusBar1->showMessage(entry->statusTip());
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == ui->dbgrReceipts || watched == ui->dbgrExecutions)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui->actOpen->trigger();
+            guarded([this, watched] { OpenRow(static_cast<DbGrid *>(watched)); });
             return true;
         }
     }

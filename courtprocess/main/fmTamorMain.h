@@ -134,6 +134,11 @@ private:
     void createSorters();
     void terminate(int exitCode);
 
+    void ShowCurrentSort();
+    void MarkSortEntry(const TKvGridSorter *sorter);
+    TKvGridSorter *currentSorter() const;
+    void OpenRow(const DbGrid *grid);
+
     void ApplyDefaultFilters();
     void ApplyNoStatusFilters();
     void applyStatusFilters(bool on);

@@ -48,12 +48,22 @@ TfraSavedSearches::MessagePresenter &messagePresenter()
 void showError(const QString &text)
 {
     if (messagePresenter()) {
-        messagePresenter()(text);
+        messagePresenter()(TfraSavedSearches::MessageKind::Error, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+}
+
+bool askYesNo(const QString &text)
+{
+    if (messagePresenter())
+        return messagePresenter()(TfraSavedSearches::MessageKind::Question, text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 // A list item that owns its entry.
@@ -178,6 +188,7 @@ TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *
     connect(ui->lvSavedSearches, &QListWidget::itemActivated, this,
             [this] { guarded([this] { OpenSelectedSearch(); }); });
     ui->lvSavedSearches->setItemDelegate(new SearchNameDelegate(this, ui->lvSavedSearches));
+    ui->lvSavedSearches->installEventFilter(this);
 
     FMakeVisibleTimer = new QTimer(this);
     FMakeVisibleTimer->setSingleShot(true);
@@ -421,6 +432,8 @@ void TfraSavedSearches::DeleteSelectedSearch()
     const TKvSavedSearch *selected = SavedSearchOf(SelectedItem());
     if (!selected)
         return;
+    if (!askYesNo(QStringLiteral("Delete saved search '%1'?").arg(SelectedItem()->text())))
+        return;
     // Positions shift when other sessions add entries: the entry is found again by its key.
     const QString key = selected->UniqueKey();
     RefreshSavedList();
@@ -436,6 +449,17 @@ QString TfraSavedSearches::lvSavedSearchesInfoTip(const QListWidgetItem *item) c
 {
     const TKvSavedSearch *search = SavedSearchOf(item);
     return search ? search->Summary() : QString();
+}
+
+bool TfraSavedSearches::eventFilter(QObject *watched, QEvent *event)
+{
+    // The Delete key deletes the selected entry (while a name is edited, keys go to its editor).
+    if (watched == ui->lvSavedSearches && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        guarded([this] { DeleteSelectedSearch(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfraSavedSearches::FMakeVisibleTimerTimer()

@@ -80,8 +80,10 @@ public:
     explicit TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *owner = nullptr);
     ~TfraSavedSearches() override;
 
-    // How the list shows its error boxes; tests install one that records. Returns the previous.
-    using MessagePresenter = std::function<void(const QString &text)>;
+    // How the list shows its message boxes; tests install one that records. A question's answer
+    // is the return value (true for Yes); an error's is ignored. Returns the previous presenter.
+    enum class MessageKind { Error, Question };
+    using MessagePresenter = std::function<bool(MessageKind kind, const QString &text)>;
     static MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 
     TKvOpenSearchEvent OnOpenSearch;
@@ -107,6 +109,7 @@ public:
     void SaveSearch(const QString &ASearchState, const QString &ASearchSummary);
     void OpenSelectedSearch();
     void RenameSelectedSearch();
+    // Asks "Delete saved search 'Search 3'?" first; the Delete key and the menu entry run it.
     void DeleteSelectedSearch();
     // The end of a caption edit: true when the item now carries the new name.
     bool lvSavedSearchesEdited(QListWidgetItem *item, const QString &S);
@@ -128,6 +131,7 @@ private:
     QListWidgetItem *SelectedItem() const;
     void AddItem(const QString &caption, std::unique_ptr<TKvSavedSearch> search);
     void FMakeVisibleTimerTimer();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::TfraSavedSearches> ui;
     QMenu *pmSavedSearches = nullptr;

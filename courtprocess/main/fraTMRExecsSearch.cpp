@@ -23,10 +23,10 @@ TfraTMRExecsSearch::TfraTMRExecsSearch(const TTMRSearchSources &sources, QWidget
     empMast->setFiltered(true);
 
     SetLookupList(pages->lcbLeviedBy, empMast, QStringLiteral("PERNO"), QStringLiteral("NAME"),
-                  {{QStringLiteral("NAME"), QStringLiteral("NAME"), 30},
-                   {QStringLiteral("CALLNO"), QStringLiteral("CALL NO"), 5},
-                   {QStringLiteral("RANK"), QStringLiteral("RANK"), 15},
-                   {QStringLiteral("PERNO"), QStringLiteral("PERNO"), 17}});
+                  {{QStringLiteral("NAME"), QStringLiteral("Name"), 30},
+                   {QStringLiteral("CALLNO"), QStringLiteral("Call Number"), 5},
+                   {QStringLiteral("RANK"), QStringLiteral("Rank"), 15},
+                   {QStringLiteral("PERNO"), QStringLiteral("Personnel No"), 17}});
     SetAgentFirmAndStatusLists(pages->lcbAgent, pages->lcbFirmName, pages->lcbStatus);
 
     InitializeSearch(pages->edtTmrNumber);

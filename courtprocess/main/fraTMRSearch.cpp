@@ -10,7 +10,9 @@
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DbDateEdit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -138,11 +140,26 @@ void TfraTMRSearch::TmrNumberEditEnter(QLineEdit *edit)
     PrepareReportNumberEdit(edit, QStringLiteral("TMR"));
 }
 
+// The number edit's prefix and selection are set however the edit is entered, after the edit's
+// own entry handling: entered by Tab the edit selects all of its text (the first digit typed
+// would erase the prefix), and a click puts the caret where it lands.
 bool TfraTMRSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched == FNumberEdit)
+    if (watched != FNumberEdit || FNumberEditHandling)
+        return TfraDAVSearch::eventFilter(watched, event);
+    const bool entered = event->type() == QEvent::FocusIn;
+    const bool clickEnded = event->type() == QEvent::MouseButtonRelease && FNumberEditClicked;
+    if (!entered && !clickEnded)
+        return TfraDAVSearch::eventFilter(watched, event);
+
+    FNumberEditClicked = entered && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+    FNumberEditHandling = true;
+    QCoreApplication::sendEvent(watched, event);
+    FNumberEditHandling = false;
+    // A click that selected text by dragging keeps that selection.
+    if (entered || !FNumberEdit->hasSelectedText())
         guarded([this] { TmrNumberEditEnter(FNumberEdit); });
-    return TfraDAVSearch::eventFilter(watched, event);
+    return true;
 }
 
 // ---- filters
@@ -207,7 +224,9 @@ void TfraTMRSearch::SetAgentFirmAndStatusLists(DbLookupCombo *agent, DbLookupCom
                    {QStringLiteral("CITY"), QString(), 20}});
     SetLookupList(firm, Sources().FirmNameSearch, QStringLiteral("FIRMNAME"), QStringLiteral("FIRMNAME"),
                   {{QStringLiteral("FIRMNAME"), QString(), 40}});
-    SetLookupList(status, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"), {});
+    // Wide enough for the longest status on one line ("NON-EXECUTED").
+    SetLookupList(status, Sources().StatusTypes, QStringLiteral("NAME"), QStringLiteral("NAME"),
+                  {{QStringLiteral("NAME"), QString(), 20}});
 }
 
 void TfraTMRSearch::SetLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,

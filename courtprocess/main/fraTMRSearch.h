@@ -86,4 +86,6 @@ private:
     TTMRSearchSources FSources;
     TStringFilter *FNeverMatchFilter = nullptr;
     QPointer<QLineEdit> FNumberEdit;
+    bool FNumberEditClicked = false;
+    bool FNumberEditHandling = false;
 };

@@ -48,7 +48,10 @@ bool hasExtension(const QString &fileName, const QLatin1String &upperExtension)
 
 quintptr DesktopHelpViewer::open(QWidget *, const QString &fileName, int, quintptr)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName))) {
+        showErrorBox(QStringLiteral("No program on this computer is set up to show the help file %1.")
+                         .arg(QDir::toNativeSeparators(fileName)));
+    }
     return 0;
 }
 
@@ -99,7 +102,9 @@ void TKvHtmlHelp::OpenHTMLHelpFile(QWidget *owner, const QString &helpFileName, 
 {
     const QString name = QFileInfo(helpFileName).absoluteFilePath();
     if (!QFileInfo(name).isFile()) {
-        m_env.showError(QStringLiteral("Help file '%1' not found.").arg(name));
+        const QFileInfo file(name);
+        m_env.showError(QStringLiteral("The help file %1 is not installed in the help folder %2.")
+                            .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
         return;
     }
 

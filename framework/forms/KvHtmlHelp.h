@@ -18,8 +18,9 @@ public:
     virtual void close(quintptr windowHandle) = 0;
 };
 
-// Opens the file with the desktop's associated program. The viewer runs as a process of its own
-// that the program cannot reach, so its windows are left open at exit.
+// Opens the file with the desktop's associated program (an error box says so when there is none).
+// The viewer runs as a process of its own that the program cannot reach, so its windows are left
+// open at exit.
 class DesktopHelpViewer : public HelpViewer
 {
 public:

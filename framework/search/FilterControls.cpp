@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -33,12 +34,20 @@ private:
     QPointer<QCheckBox> m_box;
 };
 
+// Pasted lines end up in a one-line edit with their line breaks, which the quoting drops:
+// "SMITH" and "JOHN" would be searched as "SMITHJOHN". Breaks and tabs read as one space.
+QString asOneLine(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
+}
+
 class LineEditAdapter : public FilterEdit
 {
 public:
     explicit LineEditAdapter(QLineEdit *edit) : m_edit(edit) {}
     Kind kind() const override { return Kind::Edit; }
-    QString text() const override { return m_edit ? m_edit->text() : QString(); }
+    QString text() const override { return m_edit ? asOneLine(m_edit->text()) : QString(); }
     void setText(const QString &text) override
     {
         if (m_edit)
@@ -118,6 +127,9 @@ public:
     {
         if (!m_picker)
             return {};
+        // The frame may read before the picker's own focus-out handling has read the text.
+        if (m_picker->isModified() || m_picker->hasInvalidText())
+            m_picker->commitText();
         if (m_picker->hasInvalidText())
             throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(m_picker->text()));
         const QDate date = m_picker->date();
@@ -136,6 +148,11 @@ public:
     {
         if (m_picker)
             m_picker->setEnabled(enabled);
+    }
+    void setFocus() override
+    {
+        if (m_picker)
+            m_picker->setFocus(Qt::OtherFocusReason);
     }
 
 private:

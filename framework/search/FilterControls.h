@@ -46,10 +46,12 @@ class FilterDatePicker
 {
 public:
     virtual ~FilterDatePicker() = default;
-    // The date shown, null when empty; raises EConvertError for text that is no date.
+    // The date shown, null when empty; text typed and not read yet is read first. Raises
+    // EConvertError for text that is no date (the picker keeps it, marked).
     virtual QDateTime date() const = 0;
     virtual void setDate(const QDateTime &date) = 0;
     virtual void setEnabled(bool enabled) = 0;
+    virtual void setFocus() = 0;
 };
 
 std::unique_ptr<FilterCheckBox> makeFilterCheckBox(QCheckBox *box);

@@ -275,6 +275,15 @@ void TBaseFilterList::UpdateAllControls()
     FUpdatingControls = false;
 }
 
+TFilter *TBaseFilterList::FilterWithInputError() const
+{
+    for (const auto &filter : FItems) {
+        if (filter->Enabled() && !filter->InputError().isEmpty())
+            return filter.get();
+    }
+    return nullptr;
+}
+
 bool TBaseFilterList::GetGroupsEnabled(const QList<int> &groupIndexes) const
 {
     for (const auto &filter : FItems) {
@@ -458,6 +467,18 @@ void TSubQueryFilter::UpdateControls()
 {
     TFilter::UpdateControls();
     FSubQueryFilterList->UpdateAllControls();
+}
+
+QString TSubQueryFilter::InputError() const
+{
+    const TFilter *filter = FSubQueryFilterList->FilterWithInputError();
+    return filter ? filter->InputError() : QString();
+}
+
+void TSubQueryFilter::FocusInputError()
+{
+    if (TFilter *filter = FSubQueryFilterList->FilterWithInputError())
+        filter->FocusInputError();
 }
 
 void TSubQueryFilter::SetGroupsEnabledToDefault(const QList<int> &groupIndexes)

@@ -69,6 +69,8 @@ public:
 
     void SetAllEnabledToDefault();
     void SetAllEnabledCheckBoxToDefault(bool useDefault);
+    // The first enabled filter whose controls hold text that is no value; null when none.
+    TFilter *FilterWithInputError() const;
 
 private:
     std::vector<std::unique_ptr<TFilter>> FItems;
@@ -144,6 +146,8 @@ public:
     void ResetValue() override;
     void UpdateFromControls() override;
     void UpdateControls() override;
+    QString InputError() const override;
+    void FocusInputError() override;
     void SetGroupsEnabledToDefault(const QList<int> &groupIndexes) override;
     void SetEnabledCheckBoxToDefault(bool useDefault) override;
 

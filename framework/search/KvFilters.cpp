@@ -747,27 +747,51 @@ void TDateRangeFilter::SetEnabled(bool value)
         FToDatePicker->setEnabled(Enabled());
 }
 
+void TDateRangeFilter::ResetValue()
+{
+    FInputError.clear();
+    FUnreadPicker = nullptr;
+    TBaseDateRangeFilter::ResetValue();
+}
+
 void TDateRangeFilter::UpdateFromControls()
 {
     TBaseDateRangeFilter::UpdateFromControls();
     if (!FFromDatePicker || !FToDatePicker)
         return;
-    const TDateRange before = FieldDateRange();
+    FInputError.clear();
+    FUnreadPicker = nullptr;
+    QDateTime from;
+    QDateTime to;
+    if (ReadPicker(FFromDatePicker.get(), from) && ReadPicker(FToDatePicker.get(), to))
+        SetFieldDateRange(MakeDateRange(from, to));
+}
+
+bool TDateRangeFilter::ReadPicker(FilterDatePicker *picker, QDateTime &date)
+{
     try {
-        SetFieldDateRange(MakeDateRange(FFromDatePicker->date(), FToDatePicker->date()));
-    } catch (const EConvertError &) {
-        // A date that cannot be read leaves the previous range in force, shown again.
-        SetFieldDateRange(before);
-        UpdateControls();
+        date = picker->date();
+        return true;
+    } catch (const EConvertError &error) {
+        FInputError = (FieldTitle().isEmpty() ? FieldName() : FieldTitle()) + QStringLiteral(": ") + error.message();
+        FUnreadPicker = picker;
+        return false;
     }
 }
 
 void TDateRangeFilter::UpdateControls()
 {
     TBaseDateRangeFilter::UpdateControls();
-    if (!FFromDatePicker || !FToDatePicker)
+    // Text that is no date stays in its picker until it is corrected or the value is reset.
+    if (!FFromDatePicker || !FToDatePicker || !FInputError.isEmpty())
         return;
     const TDateRange range = FieldDateRange();
     FFromDatePicker->setDate(range.FromDate);
     FToDatePicker->setDate(range.ToDate);
+}
+
+void TDateRangeFilter::FocusInputError()
+{
+    if (FUnreadPicker)
+        FUnreadPicker->setFocus();
 }

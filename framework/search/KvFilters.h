@@ -111,6 +111,11 @@ public:
     virtual void ResetValue() = 0;
     virtual void UpdateFromControls();
     virtual void UpdateControls();
+    // What the controls hold that could not be read as a value, naming the field ("Receive
+    // Date: '2/30/24' is not a valid date"); empty when everything was read.
+    virtual QString InputError() const { return {}; }
+    // Puts the focus on the control whose text could not be read.
+    virtual void FocusInputError() {}
     virtual void SetEnabledToDefault();
     virtual void SetGroupsEnabledToDefault(const QList<int> &groupIndexes);
     virtual void SetEnabledCheckBoxToDefault(bool useDefault);
@@ -254,12 +259,20 @@ public:
     void SetToDatePicker(std::unique_ptr<FilterDatePicker> picker);
 
     void SetEnabled(bool value) override;
+    void ResetValue() override;
+    // A picker whose text is no date leaves the range in force; its text stays as typed.
     void UpdateFromControls() override;
     void UpdateControls() override;
+    QString InputError() const override { return FInputError; }
+    void FocusInputError() override;
 
 private:
+    bool ReadPicker(FilterDatePicker *picker, QDateTime &date);
+
     std::unique_ptr<FilterDatePicker> FFromDatePicker;
     std::unique_ptr<FilterDatePicker> FToDatePicker;
+    QString FInputError;
+    FilterDatePicker *FUnreadPicker = nullptr;
 };
 
 // Splits a filter's state string into its Name=Value items (control character 31 between

@@ -76,6 +76,7 @@ TfraDAVSearch::TfraDAVSearch(QWidget *owner)
         if (!FChangingPage)
             guarded([this] { pcSearchChange(); });
     });
+    ui->pcSearch->tabBar()->installEventFilter(this);
     // The advanced page stays last and hidden until advanced search is on.
     ui->pcSearch->setTabVisible(ui->pcSearch->indexOf(ui->tsAdvancedSearch), false);
 }
@@ -86,6 +87,11 @@ int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
 {
     FChangingPage = true;
     const int index = ui->pcSearch->insertTab(ui->pcSearch->indexOf(ui->tsAdvancedSearch), page, caption);
+    // The advanced page is numbered after the frame's own pages (1 to 5, then 6).
+    if (SearchPageCount() < 9) {
+        ui->pcSearch->setTabText(ui->pcSearch->indexOf(ui->tsAdvancedSearch),
+                                 QStringLiteral("Advanced (&%1)").arg(SearchPageCount() + 1));
+    }
     // The hidden advanced page is never the one shown.
     if (!FAdvancedSearchEnabled)
         ui->pcSearch->setCurrentIndex(0);
@@ -96,6 +102,11 @@ int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
 int TfraDAVSearch::SearchPageCount() const
 {
     return ui->pcSearch->count() - 1;
+}
+
+void TfraDAVSearch::SetShortcutArea(QWidget *area)
+{
+    area->addActions({ui->actApply, ui->actSave, ui->actClearAll});
 }
 
 void TfraDAVSearch::SetActivePage(int index)
@@ -114,6 +125,8 @@ void TfraDAVSearch::InitializeDataset(Dataset *)
 void TfraDAVSearch::ExecuteSearch()
 {
     FFilterList->UpdateAllFromControls();
+    if (!SearchInputReadable())
+        return;
     if (FAdvancedSearchEnabled) {
         SetActivePage(ui->pcSearch->indexOf(ui->tsAdvancedSearch));
         ShowSearchSummary();
@@ -135,6 +148,18 @@ void TfraDAVSearch::ExecuteSearch()
         UpdateResultCountDisplay(true);
     }
     DoSearchComplete();
+}
+
+// A field holding text that is no value (a date that does not exist) stops the search: the text
+// stays in the field and the message names it, instead of a search without that condition.
+bool TfraDAVSearch::SearchInputReadable()
+{
+    TFilter *filter = FFilterList->FilterWithInputError();
+    if (!filter)
+        return true;
+    showMessage(SearchMessageKind::Error, filter->InputError() + QStringLiteral(".\n\nCorrect it or clear it, then search again."));
+    filter->FocusInputError();
+    return false;
 }
 
 void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
@@ -187,6 +212,8 @@ void TfraDAVSearch::actSaveExecute()
         ShowSearchSummary();
     }
     const QString state = SearchString();
+    if (!SearchInputReadable())
+        return;
     if (OnSaveSearch)
         OnSaveSearch(state, sSearchSummary);
 }
@@ -358,6 +385,18 @@ void TfraDAVSearch::CheckBoxClick()
 void TfraDAVSearch::ReportNumberEditExit(QLineEdit *edit)
 {
     NormalizeReportNumberEdit(edit);
+}
+
+// A page's key (Alt+1 ...) goes to its first field also when the page is already showing.
+bool TfraDAVSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->pcSearch->tabBar() || event->type() != QEvent::Shortcut || FHandlingPageKey)
+        return QWidget::eventFilter(watched, event);
+    FHandlingPageKey = true;
+    QCoreApplication::sendEvent(watched, event);
+    FHandlingPageKey = false;
+    guarded([this] { FocusFirstSearchField(); });
+    return true;
 }
 
 void TfraDAVSearch::keyPressEvent(QKeyEvent *event)

@@ -44,6 +44,9 @@ public:
     int AddSearchPage(QWidget *page, const QString &caption);
     // The pages of the concrete frame (the advanced page not counted).
     int SearchPageCount() const;
+    // Search (F8), Save Search (F9) and Clear (F10) also work while the focus is anywhere
+    // inside area (the window's tab that holds the bar), not only inside the bar.
+    void SetShortcutArea(QWidget *area);
 
     virtual void ExecuteSearch();
     virtual void BuildFilterList(TFilterList *filterList) = 0;
@@ -71,6 +74,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::TfraDAVSearch> ui;
 
@@ -80,10 +84,12 @@ private:
     // Changes the page without running the page-change handler.
     void SetActivePage(int index);
     void ApplySearchString(const QString &value);
+    bool SearchInputReadable();
     QString SearchHeading() const;
 
     std::unique_ptr<TFilterList> FFilterList;
     QString sSearchSummary;
     bool FAdvancedSearchEnabled = false;
     bool FChangingPage = false;
+    bool FHandlingPageKey = false;
 };

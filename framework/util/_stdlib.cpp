@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include <limits>
@@ -59,6 +60,15 @@ TimedMessageWait &timedMessageWait()
 {
     static TimedMessageWait wait;
     return wait;
+}
+
+// Waits while the window system maps and paints windows; what the user types or clicks meanwhile
+// stays queued until the wait is over.
+void WaitPaintingOnly(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -351,14 +361,11 @@ void ShowTimedMessage(const QString &caption, const QString &text, int seconds)
         form->move(frame.topLeft());
     }
     form->show();
-    form->repaint();
-    // Let the window system map and draw the window; user input stays queued.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const int milliseconds = qMax(seconds, 0) * 1000;
     if (timedMessageWait())
         timedMessageWait()(milliseconds);
     else
-        QThread::msleep(milliseconds);
+        WaitPaintingOnly(milliseconds);
     form->close();
 }

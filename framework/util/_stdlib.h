@@ -59,9 +59,9 @@ QString NormalizeReportNumber(const QString &text);
 bool CheckFileNameChars(const QString &name, QWidget *parent = nullptr);
 extern const QString FileNameCharsMessage;
 
-// Shows a small stay-on-top window with the text and blocks the user-interface thread for the
-// given seconds. The wait is replaceable so tests need not sleep; the window is on screen while
-// it runs. An empty function restores the real sleep.
+// Shows a small stay-on-top window with the text for the given seconds, then closes it. The window
+// is painted meanwhile; the user's input waits until it closes. The wait is replaceable so tests
+// need not wait; the window is on screen while it runs. An empty function restores the real wait.
 using TimedMessageWait = std::function<void(int milliseconds)>;
 void SetTimedMessageWait(TimedMessageWait wait);
 void ShowTimedMessage(const QString &caption, const QString &text, int seconds);

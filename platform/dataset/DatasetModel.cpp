@@ -161,12 +161,22 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (!field)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return field->displayLabel();
+        return m_titles.value(field->name().toLower(), field->displayLabel());
     if (role == Qt::SizeHintRole) {
         const QFontMetrics metrics(QGuiApplication::font());
         return QSize(field->displayWidth() * metrics.averageCharWidth() + 8, metrics.height() + 6);
     }
     return QVariant();
+}
+
+bool DatasetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    const Field *field = orientation == Qt::Horizontal ? fieldAt(section) : nullptr;
+    if (!field || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    m_titles.insert(field->name().toLower(), value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const

@@ -3,6 +3,7 @@
 #include "platform/dataset/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -48,7 +49,12 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // A column's title is its field's display label, unless this model was given another one.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Gives a column of this model its own title (a list's columns in a lookup), leaving the
+    // shared field's display label alone.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -61,6 +67,7 @@ private:
 
     QPointer<Dataset> m_dataset;
     QList<Field *> m_columns;
+    QHash<QString, QString> m_titles; // by field name, in lower case
     Styler m_styler;
     TextFormatter m_formatter;
 };

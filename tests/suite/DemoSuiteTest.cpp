@@ -5,6 +5,7 @@
 #include "support/DatabaseTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -62,6 +63,14 @@ TEST_P(DemoSuiteTest, EveryProgramConnectsThroughTheSuiteIniAndConnectLib)
         EXPECT_EQ(database.connection().suiteDatabase(), program.toLower());
         EXPECT_EQ(database.HelpFilePath(), suite.folder() + QStringLiteral("/Help"));
     }
+
+    // The module's help page lies where the help path points, under the name the program asks for.
+    EXPECT_EQ(suite.helpFile(), suite.folder() + QStringLiteral("/Help/Velkor_Tamor.html"));
+    QFile help(suite.helpFile());
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll());
+    for (const char *topic : {"<kbd>F8</kbd>", "<kbd>F9</kbd>", "<kbd>F10</kbd>", "Saved searches", "2/30/2024"})
+        EXPECT_TRUE(page.contains(QLatin1String(topic))) << topic;
 }
 
 TEST_P(DemoSuiteTest, AnExistingSuiteIsReusedAsItIs)

@@ -117,6 +117,8 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
         QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM dockets d WHERE d.receiptno = l.receiptno)"),
         QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM subjects s WHERE s.levyno = l.levyno AND s.role = 'D' AND s.receiptno = l.receiptno)"),
         QStringLiteral("SELECT count(*) FROM subjects s WHERE s.role = 'D' AND NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = s.levyno)"),
+        // a writ's debtors are distinct persons or businesses (the writs list shows a row per debtor)
+        QStringLiteral("SELECT count(*) FROM (SELECT receiptno, name FROM subjects WHERE role = 'D' GROUP BY receiptno, name HAVING count(*) > 1) twice"),
         QStringLiteral("SELECT count(*) FROM subjects s WHERE s.role = 'R' AND (s.levyno IS NOT NULL OR NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = s.receiptno))"),
         QStringLiteral("SELECT count(*) FROM levyexp x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR NOT EXISTS (SELECT 1 FROM tamorlookup t WHERE t.code = '2' AND t.name = x.type)"),
         QStringLiteral("SELECT count(*) FROM levydep x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),

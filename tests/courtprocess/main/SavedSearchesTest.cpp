@@ -7,6 +7,7 @@
 #include "framework/data/KvUniqueID.h"
 
 #include <QAction>
+#include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,7 +31,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         dbEmpMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
-        previous = TfraSavedSearches::SetMessagePresenter([this](const QString &text) { messages << text; });
+        previous = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind kind, const QString &text) {
+            messages << text;
+            return kind == TfraSavedSearches::MessageKind::Question ? answer : true;
+        });
     }
     void TearDown() override
     {
@@ -115,6 +119,7 @@ protected:
 
     TKvSQLDatabase dbEmpMast;
     TfraSavedSearches::MessagePresenter previous;
+    bool answer = true;
     QStringList messages;
     std::vector<std::function<void()>> afterLogin;
     QString loggedInPerNo;
@@ -278,6 +283,28 @@ TEST_P(SavedSearchesTest, DeleteRemovesTheSelectedEntryAfterOthersWereAdded)
     EXPECT_FALSE(list->lvSavedSearchesEdited(appeals, QStringLiteral("Zoning 2")));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Zoning"}));
     EXPECT_EQ(captions(*list), QStringList({"Zoning"}));
+}
+
+TEST_P(SavedSearchesTest, DeleteKeyAndMenuEntryAskBeforeDeleting)
+{
+    addSaved(kDocuments, QStringLiteral("1001"), QStringLiteral("Search 1"));
+    addSaved(kDocuments, QStringLiteral("1001"), QStringLiteral("Search 3"));
+    login(QStringLiteral("1001"));
+    auto list = makeList(kDocuments);
+    select(*list, QStringLiteral("Search 3"));
+
+    answer = false;
+    QTest::keyClick(view(*list), Qt::Key_Delete);
+    EXPECT_EQ(messages, QStringList({"Delete saved search 'Search 3'?"}));
+    EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
+    list->findChild<QAction *>(QStringLiteral("miSavedSearchDelete"))->trigger();
+    EXPECT_EQ(messages.size(), 2) << "the menu entry asks too";
+    EXPECT_EQ(captions(*list), QStringList({"Search 1", "Search 3"}));
+
+    answer = true;
+    QTest::keyClick(view(*list), Qt::Key_Delete);
+    EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1"}));
+    EXPECT_EQ(captions(*list), QStringList({"Search 1"}));
 }
 
 TEST_P(SavedSearchesTest, MobileInstallationKeepsNoSavedSearches)

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
@@ -195,6 +197,37 @@ TEST_P(SearchFramesTest, LevyPageFindsExecutionsThroughTheirLevies)
     EXPECT_EQ(column(*tblExecMain, QStringLiteral("RECEIPTNO")), QStringList({"AB15TMR000045EXEC", "AB15TMR000048EXEC"}))
         << tblExecMain->sql().whereLine().toStdString();
     EXPECT_TRUE(tblExecMain->sql().whereLine().contains(QStringLiteral("/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO")));
+}
+
+// The titles a lookup's drop-down list shows, left to right.
+QStringList listTitles(DbLookupCombo *combo)
+{
+    QStringList titles;
+    const QHeaderView *header = combo->listView()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            titles << combo->listView()->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return titles;
+}
+
+TEST_P(SearchFramesTest, EmployeeAndStatusListsReadAsAClerkExpects)
+{
+    TfraTMRExecsSearch executions(execsSources());
+    EXPECT_EQ(listTitles(child<DbLookupCombo>(executions, "lcbLeviedBy")),
+              QStringList({"Name", "Call Number", "Rank", "Personnel No"}));
+    TfraTMRDocsSearch documents(docsSources());
+    EXPECT_EQ(listTitles(child<DbLookupCombo>(documents, "lcbServedBy")),
+              QStringList({"Name", "Call Number", "Unit", "Personnel No"}));
+    // The titles are the lists' own: the shared employee table keeps its field labels.
+    EXPECT_EQ(tblEmpMast->fieldByName(QStringLiteral("NAME")).displayLabel().toUpper(), QStringLiteral("NAME"));
+
+    // The longest status fits on one line.
+    auto *status = child<DbLookupCombo>(documents, "lcbStatus");
+    const int nameColumn = status->listView()->horizontalHeader()->logicalIndex(0);
+    EXPECT_GE(status->listView()->columnWidth(nameColumn),
+              status->listView()->fontMetrics().horizontalAdvance(QStringLiteral("NON-EXECUTED")));
 }
 
 TEST_P(SearchFramesTest, NumberEditsAreNormalisedOnExit)

@@ -9,13 +9,19 @@
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/search/KvSearchLib.h"
+#include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "tests/support/InformationBoxRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -94,7 +100,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        previousPresenter = TfraSavedSearches::SetMessagePresenter([this](const QString &text) { messages << text; });
+        previousSearchPresenter = SetSearchMessagePresenter(
+            [this](SearchMessageKind, const QString &text) { searchMessages << text; });
+        previousPresenter = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind, const QString &text) {
+            messages << text;
+            return true;
+        });
         module = createModule();
         empMastModule = std::make_unique<TdtmEMPMAST>();
         empMastModule->DataModuleCreate();
@@ -119,6 +130,7 @@ protected:
         empMastModule.reset();
         module.reset();
         TfraSavedSearches::SetMessagePresenter(previousPresenter);
+        SetSearchMessagePresenter(previousSearchPresenter);
         TamorModuleTest::TearDown();
     }
 
@@ -128,6 +140,30 @@ protected:
             {NewUniqueKey(), number, category, status});
         run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, ?, ?)"),
             {NewUniqueKey(), number, name});
+    }
+
+    // A paper received at a time of day ("yyyy-MM-dd HH:mm:ss"), as each engine stores it.
+    void addReceivedDocument(const QString &number, const QString &name, const QString &received)
+    {
+        addDocument(number, QStringLiteral("CLD"), QStringLiteral("NOT SERVED"), name);
+        const QDateTime when = QDateTime::fromString(received, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ? WHERE receiptno = ?"),
+            {isPostgres() ? QVariant(when) : QVariant(received), number});
+    }
+
+    template<typename Widget = QLineEdit>
+    Widget *inDocsBar(const char *name) const
+    {
+        auto *widget = docsBar()->findChild<Widget *>(QLatin1String(name));
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+
+    // Types into the widget that has the focus, as the keyboard does.
+    static void typeHere(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void pressHere(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
     void showWindow()
@@ -190,7 +226,9 @@ protected:
     std::unique_ptr<ModuleEnvironment> environment;
     std::unique_ptr<TfrmTamorMain> window;
     TfraSavedSearches::MessagePresenter previousPresenter;
+    SearchMessagePresenter previousSearchPresenter;
     QStringList messages;
+    QStringList searchMessages;
     QList<int> exitCodes;
 };
 
@@ -290,6 +328,219 @@ TEST_P(TamorMainOnModule, HidingTheSavedSearchesKeepsTheGrids)
     EXPECT_EQ(entry->text(), "Hide Saved Sea&rches");
 }
 
+TEST_P(TamorMainOnModule, ATypedDateIsKeptAndSearchedForWhenLeftBySearchEnterOrTab)
+{
+    addReceivedDocument(QStringLiteral("HC25TMR000010CLD"), QStringLiteral("FEBRUARY, LAST"), QStringLiteral("2025-02-28 16:00:00"));
+    addReceivedDocument(QStringLiteral("HC25TMR000011CLD"), QStringLiteral("MARCH, FIRST"), QStringLiteral("2025-03-01 14:30:00"));
+    addReceivedDocument(QStringLiteral("HC25TMR000012CLD"), QStringLiteral("MARCH, SECOND"), QStringLiteral("2025-03-02 09:00:00"));
+    showWindow();
+    auto *from = inDocsBar<DbDateEdit>("dtpReceiveDateFrom");
+    auto *to = inDocsBar<DbDateEdit>("dtpReceiveDateTo");
+
+    pressHere(Qt::Key_5, Qt::AltModifier); // the Misc page; its first field has the focus
+    EXPECT_EQ(inDocsBar<QTabWidget>("pcSearch")->currentIndex(), 4);
+    pressHere(Qt::Key_Tab);
+    pressHere(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), from);
+    typeHere(QStringLiteral("3/1/2025"));
+    pressHere(Qt::Key_Tab);
+    EXPECT_EQ(from->text(), "3/1/2025") << "leaving the field keeps the typed date";
+    ASSERT_EQ(QApplication::focusWidget(), to);
+    typeHere(QStringLiteral("3/1/25"));
+    QTest::mouseClick(inDocsBar<QPushButton>("btnApply"), Qt::LeftButton);
+    EXPECT_EQ(to->text(), "3/1/2025");
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"MARCH, FIRST"})) << "the whole day, its afternoon too";
+
+    // Changed and searched with Enter in the field.
+    to->setFocus();
+    pressHere(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QStringLiteral("3/2/2025"));
+    pressHere(Qt::Key_Return);
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"MARCH, FIRST", "MARCH, SECOND"}));
+
+    // Changed and searched with F8: the search leaves the focus in the grid.
+    from->setFocus();
+    pressHere(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QStringLiteral("2/28/2025"));
+    pressHere(Qt::Key_F8);
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"FEBRUARY, LAST", "MARCH, FIRST", "MARCH, SECOND"}));
+    EXPECT_EQ(QApplication::focusWidget(), window->ui->dbgrReceipts);
+    EXPECT_TRUE(searchMessages.isEmpty()) << searchMessages.join('\n').toStdString();
+}
+
+TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSearchAndSave)
+{
+    addReceivedDocument(QStringLiteral("HC25TMR000011CLD"), QStringLiteral("MARCH, FIRST"), QStringLiteral("2025-03-01 14:30:00"));
+    showWindow();
+    auto *from = inDocsBar<DbDateEdit>("dtpReceiveDateFrom");
+    for (const QString &typed : {QStringLiteral("31/02/2024"), QStringLiteral("2/30/24"), QStringLiteral("13/13/2025")}) {
+        SCOPED_TRACE(typed.toStdString());
+        searchMessages.clear();
+        pressHere(Qt::Key_F10);
+        pressHere(Qt::Key_5, Qt::AltModifier);
+        from->setFocus();
+        typeHere(typed);
+        pressHere(Qt::Key_Tab);
+        EXPECT_EQ(from->text(), typed) << "the text stays as typed";
+        EXPECT_EQ(from->toolTip(), QStringLiteral("'%1' is not a valid date").arg(typed));
+        EXPECT_EQ(from->palette().color(QPalette::Text), QColor(Qt::red));
+
+        const QString whereBefore = module->tblDocMain->sql().whereLine();
+        pressHere(Qt::Key_F8);
+        EXPECT_EQ(searchMessages, QStringList({QStringLiteral("Receive Date: '%1' is not a valid date.\n\n"
+                                                              "Correct it or clear it, then search again.").arg(typed)}));
+        EXPECT_EQ(module->tblDocMain->sql().whereLine(), whereBefore) << "no search ran";
+        EXPECT_EQ(QApplication::focusWidget(), from);
+        pressHere(Qt::Key_F9);
+        EXPECT_EQ(searchMessages.size(), 2);
+        EXPECT_EQ(storedSearches(), 0);
+    }
+    // Clear empties the field and its mark.
+    pressHere(Qt::Key_F10);
+    EXPECT_TRUE(from->text().isEmpty());
+    EXPECT_FALSE(from->hasInvalidText());
+}
+
+TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpensOnlyInTheGrid)
+{
+    InformationBoxRecorder information;
+    showWindow();
+    pressHere(Qt::Key_2, Qt::AltModifier);
+    typeHere(QStringLiteral("ADAMS"));
+    pressHere(Qt::Key_Return);
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMSON, PAUL"}));
+    DbGrid *grid = window->ui->dbgrReceipts;
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+
+    QTest::keyClick(grid, Qt::Key_F9);
+    EXPECT_EQ(listCaptions(), QStringList({"Search 1"})) << "F9 right after a search, from the grid";
+    docsList()->setFocus();
+    QTest::keyClick(docsList(), Qt::Key_F10);
+    EXPECT_TRUE(inDocsBar("edtSubjectName")->text().isEmpty());
+    inDocsBar("edtSubjectName")->setText(QStringLiteral("BAKER"));
+    QTest::keyClick(docsList(), Qt::Key_F8);
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
+
+    // Enter in the grid opens the row (not yet there: the clerk is told), it does not search.
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(information.messages, QStringList({"Opening records is not available yet."}));
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
+    EXPECT_TRUE(searchMessages.isEmpty());
+
+    // The page's key leads back to its first field, also when the page is showing already.
+    pressHere(Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), inDocsBar("edtSubjectName"));
+}
+
+TEST_P(TamorMainOnModule, TabAndShiftTabLeaveTheGridForTheOtherControls)
+{
+    showWindow();
+    searchSubject(QStringLiteral("ADAMS"));
+    DbGrid *grid = window->ui->dbgrReceipts;
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    const QModelIndex current = grid->currentIndex();
+
+    QSet<QString> reached;
+    for (int i = 0; i < 40; ++i) {
+        pressHere(Qt::Key_Tab);
+        if (QApplication::focusWidget() == grid)
+            break;
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "Tab comes round to the grid again";
+    EXPECT_EQ(grid->currentIndex(), current) << "and has not moved in it";
+    for (const char *name : {"lvSavedSearches", "btnApply", "btnSave", "btnClearAll", "edtSubjectName"})
+        EXPECT_TRUE(reached.contains(QLatin1String(name))) << name;
+
+    pressHere(Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    pressHere(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), current.row() + 1) << "the arrow keys move in the grid";
+}
+
+TEST_P(TamorMainOnModule, TheNumberEditKeepsItsPrefixHoweverItIsEntered)
+{
+    showWindow();
+    const QString prefix = QStringLiteral("HC") + QDate::currentDate().toString(QStringLiteral("yy")) + QStringLiteral("TMR");
+    QLineEdit *number = inDocsBar("edtTmrNumber");
+    QLineEdit *agency = inDocsBar("edtAgencyNo");
+    pressHere(Qt::Key_1, Qt::AltModifier);
+
+    // Entered by Shift+Tab: the prefix, the caret at its end, nothing selected.
+    agency->setFocus();
+    pressHere(Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), number);
+    EXPECT_EQ(number->text(), prefix);
+    EXPECT_FALSE(number->hasSelectedText());
+    typeHere(QStringLiteral("123"));
+    EXPECT_EQ(number->text(), prefix + QStringLiteral("123"));
+    pressHere(Qt::Key_Tab);
+    EXPECT_EQ(number->text(), prefix + QStringLiteral("000123"));
+
+    // Entered again: the six number digits are selected, so typing replaces them.
+    pressHere(Qt::Key_Backtab);
+    EXPECT_EQ(number->selectedText(), QStringLiteral("000123"));
+    typeHere(QStringLiteral("45"));
+    EXPECT_EQ(number->text(), prefix + QStringLiteral("45"));
+
+    // Entered by Tab from the field before it.
+    QWidget *before = number->previousInFocusChain();
+    while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled())
+        before = before->previousInFocusChain();
+    before->setFocus();
+    pressHere(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), number);
+    EXPECT_EQ(number->selectedText(), QStringLiteral("000045"));
+
+    // Entered by a click: the same, wherever the click lands.
+    agency->setFocus();
+    QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(5, number->height() / 2));
+    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_EQ(number->selectedText(), QStringLiteral("000045"));
+}
+
+TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
+{
+    int questions = 0;
+    showWindow();
+    TfrmTamorMain::Dialogs dialogs;
+    dialogs.warning = [this](QWidget *, const QString &text) { messages << text; };
+    dialogs.error = dialogs.warning;
+    dialogs.confirm = [&questions](QWidget *, const QString &) {
+        ++questions;
+        return false;
+    };
+    dialogs.terminate = [this](int code) { exitCodes << code; };
+    window->setDialogs(dialogs);
+
+    pressHere(Qt::Key_5, Qt::AltModifier);
+    pressHere(Qt::Key_Down, Qt::AltModifier); // the Status list drops down
+    QWidget *list = QApplication::activePopupWidget();
+    ASSERT_TRUE(list);
+    pressHere(Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(questions, 0) << "Esc closed the list only";
+    pressHere(Qt::Key_Escape);
+    EXPECT_EQ(questions, 1);
+    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_P(TamorMainOnModule, PastedLinesAreSearchedAsOneLineWithSpaces)
+{
+    showWindow();
+    pressHere(Qt::Key_2, Qt::AltModifier);
+    QApplication::clipboard()->setText(QStringLiteral("adams,\njohn"));
+    pressHere(Qt::Key_V, Qt::ControlModifier);
+    pressHere(Qt::Key_F8);
+    EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN"}));
+    EXPECT_EQ(inDocsBar("edtSubjectName")->text(), "ADAMS, JOHN");
+}
+
 TAMORIX_BOTH_ENGINES(TamorMainOnModule);
 
 } // namespace
+

@@ -1,5 +1,6 @@
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/search/FilterControls.h"
 #include "framework/search/KvFilters.h"
@@ -10,6 +11,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/DatabaseTest.h"
+#include "tests/support/InformationBoxRecorder.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,7 +212,7 @@ TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
     EXPECT_TRUE(exitCodes.isEmpty());
 
     EXPECT_EQ(environment->agencyTableOpens, 1); // on creation
-    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm");
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.html");
     EXPECT_EQ(window->xsUser, "CLERK");
     EXPECT_EQ(window->xsAgency, "Harlan County Sheriff");
     EXPECT_EQ(window->findChild<QLabel *>("StatusPanel0")->text(), "CLERK");
@@ -347,7 +351,7 @@ TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
                           {"TAMORCOM", "XX"}, {"TAMOREXE", "FA"}, {"TAMOROTH", "XX"}};
     environment->help = QStringLiteral("/srv/help/");
     window->show();
-    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.chm"); // no second separator
+    EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.html"); // no second separator
     ASSERT_TRUE(window->isVisible());
     QTabWidget *tabs = window->ui->pcTabs;
     EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window->ui->tabReceipts)));
@@ -473,6 +477,84 @@ TEST_P(TamorMainWindow, ViewEntriesToggleTheBarsAndTheirCaptions)
     // The View menu has no Alt+V mnemonic: Alt+V is Open.
     EXPECT_FALSE(window->ui->View1->title().contains('&'));
     EXPECT_EQ(window->ui->actOpen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
+}
+
+// The checked entries of a sort menu, by caption.
+QStringList checkedEntries(const QMenu *menu)
+{
+    QStringList checked;
+    for (const QAction *entry : menu->actions()) {
+        if (entry->isChecked())
+            checked << entry->text();
+    }
+    return checked;
+}
+
+TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu)
+{
+    auto handler = std::make_unique<RecordingHandler>();
+    RecordingHandler *errors = handler.get();
+    auto previous = installErrorHandler(std::move(handler));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+    DbGrid *grid = window->ui->dbgrReceipts;
+    EXPECT_TRUE(checkedEntries(window->ui->pmReceiptSort).isEmpty()) << "sorted by name, which the menu lacks";
+
+    QHeaderView *header = grid->horizontalHeader();
+    const int caseNo = columnTitled(grid, "Case No");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(caseNo) + 5, header->height() / 2));
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
+    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Case Number"}));
+
+    // The other tab has a sort of its own; coming back shows this one again.
+    QTest::keyClick(grid, Qt::Key_F3);
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
+    EXPECT_TRUE(checkedEntries(window->ui->pmExecutionSort).isEmpty());
+    QTest::keyClick(window->ui->dbgrExecutions, Qt::Key_F2);
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
+    EXPECT_EQ(window->docsSorter()->SortFieldName().toUpper(), "CASENO");
+
+    window->ui->miDocSortCategory->trigger();
+    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
+    window->ui->miDocSortCategory->trigger(); // the entry in force, chosen again
+    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
+    // "Agency Number" is a column this list lacks: the sort fails and the marks stay as they were.
+    window->ui->miDocSortAgencyNumber->trigger();
+    EXPECT_EQ(errors->messages.size(), 1);
+    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
+    EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Category]  [Filter: ON]");
+    installErrorHandler(std::move(previous));
+}
+
+TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnARowSaysOpeningIsNotThereYet)
+{
+    InformationBoxRecorder information;
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+
+    QMenu *file = window->ui->File1;
+    EXPECT_TRUE(file->toolTipsVisible());
+    file->popup(window->mapToGlobal(QPoint(10, 10)));
+    QTest::mouseMove(file, file->actionGeometry(window->ui->actOpen).center());
+    EXPECT_EQ(window->ui->StatusBar1->currentMessage(), window->ui->actOpen->statusTip());
+    EXPECT_FALSE(window->ui->actOpen->statusTip().isEmpty());
+    EXPECT_EQ(window->ui->actOpen->toolTip(), window->ui->actOpen->statusTip());
+    file->hide();
+
+    DbGrid *grid = window->ui->dbgrReceipts;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
+    const QModelIndex cell = grid->model()->index(0, columnTitled(grid, "Document No"));
+    // A double click is a press, a release and a second press that doubles it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    EXPECT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(information.messages,
+              QStringList({"Opening records is not available yet.", "Opening records is not available yet."}));
 }
 
 TAMORIX_BOTH_ENGINES(TamorMainWindow);

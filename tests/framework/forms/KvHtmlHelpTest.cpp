@@ -186,7 +186,8 @@ TEST_F(KvHtmlHelpTest, MissingFileShowsTheBoxAndOpensNothing)
     auto help = makeHelp();
     const QString missing = root.filePath(QStringLiteral("local/Nothing.chm"));
     help->OpenHTMLHelpFile(nullptr, missing, HH_DISPLAY_TOC, 0);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Help file '%1' not found.").arg(missing)});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("The help file %1 is not installed in the help folder %2.")
+                                      .arg(QFileInfo(missing).fileName(), QFileInfo(missing).absolutePath())});
     EXPECT_TRUE(log.opened.isEmpty());
 }
 

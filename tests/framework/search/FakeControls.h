@@ -44,6 +44,7 @@ struct FakeDatePicker : FilterDatePicker
     QDateTime shown;
     bool invalid = false;
     bool enabled = true;
+    bool focused = false;
     QDateTime date() const override
     {
         if (invalid)
@@ -56,6 +57,7 @@ struct FakeDatePicker : FilterDatePicker
         invalid = false;
     }
     void setEnabled(bool e) override { enabled = e; }
+    void setFocus() override { focused = true; }
 };
 
 template<typename T>

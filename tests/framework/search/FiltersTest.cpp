@@ -161,9 +161,10 @@ TEST_F(FiltersTest, DateRangeOrderingAndText)
     EXPECT_EQ(YearDateRange(2015), MakeDateRange(day(2015, 1, 1), day(2015, 12, 31)));
 }
 
-TEST_F(FiltersTest, DatePickerThatCannotBeReadKeepsThePreviousRange)
+TEST_F(FiltersTest, DatePickerThatCannotBeReadKeepsItsTextAndNamesTheField)
 {
     TDateRangeFilter filter(QStringLiteral("D"), MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
+    filter.SetFieldTitle(QStringLiteral("Receive Date"));
     FakeDatePicker *from = nullptr;
     FakeDatePicker *to = nullptr;
     filter.SetFromDatePicker(std::unique_ptr<FilterDatePicker>(attach(std::make_unique<FakeDatePicker>(), &from)));
@@ -175,8 +176,35 @@ TEST_F(FiltersTest, DatePickerThatCannotBeReadKeepsThePreviousRange)
     from->shown = day(2016, 2, 2);
     to->invalid = true;
     filter.UpdateFromControls();
-    EXPECT_EQ(filter.FieldDateRange(), MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
-    EXPECT_EQ(from->shown, day(2015, 1, 1)) << "the range in force is shown again";
+    EXPECT_EQ(filter.FieldDateRange(), MakeDateRange(day(2015, 1, 1), day(2015, 1, 31))) << "the range in force stays";
+    EXPECT_EQ(filter.InputError(), QStringLiteral("Receive Date: '31/31/2015' is not a valid date"));
+    filter.UpdateControls();
+    EXPECT_TRUE(to->invalid) << "the typed text is not overwritten";
+    EXPECT_EQ(from->shown, day(2016, 2, 2));
+    filter.FocusInputError();
+    EXPECT_TRUE(to->focused);
+    EXPECT_FALSE(from->focused);
+
+    TBaseFilterList list;
+    auto *listed = list.Add(std::make_unique<TDateRangeFilter>(QStringLiteral("E")));
+    listed->SetToDatePicker(std::unique_ptr<FilterDatePicker>(attach(std::make_unique<FakeDatePicker>(), &to)));
+    listed->SetFromDatePicker(std::unique_ptr<FilterDatePicker>(attach(std::make_unique<FakeDatePicker>(), &from)));
+    from->invalid = true;
+    list.UpdateAllFromControls();
+    EXPECT_EQ(list.FilterWithInputError(), nullptr) << "a disabled filter searches nothing";
+    listed->SetEnabled(true);
+    EXPECT_EQ(list.FilterWithInputError(), listed);
+
+    // Corrected or reset, the error is gone and the pickers show the range again.
+    from->invalid = false;
+    from->shown = day(2016, 3, 1);
+    list.UpdateAllFromControls();
+    EXPECT_EQ(list.FilterWithInputError(), nullptr);
+    to->invalid = true;
+    list.UpdateAllFromControls();
+    listed->ResetValue();
+    EXPECT_TRUE(listed->InputError().isEmpty());
+    list.UpdateAllControls();
     EXPECT_FALSE(to->invalid);
 }
 

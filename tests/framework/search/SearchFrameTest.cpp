@@ -132,7 +132,7 @@ TEST_F(SearchFrameTest, FormLayout)
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(frame.SearchPageCount(), 3);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("ID Numbers (&1)"));
-    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Advanced (&9)"));
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Advanced (&4)")) << "numbered after the frame's own pages";
     EXPECT_FALSE(tabs->isTabVisible(3));
     EXPECT_EQ(tabs->widget(3)->objectName(), QStringLiteral("tsAdvancedSearch"));
 

@@ -2,8 +2,11 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/FormatSettings.h"
 #include "tests/support/QtPrinters.h"
+#include "TimedMessagePaint.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -352,6 +355,89 @@ TEST(StdlibTimedMessage, LongTextGrowsOneLinePerFullClientWidth)
     const int h = longOne.lineHeight;
     EXPECT_EQ(longOne.size.height() - shortOne.size.height(), 2 * h);
     EXPECT_EQ(longOne.labelGeometry.height(), 5 * h);
+}
+
+TEST(StdlibTimedMessage, TextIsPaintedWhileTheMessageWaits)
+{
+    const TimedMessagePaint seen = showTimedMessageAndLook(false);
+    ASSERT_TRUE(seen.seenWhileWaiting) << "the wait let nothing run while the window was up";
+    EXPECT_TRUE(TimedMessagePaint::looksLikeText(seen.widgetTextPixels, seen.widgetBackgroundShare))
+        << seen.widgetTextPixels << " text pixels, background share " << seen.widgetBackgroundShare;
+    EXPECT_FALSE(timedMessageStillExists());
+}
+
+// A virtual X display with a window manager, for as long as the object lives.
+class XvfbWithWindowManager
+{
+public:
+    XvfbWithWindowManager()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            problem = QStringLiteral("Xvfb and openbox are needed (scripts/common.sh installs them)");
+            return;
+        }
+        // Xvfb picks a free display and writes its number to the descriptor given.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        while (display.isEmpty() && m_server.waitForReadyRead(10000))
+            display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine()).trimmed();
+        if (display == QLatin1String(":")) {
+            problem = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+            return;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        m_windowManager.setProcessEnvironment(environment);
+        m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        m_windowManager.start(openbox, {});
+        if (!m_windowManager.waitForStarted(10000))
+            problem = QStringLiteral("openbox did not start");
+    }
+    ~XvfbWithWindowManager()
+    {
+        for (QProcess *process : {&m_windowManager, &m_server}) {
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    // What the two programs said, for a failure message.
+    QString output()
+    {
+        return QStringLiteral("Xvfb %1, openbox %2: ").arg(m_server.state()).arg(m_windowManager.state())
+               + QString::fromLocal8Bit(m_server.readAllStandardError() + m_windowManager.readAll());
+    }
+
+    QString display;
+    QString problem;
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+};
+
+// Under a window manager the window is mapped and drawn only after the window system answers;
+// a wait that blocked the event loop left the box black for its whole time.
+TEST(StdlibTimedMessage, TextIsOnScreenUnderAWindowManagerOnXvfb)
+{
+    XvfbWithWindowManager session;
+    ASSERT_TRUE(session.problem.isEmpty()) << session.problem.toStdString();
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), session.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/test_framework_util_helper"), {});
+    ASSERT_TRUE(helper.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(helper.readAll());
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(helper.exitCode(), 0) << output.toStdString() << session.output().toStdString();
 }
 
 } // namespace
