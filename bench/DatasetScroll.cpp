@@ -26,8 +26,8 @@ struct Fixture
     {
         connection = SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path()));
         connection->execute(QStringLiteral(
-            "CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, receiptno VARCHAR(20) COLLATE NOCASE, "
-            "name VARCHAR(70) COLLATE NOCASE, status VARCHAR(15) COLLATE NOCASE, amount NUMERIC(19,4), receivedate TIMESTAMP)"));
+            "CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, receiptno VARCHAR(20) COLLATE UNOCASE, "
+            "name VARCHAR(70) COLLATE UNOCASE, status VARCHAR(15) COLLATE UNOCASE, amount NUMERIC(19,4), receivedate TIMESTAMP)"));
         connection->beginTransaction();
         QSqlQuery insert(connection->database());
         insert.prepare(QStringLiteral("INSERT INTO receipts VALUES (?, ?, ?, ?, ?, ?)"));

@@ -167,6 +167,11 @@ void TdtmAccess::CreateComponents()
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("LoginSessionKey"), DataType::String,
                                          ParameterDirection::InputOutput, 22);
 
+    // Whatever carries a password reaches the server apart from the statement text.
+    for (Dataset *dataset : std::initializer_list<Dataset *>{qryCheckPassword, qryUpdatePassword,
+                                                             kvsp_CheckPasswordStrength, kvsp_Login})
+        dataset->setSecretParameters(true);
+
     // The end of the stored definition: the suite INI file is found and read.
     KvConfigInfo->Loaded();
 }

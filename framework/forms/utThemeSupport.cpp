@@ -1,12 +1,13 @@
 #include "framework/forms/utThemeSupport.h"
 
 #include "platform/crash/ErrorHandling.h"
+#include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/RecordViewDialog.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QEvent>
-#include <QMetaMethod>
 #include <QPointer>
 
 #include <cmath>
@@ -54,6 +55,8 @@ QCalendarWidget *calendarOf(QObject *component)
     if (auto *calendar = qobject_cast<QCalendarWidget *>(component))
         return calendar;
     if (auto *edit = qobject_cast<QDateTimeEdit *>(component); edit && edit->calendarPopup())
+        return edit->calendarWidget();
+    if (auto *edit = qobject_cast<DbDateEdit *>(component))
         return edit->calendarWidget();
     return nullptr;
 }
@@ -196,23 +199,14 @@ void TNoxThemeForm::HookComponents(QObject *component)
 
 void TNoxThemeForm::hookRecordView(QObject *recordView)
 {
-    static const QByteArray signature =
-        QMetaObject::normalizedSignature("afterCreateControl(QWidget*,QObject*,QWidget*)");
-    const int signalIndex = recordView->metaObject()->indexOfSignal(signature.constData());
-    if (signalIndex < 0)
-        return;
-    const int slotIndex = metaObject()->indexOfSlot(
-        QMetaObject::normalizedSignature("RelayAfterCreateControl(QWidget*,QObject*,QWidget*)").constData());
-    connect(recordView, recordView->metaObject()->method(signalIndex), this, metaObject()->method(slotIndex),
-            Qt::UniqueConnection);
+    if (auto *dialog = qobject_cast<RecordViewDialog *>(recordView))
+        connect(dialog, &RecordViewDialog::afterCreateControl, this, &TNoxThemeForm::RelayAfterCreateControl,
+                Qt::UniqueConnection);
 }
 
 void TNoxThemeForm::RelayAfterCreateControl(QWidget *, QObject *, QWidget *control)
 {
-    guarded([&] {
-        if (qobject_cast<QDateTimeEdit *>(control) || qobject_cast<QCalendarWidget *>(control))
-            ApplyCalendarColors(control);
-    });
+    guarded([&] { ApplyCalendarColors(control); });
 }
 
 void TNoxThemeForm::ThemeChange(QObject *)

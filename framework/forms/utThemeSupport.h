@@ -83,8 +83,8 @@ public:
     virtual void ApplyTheme() {}
     virtual void ApplyCalendarColors(QObject *component);
     // Gives the date edits below a component their calendar colours and relays the record-view
-    // dialogs' afterCreateControl(QWidget *form, QObject *field, QWidget *control) signal to
-    // RelayAfterCreateControl, so the controls those dialogs create are treated alike.
+    // dialogs' afterCreateControl(dialog, field, control) signal to RelayAfterCreateControl, so
+    // the controls those dialogs create are treated alike.
     virtual void HookComponents(QObject *component);
     // Hooks one record-view dialog created after construction.
     void hookRecordView(QObject *recordView);

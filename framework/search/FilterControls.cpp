@@ -12,6 +12,20 @@
 
 namespace {
 
+// QLineEdit's default maximum length, which stands for no limit of the edit's own.
+const int kLineEditDefaultMaxLength = 32767;
+
+int declaredMaxLength(const QLineEdit *edit)
+{
+    return edit && edit->maxLength() < kLineEditDefaultMaxLength ? edit->maxLength() : 0;
+}
+
+void limitLength(QLineEdit *edit, int length)
+{
+    if (edit && length > 0)
+        edit->setMaxLength(length);
+}
+
 class CheckBoxAdapter : public FilterCheckBox
 {
 public:
@@ -60,6 +74,8 @@ public:
         if (m_edit)
             m_edit->setEnabled(enabled);
     }
+    int maxLength() const override { return declaredMaxLength(m_edit); }
+    void setMaxLength(int length) override { limitLength(m_edit, length); }
 
 private:
     QPointer<QLineEdit> m_edit;
@@ -87,6 +103,12 @@ public:
         if (m_combo)
             m_combo->setEnabled(enabled);
     }
+    int maxLength() const override { return m_combo ? declaredMaxLength(m_combo->lineEdit()) : 0; }
+    void setMaxLength(int length) override
+    {
+        if (m_combo)
+            limitLength(m_combo->lineEdit(), length);
+    }
 
 private:
     QPointer<DbLookupCombo> m_combo;
@@ -113,6 +135,12 @@ public:
     {
         if (m_combo)
             m_combo->setEnabled(enabled);
+    }
+    int maxLength() const override { return m_combo ? declaredMaxLength(m_combo->lineEdit()) : 0; }
+    void setMaxLength(int length) override
+    {
+        if (m_combo)
+            limitLength(m_combo->lineEdit(), length);
     }
 
 private:

@@ -40,6 +40,10 @@ public:
     virtual QString value() const = 0;
     virtual void setValue(const QString &value) = 0;
     virtual void setEnabled(bool enabled) = 0;
+    // The most letters the control takes; 0 when it sets no limit of its own.
+    virtual int maxLength() const { return 0; }
+    // Typed or pasted text beyond this many letters is cut.
+    virtual void setMaxLength(int) {}
 };
 
 class FilterDatePicker

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 int LongestFieldTitle = 0;
+const int LongestSearchValue = 255;
+const int LongestSearchValueList = 4000;
 
 namespace {
 
@@ -463,6 +465,33 @@ void TStringFilter::SetCustomEdit(std::unique_ptr<FilterEdit> edit)
     FCustomEdit = std::move(edit);
     if (FCustomEdit && FCanSetControlProperties)
         FCustomEdit->setEnabled(Enabled());
+    if (FCustomEdit && !FMultipleValues)
+        FCustomEdit->setMaxLength(MaxLength());
+}
+
+int TStringFilter::MaxLength() const
+{
+    if (FMaxLength > 0)
+        return FMaxLength;
+    const int declared = FCustomEdit ? FCustomEdit->maxLength() : 0;
+    return declared > 0 ? qMin(declared, LongestSearchValue) : LongestSearchValue;
+}
+
+void TStringFilter::SetMaxLength(int value)
+{
+    FMaxLength = qMax(value, 0);
+    if (FCustomEdit && !FMultipleValues)
+        FCustomEdit->setMaxLength(MaxLength());
+}
+
+QString TStringFilter::InputError() const
+{
+    const int limit = FMultipleValues ? LongestSearchValueList : MaxLength();
+    if (!HasCondition() || FFieldString.size() <= limit)
+        return {};
+    return QStringLiteral("%1: the search value is longer than %2 characters")
+        .arg(FieldTitle().isEmpty() ? FieldName() : FieldTitle())
+        .arg(limit);
 }
 
 void TStringFilter::SetModified(bool value)
@@ -666,12 +695,16 @@ QString TBaseDateRangeFilter::GetFilterStr(const SqlDialect &dialect) const
     const TDateRange range = FieldDateRange();
     QString expression;
     if (!isNoDate(range.FromDate) || !isNoDate(range.ToDate)) {
-        // Date-times are compared whole: the range runs from the start of its first day to the
-        // end of its last, so rows stamped with a time on the last day are found.
+        // Whole days: from the start of the first day to before the start of the day after the
+        // last, so rows stamped with any time on the last day are found (fractions of a second
+        // too); an open end has no upper bound.
         const QDateTime from(dateValue(range.FromDate).date(), QTime(0, 0));
-        const QDateTime to(dateValue(range.ToDate).date(), QTime(23, 59, 59));
-        expression = Bracketed(FieldName() + QStringLiteral(" BETWEEN ") + dialect.dateTimeLiteral(from)
-                               + QStringLiteral(" AND ") + dialect.dateTimeLiteral(to));
+        expression = FieldName() + QStringLiteral(" >= ") + dialect.dateTimeLiteral(from);
+        if (dateValue(range.ToDate).date() < lastMoment().date()) {
+            const QDateTime dayAfter(dateValue(range.ToDate).date().addDays(1), QTime(0, 0));
+            expression += QStringLiteral(" AND ") + FieldName() + QStringLiteral(" < ") + dialect.dateTimeLiteral(dayAfter);
+        }
+        expression = Bracketed(expression);
     }
     return ApplyNullOption(expression);
 }

@@ -45,6 +45,11 @@ bool StateFlagToBool(const QString &text);
 // The longest title ever given to a filter through SetFieldTitle, process-wide.
 extern int LongestFieldTitle;
 
+// The longest text searched for in a field that declares no width, and in a list of values:
+// longer text would pass the engines' limits (SQLite refuses long LIKE patterns).
+extern const int LongestSearchValue;
+extern const int LongestSearchValueList;
+
 // One condition of a search bar, bound to its control(s): reads and writes them, gives its WHERE
 // expression, its summary line and its state string, and applies a state string.
 class TFilter
@@ -181,6 +186,12 @@ public:
     void SetCanSetControlProperties(bool value) { FCanSetControlProperties = value; }
     bool ExcludeIfEmpty() const { return FExcludeIfEmpty; }
     void SetExcludeIfEmpty(bool value) { FExcludeIfEmpty = value; }
+    // The longest value searched for: the field's width set here, else the custom edit's own
+    // maximum length, else LongestSearchValue. The custom edit cuts typed text to it; a longer
+    // value (from a saved state) is an input error naming the field.
+    int MaxLength() const;
+    void SetMaxLength(int value);
+    QString InputError() const override;
 
     bool HasCondition() const override;
     void SetModified(bool value) override;
@@ -214,9 +225,11 @@ private:
     bool FDefaultUseSoundex = false;
     bool FExcludeIfEmpty = true;
     QString FDisplayValue;
+    int FMaxLength = 0;
 };
 
-// A date range condition: BETWEEN the start of the from day and the end of the to day.
+// A date range condition: from the start of the from day to before the start of the day after the
+// to day (">= first AND < day after last"); an open last day gives no upper bound.
 class TBaseDateRangeFilter : public TFilter
 {
 public:

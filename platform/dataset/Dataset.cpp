@@ -2,6 +2,7 @@
 
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ValidText.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -57,7 +58,7 @@ DataType typeFromDeclared(const QString &declared)
         return DataType::Integer;
     if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB") || d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL"))
         return DataType::Float;
-    if (d.contains(u"BOOL"))
+    if (d.contains(u"BOOL") || d == u"BIT")
         return DataType::Boolean;
     if (d.contains(u"DATE") || d.contains(u"TIME"))
         return DataType::DateTime;
@@ -97,12 +98,21 @@ QList<ColumnInfo> describeSqlite(const QSqlQuery &query)
     return columns;
 }
 
-// The origin (table, column) of result columns by table oid and column number, asked of the
-// catalog once per table and connection: asked at every open, it cost a round trip per search.
+// Where result columns come from, by table oid and column number, with what the schema declares
+// beyond the wire type: yes/no columns are of the domain "flag", a citext column's width is its
+// CHECK (char_length(x) <= n). Asked of the catalog once per table and connection: asked at
+// every open, it cost a round trip per search.
 class PgColumnOrigins : public SqlConnectionExtension
 {
 public:
     using Key = QPair<uint, int>;
+    struct Origin
+    {
+        QString table;
+        QString column;
+        bool flag = false;
+        int width = 0;
+    };
     static constexpr const char *ExtensionKey = "dataset.pgColumnOrigins";
 
     static PgColumnOrigins &of(SqlConnection &connection)
@@ -130,18 +140,24 @@ public:
             oids << QString::number(oid);
         QSqlQuery catalog(db);
         catalog.setForwardOnly(true);
-        if (catalog.exec(QStringLiteral("SELECT a.attrelid, a.attnum, c.relname, a.attname FROM pg_attribute a "
-                                        "JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND a.attrelid IN (%1)")
+        if (catalog.exec(QStringLiteral(
+                "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
+                "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
+                "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
+                "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
+                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+                "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
                              .arg(oids.join(u',')))) {
             while (catalog.next())
                 m_origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
-                                 {catalog.value(2).toString(), catalog.value(3).toString()});
+                                 {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
+                                  catalog.value(5).toInt()});
         }
     }
-    QPair<QString, QString> origin(const Key &key) const { return m_origins.value(key); }
+    Origin origin(const Key &key) const { return m_origins.value(key); }
 
 private:
-    QHash<Key, QPair<QString, QString>> m_origins;
+    QHash<Key, Origin> m_origins;
 };
 
 QList<ColumnInfo> describePostgres(const QSqlQuery &query, SqlConnection &connection)
@@ -174,9 +190,13 @@ QList<ColumnInfo> describePostgres(const QSqlQuery &query, SqlConnection &connec
     for (int i = 0; i < columns.size(); ++i) {
         if (keys[i].first == InvalidOid)
             continue;
-        const auto origin = origins.origin(keys[i]);
-        columns[i].table = origin.first;
-        columns[i].column = origin.second;
+        const PgColumnOrigins::Origin origin = origins.origin(keys[i]);
+        columns[i].table = origin.table;
+        columns[i].column = origin.column;
+        if (origin.flag)
+            columns[i].type = DataType::Boolean;
+        if (columns[i].type == DataType::String && origin.width > 0)
+            columns[i].size = origin.width;
     }
     return columns;
 }
@@ -347,10 +367,11 @@ void Dataset::calculateFields()
 
 // ---------------------------------------------------------------- running statements
 
-QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &statement, bool forwardOnly)
+QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &statement, bool forwardOnly,
+                       bool secretValues)
 {
     const QString text = connection.prepareForStatement(statement.sql);
-    QSqlQuery query(connection.database());
+    QSqlQuery query = secretValues ? connection.secretValuesQuery() : QSqlQuery(connection.database());
     query.setForwardOnly(forwardOnly);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(text))
@@ -358,6 +379,8 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
     for (const QVariant &value : statement.values) {
         if (value.typeId() == QMetaType::QDateTime)
             query.addBindValue(connection.dialect().dateTimeParameter(value.toDateTime()));
+        else if (value.typeId() == QMetaType::QString && !ValidText::isValid(value.toString()))
+            query.addBindValue(ValidText::repaired(value.toString()));
         else
             query.addBindValue(value);
     }
@@ -402,7 +425,7 @@ void Dataset::setState(State state)
 int Dataset::execute()
 {
     requireConnection();
-    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()));
+    QSqlQuery query = run(*m_connection, m_sql.render(m_connection->dialect()), true, m_secretParameters);
     return query.numRowsAffected();
 }
 
@@ -423,7 +446,7 @@ void Dataset::open()
 QSqlQuery Dataset::runSelect()
 {
     // PostgreSQL results are read whole so the catalog can be asked about their columns.
-    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres());
+    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres(), m_secretParameters);
 }
 
 void Dataset::internalOpen()
@@ -555,9 +578,36 @@ void Dataset::refresh()
     fire(Event::AfterRefresh);
 }
 
+void Dataset::refresh(const QString &keyFieldNames)
+{
+    m_positionFields = keyFieldNames.split(u';', Qt::SkipEmptyParts);
+    try {
+        refresh();
+    } catch (...) {
+        m_positionFields.clear();
+        throw;
+    }
+    m_positionFields.clear();
+}
+
+QList<Field *> Dataset::positionFieldList() const
+{
+    if (m_positionFields.isEmpty())
+        return keyFieldList();
+    QList<Field *> fields;
+    for (const QString &name : m_positionFields)
+        fields << &fieldByName(name.trimmed());
+    return fields;
+}
+
 void Dataset::internalRefresh()
 {
-    const QVariantList key = currentKey();
+    const QList<Field *> positionFields = positionFieldList();
+    QVariantList key;
+    for (const Field *field : positionFields) {
+        if (m_current >= 0)
+            key << currentValue(field->index());
+    }
     const int recNo = m_current;
     QSqlQuery query = runSelect();
     if (!controlsDisabled())
@@ -572,7 +622,7 @@ void Dataset::internalRefresh()
             emit reset();
         throw;
     }
-    int row = key.isEmpty() ? -1 : findRowByKey(key);
+    int row = key.isEmpty() ? -1 : findRowByValues(positionFields, key);
     if (row < 0)
         row = qMin(recNo, recordCount() - 1);
     m_current = m_rows.empty() ? -1 : qMax(row, 0);
@@ -665,13 +715,35 @@ void Dataset::setRecNo(int recNo)
 void Dataset::checkBrowseMode()
 {
     checkActive();
-    if (!isEditing())
-        return;
-    updateRecord();
-    if (isModified())
-        post();
-    else
-        cancel();
+    if (isEditing()) {
+        updateRecord();
+        if (isModified())
+            post();
+        else
+            cancel();
+    }
+    checkDetailsBrowseMode();
+}
+
+void Dataset::checkDetailsBrowseMode()
+{
+    const QList<QPointer<Dataset>> details = m_details;
+    for (const QPointer<Dataset> &detail : details) {
+        if (detail && detail->isActive())
+            detail->checkBrowseMode();
+    }
+}
+
+void Dataset::addDetail(Dataset *detail)
+{
+    if (detail && !m_details.contains(detail))
+        m_details.append(detail);
+}
+
+void Dataset::removeDetail(Dataset *detail)
+{
+    m_details.removeAll(detail);
+    m_details.removeAll(nullptr);
 }
 
 // A number or a date is written when its control is left; a post from a shortcut or a tool
@@ -838,6 +910,7 @@ void Dataset::deleteRecord()
     if (m_rows.empty())
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkWritable();
+    checkDetailsBrowseMode();
     fire(Event::BeforeDelete);
     fire(Event::BeforeScroll);
     internalDelete();
@@ -1086,13 +1159,17 @@ void Dataset::runModification(const SqlStatement &custom, const std::function<Sq
 
 int Dataset::findRowByKey(const QVariantList &key) const
 {
-    const QList<Field *> keys = keyFieldList();
-    if (keys.size() != key.size() || keys.isEmpty())
+    return findRowByValues(keyFieldList(), key);
+}
+
+int Dataset::findRowByValues(const QList<Field *> &fields, const QVariantList &values) const
+{
+    if (fields.size() != values.size() || fields.isEmpty())
         return -1;
     for (int row = 0; row < recordCount(); ++row) {
         bool equal = true;
-        for (int i = 0; i < keys.size() && equal; ++i)
-            equal = sameValue(rowValue(row, keys.at(i)->index()), key.at(i));
+        for (int i = 0; i < fields.size() && equal; ++i)
+            equal = sameValue(rowValue(row, fields.at(i)->index()), values.at(i));
         if (equal)
             return row;
     }

@@ -6,6 +6,7 @@
 #include <QFlags>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QVariant>
 #include <array>
@@ -91,6 +92,10 @@ public:
     // Re-read the current row before it is edited (on by default).
     bool refreshBeforeEdit() const { return m_refreshBeforeEdit; }
     void setRefreshBeforeEdit(bool refresh) { m_refreshBeforeEdit = refresh; }
+    // The parameters carry secrets (passwords): open and execute send them apart from the
+    // statement text (SqlConnection::secretValuesQuery), so no other session can read them.
+    bool secretParameters() const { return m_secretParameters; }
+    void setSecretParameters(bool secret) { m_secretParameters = secret; }
     // Rows the filter rejects are left out when the set is read (takes effect at the next
     // open or refresh).
     void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
@@ -124,6 +129,10 @@ public:
     void setActive(bool active) { active ? open() : close(); }
     // Re-executes the statement; stays on the same row by key, else by number.
     void refresh();
+    // The same, finding the row again by the named fields: a join that repeats the updating
+    // table's key on several rows (a document with its subjects) names the fields that tell
+    // its rows apart ("UniqueKey;SubjectKey").
+    void refresh(const QString &keyFieldNames);
     // Runs a statement that returns no rows (the dataset stays closed); rows affected.
     int execute();
 
@@ -148,8 +157,14 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    // Posts a modified row and cancels an unmodified one.
+    // Posts a modified row and cancels an unmodified one, then does the same in the details
+    // (whose rows belong to the current row). A detail that cannot post stops the caller, so a
+    // master never leaves a row whose details still hold unsaved changes.
     void checkBrowseMode();
+
+    // Detail datasets follow this one's current row (see TableDataset::setMasterSource).
+    void addDetail(Dataset *detail);
+    void removeDetail(Dataset *detail);
     // Re-reads the current row from the server (joined columns too); EDatabaseError when the
     // row is gone.
     void refreshRecord();
@@ -182,9 +197,9 @@ public:
     void setFieldValue(Field &field, const QVariant &value);
 
     // Runs a statement on a connection (parameters bound positionally); raises EDatabaseError
-    // with the server's text.
+    // with the server's text. Secret values go apart from the text (secretValuesQuery).
     static QSqlQuery run(SqlConnection &connection, const SqlStatement::Rendered &statement,
-                         bool forwardOnly = true);
+                         bool forwardOnly = true, bool secretValues = false);
 
 signals:
     void stateChanged();
@@ -229,9 +244,12 @@ protected:
     // The values identifying the current row (old values while editing), or empty.
     QVariantList currentKey() const;
     QList<Field *> keyFieldList() const;
+    // The fields that find the current row again after a refresh (the key unless named).
+    QList<Field *> positionFieldList() const;
 
 private:
     void startInsert(bool append);
+    void checkDetailsBrowseMode();
     // Lets bound controls write what they still hold before a post (updatingRecord).
     void updateRecord();
     struct Row
@@ -259,6 +277,7 @@ private:
     SqlStatement::Rendered deleteStatement() const;
     QString keyCondition(QVariantList &values) const;
     int findRowByKey(const QVariantList &key) const;
+    int findRowByValues(const QList<Field *> &fields, const QVariantList &values) const;
     bool rowMatches(int row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
     const QStringList &primaryKey() const;
 
@@ -269,10 +288,13 @@ private:
     SqlStatement m_deleteSql;
     QString m_updatingTable;
     QStringList m_keyFields;
+    QStringList m_positionFields; // named for the refresh running now
+    QList<QPointer<Dataset>> m_details;
     mutable QStringList m_primaryKey;
     mutable bool m_primaryKeyRead = false;
     bool m_readOnly = false;
     bool m_refreshBeforeEdit = true;
+    bool m_secretParameters = false;
     RecordFilter m_recordFilter;
     QString m_filterText;
     bool m_filtered = false;

@@ -144,7 +144,7 @@ QSqlQuery StoredProcedure::callFunction()
         }
     }
     statement.sql = QStringLiteral("SELECT * FROM %1(%2)").arg(m_procedureName, marks.join(QStringLiteral(", ")));
-    return run(*connection(), statement, false);
+    return run(*connection(), statement, false, secretParameters());
 }
 
 QSqlQuery StoredProcedure::callRoutine(bool wantRows)

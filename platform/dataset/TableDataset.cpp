@@ -32,7 +32,11 @@ TableDataset::TableDataset(QObject *parent)
 {
 }
 
-TableDataset::~TableDataset() = default;
+TableDataset::~TableDataset()
+{
+    if (Dataset *master = masterSource())
+        master->removeDetail(this);
+}
 
 void TableDataset::setTableName(const QString &table)
 {
@@ -52,6 +56,8 @@ void TableDataset::setOrderFields(const QString &fields)
 
 void TableDataset::setMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields)
 {
+    if (Dataset *previous = masterSource())
+        previous->removeDetail(this);
     m_link.reset();
     m_masterFields.clear();
     m_detailFields.clear();
@@ -64,6 +70,7 @@ void TableDataset::setMasterSource(Dataset *master, const QString &masterFields,
         m_masterFields = masters;
         m_detailFields = details;
         m_link = std::make_unique<MasterDetailLink>(master, masters, [this] { followMaster(); });
+        master->addDetail(this);
     }
     if (isActive())
         followMaster();

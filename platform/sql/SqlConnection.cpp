@@ -1,6 +1,8 @@
 #include "platform/sql/SqlConnection.h"
 
+#include "platform/sql/OutOfLineParametersResult.h"
 #include "platform/sql/SqlDialects.h"
+#include "platform/sql/SqliteText.h"
 #include "platform/system/Exceptions.h"
 
 #include <QFileInfo>
@@ -236,6 +238,8 @@ void SqlConnection::openSqlite()
         fail(QStringLiteral("Opening %1").arg(db.databaseName()), serverText(db.lastError()));
 
     sqlite3 *handle = sqliteHandle();
+    if (SqliteText::registerOn(handle) != SQLITE_OK)
+        fail(QStringLiteral("Registering the case-blind collation"), QString::fromUtf8(sqlite3_errmsg(handle)));
     {
         SqliteInitializers &initializers = sqliteInitializers();
         QMutexLocker locker(&initializers.mutex);
@@ -294,6 +298,11 @@ void SqlConnection::openPostgres()
         }
     }
     execute(QStringLiteral("SET search_path TO %1, public").arg(schema));
+}
+
+QSqlQuery SqlConnection::secretValuesQuery() const
+{
+    return isPostgres() ? postgresQueryWithOutOfLineValues(database()) : QSqlQuery(database());
 }
 
 sqlite3 *SqlConnection::sqliteHandle() const

@@ -4,6 +4,7 @@
 #include "platform/sql/SqlDialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -55,6 +56,11 @@ public:
     [[nodiscard]] QString prepareForStatement(const QString &sql);
     // Suite databases attached to this SQLite connection (lower case).
     QStringList attachedDatabases() const { return m_attached; }
+
+    // A new query for statements whose bound values are secrets (passwords): the values never
+    // appear in the statement text the server sees or shows other sessions. PostgreSQL gets them
+    // apart from the text (libpq's PQexecParams); SQLite binds them apart anyway.
+    QSqlQuery secretValuesQuery() const;
 
     // Runs a script of several statements as one text (schema scripts). Throws EDatabaseError.
     void executeScript(const QString &script);

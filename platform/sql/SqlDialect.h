@@ -47,6 +47,6 @@ public:
     virtual QString upsert(const QString &table, const QStringList &keyColumns,
                            const QStringList &valueColumns) const = 0;
     // A value that must be concatenated into SQL text, as a quoted literal: quotes doubled,
-    // control characters stripped, backslashes safe.
+    // control characters stripped, unpaired surrogates replaced (U+FFFD), backslashes safe.
     virtual QString quoteString(const QString &value) const = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/sql/SqlDialects.h"
 
+#include "platform/system/ValidText.h"
+
 namespace {
 
 const QString kCanonicalDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -63,7 +65,7 @@ QString CommonSqlDialect::escapedText(const QString &value)
 {
     QString result;
     result.reserve(value.size() + 8);
-    for (const QChar c : value) {
+    for (const QChar c : ValidText::repaired(value)) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             continue;
         if (c == QLatin1Char('\''))
@@ -110,7 +112,7 @@ QString SqliteDialect::caseBlindLike(const QString &expr, const QString &pattern
 
 QString SqliteDialect::caseBlindEquals(const QString &left, const QString &right) const
 {
-    return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(left, right);
+    return QStringLiteral("%1 = %2 COLLATE UNOCASE").arg(left, right);
 }
 
 QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QString &prefix) const
@@ -143,7 +145,7 @@ QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QSt
 
 QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const
 {
-    return QStringLiteral("%1 COLLATE NOCASE").arg(textExpr);
+    return QStringLiteral("%1 COLLATE UNOCASE").arg(textExpr);
 }
 
 QString SqliteDialect::blobType() const

@@ -13,7 +13,8 @@ public:
                    const QStringList &valueColumns) const override;
 
 protected:
-    // The value with control characters removed, quotes doubled.
+    // The value with control characters removed, unpaired surrogates replaced (U+FFFD), quotes
+    // doubled.
     static QString escapedText(const QString &value);
 };
 

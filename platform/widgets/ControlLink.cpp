@@ -2,9 +2,11 @@
 
 #include "platform/crash/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ValidText.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QWidget>
 
 ControlLink::ControlLink(QWidget *control, std::function<void()> refresh)
@@ -41,7 +43,7 @@ bool ControlLink::ensureEditing()
 {
     if (!m_binding)
         return true;
-    if (m_binding->isReadOnly())
+    if (m_binding->isControlReadOnly())
         return false;
     if (m_binding->isEditing())
         return true;
@@ -91,7 +93,12 @@ QVariant ControlLink::value() const
 
 bool ControlLink::isReadOnly() const
 {
-    return m_binding && m_binding->isReadOnly();
+    return m_binding && m_binding->isControlReadOnly();
+}
+
+bool leavesControl(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
 bool isEditingKey(const QKeyEvent *event)
@@ -111,4 +118,15 @@ bool isEditingKey(const QKeyEvent *event)
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint()
            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+void keepTypedTextValid(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+        if (ValidText::isValid(text))
+            return;
+        const int position = edit->cursorPosition();
+        edit->setText(ValidText::repaired(text));
+        edit->setCursorPosition(position);
+    });
 }

@@ -44,3 +44,13 @@ private:
 // Keys that change a text control's contents (so the first one puts the dataset into edit).
 class QKeyEvent;
 bool isEditingKey(const QKeyEvent *event);
+
+// Keeps a line edit's typed or pasted text valid UTF-16: unpaired surrogates become U+FFFD at
+// once, the cursor staying where it was (ValidText).
+class QLineEdit;
+void keepTypedTextValid(QLineEdit *edit);
+
+// Whether a focus loss leaves the control: not for its own pop-up (a list, a context menu) nor
+// for another window becoming active, after which the focus comes back to it.
+class QFocusEvent;
+bool leavesControl(const QFocusEvent *event);

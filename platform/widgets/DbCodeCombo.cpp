@@ -79,6 +79,13 @@ void DbCodeCombo::keyPressEvent(QKeyEvent *event)
         setCode(itemData(currentIndex()).toString());
 }
 
+void DbCodeCombo::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    if (leavesControl(event))
+        emit exited(); // a choice is written when it is made
+}
+
 void DbCodeCombo::showPopup()
 {
     if (!m_link.isReadOnly())

@@ -27,9 +27,12 @@ public:
 
 signals:
     void codeChanged(const QString &code);
+    // Leaving the control, after its value is in the field (whether or not it changed).
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();

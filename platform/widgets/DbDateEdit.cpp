@@ -68,7 +68,8 @@ void DbDateEdit::showDate(QDate date)
 {
     const bool changed = date != m_date;
     m_date = date.isValid() ? date : QDate();
-    setText(m_date.isValid() ? DisplayFormat::formatDate(m_displayFormat, m_date) : QString());
+    setText(m_date.isValid() ? DisplayFormat::formatDate(hasFocus() ? editingFormat() : m_displayFormat, m_date)
+                             : QString());
     setInvalidReason(QString());
     if (changed)
         emit dateChanged(m_date);
@@ -102,10 +103,7 @@ bool DbDateEdit::commitText()
         acceptDate(QDate());
         return true;
     }
-    const QString order = m_displayFormat.contains(QLatin1String("ddddd"), Qt::CaseInsensitive)
-                              ? FormatSettings::shortDateFormat()
-                              : m_displayFormat;
-    const QDate date = parseDate(text(), m_epoch, order);
+    const QDate date = parseDate(text(), m_epoch, editingFormat());
     if (!date.isValid()) {
         setInvalidReason(tr("'%1' is not a valid date").arg(text().trimmed()));
         return false;
@@ -127,11 +125,33 @@ void DbDateEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+QString DbDateEdit::editingFormat() const
+{
+    // Names of months or days ("mmm", "ddd") cannot be typed back; "ddddd" is the short date.
+    static const QRegularExpression names(QStringLiteral("m{3}|(?<!d)d{3,4}(?!d)"), QRegularExpression::CaseInsensitiveOption);
+    if (m_displayFormat.contains(QLatin1String("ddddd"), Qt::CaseInsensitive) || m_displayFormat.contains(names))
+        return FormatSettings::shortDateFormat();
+    return m_displayFormat;
+}
+
+void DbDateEdit::focusInEvent(QFocusEvent *event)
+{
+    const QString before = text();
+    if (!hasInvalidText() && !isModified())
+        showDate(m_date);
+    QLineEdit::focusInEvent(event);
+    if (text() != before && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+}
+
 void DbDateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!m_calendar || !m_calendar->isVisible())
-        commitText();
+    if (!leavesControl(event) || (m_calendar && m_calendar->isVisible()))
+        return;
+    if (commitText() && !isModified())
+        showDate(m_date); // the display format again
+    emit exited();
 }
 
 QCalendarWidget *DbDateEdit::calendar() const
@@ -139,10 +159,8 @@ QCalendarWidget *DbDateEdit::calendar() const
     return m_calendar;
 }
 
-void DbDateEdit::showCalendar()
+QCalendarWidget *DbDateEdit::calendarWidget()
 {
-    if (isReadOnly())
-        return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setObjectName(QStringLiteral("calendar"));
@@ -154,6 +172,14 @@ void DbDateEdit::showCalendar()
         });
         connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
     }
+    return m_calendar;
+}
+
+void DbDateEdit::showCalendar()
+{
+    if (isReadOnly())
+        return;
+    calendarWidget();
     m_calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();

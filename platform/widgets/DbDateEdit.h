@@ -10,7 +10,8 @@ class QCalendarWidget;
 // A nullable date edit: empty means no date, a calendar pops up from its button, two-digit
 // years fall in the hundred years that start at the pivot year (epoch), and text that is no date
 // is kept as typed and marked invalid (red, with the reason as tool tip) instead of being lost.
-// Dates are read and shown in the program's short date format.
+// Dates are read and shown in the program's short date format; a display format with month or
+// day names shows only while the edit does not have the focus (the editing text is numeric).
 class DbDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -46,7 +47,9 @@ public:
     bool commitText();
 
     void showCalendar();
+    // The pop-up calendar once shown (null before), and the same made when missing.
     QCalendarWidget *calendar() const;
+    QCalendarWidget *calendarWidget();
 
     // Reads a date in the short date format's field order; two-digit years by the pivot.
     // A null date for text that is no date.
@@ -55,9 +58,12 @@ public:
 
 signals:
     void dateChanged(QDate date);
+    // Leaving the control, after its value is in the field (whether or not it changed).
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -65,6 +71,8 @@ private:
     void showDate(QDate date);
     void setInvalidReason(const QString &reason);
     void acceptDate(QDate date);
+    // The format the edit shows its date in now and reads typed text in.
+    QString editingFormat() const;
 
     ControlLink m_link;
     QDate m_date;

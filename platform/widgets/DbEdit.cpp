@@ -1,6 +1,9 @@
 #include "platform/widgets/DbEdit.h"
 
+#include "platform/dataset/DataType.h"
 #include "platform/dataset/DisplayFormat.h"
+#include "platform/system/ValidText.h"
+#include "platform/system/DateText.h"
 
 #include <QKeyEvent>
 
@@ -14,15 +17,28 @@ DbEdit::DbEdit(QWidget *parent)
         if (!m_link.isBound() || writesAsTyped() || !m_pending)
             return QString();
         const QString refusal = m_link.tryWrite(pendingValue());
-        if (refusal.isEmpty())
+        if (refusal.isEmpty()) {
+            m_pending = false;
             refresh();
+        }
         return refusal;
     });
 }
 
 QVariant DbEdit::pendingValue() const
 {
-    return text().trimmed().isEmpty() ? QVariant() : QVariant(text());
+    if (text().trimmed().isEmpty())
+        return QVariant();
+    const FieldBinding::Kind kind = m_link.binding()->kind();
+    if (kind == FieldBinding::Kind::Date || kind == FieldBinding::Kind::DateTime) {
+        // As typed in the short date format, or the stored form; other text is refused by the field.
+        QDateTime typed = DateText::parseDateTime(text());
+        if (!typed.isValid())
+            typed = DataValues::parseDateTime(text());
+        if (typed.isValid())
+            return kind == FieldBinding::Kind::Date ? QVariant(typed.date()) : QVariant(typed);
+    }
+    return text();
 }
 
 bool DbEdit::writesAsTyped() const
@@ -43,8 +59,12 @@ void DbEdit::commitText()
 void DbEdit::setBinding(FieldBinding *binding)
 {
     m_link.setBinding(binding);
-    if (binding && binding->size() > 0)
-        setMaxLength(binding->size());
+}
+
+void DbEdit::setMaxLength(int length)
+{
+    m_maxLengthSet = true;
+    QLineEdit::setMaxLength(length);
 }
 
 void DbEdit::setUpperCase(bool upperCase)
@@ -62,14 +82,20 @@ void DbEdit::refresh()
     if (!m_link.isBound())
         return;
     const QVariant value = m_link.value();
-    // The edit shows the plain value while it has focus in edit, the masked one otherwise.
+    // The edit shows the plain value while it has the focus, the masked one otherwise.
     const FieldBinding *binding = m_link.binding();
-    const bool masked = !binding->displayMask().isEmpty() && !(hasFocus() && binding->isEditing());
-    const QString shown = DisplayFormat::formatValue(masked ? binding->displayMask() : QString(), value);
-    m_pending = false;
-    if (shown != text())
-        setText(shown); // an unchanged text keeps the user's selection and cursor
+    // What the user is typing stays until it is written (another field may change meanwhile).
+    if (!(m_pending && hasFocus() && binding->isEditing())) {
+        const QString shown = DisplayFormat::formatValue(hasFocus() ? QString() : binding->displayMask(), value);
+        m_pending = false;
+        if (shown != text())
+            setText(shown); // an unchanged text keeps the user's selection and cursor
+    }
     setReadOnly(m_link.isReadOnly());
+    // Setting the length sets the text again, which would drop the user's selection.
+    const int fieldLength = binding->size() > 0 ? binding->size() : 32767;
+    if (!m_maxLengthSet && maxLength() != fieldLength)
+        QLineEdit::setMaxLength(fieldLength);
 }
 
 void DbEdit::keyPressEvent(QKeyEvent *event)
@@ -95,17 +121,34 @@ void DbEdit::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(event);
 }
 
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    // The plain editing text before the first key, so typing over a selection replaces it.
+    const QString before = text();
+    refresh();
+    QLineEdit::focusInEvent(event);
+    if (text() != before && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+}
+
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (!leavesControl(event))
+        return; // a context menu or another window: the user comes back to the plain text
+    commitText();
     refresh();
+    emit exited();
 }
 
 void DbEdit::onTextEdited(const QString &text)
 {
-    if (m_upperCase && text != text.toUpper()) {
+    // Pasted text in capitals too, and unpaired surrogates replaced (ValidText).
+    const QString repaired = ValidText::repaired(text);
+    const QString wanted = m_upperCase ? repaired.toUpper() : repaired;
+    if (wanted != text) {
         const int position = cursorPosition();
-        setText(text.toUpper()); // pasted text
+        setText(wanted);
         setCursorPosition(position);
     }
     // Text is written as it is typed; numbers and dates when the edit is left (a half-typed

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 class GridDelegate : public QStyledItemDelegate
 {
@@ -138,15 +139,24 @@ void DbGrid::setDatasetModel(DatasetModel *model)
         setColumnWidthInChars(column, model->fieldAt(column)->displayWidth());
     // Selecting a row moves the dataset there.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [model](const QModelIndex &current) {
+            [this, model](const QModelIndex &current) {
                 Dataset *dataset = model->dataset();
-                if (current.isValid() && dataset && dataset->isActive() && dataset->recNo() != current.row() + 1)
-                    guarded([&] { dataset->setRecNo(current.row() + 1); });
+                if (!current.isValid() || !dataset || !dataset->isActive() || dataset->recNo() == current.row() + 1)
+                    return;
+                guarded([&] { dataset->setRecNo(current.row() + 1); });
+                // A refused move (a row or a detail row that cannot be posted): the grid goes back
+                // to where the dataset stayed, once the view has finished this change.
+                if (dataset->recNo() != current.row() + 1)
+                    QTimer::singleShot(0, this, [this, model] { showDatasetRow(model); });
             });
-    connect(model, &DatasetModel::currentRowChanged, this, [this, model](int row) {
-        if (row >= 0 && currentIndex().row() != row)
-            setCurrentIndex(model->index(row, qMax(currentIndex().column(), 0)));
-    });
+    connect(model, &DatasetModel::currentRowChanged, this, [this, model] { showDatasetRow(model); });
+}
+
+void DbGrid::showDatasetRow(DatasetModel *model)
+{
+    const int row = model->currentRow();
+    if (row >= 0 && currentIndex().row() != row)
+        setCurrentIndex(model->index(row, qMax(currentIndex().column(), 0)));
 }
 
 void DbGrid::setColumnKind(int column, ColumnKind kind)

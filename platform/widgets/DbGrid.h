@@ -55,6 +55,9 @@ signals:
     void titleClicked(int column);
 
 private:
+    // Makes the dataset's current row the grid's.
+    void showDatasetRow(DatasetModel *model);
+
     TitleHeader *m_header;
     GridDelegate *m_delegate;
     QHash<int, ColumnKind> m_kinds;

@@ -43,6 +43,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     m_view->setShowGrid(false);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setEditable(true);
+    keepTypedTextValid(lineEdit());
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
     setListOnly(true);
@@ -282,7 +283,10 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
 void DbLookupCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
+    if (!leavesControl(event))
+        return;
     commitTypedText();
+    emit exited();
 }
 
 void DbLookupCombo::showPopup()

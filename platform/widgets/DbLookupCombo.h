@@ -71,6 +71,8 @@ public:
 
 signals:
     void keyChanged(const QVariant &key);
+    // Leaving the control, after its value is in the field (whether or not it changed).
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,7 @@
 #include "platform/widgets/DbMemo.h"
 
+#include "platform/system/ValidText.h"
+
 #include <QKeyEvent>
 
 DbMemo::DbMemo(QWidget *parent)
@@ -8,7 +10,7 @@ DbMemo::DbMemo(QWidget *parent)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
-            m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(toPlainText()));
+            m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(ValidText::repaired(toPlainText())));
     });
 }
 
@@ -27,6 +29,13 @@ void DbMemo::refresh()
         setPlainText(text); // an unchanged text keeps the cursor
     setReadOnly(m_link.isReadOnly());
     m_refreshing = false;
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (leavesControl(event))
+        emit exited(); // text is written as it is typed
 }
 
 void DbMemo::keyPressEvent(QKeyEvent *event)

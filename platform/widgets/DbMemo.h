@@ -18,8 +18,13 @@ public:
     QString text() const { return toPlainText(); }
     void setText(const QString &text) { setPlainText(text); }
 
+signals:
+    // Leaving the control, after its value is in the field (whether or not it changed).
+    void exited();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();

@@ -98,7 +98,10 @@ void DbTimeEdit::keyPressEvent(QKeyEvent *event)
 void DbTimeEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (!leavesControl(event))
+        return;
     commitText();
+    emit exited();
 }
 
 QTime DbTimeEdit::parseTime(const QString &text)

@@ -32,6 +32,8 @@ public:
 
 signals:
     void timeChanged(QTime time);
+    // Leaving the control, after its value is in the field (whether or not it changed).
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

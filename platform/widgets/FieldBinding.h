@@ -32,10 +32,17 @@ public:
     virtual bool isReadOnly() const { return false; }
     virtual bool isRequired() const { return false; }
 
+    // Makes the control read-only whatever the field allows (a dialog's read-only entry).
+    void setControlReadOnly(bool readOnly) { m_controlReadOnly = readOnly; }
+    bool isControlReadOnly() const { return m_controlReadOnly || isReadOnly(); }
+
 signals:
     // The shown value changed behind the control (a scroll, a cancel, a refresh, another control).
     void valueChanged();
     // The dataset is about to post: the control writes what the user typed and it has not
     // written yet; when it cannot, it sets *refusal to why.
     void updatingRecord(QString *refusal);
+
+private:
+    bool m_controlReadOnly = false;
 };

@@ -2,10 +2,13 @@
 
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCheckBox.h"
+#include "platform/widgets/DbCodeCombo.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/FieldBinding.h"
@@ -14,14 +17,41 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-RecordViewDialog::RecordViewDialog(Record record, const QStringList &fieldNames, QWidget *form)
+namespace {
+
+RecordViewField::Editor editorForKind(FieldBinding::Kind kind)
+{
+    switch (kind) {
+    case FieldBinding::Kind::Memo:
+        return RecordViewField::Editor::Memo;
+    case FieldBinding::Kind::Boolean:
+        return RecordViewField::Editor::CheckBox;
+    case FieldBinding::Kind::Date:
+    case FieldBinding::Kind::DateTime:
+        return RecordViewField::Editor::Date;
+    case FieldBinding::Kind::Time:
+        return RecordViewField::Editor::Time;
+    default:
+        return RecordViewField::Editor::Text;
+    }
+}
+
+// The field's display width when the entry names none.
+int displayWidthOf(const FieldBinding *binding)
+{
+    const auto *bound = qobject_cast<const DataSourceBinding *>(binding);
+    return bound && bound->field() ? bound->field()->displayWidth() : 0;
+}
+
+} // namespace
+
+RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &fields, QWidget *form)
     : QDialog(form)
     , m_record(std::move(record))
-    , m_fieldNames(fieldNames)
+    , m_fields(fields)
     , m_form(new QFormLayout)
 {
     setObjectName(QStringLiteral("RecordViewDialog"));
@@ -66,23 +96,56 @@ RecordViewDialog::Record RecordViewDialog::recordOf(DataSource *source)
     return record;
 }
 
-QWidget *RecordViewDialog::createEditor(FieldBinding *binding)
+void RecordViewDialog::setFields(const QList<RecordViewField> &fields)
+{
+    m_fields = fields;
+    removeControls();
+}
+
+void RecordViewDialog::removeControls()
+{
+    while (m_form->rowCount() > 0)
+        m_form->removeRow(0);
+    m_editors.clear();
+    m_created = false;
+}
+
+QWidget *RecordViewDialog::createEditor(const RecordViewField &field, FieldBinding *binding)
 {
     const auto bound = [binding](auto *control) {
         control->setBinding(binding);
         return control;
     };
-    switch (binding->kind()) {
-    case FieldBinding::Kind::Memo:
+    const RecordViewField::Editor kind = field.editor == RecordViewField::Editor::ByType ? editorForKind(binding->kind())
+                                                                                          : field.editor;
+    switch (kind) {
+    case RecordViewField::Editor::Memo:
         return bound(new DbMemo(this));
-    case FieldBinding::Kind::Boolean:
+    case RecordViewField::Editor::CheckBox:
         return bound(new DbCheckBox(this));
-    case FieldBinding::Kind::Date:
+    case RecordViewField::Editor::Date:
         return bound(new DbDateEdit(this));
-    case FieldBinding::Kind::Time:
+    case RecordViewField::Editor::Time:
         return bound(new DbTimeEdit(this));
-    default:
-        return bound(new DbEdit(this));
+    case RecordViewField::Editor::CodeList: {
+        auto *combo = new DbCodeCombo(this);
+        for (const auto &[shown, code] : field.codes)
+            combo->addCode(shown, code);
+        return bound(combo);
+    }
+    case RecordViewField::Editor::List:
+    case RecordViewField::Editor::Lookup: {
+        auto *combo = new DbLookupCombo(this);
+        const bool list = kind == RecordViewField::Editor::List;
+        if (field.listModel)
+            combo->setLookupDataset(field.listModel, field.listKeyField, list ? field.listKeyField : field.listDisplayField);
+        return bound(combo);
+    }
+    default: {
+        auto *edit = new DbEdit(this);
+        edit->setUpperCase(field.upperCase);
+        return bound(edit);
+    }
     }
 }
 
@@ -91,22 +154,32 @@ void RecordViewDialog::createControls()
     if (m_created)
         return;
     m_created = true;
-    for (const QString &name : std::as_const(m_fieldNames)) {
-        FieldBinding *binding = m_record.bindField(name);
-        QWidget *control = createEditor(binding);
-        control->setObjectName(name);
-        auto *label = new QLabel(binding->displayLabel(), this);
+    const int averageChar = fontMetrics().averageCharWidth();
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        FieldBinding *binding = m_record.bindField(field.fieldName);
+        binding->setControlReadOnly(field.readOnly);
+        QWidget *control = createEditor(field, binding);
+        control->setObjectName(field.fieldName);
+        const int width = field.width > 0 ? field.width : displayWidthOf(binding);
+        if (width > 0 && !qobject_cast<DbCheckBox *>(control))
+            control->setMinimumWidth(width * averageChar + 2 * averageChar);
+        auto *label = new QLabel(field.caption.isEmpty() ? binding->displayLabel() : field.caption, this);
         label->setBuddy(control);
         m_form->addRow(label, control);
-        m_editors.insert(name.toLower(), control);
-        emit controlCreated(label);
-        emit controlCreated(control);
+        m_editors.insert(field.fieldName.toLower(), control);
+        emit afterCreateControl(this, binding, control);
     }
 }
 
 QWidget *RecordViewDialog::editor(const QString &fieldName) const
 {
     return m_editors.value(fieldName.toLower());
+}
+
+QString RecordViewDialog::caption(const QString &fieldName) const
+{
+    const auto *label = qobject_cast<QLabel *>(m_form->labelForField(editor(fieldName)));
+    return label ? label->text() : QString();
 }
 
 int RecordViewDialog::exec()

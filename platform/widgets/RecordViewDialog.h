@@ -2,17 +2,53 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
 class DataSource;
+class DatasetModel;
 class FieldBinding;
 class QFormLayout;
 
-// A modal dialog that shows the current record's fields, one editor per field of its list,
-// without navigator. OK posts the record; Cancel, Escape and closing the window cancel it,
-// after a confirmation when the record has changes. It takes the font of the form it is shown
-// over. Forms that relay their controls' events connect to controlCreated before it is shown.
+// One field of a record-view dialog: its editor and how it shows. Unset properties come from
+// the field (its display label, its display width, its type's editor).
+struct RecordViewField
+{
+    enum class Editor {
+        ByType, // memo, check box, date picker for dates and date-times, time, else a text edit
+        Text,
+        Memo,
+        Date,
+        Time,
+        CheckBox,
+        List,     // a drop-down list of the values of a field of a dataset; the value is stored
+        CodeList, // a drop-down list of shown texts that stores codes ("BUSINESS" stores "B")
+        Lookup,   // a lookup combo: shows a dataset's display field, stores its key field
+    };
+
+    RecordViewField(const QString &name) : fieldName(name) {}
+    RecordViewField(const char *name) : fieldName(QString::fromUtf8(name)) {}
+
+    QString fieldName;
+    Editor editor = Editor::ByType;
+    QString caption; // the field's display label when empty
+    int width = 0;   // in characters; the field's display width when 0
+    bool readOnly = false;
+    bool upperCase = false;
+    QList<QPair<QString, QString>> codes; // CodeList: shown text, stored code
+    QPointer<DatasetModel> listModel;     // List and Lookup
+    QString listKeyField;                 // List: the listed (and stored) field; Lookup: the key
+    QString listDisplayField;             // Lookup: the shown field
+};
+
+// A modal dialog that shows the current record's fields, one editor per entry of its field
+// list in that order, without navigator. OK posts the record; Cancel, Escape and closing the
+// window cancel it, after a confirmation when the record has changes. It takes the font of the
+// form it is shown over. afterCreateControl(dialog, field binding, control) announces each
+// editor as it is created (forms hook it, see TNoxThemeForm).
 class RecordViewDialog : public QDialog
 {
     Q_OBJECT
@@ -31,11 +67,16 @@ public:
     // cancel.
     static Record recordOf(DataSource *source);
 
-    RecordViewDialog(Record record, const QStringList &fieldNames, QWidget *form);
+    RecordViewDialog(Record record, const QList<RecordViewField> &fields, QWidget *form);
+
+    const QList<RecordViewField> &fields() const { return m_fields; }
+    // Replaces the field list; takes effect when the controls are built next.
+    void setFields(const QList<RecordViewField> &fields);
 
     // Builds the labels and editors (done by exec() when not done before).
     void createControls();
     QWidget *editor(const QString &fieldName) const;
+    QString caption(const QString &fieldName) const;
 
     // Asked before a cancel that loses changes; a question box unless replaced.
     void setConfirmCancel(std::function<bool()> confirm) { m_confirmCancel = std::move(confirm); }
@@ -47,13 +88,14 @@ public slots:
     void reject() override;
 
 signals:
-    void controlCreated(QWidget *control);
+    void afterCreateControl(QWidget *dialog, QObject *field, QWidget *control);
 
 private:
-    QWidget *createEditor(FieldBinding *binding);
+    QWidget *createEditor(const RecordViewField &field, FieldBinding *binding);
+    void removeControls();
 
     Record m_record;
-    QStringList m_fieldNames;
+    QList<RecordViewField> m_fields;
     QFormLayout *m_form;
     QHash<QString, QWidget *> m_editors;
     std::function<bool()> m_confirmCancel;

@@ -1,7 +1,9 @@
 #include "suite/routines/SuiteFunctions.h"
 
 #include "platform/system/UniqueKey.h"
+#include "suite/routines/LoginAttempt.h"
 #include "suite/routines/PasswordHash.h"
+#include "suite/routines/SqliteStatements.h"
 
 #include <QDate>
 #include <QString>
@@ -37,33 +39,9 @@ void resultError(sqlite3_context *context, const QString &message)
     sqlite3_result_error(context, bytes.constData(), static_cast<int>(bytes.size()));
 }
 
-// The first column of the first row of a query with text parameters; nullopt when there is
-// no row or the value is NULL. Throws std::runtime_error with SQLite's text.
-std::optional<QString> scalar(sqlite3 *db, const char *sql, std::initializer_list<QString> parameters)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    int index = 1;
-    for (const QString &parameter : parameters) {
-        const QByteArray bytes = parameter.toUtf8();
-        sqlite3_bind_text(statement, index++, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    }
-    std::optional<QString> value;
-    const int step = sqlite3_step(statement);
-    if (step == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    const std::string error = (step == SQLITE_ROW || step == SQLITE_DONE) ? std::string() : sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    if (!error.empty())
-        throw std::runtime_error(error);
-    return value;
-}
-
 int passwordHashCost(sqlite3 *db)
 {
-    const auto cost = scalar(db, "SELECT passwordhashcost FROM loginpolicy LIMIT 1", {});
-    return cost ? cost->toInt() : 10;
+    return LoginAttempt::readPolicy(db).passwordHashCost;
 }
 
 // Runs a function body, turning exceptions into SQLite errors named after the function.
@@ -100,18 +78,21 @@ void encryptPassword(sqlite3_context *context, int, sqlite3_value **args)
     });
 }
 
+// Counts a wrong password against the name as a login does; a locked name gets 0. The hash is
+// spent before the write lock is taken.
 void checkPassword(sqlite3_context *context, int, sqlite3_value **args)
 {
     guardedFunction(context, "fnkv_CheckPassword", [&] {
         sqlite3 *db = sqlite3_context_db_handle(context);
-        const auto stored = scalar(db, "SELECT encryptedpassword FROM users WHERE username = ?",
-                                   {argText(args[0]).trimmed()});
-        const QString password = argText(args[1]);
-        if (!stored) {
-            PasswordHash::spendOneHash(password, passwordHashCost(db));
-            return sqlite3_result_int(context, 0);
-        }
-        sqlite3_result_int(context, PasswordHash::matches(password, *stored) ? 1 : 0);
+        const QString userName = argText(args[0]).trimmed();
+        const auto stored = SqliteStatements::scalar(db, "SELECT encryptedpassword FROM users WHERE username = ?",
+                                                     {userName});
+        LoginAttempt::Attempt attempt(db, userName, argText(args[1]), stored, LoginAttempt::readPolicy(db),
+                                      LoginAttempt::now());
+        SqliteStatements::WriteTransaction transaction(db);
+        const LoginAttempt::Outcome outcome = attempt.settle();
+        transaction.commit();
+        sqlite3_result_int(context, outcome.verdict == LoginAttempt::Verdict::Accepted ? 1 : 0);
     });
 }
 
@@ -128,8 +109,8 @@ QDate argDate(sqlite3_value *value)
 int juvenileAge(sqlite3 *db, const QString &ageGroup)
 {
     for (const QString &group : {ageGroup.trimmed(), QStringLiteral("General")}) {
-        const auto value = scalar(db, "SELECT variablevalue FROM sharedini WHERE variablegroup = 'JuvenileAges' "
-                                      "AND variableid = ?", {group});
+        const auto value = SqliteStatements::scalar(db, "SELECT variablevalue FROM sharedini WHERE variablegroup = "
+                                                        "'JuvenileAges' AND variableid = ?", {group});
         bool ok = false;
         const int age = value ? value->trimmed().toInt(&ok) : 0;
         if (ok && age >= 0 && age <= 999)

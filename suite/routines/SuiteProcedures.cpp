@@ -2,7 +2,8 @@
 
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
-#include "suite/routines/PasswordHash.h"
+#include "suite/routines/LoginAttempt.h"
+#include "suite/routines/SqliteStatements.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -80,45 +81,6 @@ sqlite3 *handleOf(QSqlDatabase db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-// Takes the database's write lock for the routine: BEGIN IMMEDIATE on a connection without a
-// transaction (committed by commit()), a savepoint inside the caller's own transaction.
-// Rolled back when not committed.
-class WriteTransaction
-{
-public:
-    explicit WriteTransaction(QSqlDatabase db)
-        : m_db(db)
-        , m_own(sqlite3_get_autocommit(handleOf(db)) != 0)
-    {
-        run(m_db, m_own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT suite_routine"));
-    }
-    ~WriteTransaction()
-    {
-        if (m_done)
-            return;
-        QSqlQuery query(m_db);
-        if (m_own) {
-            query.exec(QStringLiteral("ROLLBACK"));
-        } else {
-            query.exec(QStringLiteral("ROLLBACK TO suite_routine"));
-            query.exec(QStringLiteral("RELEASE suite_routine"));
-        }
-    }
-    WriteTransaction(const WriteTransaction &) = delete;
-    WriteTransaction &operator=(const WriteTransaction &) = delete;
-
-    void commit()
-    {
-        run(m_db, m_own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE suite_routine"));
-        m_done = true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_own;
-    bool m_done = false;
-};
-
 QString nowText()
 {
     return QDateTime::currentDateTime().toString(kTimestampFormat);
@@ -130,28 +92,6 @@ QDateTime timestamp(const QVariant &stored)
 }
 
 // ---- logins -------------------------------------------------------------------------------
-
-struct LoginPolicy
-{
-    int maxFailedAttempts = 5;
-    int lockoutMinutes = 15;
-    int maxPasswordAgeDays = 0;
-    int passwordHashCost = 10;
-};
-
-LoginPolicy loginPolicy(QSqlDatabase db)
-{
-    LoginPolicy policy;
-    QSqlQuery query = run(db, QStringLiteral("SELECT maxfailedattempts, lockoutminutes, maxpasswordagedays, "
-                                             "passwordhashcost FROM loginpolicy LIMIT 1"));
-    if (query.next()) {
-        policy.maxFailedAttempts = query.value(0).toInt();
-        policy.lockoutMinutes = query.value(1).toInt();
-        policy.maxPasswordAgeDays = query.value(2).toInt();
-        policy.passwordHashCost = query.value(3).toInt();
-    }
-    return policy;
-}
 
 QString lockedMessage(const QDateTime &until, const QDateTime &now)
 {
@@ -183,44 +123,29 @@ QString openSession(QSqlDatabase db, const QString &userName, const QString &mod
 
 struct StoredUser
 {
-    QString key;
     QString hash;
     QDateTime pwdLastChanged;
     bool pwdChangeNow = false;
-    int failedAttempts = 0;
-    QDateTime lockedUntil;
     bool disabled = false;
 };
 
 std::optional<StoredUser> storedUser(QSqlDatabase db, const QString &userName)
 {
     QSqlQuery query = run(db,
-                          QStringLiteral("SELECT uniquekey, encryptedpassword, pwdlastchanged, pwdchangenow, "
-                                         "failedloginattempts, lockeduntil, disabled FROM users WHERE username = ?"),
+                          QStringLiteral("SELECT encryptedpassword, pwdlastchanged, pwdchangenow, disabled FROM users "
+                                         "WHERE username = ?"),
                           {userName});
     if (!query.next())
         return std::nullopt;
     StoredUser user;
-    user.key = query.value(0).toString();
-    user.hash = query.value(1).toString();
-    user.pwdLastChanged = timestamp(query.value(2));
-    user.pwdChangeNow = query.value(3).toInt() != 0;
-    user.failedAttempts = query.value(4).toInt();
-    user.lockedUntil = timestamp(query.value(5));
-    user.disabled = query.value(6).toInt() != 0;
+    user.hash = query.value(0).toString();
+    user.pwdLastChanged = timestamp(query.value(1));
+    user.pwdChangeNow = query.value(2).toInt() != 0;
+    user.disabled = query.value(3).toInt() != 0;
     return user;
 }
 
-void storeFailures(QSqlDatabase db, const StoredUser &user)
-{
-    run(db, QStringLiteral("UPDATE users SET failedloginattempts = ?, lockeduntil = ? WHERE uniquekey = ?"),
-        {user.failedAttempts,
-         user.lockedUntil.isValid() ? QVariant(user.lockedUntil.toString(kTimestampFormat))
-                                    : QVariant(QMetaType::fromType<QString>()),
-         user.key});
-}
-
-bool passwordExpired(const StoredUser &user, const LoginPolicy &policy, const QDateTime &now)
+bool passwordExpired(const StoredUser &user, const LoginAttempt::Policy &policy, const QDateTime &now)
 {
     if (user.pwdChangeNow)
         return true;
@@ -242,45 +167,27 @@ int kvsp_Login(QSqlDatabase db, QVariantMap &parameters)
     setValue(parameters, QStringLiteral("ErrorMessage"), QString());
     setValue(parameters, QStringLiteral("LoginSessionKey"), QString());
 
-    WriteTransaction transaction(db);
-    const LoginPolicy policy = loginPolicy(db);
-    const QDateTime now = QDateTime::fromString(nowText(), kTimestampFormat);
-    auto refuse = [&](const QString &message, const QString &outcome) {
+    // The hash is spent before the write lock is taken, so other logins need not wait for it.
+    sqlite3 *handle = handleOf(db);
+    const LoginAttempt::Policy policy = LoginAttempt::readPolicy(handle);
+    const QDateTime now = LoginAttempt::now();
+    const std::optional<StoredUser> user = storedUser(db, userName);
+    LoginAttempt::Attempt attempt(handle, userName, password, user ? std::optional<QString>(user->hash) : std::nullopt,
+                                  policy, now);
+
+    SqliteStatements::WriteTransaction transaction(handle);
+    const LoginAttempt::Outcome outcome = attempt.settle();
+    auto refuse = [&](const QString &message, const QString &historyOutcome) {
         setValue(parameters, QStringLiteral("ErrorMessage"), message);
-        writeHistory(db, userName, false, primary, module, version, QString(), outcome);
+        writeHistory(db, userName, false, primary, module, version, QString(), historyOutcome);
         transaction.commit();
         return 0;
     };
-
-    std::optional<StoredUser> user = storedUser(db, userName);
-    if (!user) {
-        PasswordHash::spendOneHash(password, policy.passwordHashCost);
-        return refuse(kRefused, QStringLiteral("unknown user"));
-    }
-    if (user->lockedUntil.isValid() && user->lockedUntil <= now) {
-        user->failedAttempts = 0;
-        user->lockedUntil = QDateTime();
-    }
-    if (user->lockedUntil.isValid()) {
-        PasswordHash::spendOneHash(password, policy.passwordHashCost);
-        return refuse(lockedMessage(user->lockedUntil, now), QStringLiteral("locked"));
-    }
-    if (user->hash.isEmpty())
-        PasswordHash::spendOneHash(password, policy.passwordHashCost);
-    if (!PasswordHash::matches(password, user->hash)) {
-        ++user->failedAttempts;
-        QString message = kRefused;
-        if (policy.maxFailedAttempts > 0 && user->failedAttempts >= policy.maxFailedAttempts) {
-            user->lockedUntil = now.addSecs(60LL * policy.lockoutMinutes);
-            message = lockedMessage(user->lockedUntil, now);
-        }
-        storeFailures(db, *user);
-        return refuse(message, QStringLiteral("wrong password"));
-    }
-
-    user->failedAttempts = 0;
-    user->lockedUntil = QDateTime();
-    storeFailures(db, *user);
+    if (outcome.verdict == LoginAttempt::Verdict::Locked)
+        return refuse(lockedMessage(outcome.lockedUntil, now), QStringLiteral("locked"));
+    if (outcome.verdict == LoginAttempt::Verdict::Refused)
+        return refuse(outcome.lockedUntil.isValid() ? lockedMessage(outcome.lockedUntil, now) : kRefused,
+                      user ? QStringLiteral("wrong password") : QStringLiteral("unknown user"));
     if (user->disabled)
         return refuse(kDisabled, QStringLiteral("disabled"));
 
@@ -295,7 +202,7 @@ int kvsp_Login(QSqlDatabase db, QVariantMap &parameters)
 int kvsp_Logout(QSqlDatabase db, QVariantMap &parameters)
 {
     const QString key = value(parameters, QStringLiteral("LoginSessionKey")).toString();
-    WriteTransaction transaction(db);
+    SqliteStatements::WriteTransaction transaction(handleOf(db));
     run(db, QStringLiteral("UPDATE loginsessions SET logouttime = ? WHERE sessionkey = ? AND logouttime IS NULL"),
         {nowText(), key});
     QSqlQuery known = run(db, QStringLiteral("SELECT 1 FROM loginsessions WHERE sessionkey = ?"), {key});
@@ -313,7 +220,7 @@ int kvsp_WriteLoginHistory(QSqlDatabase db, QVariantMap &parameters)
     const QString module = text(parameters, QStringLiteral("ModuleName"));
     const QString version = text(parameters, QStringLiteral("ModuleVersion"));
 
-    WriteTransaction transaction(db);
+    SqliteStatements::WriteTransaction transaction(handleOf(db));
     const QString sessionKey = success && primary ? openSession(db, userName, module, version) : QString();
     writeHistory(db, userName, success, primary, module, version, sessionKey, QStringLiteral("sign-on"));
     transaction.commit();
@@ -363,7 +270,7 @@ int kvsp_GetNextNumber(QSqlDatabase db, QVariantMap &parameters)
         return fail(5, QStringLiteral("Bad server key"));
 
     const int year = QDate::currentDate().year() % 100;
-    WriteTransaction transaction(db);
+    SqliteStatements::WriteTransaction transaction(handleOf(db));
     QSqlQuery upsert = run(
         db,
         QStringLiteral(

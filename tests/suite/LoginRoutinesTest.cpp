@@ -3,7 +3,14 @@
 #include "platform/system/UniqueKey.h"
 #include "suite/routines/PasswordHash.h"
 
+#include "platform/sql/SqlConnection.h"
+
 #include <QDateTime>
+#include <atomic>
+#include <latch>
+#include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -131,9 +138,10 @@ TEST_P(LoginRoutinesTest, SamePasswordTwiceGivesTwoHashesBothValid)
     EXPECT_EQ(checkPassword(QStringLiteral("CLERK"), QStringLiteral("Tamor2024")), 1);
     EXPECT_EQ(checkPassword(QStringLiteral("clerk"), QStringLiteral("Tamor2025")), 0);
     EXPECT_EQ(checkPassword(QStringLiteral("nobody"), QStringLiteral("Tamor2024")), 0);
-    // Checking a password has no side effects: no history, no failure counted.
+    // Checking a password writes no history; a wrong one counts as a failure, known name or not.
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures")).toInt(), 2);
 }
 
 // Hashes travel between engines: one made by the other engine's code verifies here.
@@ -180,12 +188,135 @@ TEST_P(LoginRoutinesTest, LockOutAfterFailuresAndReleaseAfterTheConfiguredTime)
     EXPECT_NEAR(before.secsTo(until), 20 * 60, 5);
 
     // The configured time has passed: the lock is gone and the count starts again.
-    exec(QStringLiteral("empmast"), QStringLiteral("UPDATE users SET lockeduntil = ?"),
+    exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginfailures SET lockeduntil = ?"),
          {stamp(QDateTime::currentDateTime().addSecs(-1))});
     EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad4")).value(QStringLiteral("ErrorMessage")).toString(), kRefused);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 1);
     EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 0);
+}
+
+// Whether a name exists cannot be told from the answers: a real and an invented name get the
+// same answer at every attempt, password checks counting like logins, until the lock has run out
+// and the right password is typed.
+TEST_P(LoginRoutinesTest, RealAndInventedNamesGetTheSameAnswers)
+{
+    const int limit = 3;
+    exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginpolicy SET maxfailedattempts = ?, lockoutminutes = 20"),
+         {limit});
+    addUser(QStringLiteral("clerk"), QStringLiteral("Tamor2024"));
+    const struct
+    {
+        const char *what;
+        bool check; // fnkv_CheckPassword instead of kvsp_Login
+        const char *password;
+        QString message; // of a login
+    } attempts[] = {
+        {"first wrong password", false, "Wrong1", kRefused},
+        {"a wrong password checked counts", true, "Wrong2", QString()},
+        {"the limit: locked", false, "Wrong3", lockedFor(20)},
+        {"past the limit", false, "Wrong4", lockedFor(20)},
+        {"limit + 2", false, "Wrong5", lockedFor(20)},
+        {"the right password checked while locked", true, "Tamor2024", QString()},
+        {"the right password while locked", false, "Tamor2024", lockedFor(20)},
+    };
+    for (const auto &attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        const QString password = QString::fromLatin1(attempt.password);
+        if (attempt.check) {
+            EXPECT_EQ(checkPassword(QStringLiteral("clerk"), password), 0);
+            EXPECT_EQ(checkPassword(QStringLiteral("inventd"), password), 0);
+            continue;
+        }
+        const QVariantMap real = login(QStringLiteral("clerk"), password);
+        const QVariantMap invented = login(QStringLiteral("inventd"), password);
+        for (const QVariantMap &answer : {real, invented}) {
+            EXPECT_EQ(answer.value(QStringLiteral("RETURN_VALUE")).toInt(), 0);
+            EXPECT_EQ(answer.value(QStringLiteral("ErrorMessage")).toString(), attempt.message);
+            EXPECT_EQ(answer.value(QStringLiteral("PasswordExpired")).toInt(), 0);
+            EXPECT_TRUE(answer.value(QStringLiteral("LoginSessionKey")).toString().isEmpty());
+        }
+    }
+    // The real user's row mirrors its count and lock.
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), limit);
+
+    // Once the lock has run out only the right password tells them apart.
+    exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginfailures SET lockeduntil = ?"),
+         {stamp(QDateTime::currentDateTime().addSecs(-1))});
+    EXPECT_EQ(login(QStringLiteral("inventd"), QStringLiteral("Tamor2024")).value(QStringLiteral("ErrorMessage")).toString(), kRefused);
+    EXPECT_EQ(login(QStringLiteral("CLERK"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures WHERE username = 'CLERK'")).toInt(), 0);
+}
+
+// Failures are forgotten a day after the last one, for any name; a lock in force stays.
+TEST_P(LoginRoutinesTest, OldFailuresArePruned)
+{
+    exec(QStringLiteral("empmast"), QStringLiteral("INSERT INTO loginfailures (username, failedattempts, lastfailure, lockeduntil) "
+                                                   "VALUES ('stale', 2, ?, NULL), ('lockedlong', 5, ?, ?), ('recent', 2, ?, NULL)"),
+         {stamp(QDateTime::currentDateTime().addDays(-2)), stamp(QDateTime::currentDateTime().addDays(-2)),
+          stamp(QDateTime::currentDateTime().addDays(1)), stamp(QDateTime::currentDateTime().addSecs(-3600))});
+    login(QStringLiteral("someone"), QStringLiteral("Wrong1"));
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures WHERE username = 'stale'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures")).toInt(), 3);
+    // A stale count starts afresh; a recent one goes on.
+    login(QStringLiteral("stale"), QStringLiteral("Wrong1"));
+    login(QStringLiteral("recent"), QStringLiteral("Wrong1"));
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedattempts FROM loginfailures WHERE username = 'stale'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedattempts FROM loginfailures WHERE username = 'recent'")).toInt(), 3);
+}
+
+// Many clients logging in at once: each login is answered rightly and none fails on the user
+// database's write lock (on SQLite the hash is computed before the lock is taken).
+TEST_P(LoginRoutinesTest, BurstOfConcurrentLogins)
+{
+    const int clients = 12;
+    const int loginsEach = 3;
+    exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginpolicy SET passwordhashcost = 10"));
+    for (int client = 0; client < clients; ++client)
+        addUser(QStringLiteral("user%1").arg(client), QStringLiteral("Tamor2024"));
+    std::atomic<int> accepted{0};
+    std::vector<QString> errors(clients);
+    std::latch ready(clients);
+    std::vector<std::thread> threads;
+    for (int client = 0; client < clients; ++client) {
+        threads.emplace_back([&, client] {
+            std::unique_ptr<SqlConnection> connection;
+            try {
+                connection = openConnection(QStringLiteral("empmast"));
+                // Far less patience than the program's: a login that held the write lock across
+                // its hash would keep the others waiting longer than this.
+                if (sqlite3 *handle = connection->sqliteHandle())
+                    sqlite3_busy_timeout(handle, 500);
+            } catch (const std::exception &error) {
+                errors[size_t(client)] = QString::fromUtf8(error.what());
+            }
+            ready.arrive_and_wait();
+            if (!connection)
+                return;
+            try {
+                for (int i = 0; i < loginsEach; ++i) {
+                    const bool right = i % 2 == 0;
+                    QVariantMap p{{QStringLiteral("UserName"), QStringLiteral("user%1").arg(client)},
+                                  {QStringLiteral("Password"), right ? QStringLiteral("Tamor2024") : QStringLiteral("Wrong1")},
+                                  {QStringLiteral("PrimaryLogin"), 1}};
+                    const int result = call(*connection, QStringLiteral("kvsp_Login"), p);
+                    if (result != (right ? 1 : 0))
+                        errors[size_t(client)] = QStringLiteral("login %1 answered %2").arg(i).arg(result);
+                    accepted += result;
+                }
+            } catch (const std::exception &error) {
+                errors[size_t(client)] = QString::fromUtf8(error.what());
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString &error : errors)
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory")).toInt(), clients * loginsEach);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt(), accepted.load());
+    EXPECT_EQ(accepted.load(), clients * 2);
 }
 
 TEST_P(LoginRoutinesTest, SessionOpenedByPrimaryLoginAndClosedByLogoutTwice)

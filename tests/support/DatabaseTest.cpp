@@ -1,11 +1,15 @@
 #include "support/DatabaseTest.h"
 
+#include "platform/sql/SqliteText.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <atomic>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +123,10 @@ QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
         db.setDatabaseName(dataFolder() + QLatin1Char('/') + schema + QStringLiteral(".db"));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        // The suite's text columns name the program's case-blind collation.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            SqliteText::registerOn(*static_cast<sqlite3 *const *>(handle.constData()));
         return db;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

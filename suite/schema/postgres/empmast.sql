@@ -114,22 +114,31 @@ BEGIN
 END
 $fn$;
 
--- 1 when the password is the user's, else 0. No side effects.
+-- 1 when the password is the user's, else 0. A wrong password counts against the name as a
+-- failed login does, and a locked name gets 0 (empmast.loginfailures).
 CREATE OR REPLACE FUNCTION empmast.fnkv_checkpassword(username text, password text)
 RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
 AS $fn$
 #variable_conflict use_column
 DECLARE
+    v_name text := left(btrim(coalesce(fnkv_checkpassword.username, '')), 128);
+    v_now timestamp := localtimestamp(0);
     v_hash text;
 BEGIN
-    SELECT encryptedpassword INTO v_hash FROM empmast.users u
-     WHERE u.username = btrim(fnkv_checkpassword.username)::citext;
-    IF v_hash IS NULL THEN
+    IF empmast.kv_loginlock(v_name, v_now) IS NOT NULL THEN
         PERFORM empmast.kv_dummyhash(password);
         RETURN 0;
     END IF;
-    RETURN CASE WHEN empmast.kv_passwordmatches(password, v_hash) THEN 1 ELSE 0 END;
+    SELECT encryptedpassword INTO v_hash FROM empmast.users u WHERE u.username = v_name::citext;
+    IF v_hash IS NULL THEN
+        PERFORM empmast.kv_dummyhash(password);
+    END IF;
+    IF NOT empmast.kv_passwordmatches(password, v_hash) THEN
+        PERFORM empmast.kv_countloginfailure(v_name, v_now);
+        RETURN 0;
+    END IF;
+    RETURN CASE WHEN empmast.kv_clearloginfailures(v_name, v_now) IS NULL THEN 1 ELSE 0 END;
 END
 $fn$;
 
@@ -162,8 +171,9 @@ END
 $fn$;
 
 -- Suite login. return_value 1: accepted (passwordexpired, loginsessionkey set); 0: refused,
--- errormessage says why. Failures are counted per user; after maxfailedattempts the account is
--- locked for lockoutminutes.
+-- errormessage says why. Failures are counted per typed name, whether or not a user of that name
+-- exists (empmast.loginfailures); after maxfailedattempts the name is locked for lockoutminutes.
+-- No lock is held while the password is hashed: the name's lock is read again afterwards.
 CREATE OR REPLACE FUNCTION empmast.kvsp_login(
     username text,
     password text,
@@ -181,9 +191,11 @@ DECLARE
     c_refused constant text := 'The user name or password is incorrect.';
     c_disabled constant text := 'This account is disabled. Please contact your administrator.';
     v_name text := btrim(coalesce(kvsp_login.username, ''));
+    v_key text := left(btrim(coalesce(kvsp_login.username, '')), 128);
     v_now timestamp := localtimestamp(0);
     v_policy empmast.loginpolicy%ROWTYPE;
     v_user empmast.users%ROWTYPE;
+    v_lock timestamp;
     v_primary integer := CASE WHEN coalesce(kvsp_login.primarylogin, 0) <> 0 THEN 1 ELSE 0 END;
 BEGIN
     passwordexpired := 0;
@@ -191,22 +203,12 @@ BEGIN
     loginsessionkey := '';
     return_value := 0;
     SELECT * INTO v_policy FROM empmast.loginpolicy LIMIT 1;
+    SELECT * INTO v_user FROM empmast.users u WHERE u.username = v_name::citext;
 
-    SELECT * INTO v_user FROM empmast.users u WHERE u.username = v_name::citext FOR UPDATE;
-    IF NOT FOUND THEN
+    v_lock := empmast.kv_loginlock(v_key, v_now);
+    IF v_lock IS NOT NULL THEN
         PERFORM empmast.kv_dummyhash(kvsp_login.password);
-        errormessage := c_refused;
-        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'unknown user');
-        RETURN;
-    END IF;
-
-    IF v_user.lockeduntil IS NOT NULL AND v_user.lockeduntil <= v_now THEN
-        v_user.failedloginattempts := 0;
-        v_user.lockeduntil := NULL;
-    END IF;
-    IF v_user.lockeduntil IS NOT NULL THEN
-        PERFORM empmast.kv_dummyhash(kvsp_login.password);
-        errormessage := empmast.kv_lockedmessage(v_user.lockeduntil, v_now);
+        errormessage := empmast.kv_lockedmessage(v_lock, v_now);
         PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'locked');
         RETURN;
     END IF;
@@ -215,19 +217,19 @@ BEGIN
         PERFORM empmast.kv_dummyhash(kvsp_login.password);
     END IF;
     IF NOT empmast.kv_passwordmatches(kvsp_login.password, v_user.encryptedpassword) THEN
-        v_user.failedloginattempts := v_user.failedloginattempts + 1;
-        errormessage := c_refused;
-        IF v_policy.maxfailedattempts > 0 AND v_user.failedloginattempts >= v_policy.maxfailedattempts THEN
-            v_user.lockeduntil := v_now + make_interval(mins => v_policy.lockoutminutes);
-            errormessage := empmast.kv_lockedmessage(v_user.lockeduntil, v_now);
-        END IF;
-        UPDATE empmast.users u SET failedloginattempts = v_user.failedloginattempts, lockeduntil = v_user.lockeduntil
-         WHERE u.uniquekey = v_user.uniquekey;
-        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'wrong password');
+        v_lock := empmast.kv_countloginfailure(v_key, v_now);
+        errormessage := CASE WHEN v_lock IS NULL THEN c_refused ELSE empmast.kv_lockedmessage(v_lock, v_now) END;
+        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL,
+                                        CASE WHEN v_user.uniquekey IS NULL THEN 'unknown user' ELSE 'wrong password' END);
         RETURN;
     END IF;
 
-    UPDATE empmast.users u SET failedloginattempts = 0, lockeduntil = NULL WHERE u.uniquekey = v_user.uniquekey;
+    v_lock := empmast.kv_clearloginfailures(v_key, v_now);
+    IF v_lock IS NOT NULL THEN
+        errormessage := empmast.kv_lockedmessage(v_lock, v_now);
+        PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'locked');
+        RETURN;
+    END IF;
     IF v_user.disabled <> 0 THEN
         errormessage := c_disabled;
         PERFORM empmast.kv_writehistory(v_name, 0, v_primary, modulename, moduleversion, NULL, 'disabled');
@@ -409,3 +411,83 @@ CREATE TABLE IF NOT EXISTS empmast.savedsearches (
 );
 CREATE INDEX IF NOT EXISTS savedsearches_owner ON empmast.savedsearches (programname, perno, searchname);
 GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.savedsearches TO tamorix_app;
+
+-- Recent failed logins per typed name, whether or not a user of that name exists, so that the
+-- answers never tell a real name from an invented one. Only the password routines reach it; a
+-- row goes a day after its last failure. The users row of an existing name mirrors its count
+-- and lock (failedloginattempts, lockeduntil).
+CREATE TABLE IF NOT EXISTS empmast.loginfailures (
+    username citext NOT NULL PRIMARY KEY CHECK (char_length(username) <= 128),
+    failedattempts integer NOT NULL DEFAULT 0,
+    lastfailure timestamp NOT NULL,
+    lockeduntil timestamp
+);
+CREATE INDEX IF NOT EXISTS loginfailures_lastfailure ON empmast.loginfailures (lastfailure);
+REVOKE ALL ON empmast.loginfailures FROM PUBLIC;
+
+-- The lock in force for a name, or NULL.
+CREATE OR REPLACE FUNCTION empmast.kv_loginlock(p_name text, p_now timestamp)
+RETURNS timestamp
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+    SELECT f.lockeduntil FROM empmast.loginfailures f
+     WHERE f.username = p_name::citext AND f.lockeduntil > p_now;
+$fn$;
+
+-- Counts one failure against a name; returns the lock in force afterwards (set by this failure,
+-- or by a concurrent one while the password was hashed), or NULL.
+CREATE OR REPLACE FUNCTION empmast.kv_countloginfailure(p_name text, p_now timestamp)
+RETURNS timestamp
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+DECLARE
+    v_policy empmast.loginpolicy%ROWTYPE;
+    v_row empmast.loginfailures%ROWTYPE;
+BEGIN
+    SELECT * INTO v_policy FROM empmast.loginpolicy LIMIT 1;
+    DELETE FROM empmast.loginfailures f
+     WHERE f.lastfailure < p_now - interval '1 day' AND (f.lockeduntil IS NULL OR f.lockeduntil <= p_now);
+    INSERT INTO empmast.loginfailures (username, failedattempts, lastfailure)
+    VALUES (p_name, 0, p_now) ON CONFLICT (username) DO NOTHING;
+    SELECT * INTO v_row FROM empmast.loginfailures f WHERE f.username = p_name::citext FOR UPDATE;
+    IF v_row.lockeduntil > p_now THEN
+        RETURN v_row.lockeduntil;
+    END IF;
+    IF v_row.lockeduntil IS NOT NULL THEN
+        v_row.failedattempts := 0; -- a lock that has run out starts the count again
+        v_row.lockeduntil := NULL;
+    END IF;
+    v_row.failedattempts := v_row.failedattempts + 1;
+    IF v_policy.maxfailedattempts > 0 AND v_row.failedattempts >= v_policy.maxfailedattempts THEN
+        v_row.lockeduntil := p_now + make_interval(mins => v_policy.lockoutminutes);
+    END IF;
+    UPDATE empmast.loginfailures f
+       SET failedattempts = v_row.failedattempts, lastfailure = p_now, lockeduntil = v_row.lockeduntil
+     WHERE f.username = p_name::citext;
+    UPDATE empmast.users u SET failedloginattempts = v_row.failedattempts, lockeduntil = v_row.lockeduntil
+     WHERE u.username = p_name::citext;
+    RETURN CASE WHEN v_row.lockeduntil > p_now THEN v_row.lockeduntil END;
+END
+$fn$;
+
+-- Clears a name's failures after a right password, unless a lock came into force meanwhile:
+-- then that lock is returned and nothing changes; NULL when cleared.
+CREATE OR REPLACE FUNCTION empmast.kv_clearloginfailures(p_name text, p_now timestamp)
+RETURNS timestamp
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = empmast, public, pg_temp
+AS $fn$
+DECLARE
+    v_lock timestamp;
+BEGIN
+    SELECT f.lockeduntil INTO v_lock FROM empmast.loginfailures f WHERE f.username = p_name::citext FOR UPDATE;
+    IF v_lock > p_now THEN
+        RETURN v_lock;
+    END IF;
+    DELETE FROM empmast.loginfailures f WHERE f.username = p_name::citext;
+    UPDATE empmast.users u SET failedloginattempts = 0, lockeduntil = NULL WHERE u.username = p_name::citext;
+    RETURN NULL;
+END
+$fn$;
+
+REVOKE ALL ON FUNCTION empmast.kv_loginlock(text, timestamp), empmast.kv_countloginfailure(text, timestamp),
+    empmast.kv_clearloginfailures(text, timestamp) FROM PUBLIC;

@@ -3,56 +3,57 @@
 -- Run whole by the schema bootstrap on a connection to this database; it runs again whenever
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
--- PostgreSQL: text columns citext (row keys varchar: case-sensitive), yes/no SMALLINT 0/1,
--- money NUMERIC(19,4), date-times timestamp, binary bytea. Runs with the search path set to
+-- PostgreSQL: text columns citext with their width as CHECK (char_length(x) <= n) (row keys
+-- varchar: case-sensitive), yes/no the domain flag (SMALLINT 0/1), money NUMERIC(19,4), date-times
+-- timestamp, binary bytea. The program reads field types and widths from these declarations. Runs with the search path set to
 -- this schema, then public (citext, pgcrypto, fuzzystrmatch live there).
 
 -- RECEIPTS: one row per court paper received for service (a document).
 CREATE TABLE IF NOT EXISTS receipts (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno citext NOT NULL UNIQUE,
-    category citext,
+    receiptno citext NOT NULL UNIQUE CHECK (char_length(receiptno) <= 20),
+    category citext CHECK (char_length(category) <= 3),
     processtypefkey VARCHAR(22),
     typewrit citext,
-    status citext,
+    status citext CHECK (char_length(status) <= 15),
     statusdate timestamp,
-    agencyno citext,
-    caseno citext,
-    dorcaseno citext,
+    agencyno citext CHECK (char_length(agencyno) <= 20),
+    caseno citext CHECK (char_length(caseno) <= 20),
+    dorcaseno citext CHECK (char_length(dorcaseno) <= 30),
     receivedate timestamp,
     receivetime timestamp,
-    clerk citext,
+    clerk citext CHECK (char_length(clerk) <= 20),
     issuedate timestamp,
     serveby timestamp,
-    courtname citext,
-    county citext,
-    courtdate citext,
-    appearbefore citext,
+    courtname citext CHECK (char_length(courtname) <= 40),
+    county citext CHECK (char_length(county) <= 40),
+    courtdate citext CHECK (char_length(courtdate) <= 40),
+    appearbefore citext CHECK (char_length(appearbefore) <= 60),
     clerkofcourt citext,
     plaintiff citext,
     defendant citext,
     thirdparty citext,
     comments citext,
-    printcomments SMALLINT DEFAULT 0,
+    printcomments flag DEFAULT 0,
     servicecost NUMERIC(19,4),
     otherfees NUMERIC(19,4),
     depositamount NUMERIC(19,4),
     refund NUMERIC(19,4),
-    feetype citext,
-    paymenttype citext,
-    checkno citext,
-    depositreceipt citext,
-    refundreceipt citext,
-    refundcheckno citext,
+    feetype citext CHECK (char_length(feetype) <= 20),
+    paymenttype citext CHECK (char_length(paymenttype) <= 1),
+    checkno citext CHECK (char_length(checkno) <= 20),
+    depositreceipt citext CHECK (char_length(depositreceipt) <= 20),
+    refundreceipt citext CHECK (char_length(refundreceipt) <= 20),
+    refundcheckno citext CHECK (char_length(refundcheckno) <= 20),
     refunddate timestamp,
-    exclusive SMALLINT DEFAULT 0,
-    fireuse SMALLINT DEFAULT 0,
-    firesurr SMALLINT DEFAULT 0,
-    custody SMALLINT DEFAULT 0,
-    firearmsto citext,
-    childrento citext,
-    wkshtoption citext,
-    attorneyid citext
+    exclusive flag DEFAULT 0,
+    fireuse flag DEFAULT 0,
+    firesurr flag DEFAULT 0,
+    custody flag DEFAULT 0,
+    firearmsto citext CHECK (char_length(firearmsto) <= 60),
+    childrento citext CHECK (char_length(childrento) <= 60),
+    wkshtoption citext CHECK (char_length(wkshtoption) <= 3),
+    attorneyid citext CHECK (char_length(attorneyid) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_receipts_category ON receipts (category);
 CREATE INDEX IF NOT EXISTS ix_receipts_status ON receipts (status);
@@ -68,37 +69,37 @@ CREATE INDEX IF NOT EXISTS ix_receipts_courtname ON receipts (courtname);
 -- DOCKETS: one row per writ of execution.
 CREATE TABLE IF NOT EXISTS dockets (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno citext NOT NULL UNIQUE,
-    agencyno citext,
-    caseno citext,
-    stateno citext,
-    bookno citext,
-    pageno citext,
-    status citext,
+    receiptno citext NOT NULL UNIQUE CHECK (char_length(receiptno) <= 20),
+    agencyno citext CHECK (char_length(agencyno) <= 20),
+    caseno citext CHECK (char_length(caseno) <= 20),
+    stateno citext CHECK (char_length(stateno) <= 20),
+    bookno citext CHECK (char_length(bookno) <= 20),
+    pageno citext CHECK (char_length(pageno) <= 20),
+    status citext CHECK (char_length(status) <= 15),
     statusdate timestamp,
     receivedate timestamp,
     receivetime timestamp,
     writdate timestamp,
     judgementdate timestamp,
     svcdate timestamp,
-    clerk citext,
-    servedby citext,
-    svclocation citext,
-    courtname citext,
-    county citext,
+    clerk citext CHECK (char_length(clerk) <= 20),
+    servedby citext CHECK (char_length(servedby) <= 20),
+    svclocation citext CHECK (char_length(svclocation) <= 75),
+    courtname citext CHECK (char_length(courtname) <= 40),
+    county citext CHECK (char_length(county) <= 40),
     typeofprocess citext,
     judgement citext,
     plaintiff citext,
     defendant citext,
     thirdparty citext,
     comments citext,
-    printcomments SMALLINT DEFAULT 0,
+    printcomments flag DEFAULT 0,
     docketfee NUMERIC(19,4),
     certificationfee NUMERIC(19,4),
-    feepmttype citext,
-    feecheckno citext,
-    feereceipt citext,
-    attorneyid citext
+    feepmttype citext CHECK (char_length(feepmttype) <= 1),
+    feecheckno citext CHECK (char_length(feecheckno) <= 20),
+    feereceipt citext CHECK (char_length(feereceipt) <= 20),
+    attorneyid citext CHECK (char_length(attorneyid) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_dockets_status ON dockets (status);
 CREATE INDEX IF NOT EXISTS ix_dockets_receivedate ON dockets (receivedate);
@@ -113,12 +114,12 @@ CREATE INDEX IF NOT EXISTS ix_dockets_judgementdate ON dockets (judgementdate);
 -- LEVY: one row per levy of an execution.
 CREATE TABLE IF NOT EXISTS levy (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno citext NOT NULL UNIQUE,
-    receiptno citext,
-    levytype citext,
-    clerk citext,
-    leviedby citext,
-    assignedto citext,
+    levyno citext NOT NULL UNIQUE CHECK (char_length(levyno) <= 12),
+    receiptno citext CHECK (char_length(receiptno) <= 20),
+    levytype citext CHECK (char_length(levytype) <= 30),
+    clerk citext CHECK (char_length(clerk) <= 20),
+    leviedby citext CHECK (char_length(leviedby) <= 20),
+    assignedto citext CHECK (char_length(assignedto) <= 20),
     receivedate timestamp,
     receivetime timestamp,
     statusdate timestamp,
@@ -127,15 +128,15 @@ CREATE TABLE IF NOT EXISTS levy (
     saledate timestamp,
     saletime timestamp,
     depositdate timestamp,
-    status citext,
-    salelocation citext,
-    soldby citext,
-    title citext,
+    status citext CHECK (char_length(status) <= 15),
+    salelocation citext CHECK (char_length(salelocation) <= 75),
+    soldby citext CHECK (char_length(soldby) <= 40),
+    title citext CHECK (char_length(title) <= 40),
     instructions citext,
     comments1 citext,
     comments2 citext,
-    printcomments1 SMALLINT DEFAULT 0,
-    printcomments2 SMALLINT DEFAULT 0,
+    printcomments1 flag DEFAULT 0,
+    printcomments2 flag DEFAULT 0,
     judgementamount NUMERIC(19,4),
     preinterest NUMERIC(19,4),
     liquidationamount NUMERIC(19,4),
@@ -148,17 +149,17 @@ CREATE TABLE IF NOT EXISTS levy (
     recordfee NUMERIC(19,4),
     releasefee NUMERIC(19,4),
     depositamount NUMERIC(19,4),
-    deposittype citext,
-    depositcheckno citext,
-    depositreceipt citext,
+    deposittype citext CHECK (char_length(deposittype) <= 1),
+    depositcheckno citext CHECK (char_length(depositcheckno) <= 20),
+    depositreceipt citext CHECK (char_length(depositreceipt) <= 20),
     annualint NUMERIC(12,6),
-    intoption citext,
-    defendreturn citext,
-    defendreturnto citext,
-    defendcheckno citext,
-    plainreturn citext,
-    plainreturnto citext,
-    plaincheckno citext
+    intoption citext CHECK (char_length(intoption) <= 20),
+    defendreturn citext CHECK (char_length(defendreturn) <= 20),
+    defendreturnto citext CHECK (char_length(defendreturnto) <= 60),
+    defendcheckno citext CHECK (char_length(defendcheckno) <= 20),
+    plainreturn citext CHECK (char_length(plainreturn) <= 20),
+    plainreturnto citext CHECK (char_length(plainreturnto) <= 60),
+    plaincheckno citext CHECK (char_length(plaincheckno) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_levy_receiptno ON levy (receiptno);
 CREATE INDEX IF NOT EXISTS ix_levy_leviedby ON levy (leviedby);
@@ -170,41 +171,41 @@ CREATE INDEX IF NOT EXISTS ix_levy_assignedto ON levy (assignedto);
 -- LEVYEXP: costs of a levy.
 CREATE TABLE IF NOT EXISTS levyexp (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno citext,
+    levyno citext CHECK (char_length(levyno) <= 12),
     expdate timestamp,
-    type citext,
-    payableto citext,
+    type citext CHECK (char_length(type) <= 40),
+    payableto citext CHECK (char_length(payableto) <= 60),
     amount NUMERIC(19,4),
-    checkno citext
+    checkno citext CHECK (char_length(checkno) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_levyexp_levyno ON levyexp (levyno);
 
 -- LEVYDEP: further cost deposits of a levy.
 CREATE TABLE IF NOT EXISTS levydep (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno citext,
+    levyno citext CHECK (char_length(levyno) <= 12),
     depdate timestamp,
     amount NUMERIC(19,4),
-    checkno citext,
-    receiptno citext
+    checkno citext CHECK (char_length(checkno) <= 20),
+    receiptno citext CHECK (char_length(receiptno) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_levydep_levyno ON levydep (levyno);
 
 -- LEVYPAY: debtor payments of a levy.
 CREATE TABLE IF NOT EXISTS levypay (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno citext,
+    levyno citext CHECK (char_length(levyno) <= 12),
     paydate timestamp,
     amount NUMERIC(19,4),
-    checkno citext,
-    receiptno citext
+    checkno citext CHECK (char_length(checkno) <= 20),
+    receiptno citext CHECK (char_length(receiptno) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_levypay_levyno ON levypay (levyno);
 
 -- LEVYINT: interest periods of a levy.
 CREATE TABLE IF NOT EXISTS levyint (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    levyno citext,
+    levyno citext CHECK (char_length(levyno) <= 12),
     datefrom timestamp,
     dateto timestamp,
     rate NUMERIC(12,6),
@@ -216,57 +217,57 @@ CREATE INDEX IF NOT EXISTS ix_levyint_levyno ON levyint (levyno);
 CREATE TABLE IF NOT EXISTS subjects (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
     entered timestamp,
-    levyno citext,
-    role citext,
-    subjecttype citext,
-    mnino citext,
-    name citext,
-    alias citext,
-    dba citext,
-    streetnu citext,
-    dir citext,
-    street citext,
-    appt citext,
-    city citext,
-    state citext,
-    zip citext,
-    geoarea citext,
-    geosub1 citext,
-    geosub2 citext,
-    geosub3 citext,
-    phone citext,
-    altstreet citext,
-    altcity citext,
-    altstate citext,
-    altzip citext,
-    altphone citext,
-    profile citext,
+    levyno citext CHECK (char_length(levyno) <= 12),
+    role citext CHECK (char_length(role) <= 2),
+    subjecttype citext CHECK (char_length(subjecttype) <= 1),
+    mnino citext CHECK (char_length(mnino) <= 20),
+    name citext CHECK (char_length(name) <= 70),
+    alias citext CHECK (char_length(alias) <= 40),
+    dba citext CHECK (char_length(dba) <= 40),
+    streetnu citext CHECK (char_length(streetnu) <= 6),
+    dir citext CHECK (char_length(dir) <= 2),
+    street citext CHECK (char_length(street) <= 30),
+    appt citext CHECK (char_length(appt) <= 10),
+    city citext CHECK (char_length(city) <= 18),
+    state citext CHECK (char_length(state) <= 2),
+    zip citext CHECK (char_length(zip) <= 10),
+    geoarea citext CHECK (char_length(geoarea) <= 4),
+    geosub1 citext CHECK (char_length(geosub1) <= 4),
+    geosub2 citext CHECK (char_length(geosub2) <= 4),
+    geosub3 citext CHECK (char_length(geosub3) <= 4),
+    phone citext CHECK (char_length(phone) <= 15),
+    altstreet citext CHECK (char_length(altstreet) <= 30),
+    altcity citext CHECK (char_length(altcity) <= 18),
+    altstate citext CHECK (char_length(altstate) <= 2),
+    altzip citext CHECK (char_length(altzip) <= 10),
+    altphone citext CHECK (char_length(altphone) <= 15),
+    profile citext CHECK (char_length(profile) <= 120),
     courttime timestamp,
-    witnessfee SMALLINT DEFAULT 0,
-    assigntype citext,
-    assignedto citext,
+    witnessfee flag DEFAULT 0,
+    assigntype citext CHECK (char_length(assigntype) <= 1),
+    assignedto citext CHECK (char_length(assignedto) <= 30),
     officerdate timestamp,
     officertime timestamp,
-    svccounty citext,
-    servedby citext,
-    title citext,
+    svccounty citext CHECK (char_length(svccounty) <= 1),
+    servedby citext CHECK (char_length(servedby) <= 30),
+    title citext CHECK (char_length(title) <= 8),
     svcdate timestamp,
     svctime timestamp,
-    svclocation citext,
-    printsvclocation SMALLINT DEFAULT 0,
-    svctype citext,
-    svcinfo1 citext,
-    svcinfo2 citext,
+    svclocation citext CHECK (char_length(svclocation) <= 75),
+    printsvclocation flag DEFAULT 0,
+    svctype citext CHECK (char_length(svctype) <= 2),
+    svcinfo1 citext CHECK (char_length(svcinfo1) <= 50),
+    svcinfo2 citext CHECK (char_length(svcinfo2) <= 60),
     comments citext,
-    printcomments SMALLINT DEFAULT 0,
+    printcomments flag DEFAULT 0,
     suppinfo citext,
     confine citext,
     enforceable citext,
     feesearned citext,
     purge citext,
     other citext,
-    printsuppinfo SMALLINT DEFAULT 0,
-    receiptno citext
+    printsuppinfo flag DEFAULT 0,
+    receiptno citext CHECK (char_length(receiptno) <= 20)
 );
 CREATE INDEX IF NOT EXISTS ix_subjects_receiptno ON subjects (receiptno);
 CREATE INDEX IF NOT EXISTS ix_subjects_levyno ON subjects (levyno);
@@ -279,8 +280,8 @@ CREATE INDEX IF NOT EXISTS ix_subjects_svcdate ON subjects (svcdate);
 -- ReceiptFee: child-support fines of a document.
 CREATE TABLE IF NOT EXISTS receiptfee (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno citext,
-    type citext,
+    receiptno citext CHECK (char_length(receiptno) <= 20),
+    type citext CHECK (char_length(type) <= 40),
     amount NUMERIC(19,4)
 );
 CREATE INDEX IF NOT EXISTS ix_receiptfee_receiptno ON receiptfee (receiptno);
@@ -288,20 +289,20 @@ CREATE INDEX IF NOT EXISTS ix_receiptfee_receiptno ON receiptfee (receiptno);
 -- ATTORNEYS: agents (attorneys and others who bring papers).
 CREATE TABLE IF NOT EXISTS attorneys (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    attorneyid citext NOT NULL UNIQUE,
-    lname citext,
-    fmname citext,
-    title citext,
-    firmname citext,
-    street citext,
-    city citext,
-    state citext,
-    zip citext,
-    phone citext,
-    emailaddress citext,
-    emailnotification SMALLINT DEFAULT 0,
-    status citext,
-    enabled SMALLINT DEFAULT 0
+    attorneyid citext NOT NULL UNIQUE CHECK (char_length(attorneyid) <= 20),
+    lname citext CHECK (char_length(lname) <= 40),
+    fmname citext CHECK (char_length(fmname) <= 40),
+    title citext CHECK (char_length(title) <= 20),
+    firmname citext CHECK (char_length(firmname) <= 60),
+    street citext CHECK (char_length(street) <= 60),
+    city citext CHECK (char_length(city) <= 30),
+    state citext CHECK (char_length(state) <= 2),
+    zip citext CHECK (char_length(zip) <= 10),
+    phone citext CHECK (char_length(phone) <= 20),
+    emailaddress citext CHECK (char_length(emailaddress) <= 100),
+    emailnotification flag DEFAULT 0,
+    status citext CHECK (char_length(status) <= 1),
+    enabled flag DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_attorneys_lname ON attorneys (lname);
 CREATE INDEX IF NOT EXISTS ix_attorneys_firmname ON attorneys (firmname);
@@ -309,21 +310,21 @@ CREATE INDEX IF NOT EXISTS ix_attorneys_firmname ON attorneys (firmname);
 -- STATUSTYPES: status names of documents (Code R) and of executions and levies (Code E).
 CREATE TABLE IF NOT EXISTS statustypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    code citext,
-    name citext,
-    active SMALLINT DEFAULT 0,
-    defaultstatus SMALLINT DEFAULT 0
+    code citext CHECK (char_length(code) <= 1),
+    name citext CHECK (char_length(name) <= 15),
+    active flag DEFAULT 0,
+    defaultstatus flag DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_statustypes_code ON statustypes (code);
 
 -- SVCTYPES: service types and their return-of-service wording.
 CREATE TABLE IF NOT EXISTS svctypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    code citext,
-    category citext,
-    type citext,
-    printcategory SMALLINT DEFAULT 0,
-    printtype SMALLINT DEFAULT 0,
+    code citext CHECK (char_length(code) <= 2),
+    category citext CHECK (char_length(category) <= 30),
+    type citext CHECK (char_length(type) <= 60),
+    printcategory flag DEFAULT 0,
+    printtype flag DEFAULT 0,
     rtnsvcwording citext,
     combowording citext
 );
@@ -332,45 +333,45 @@ CREATE INDEX IF NOT EXISTS ix_svctypes_code ON svctypes (code);
 -- TamorLookup: code lists (1 fine types, 2 levy expense types, C courts, Y counties, U units).
 CREATE TABLE IF NOT EXISTS tamorlookup (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    code citext,
-    name citext
+    code citext CHECK (char_length(code) <= 1),
+    name citext CHECK (char_length(name) <= 60)
 );
 CREATE INDEX IF NOT EXISTS ix_tamorlookup_code ON tamorlookup (code);
 
 -- TamorProcessTypes: process types offered per document category.
 CREATE TABLE IF NOT EXISTS tamorprocesstypes (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    categorycode citext,
-    processdescription citext,
-    include SMALLINT DEFAULT 0
+    categorycode citext CHECK (char_length(categorycode) <= 3),
+    processdescription citext CHECK (char_length(processdescription) <= 50),
+    include flag DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS ix_tamorprocesstypes_categorycode ON tamorprocesstypes (categorycode);
 
 -- NEXTNO: the module's counters (ATTORNEY, RECEIPT).
 CREATE TABLE IF NOT EXISTS nextno (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    type citext NOT NULL UNIQUE,
+    type citext NOT NULL UNIQUE CHECK (char_length(type) <= 20),
     nextno INTEGER
 );
 
 -- TEMPLATES: the one row of module options, default fees and wording templates.
 CREATE TABLE IF NOT EXISTS templates (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    autoreceipt SMALLINT DEFAULT 0,
-    autorefundreceipt SMALLINT DEFAULT 0,
-    allowdepositreceiptnumberedit SMALLINT DEFAULT 0,
-    allowrefundreceiptnumberedit SMALLINT DEFAULT 0,
-    criduediligence SMALLINT DEFAULT 0,
-    criposted SMALLINT DEFAULT 0,
-    nonduediligence SMALLINT DEFAULT 0,
-    officerdatetime SMALLINT DEFAULT 0,
-    receiptlogos SMALLINT DEFAULT 0,
-    rtnsvclogos SMALLINT DEFAULT 0,
-    showexecpastduerpt SMALLINT DEFAULT 0,
-    showexecsvcinfo SMALLINT DEFAULT 0,
-    showjudgedatealert SMALLINT DEFAULT 0,
-    useallunits SMALLINT DEFAULT 0,
-    subjectorder SMALLINT DEFAULT 0,
+    autoreceipt flag DEFAULT 0,
+    autorefundreceipt flag DEFAULT 0,
+    allowdepositreceiptnumberedit flag DEFAULT 0,
+    allowrefundreceiptnumberedit flag DEFAULT 0,
+    criduediligence flag DEFAULT 0,
+    criposted flag DEFAULT 0,
+    nonduediligence flag DEFAULT 0,
+    officerdatetime flag DEFAULT 0,
+    receiptlogos flag DEFAULT 0,
+    rtnsvclogos flag DEFAULT 0,
+    showexecpastduerpt flag DEFAULT 0,
+    showexecsvcinfo flag DEFAULT 0,
+    showjudgedatealert flag DEFAULT 0,
+    useallunits flag DEFAULT 0,
+    subjectorder flag DEFAULT 0,
     nonfee NUMERIC(19,4),
     enffee NUMERIC(19,4),
     crifee NUMERIC(19,4),
@@ -382,8 +383,8 @@ CREATE TABLE IF NOT EXISTS templates (
     satisfactionfee NUMERIC(19,4),
     judgedatenumdays INTEGER,
     report_copies INTEGER,
-    county citext,
-    sheriff citext,
+    county citext CHECK (char_length(county) <= 40),
+    sheriff citext CHECK (char_length(sheriff) <= 60),
     childcustody citext,
     cldincounty citext,
     cldinstructions citext,
@@ -413,9 +414,9 @@ CREATE TABLE IF NOT EXISTS templates (
 -- TamorAttachments: files, URLs and images attached to documents and executions.
 CREATE TABLE IF NOT EXISTS tamorattachments (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    receiptno citext,
-    description citext,
-    filename citext,
+    receiptno citext CHECK (char_length(receiptno) <= 20),
+    description citext CHECK (char_length(description) <= 50),
+    filename citext CHECK (char_length(filename) <= 75),
     dateadded timestamp,
     comments citext,
     attachment bytea,

@@ -3,7 +3,7 @@
 -- Run whole by the schema bootstrap on a connection to this database; it runs again whenever
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
--- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
+-- SQLite: text columns TEXT/VARCHAR ... COLLATE UNOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- ARREST: arrests, the persons arrested and the arrest texts.
@@ -13,11 +13,11 @@
 -- Arrests.
 CREATE TABLE IF NOT EXISTS arrest (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    arrestno TEXT COLLATE NOCASE,
+    arrestno TEXT COLLATE UNOCASE,
     reportdate DATETIME,
     occur_date DATETIME,
-    reportingofficer TEXT COLLATE NOCASE,
-    offenseno TEXT COLLATE NOCASE,
+    reportingofficer TEXT COLLATE UNOCASE,
+    offenseno TEXT COLLATE UNOCASE,
     finished INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS arrest_arrestno ON arrest (arrestno);
@@ -25,15 +25,15 @@ CREATE INDEX IF NOT EXISTS arrest_arrestno ON arrest (arrestno);
 -- Persons arrested, by master name number; code is the age group of the juvenile test.
 CREATE TABLE IF NOT EXISTS arr_per (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    arrestno TEXT COLLATE NOCASE,
-    zksoid TEXT COLLATE NOCASE,
-    lname TEXT COLLATE NOCASE,
-    fname TEXT COLLATE NOCASE,
+    arrestno TEXT COLLATE UNOCASE,
+    zksoid TEXT COLLATE UNOCASE,
+    lname TEXT COLLATE UNOCASE,
+    fname TEXT COLLATE UNOCASE,
     dob DATETIME,
-    arresttype TEXT COLLATE NOCASE,
-    warstatus TEXT COLLATE NOCASE,
-    code TEXT COLLATE NOCASE,
-    showcode TEXT COLLATE NOCASE
+    arresttype TEXT COLLATE UNOCASE,
+    warstatus TEXT COLLATE UNOCASE,
+    code TEXT COLLATE UNOCASE,
+    showcode TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS arr_per_zksoid ON arr_per (zksoid);
 CREATE INDEX IF NOT EXISTS arr_per_arrestno ON arr_per (arrestno);
@@ -42,9 +42,9 @@ CREATE INDEX IF NOT EXISTS arr_per_arrestno ON arr_per (arrestno);
 CREATE TABLE IF NOT EXISTS cfgarrtype (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     groupid INTEGER,
-    code TEXT COLLATE NOCASE,
-    shortdescr TEXT COLLATE NOCASE,
-    descript TEXT COLLATE NOCASE
+    code TEXT COLLATE UNOCASE,
+    shortdescr TEXT COLLATE UNOCASE,
+    descript TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS cfgarrtype_groupid ON cfgarrtype (groupid, code);
 

@@ -3,16 +3,16 @@
 -- Run whole by the schema bootstrap on a connection to this database; it runs again whenever
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
--- SQLite: text columns TEXT/VARCHAR ... COLLATE NOCASE (row keys without it: case-sensitive),
+-- SQLite: text columns TEXT/VARCHAR ... COLLATE UNOCASE (row keys without it: case-sensitive),
 -- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- ConnectLib: each program's connection string, help and log paths, by program id (case-blind).
 CREATE TABLE IF NOT EXISTS connectlib (
-    programid VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    connstring VARCHAR(1000) COLLATE NOCASE,
+    programid VARCHAR(50) COLLATE UNOCASE NOT NULL PRIMARY KEY,
+    connstring VARCHAR(1000) COLLATE UNOCASE,
     useinitial INTEGER NOT NULL DEFAULT 0,
-    helpfile VARCHAR(255) COLLATE NOCASE,
-    logfile VARCHAR(255) COLLATE NOCASE
+    helpfile VARCHAR(255) COLLATE UNOCASE,
+    logfile VARCHAR(255) COLLATE UNOCASE
 );
 
 -- CFG: agencies, shared settings and number allocation. kvsp_GetNextNumber and
@@ -20,22 +20,22 @@ CREATE TABLE IF NOT EXISTS connectlib (
 
 CREATE TABLE IF NOT EXISTS cfgagncy (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    org TEXT COLLATE NOCASE,
-    org_abbrev TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (length(org_abbrev) BETWEEN 1 AND 4),
-    org_county TEXT COLLATE NOCASE,
-    org_state TEXT COLLATE NOCASE,
-    org_statea TEXT COLLATE NOCASE,
-    org_head TEXT COLLATE NOCASE,
-    org_title TEXT COLLATE NOCASE,
-    org_add TEXT COLLATE NOCASE,
-    org_city TEXT COLLATE NOCASE,
-    org_zip TEXT COLLATE NOCASE,
-    org_madd TEXT COLLATE NOCASE,
-    org_mcity TEXT COLLATE NOCASE,
-    org_mstate TEXT COLLATE NOCASE,
-    org_mzip TEXT COLLATE NOCASE,
-    org_phone TEXT COLLATE NOCASE,
-    ori TEXT COLLATE NOCASE,
+    org TEXT COLLATE UNOCASE,
+    org_abbrev TEXT NOT NULL UNIQUE COLLATE UNOCASE CHECK (length(org_abbrev) BETWEEN 1 AND 4),
+    org_county TEXT COLLATE UNOCASE,
+    org_state TEXT COLLATE UNOCASE,
+    org_statea TEXT COLLATE UNOCASE,
+    org_head TEXT COLLATE UNOCASE,
+    org_title TEXT COLLATE UNOCASE,
+    org_add TEXT COLLATE UNOCASE,
+    org_city TEXT COLLATE UNOCASE,
+    org_zip TEXT COLLATE UNOCASE,
+    org_madd TEXT COLLATE UNOCASE,
+    org_mcity TEXT COLLATE UNOCASE,
+    org_mstate TEXT COLLATE UNOCASE,
+    org_mzip TEXT COLLATE UNOCASE,
+    org_phone TEXT COLLATE UNOCASE,
+    ori TEXT COLLATE UNOCASE,
     pop_served INTEGER,
     "primary" INTEGER NOT NULL DEFAULT 0,
     serverkey TEXT COLLATE BINARY
@@ -43,17 +43,17 @@ CREATE TABLE IF NOT EXISTS cfgagncy (
 
 CREATE TABLE IF NOT EXISTS sharedini (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    variablegroup TEXT NOT NULL COLLATE NOCASE,
-    variableid TEXT NOT NULL COLLATE NOCASE,
-    variablevalue TEXT COLLATE NOCASE,
+    variablegroup TEXT NOT NULL COLLATE UNOCASE,
+    variableid TEXT NOT NULL COLLATE UNOCASE,
+    variablevalue TEXT COLLATE UNOCASE,
     UNIQUE (variablegroup, variableid)
 );
 
 -- The last serial given per number type, agency and server, and the year it belongs to.
 CREATE TABLE IF NOT EXISTS cfgnextnumber (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    type TEXT NOT NULL COLLATE NOCASE,
-    agency TEXT NOT NULL COLLATE NOCASE,
+    type TEXT NOT NULL COLLATE UNOCASE,
+    agency TEXT NOT NULL COLLATE UNOCASE,
     serverkey TEXT NOT NULL DEFAULT '' COLLATE BINARY,
     numberyear INTEGER NOT NULL,
     lastnumber INTEGER NOT NULL,
@@ -68,10 +68,10 @@ CREATE TABLE IF NOT EXISTS cfgnextnumber (
 -- Units of the agencies.
 CREATE TABLE IF NOT EXISTS cfgunit (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    org_abbrev TEXT COLLATE NOCASE,
-    org_unit TEXT COLLATE NOCASE,
-    unitdesc TEXT COLLATE NOCASE,
-    geo_primary_area TEXT COLLATE NOCASE,
+    org_abbrev TEXT COLLATE UNOCASE,
+    org_unit TEXT COLLATE UNOCASE,
+    unitdesc TEXT COLLATE UNOCASE,
+    geo_primary_area TEXT COLLATE UNOCASE,
     inuse INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS cfgunit_org_abbrev ON cfgunit (org_abbrev, org_unit);
@@ -80,7 +80,7 @@ CREATE INDEX IF NOT EXISTS cfgunit_org_abbrev ON cfgunit (org_abbrev, org_unit);
 CREATE TABLE IF NOT EXISTS cfglogo (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
     agency TEXT COLLATE BINARY,
-    description TEXT COLLATE NOCASE,
+    description TEXT COLLATE UNOCASE,
     agencylogo BLOB
 );
 CREATE INDEX IF NOT EXISTS cfglogo_agency ON cfglogo (agency);
@@ -88,73 +88,73 @@ CREATE INDEX IF NOT EXISTS cfglogo_agency ON cfglogo (agency);
 -- One row: the default telephone area code.
 CREATE TABLE IF NOT EXISTS areacode (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    areacode TEXT COLLATE NOCASE
+    areacode TEXT COLLATE UNOCASE
 );
 
 -- Choice lists by group, in priority order.
 CREATE TABLE IF NOT EXISTS cfgchoices (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    groupid TEXT COLLATE NOCASE,
+    groupid TEXT COLLATE UNOCASE,
     priority INTEGER,
-    shortdescr TEXT COLLATE NOCASE,
-    longdescr TEXT COLLATE NOCASE
+    shortdescr TEXT COLLATE UNOCASE,
+    longdescr TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS cfgchoices_groupid ON cfgchoices (groupid, priority);
 
 -- Divisions of the agency; employees name theirs by row key.
 CREATE TABLE IF NOT EXISTS cfgdivisions (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    division TEXT COLLATE NOCASE,
-    description TEXT COLLATE NOCASE
+    division TEXT COLLATE UNOCASE,
+    description TEXT COLLATE UNOCASE
 );
 
 -- Courts.
 CREATE TABLE IF NOT EXISTS cfgcourttypes (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    courtcode TEXT COLLATE NOCASE,
-    courtdesc TEXT COLLATE NOCASE
+    courtcode TEXT COLLATE UNOCASE,
+    courtdesc TEXT COLLATE UNOCASE
 );
 
 -- Property types, with who changed them last.
 CREATE TABLE IF NOT EXISTS cfgpropertytype (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    propertytype TEXT COLLATE NOCASE,
-    description TEXT COLLATE NOCASE,
+    propertytype TEXT COLLATE UNOCASE,
+    description TEXT COLLATE UNOCASE,
     lastmodified DATETIME,
-    modifiedby TEXT COLLATE NOCASE
+    modifiedby TEXT COLLATE UNOCASE
 );
 
 -- Identification-card types.
 CREATE TABLE IF NOT EXISTS cfgid (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    description TEXT COLLATE NOCASE,
-    idtype TEXT COLLATE NOCASE
+    description TEXT COLLATE UNOCASE,
+    idtype TEXT COLLATE UNOCASE
 );
 
 -- Roles of a unit.
 CREATE TABLE IF NOT EXISTS cfgunit_roles (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    id TEXT COLLATE NOCASE,
-    description TEXT COLLATE NOCASE
+    id TEXT COLLATE UNOCASE,
+    description TEXT COLLATE UNOCASE
 );
 
 -- Stations.
 CREATE TABLE IF NOT EXISTS cfgstation (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    station TEXT COLLATE NOCASE,
-    description TEXT COLLATE NOCASE
+    station TEXT COLLATE UNOCASE,
+    description TEXT COLLATE UNOCASE
 );
 
 -- Employee attributes.
 CREATE TABLE IF NOT EXISTS cfgattributes (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    attrib_id TEXT COLLATE NOCASE,
-    attrib_desc TEXT COLLATE NOCASE
+    attrib_id TEXT COLLATE UNOCASE,
+    attrib_desc TEXT COLLATE UNOCASE
 );
 
 -- Unit types.
 CREATE TABLE IF NOT EXISTS cfgunit_types (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    unittype TEXT COLLATE NOCASE,
-    description TEXT COLLATE NOCASE
+    unittype TEXT COLLATE UNOCASE,
+    description TEXT COLLATE UNOCASE
 );

@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(255) COLLATE NOCASE");
-        const QString memo = isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(255) COLLATE UNOCASE");
+        const QString memo = isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNOCASE");
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE attachments (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, filename %1, "
                            "description %1, dateadded TIMESTAMP, comments %2)").arg(text, memo),

@@ -1,5 +1,8 @@
 #include "framework/forms/utThemeSupport.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/RecordViewDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -175,17 +178,27 @@ QColor monthBackOf(const QWidget &form, const char *name)
     return form.findChild<QDateEdit *>(QString::fromLatin1(name))->calendarWidget()->palette().color(QPalette::Base);
 }
 
-// Stands for a record-view dialog: it announces each control it creates.
-class RecordView : public QObject
+// A date field of a record that is never edited.
+class DateBinding : public FieldBinding
 {
-    Q_OBJECT
-
 public:
-    using QObject::QObject;
-
-Q_SIGNALS:
-    void afterCreateControl(QWidget *form, QObject *field, QWidget *control);
+    QVariant value() const override { return QDate(2015, 1, 31); }
+    void setValue(const QVariant &) override {}
+    bool isEditing() const override { return false; }
+    void edit() override {}
+    QString fieldName() const override { return QStringLiteral("ExpDate"); }
+    Kind kind() const override { return Kind::Date; }
 };
+
+RecordViewDialog::Record dateRecord()
+{
+    RecordViewDialog::Record record;
+    record.bindField = [](const QString &) { return new DateBinding; };
+    record.isModified = [] { return false; };
+    record.post = [] {};
+    record.cancel = [] {};
+    return record;
+}
 
 class FormWithDates : public TNoxThemeForm
 {
@@ -194,9 +207,21 @@ public:
     {
         dateEdit(this, "dtpWhite", Qt::white);
         dateEdit(this, "dtpYellow", Qt::yellow);
-        recordView = new RecordView(this);
+        recordView = new RecordViewDialog(dateRecord(), {"ExpDate"}, this);
     }
-    RecordView *recordView;
+    void RelayAfterCreateControl(QWidget *form, QObject *field, QWidget *control) override
+    {
+        relayed.append({form, field, control});
+        TNoxThemeForm::RelayAfterCreateControl(form, field, control);
+    }
+    RecordViewDialog *recordView;
+    struct Relayed
+    {
+        QWidget *form;
+        QObject *field;
+        QWidget *control;
+    };
+    QList<Relayed> relayed;
 };
 
 } // namespace
@@ -213,11 +238,19 @@ TEST(ThemeSupportTest, DateEditsWithWhiteCalendarsTakeTheSystemWindowColour)
     EXPECT_EQ(monthBackOf(*form, "dtpWhite"), systemWindow);
     EXPECT_EQ(monthBackOf(*form, "dtpYellow"), QColor(Qt::yellow));
 
-    // A date edit that the record-view dialog creates later is treated alike.
-    QWidget generated;
-    QDateEdit *created = dateEdit(&generated, "dtpGenerated", Qt::white);
-    Q_EMIT form->recordView->afterCreateControl(&generated, nullptr, created);
-    EXPECT_EQ(created->calendarWidget()->palette().color(QPalette::Base), systemWindow);
+    // The controls the form's record-view dialog creates later reach the form's relay, whose
+    // date pickers get the same colours.
+    form->recordView->createControls();
+    ASSERT_EQ(form->relayed.size(), 1);
+    EXPECT_EQ(form->relayed[0].form, form->recordView);
+    EXPECT_EQ(form->relayed[0].control, form->recordView->editor(QStringLiteral("ExpDate")));
+    EXPECT_NE(qobject_cast<FieldBinding *>(form->relayed[0].field), nullptr);
+    auto *picker = qobject_cast<DbDateEdit *>(form->relayed[0].control);
+    ASSERT_NE(picker, nullptr);
+    QPalette white = picker->calendarWidget()->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    picker->calendarWidget()->setPalette(white);
+    form->RelayAfterCreateControl(form->recordView, nullptr, picker);
+    EXPECT_EQ(picker->calendarWidget()->palette().color(QPalette::Base), systemWindow);
 }
 
-#include "ThemeSupportTest.moc"

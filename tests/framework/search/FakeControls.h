@@ -37,6 +37,9 @@ struct FakeEdit : FilterEdit
             key = v;
     }
     void setEnabled(bool e) override { enabled = e; }
+    int limit = 0;
+    int maxLength() const override { return limit; }
+    void setMaxLength(int length) override { limit = length; }
 };
 
 struct FakeDatePicker : FilterDatePicker

@@ -135,14 +135,14 @@ TEST_F(FilterListsTest, SubQueryFilter)
     exec.levyDate->SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     EXPECT_EQ(exec.list.FilterStr(sqlite()),
               QStringLiteral("((/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO IN (SELECT RECEIPTNO FROM LEVY WHERE "
-                             "(((LEVIEDBY LIKE '1234%' AND LEVIEDBY >= '1234' AND LEVIEDBY < '1235')) AND (LEVYDATE BETWEEN '2015-01-01 00:00:00' AND "
-                             "'2015-01-31 23:59:59')))))"));
+                             "(((LEVIEDBY LIKE '1234%' AND LEVIEDBY >= '1234' AND LEVIEDBY < '1235')) AND (LEVYDATE >= "
+                             "'2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00')))))"));
     EXPECT_EQ(exec.levy->Summary(), exec.levy->SubQueryFilterList()->Summary());
 
     exec.levy->SubQueryFilterList()->SQL() = QStringList({"SELECT RECEIPTNO", "FROM LEVY", "WHERE &WHERE"});
     EXPECT_EQ(exec.levy->SubQueryFilterList()->FinalSQL(sqlite()),
-              QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE (((LEVIEDBY LIKE '1234%' AND LEVIEDBY >= '1234' AND LEVIEDBY < '1235')) AND (LEVYDATE BETWEEN "
-                             "'2015-01-01 00:00:00' AND '2015-01-31 23:59:59'))"))
+              QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE (((LEVIEDBY LIKE '1234%' AND LEVIEDBY >= '1234' AND LEVIEDBY < '1235')) "
+                             "AND (LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00'))"))
         << "one line, whatever the letter case of the macro";
 
     exec.levy->SetEnabled(false);

@@ -84,12 +84,12 @@ TEST_F(FiltersTest, StringFilterExpressions)
          "(SOUNDEX(S.NAME) = SOUNDEX('SMYTH'))", ""},
         {"unquoted number", "N", "123", [](TStringFilter &f) { f.SetUseQuotes(false); }, "(N = 123)", ""},
         {"unquoted text is quoted", "N", "1 OR 1=1", [](TStringFilter &f) { f.SetUseQuotes(false); },
-         "(N COLLATE NOCASE = '1 OR 1=1')", "(CAST(N AS citext) = E'1 OR 1=1')"},
+         "(N COLLATE UNOCASE = '1 OR 1=1')", "(CAST(N AS citext) = E'1 OR 1=1')"},
         {"value list quoted", "C", "'A', 'B''C'", [](TStringFilter &f) { f.SetMultipleValues(true); },
-         "(C COLLATE NOCASE IN ('A', 'B''C'))", "(CAST(C AS citext) IN (E'A', E'B''C'))"},
+         "(C COLLATE UNOCASE IN ('A', 'B''C'))", "(CAST(C AS citext) IN (E'A', E'B''C'))"},
         {"value list numbers", "C", "1, 2,3", [](TStringFilter &f) { f.SetMultipleValues(true); }, "(C IN (1, 2, 3))", ""},
         {"value list injection", "C", "1); DELETE FROM T; --", [](TStringFilter &f) { f.SetMultipleValues(true); },
-         "(C COLLATE NOCASE IN ('1); DELETE FROM T; --'))", ""},
+         "(C COLLATE UNOCASE IN ('1); DELETE FROM T; --'))", ""},
         {"null: is null or", "F", "A", [](TStringFilter &f) { f.SetExactMatch(false); f.SetNullOption(fnoIsNull_Or); },
          "(((F LIKE 'A%' AND F >= 'A' AND F < 'b') OR (F IS NULL)))", ""},
         {"null: is not null or", "F", "A", [](TStringFilter &f) { f.SetNullOption(fnoIsNotNull_Or); },
@@ -131,17 +131,17 @@ TEST_F(FiltersTest, DateRangeExpressionsTakeWholeDaysInCanonicalForm)
 
     filter.SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("(LEVYDATE BETWEEN '2015-01-01 00:00:00' AND '2015-01-31 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00')"));
     EXPECT_EQ(filter.FilterStr(postgres()),
-              QStringLiteral("(LEVYDATE BETWEEN TIMESTAMP '2015-01-01 00:00:00' AND TIMESTAMP '2015-01-31 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= TIMESTAMP '2015-01-01 00:00:00' AND LEVYDATE < TIMESTAMP '2015-02-01 00:00:00')"));
     filter.SetNullOption(fnoIsNotNull_Or);
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("((LEVYDATE BETWEEN '2015-01-01 00:00:00' AND '2015-01-31 23:59:59') OR (LEVYDATE IS NOT NULL))"));
+              QStringLiteral("((LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00') OR (LEVYDATE IS NOT NULL))"));
     filter.SetNullOption(fnoIgnoreNulls);
 
     filter.SetFieldDateRange(MakeDateRange(QDateTime(), day(2015, 3, 2)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("(LEVYDATE BETWEEN '1899-12-30 00:00:00' AND '2015-03-02 23:59:59')"));
+              QStringLiteral("(LEVYDATE >= '1899-12-30 00:00:00' AND LEVYDATE < '2015-03-03 00:00:00')"));
     EXPECT_EQ(filter.DisplayText(), QStringLiteral("Before 3/2/2015"));
 }
 
@@ -286,6 +286,53 @@ public:
     QList<bool> loadingSeen;
     QStringList applied;
 };
+
+// A value longer than its field never becomes a condition: the edit is made to cut typed text,
+// and a longer value (from a saved state) is an input error naming the field.
+TEST_F(FiltersTest, ValuesLongerThanTheFieldAreRefusedNamingIt)
+{
+    const struct
+    {
+        const char *what;
+        int editLimit;   // the edit's own maximum length (0: none)
+        int fieldWidth;  // SetMaxLength (0: not set)
+        bool list;       // MultipleValues
+        int valueLength;
+        int limit;       // the edit's limit afterwards
+        bool refused;
+    } cases[] = {
+        {"no width anywhere: the cap", 0, 0, false, 255, 255, false},
+        {"no width anywhere: one over the cap", 0, 0, false, 256, 255, true},
+        {"the edit's width", 8, 0, false, 9, 8, true},
+        {"the edit's width, fitting", 8, 0, false, 8, 8, false},
+        {"a field width set", 0, 40, false, 41, 40, true},
+        {"a list of values may be longer", 0, 0, true, 3000, 0, false},
+        {"but not endless", 0, 0, true, 4001, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TBaseFilterList list;
+        auto *filter = list.Add(std::make_unique<TStringFilter>(QStringLiteral("S.NAME"), QString()));
+        filter->SetFieldTitle(QStringLiteral("Subject Name"));
+        filter->SetMultipleValues(c.list);
+        if (c.fieldWidth > 0)
+            filter->SetMaxLength(c.fieldWidth);
+        auto edit = std::make_unique<FakeEdit>();
+        edit->limit = c.editLimit;
+        FakeEdit *shown = edit.get();
+        filter->SetCustomEdit(std::move(edit));
+        filter->SetEnabled(true);
+        EXPECT_EQ(shown->limit, c.limit ? c.limit : c.editLimit);
+        filter->SetFieldString(QString(c.valueLength, QLatin1Char('A')));
+        const QString expected = c.refused ? QStringLiteral("Subject Name: the search value is longer than %1 characters")
+                                                 .arg(c.list ? 4000 : c.limit)
+                                           : QString();
+        EXPECT_EQ(filter->InputError(), expected);
+        EXPECT_EQ(list.FilterWithInputError(), c.refused ? filter : nullptr);
+        filter->SetEnabled(false);
+        EXPECT_EQ(list.FilterWithInputError(), nullptr) << "a filter that is off asks nothing";
+    }
+}
 
 TEST_F(FiltersTest, FilterStateStrings)
 {

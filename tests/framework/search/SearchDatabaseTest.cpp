@@ -53,7 +53,7 @@ protected:
                 {isPostgres() ? QStringLiteral("CREATE TABLE subjects (uniquekey VARCHAR(40) PRIMARY KEY, name CITEXT, "
                                                "filedate TIMESTAMP)")
                               : QStringLiteral("CREATE TABLE subjects (uniquekey TEXT PRIMARY KEY, name TEXT COLLATE "
-                                               "NOCASE, filedate TEXT)")});
+                                               "UNOCASE, filedate DATETIME)")});
         insert(QStringLiteral("1"), QStringLiteral("Smith"), QStringLiteral("2015-01-01 00:00:00"));
         insert(QStringLiteral("2"), QStringLiteral("SMITHERS"), QStringLiteral("2015-01-31 00:00:00"));
         insert(QStringLiteral("3"), QStringLiteral("Smyth"), QStringLiteral("2015-01-31 16:45:10"));

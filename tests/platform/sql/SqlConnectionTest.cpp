@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QDateTime>
 #include <sqlite3.h>
 
 class SqlConnectionTest : public DatabaseTest
@@ -20,7 +22,7 @@ protected:
         return values;
     }
 
-    QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); }
+    QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNOCASE"); }
 };
 
 TEST_P(SqlConnectionTest, OpensItsOwnSuiteDatabase)
@@ -197,6 +199,51 @@ void registerAnswer(sqlite3 *handle)
                             nullptr, nullptr);
 }
 } // namespace
+
+// Values sent apart from the statement text come back as they went, of the types Qt's own
+// queries give, and "?" inside literals, quoted names and comments stays a question mark.
+TEST_P(SqlConnectionTest, SecretValuesQueryRoundTripsItsValues)
+{
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    connection->execute(isPostgres()
+                            ? QStringLiteral("CREATE TABLE secrets (n integer, big bigint, t text, d timestamp, b bytea, m numeric(19,4))")
+                            : QStringLiteral("CREATE TABLE secrets (n INTEGER, big INTEGER, t TEXT, d TEXT, b BLOB, m NUMERIC(19,4))"));
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const QByteArray bytes("\x00\x01'\\?", 6);
+    QSqlQuery insert = connection->secretValuesQuery();
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO secrets (n, big, t, d, b, m) VALUES (?, ?, ?, ?, ?, ?)")));
+    for (const QVariant &value : {QVariant(7), QVariant(qlonglong(1) << 40), QVariant(QStringLiteral("O'Brien ? \\ 東京")),
+                                  connection->dialect().dateTimeParameter(when), QVariant(bytes), QVariant(QStringLiteral("12.3456"))})
+        insert.addBindValue(value);
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    EXPECT_EQ(insert.numRowsAffected(), 1);
+
+    QSqlQuery select = connection->secretValuesQuery();
+    ASSERT_TRUE(select.prepare(QStringLiteral("SELECT n, big, t, '?' AS mark, \"?\" , b, m, NULL AS none /* ? */ "
+                                              "FROM (SELECT s.*, 1 AS \"?\" FROM secrets s) q WHERE t = ? -- ?\n")));
+    select.addBindValue(QStringLiteral("O'Brien ? \\ 東京"));
+    ASSERT_TRUE(select.exec()) << select.lastError().text().toStdString();
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value(0), QVariant(7));
+    EXPECT_EQ(select.value(1).toLongLong(), qlonglong(1) << 40);
+    EXPECT_EQ(select.value(2).toString(), QStringLiteral("O'Brien ? \\ 東京"));
+    EXPECT_EQ(select.value(3).toString(), QStringLiteral("?"));
+    EXPECT_EQ(select.value(4).toInt(), 1);
+    EXPECT_EQ(select.value(5).toByteArray(), bytes);
+    EXPECT_EQ(select.value(6).toString().left(7), QStringLiteral("12.3456"));
+    EXPECT_TRUE(select.value(7).isNull());
+    EXPECT_EQ(select.record().fieldName(2), QStringLiteral("t"));
+    EXPECT_FALSE(select.next());
+
+    // A server error keeps the server's text.
+    QSqlQuery broken = connection->secretValuesQuery();
+    // (SQLite finds it when preparing, PostgreSQL when running.)
+    if (broken.prepare(QStringLiteral("SELECT * FROM no_such_table WHERE x = ?"))) {
+        broken.addBindValue(1);
+        EXPECT_FALSE(broken.exec());
+    }
+    EXPECT_TRUE(broken.lastError().text().contains(QStringLiteral("no_such_table"))) << broken.lastError().text().toStdString();
+}
 
 TEST_P(SqlConnectionTest, SqliteInitializersRunOnEveryNewHandle)
 {

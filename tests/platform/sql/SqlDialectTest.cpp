@@ -61,6 +61,11 @@ TEST_P(SqlDialectTest, QuotedStringsRoundTripHostileText)
         {longText, longText},
         {QStringLiteral("Ærøskøbing – Łódź – 東京 – 🚓"), QStringLiteral("Ærøskøbing – Łódź – 東京 – 🚓")},
         {QStringLiteral(""), QStringLiteral("")},
+        // Unpaired surrogates: SQLite would join the last one with the closing quote.
+        {QString(QChar(0xD800)) + QStringLiteral("start"), QChar(QChar::ReplacementCharacter) + QStringLiteral("start")},
+        {QStringLiteral("mid") + QChar(0xDC00) + QStringLiteral("dle"),
+         QStringLiteral("mid") + QChar(QChar::ReplacementCharacter) + QStringLiteral("dle")},
+        {QStringLiteral("end") + QChar(0xD800), QStringLiteral("end") + QChar(QChar::ReplacementCharacter)},
     };
     for (const auto &c : cases) {
         const QString literal = dialect().quoteString(c.value);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE NOCASE");
+        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, name %1, status %1, "
                            "receivedate TIMESTAMP, amount NUMERIC(19,4))").arg(text),

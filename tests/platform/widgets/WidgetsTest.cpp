@@ -18,6 +18,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -100,6 +101,35 @@ TEST_F(Widgets, UnboundControlsWork)
     DbCheckBox check;
     check.click();
     EXPECT_TRUE(check.isChecked());
+}
+
+// Text that is not valid UTF-16 (a lone surrogate pasted) is replaced as it enters a control,
+// so no engine ever joins it with the character after it.
+TEST_F(Widgets, UnpairedSurrogatesBecomeReplacementCharacters)
+{
+    const QChar replacement(QChar::ReplacementCharacter);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00));
+    const QString repaired = QStringLiteral("a") + replacement + QStringLiteral("b") + replacement;
+    auto paste = [](QWidget *control) { input::key(control, Qt::Key_V, {}, Qt::ControlModifier); };
+
+    DbEdit edit;
+    paste(&edit);
+    EXPECT_EQ(edit.text(), repaired);
+    DbEdit capitals;
+    capitals.setUpperCase(true);
+    paste(&capitals);
+    EXPECT_EQ(capitals.text(), repaired.toUpper());
+
+    DbLookupCombo combo;
+    combo.setListOnly(false);
+    paste(combo.lineEdit());
+    EXPECT_EQ(combo.currentText(), repaired);
+
+    DbMemo memo;
+    auto *notes = new FakeBinding(QString(), FieldBinding::Kind::Memo);
+    memo.setBinding(notes);
+    paste(&memo);
+    EXPECT_EQ(notes->value(), QVariant(repaired));
 }
 
 TEST_F(Widgets, MemoAndSpinEditAskForEditOnTheirFirstChange)
@@ -442,14 +472,53 @@ TEST_F(RecordViewTest, BuildsItsEditorsAndRelaysThem)
     form.setFont(font);
     RecordViewDialog dialog(record(), {"Name", "Served", "CourtDate"}, &form);
     QList<QWidget *> created;
-    QObject::connect(&dialog, &RecordViewDialog::controlCreated,
-                     [&](QWidget *control) { created.append(control); });
+    QObject::connect(&dialog, &RecordViewDialog::afterCreateControl,
+                     [&](QWidget *owner, QObject *field, QWidget *control) {
+                         EXPECT_EQ(owner, &dialog);
+                         EXPECT_NE(qobject_cast<FieldBinding *>(field), nullptr);
+                         created.append(control);
+                     });
     dialog.createControls();
-    EXPECT_EQ(created.size(), 6); // a label and an editor per field
+    EXPECT_EQ(created, (QList<QWidget *>{dialog.editor("Name"), dialog.editor("Served"), dialog.editor("CourtDate")}));
     EXPECT_NE(qobject_cast<DbEdit *>(dialog.editor("name")), nullptr);
     EXPECT_TRUE(qobject_cast<DbCheckBox *>(dialog.editor("Served"))->isChecked());
     EXPECT_EQ(qobject_cast<DbDateEdit *>(dialog.editor("CourtDate"))->text(), QStringLiteral("3/5/2015"));
     EXPECT_EQ(dialog.font(), font);
+}
+
+TEST_F(RecordViewTest, TheFieldListChoosesEditorsCaptionsAndFlags)
+{
+    values.insert("SubjectType", "P");
+    kinds.insert("SubjectType", FieldBinding::Kind::Text);
+    RecordViewField type("SubjectType");
+    type.editor = RecordViewField::Editor::CodeList;
+    type.codes = {{"BUSINESS", "B"}, {"PERSON", "P"}};
+    type.caption = "Subject Type";
+    RecordViewField name("Name");
+    name.upperCase = true;
+    name.width = 70;
+    RecordViewField served("Served");
+    served.readOnly = true;
+    RecordViewDialog dialog(record(), {type, name, served}, nullptr);
+    dialog.createControls();
+
+    auto *codes = qobject_cast<DbCodeCombo *>(dialog.editor("SubjectType"));
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(codes->currentText(), QStringLiteral("PERSON"));
+    EXPECT_EQ(dialog.caption("SubjectType"), QStringLiteral("Subject Type"));
+    EXPECT_EQ(dialog.caption("Name"), QStringLiteral("Name"));
+    auto *nameEdit = qobject_cast<DbEdit *>(dialog.editor("Name"));
+    ASSERT_NE(nameEdit, nullptr);
+    EXPECT_TRUE(nameEdit->upperCase());
+    EXPECT_GE(nameEdit->minimumWidth(), 70 * dialog.fontMetrics().averageCharWidth());
+    auto *servedBox = qobject_cast<DbCheckBox *>(dialog.editor("Served"));
+    ASSERT_NE(servedBox, nullptr);
+    EXPECT_FALSE(servedBox->isEnabled()) << "read-only in this dialog";
+
+    // Choosing from the code list stores the code.
+    input::key(codes, Qt::Key_Up);
+    EXPECT_EQ(codes->currentText(), QStringLiteral("BUSINESS"));
+    EXPECT_EQ(bindings.first()->value(), QVariant(QStringLiteral("B")));
 }
 
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)

@@ -1,0 +1,75 @@
+#include "platform/sql/SqliteText.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+int compare(const char *left, const char *right)
+{
+    return SqliteText::compare(left, int(qstrlen(left)), right, int(qstrlen(right)));
+}
+
+bool like(const char *pattern, const char *text, char32_t escape = 0)
+{
+    return SqliteText::like(pattern, int(qstrlen(pattern)), text, int(qstrlen(text)), escape);
+}
+
+} // namespace
+
+TEST(SqliteTextTest, CollationFoldsTheCaseOfAllLetters)
+{
+    struct Case
+    {
+        const char *left;
+        const char *right;
+        int expected;
+    };
+    const Case cases[] = {
+        {"smith", "SMITH", 0},
+        {"ZQémile", "ZQÉMILE", 0},
+        {"straße", "STRASSE", 1},   // simple folding: ß is its own letter
+        {"ÅNGSTRÖM", "ångström", 0},
+        {"abc", "abd", -1},
+        {"ab", "abc", -1},
+        {"Émile", "Emile", 1},       // accents are not ignored, only case
+        {"emile", "Émile", -1},
+        {"ΣΟΦΊΑ", "σοφία", 0},
+        {"", "", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(compare(c.left, c.right), c.expected) << c.left << " ? " << c.right;
+        EXPECT_EQ(compare(c.right, c.left), -c.expected) << c.right << " ? " << c.left;
+    }
+}
+
+TEST(SqliteTextTest, LikeMatchesWildcardsWithoutRegardToCase)
+{
+    struct Case
+    {
+        const char *pattern;
+        const char *text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"zqÉm%", "ZQÉMILE", true},
+        {"%ÉMILE", "zqémile", true},
+        {"z_émile", "ZQÉMILE", true},
+        {"z_émile", "ZQQÉMILE", false},
+        {"%a%b%c", "xAyBzC", true},
+        {"%a%b%c", "xAyCzB", false},
+        {"", "", true},
+        {"%", "", true},
+        {"_", "", false},
+        {"ab", "abc", false},
+        {"__", "é😀", true}, // one character each, whatever their encoded length
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(like(c.pattern, c.text), c.matches) << c.pattern << " LIKE " << c.text;
+
+    // An escaped wildcard is itself.
+    EXPECT_TRUE(like("100\\%", "100%", U'\\'));
+    EXPECT_FALSE(like("100\\%", "1000", U'\\'));
+    EXPECT_TRUE(like("a\\_b%", "A_Bc", U'\\'));
+    EXPECT_FALSE(like("a\\_b%", "AxBc", U'\\'));
+}
