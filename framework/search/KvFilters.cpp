@@ -71,8 +71,13 @@ QString prefixExpression(const SqlDialect &dialect, const QString &field, const 
         return like;
     static const QRegularExpression wildcard(QStringLiteral("[%_]"));
     const qsizetype end = value.indexOf(wildcard);
-    const QString indexed = dialect.caseBlindPrefixCondition(field, end < 0 ? value : value.left(end));
-    return indexed.isEmpty() ? like : QStringLiteral("(%1 AND %2)").arg(like, indexed);
+    const QString prefix = end < 0 ? value : value.left(end);
+    const QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
+    if (indexed.isEmpty())
+        return like;
+    if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
+        return indexed;
+    return QStringLiteral("(%1 AND %2)").arg(like, indexed);
 }
 
 // A column of any type as case-blind text: a typed text that is no number is compared with it, so

@@ -143,6 +143,12 @@ QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QSt
     return from;
 }
 
+bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &) const
+{
+    // The range is exact under a case-folding collation only, and a column's is not known here.
+    return false;
+}
+
 QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const
 {
     return QStringLiteral("%1 COLLATE UNOCASE").arg(textExpr);
@@ -211,6 +217,11 @@ QString PostgresDialect::caseBlindPrefixCondition(const QString &column, const Q
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QStringLiteral("lower(left(CAST(%1 AS text), %2)) LIKE lower(%3) || '%'")
         .arg(column, QString::number(IndexedPrefixLength), quoteString(pattern));
+}
+
+bool PostgresDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
+{
+    return !prefix.isEmpty() && prefix.size() <= IndexedPrefixLength;
 }
 
 QString PostgresDialect::caseBlindSortKey(const QString &textExpr) const

@@ -30,6 +30,7 @@ public:
     QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
     QString caseBlindEquals(const QString &left, const QString &right) const override;
     QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const override;
+    bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
@@ -49,6 +50,7 @@ public:
     QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
     QString caseBlindEquals(const QString &left, const QString &right) const override;
     QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const override;
+    bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
