@@ -12,7 +12,7 @@
 
 #include "BenchSuites.h"
 
-#include "courtprocess/TamorixProgram.h"
+#include "courtprocess/TamorixStartup.h"
 #include "courtprocess/main/fmTamorMain.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/TollvikCfg.h"
@@ -81,7 +81,7 @@ int runProgram(int argc, char **argv, const QString &programFile, bool search)
 {
     pinLocalTimeZone();
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tamorix"));
+    SetTamorixApplicationFacts();
     SuiteIniProbes probes;
     probes.programFile = [programFile] { return programFile; };
     TTollvikIni::setProbes(probes);

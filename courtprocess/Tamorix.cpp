@@ -1,4 +1,4 @@
-#include "courtprocess/TamorixProgram.h"
+#include "courtprocess/TamorixStartup.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/errors/TollvikEurekaProcs7.h"
 #include "platform/crash/ErrorHandling.h"
@@ -13,7 +13,7 @@ int main(int argc, char **argv)
 
     pinLocalTimeZone();
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tamorix"));
+    SetTamorixApplicationFacts();
 
     ProgramModules modules(TamorixProgramModules());
     int exitCode = 1;

@@ -50,3 +50,22 @@ build_project() {
   log "building"
   cmake --build "$TAMORIX_BUILD" --parallel "$(nproc)"
 }
+
+# PostgreSQL clusters of scripts/test and scripts/run --postgres: the newest server's programs,
+# run as user postgres (they refuse root), on a free loopback port.
+pg_bin_dir() {
+  ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1
+}
+
+as_postgres() {
+  if [ "$(id -un)" = "postgres" ]; then "$@"; else su postgres -s /bin/sh -c "$(printf '%q ' "$@")"; fi
+}
+
+# The first port in a random window that nothing answers on.
+free_port() {
+  local port
+  for port in $(shuf -i 20000-60000 -n 200); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return 0; fi
+  done
+  return 1
+}

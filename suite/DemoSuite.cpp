@@ -22,12 +22,17 @@ namespace {
 
 QString withoutInitialCatalog(const QString &connectionString)
 {
-    QStringList items;
-    for (const QString &item : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (item.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) != 0)
-            items << item;
-    }
-    return items.join(QLatin1Char(';'));
+    return ConnectionString::withValue(connectionString, QStringLiteral("Initial Catalog"), QString());
+}
+
+bool isPostgres(const QString &connectionString)
+{
+    return ConnectionString::value(connectionString, QStringLiteral("Provider")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
+}
+
+QString existingIniConnection(const QString &iniFile)
+{
+    return IniFile::load(iniFile).readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
 }
 
 // The module's help page, as the suite installs it in its help folder.
@@ -41,22 +46,37 @@ void execOrThrow(QSqlQuery &query)
 
 } // namespace
 
-DemoSuite::DemoSuite(const QString &folder, const QString &postgresConnection)
+DemoSuite::DemoSuite(const QString &folder, const QString &postgresConnection, const QString &applicationPassword)
     : m_folder(QDir(folder).absolutePath())
 {
     if (!postgresConnection.isEmpty()) {
-        m_baseConnection = withoutInitialCatalog(postgresConnection);
+        m_ownerConnection = withoutInitialCatalog(postgresConnection);
+        m_applicationPassword = applicationPassword.isEmpty() ? existingApplicationPassword(m_folder) : applicationPassword;
+        const QString program = ConnectionString::withValue(m_ownerConnection, QStringLiteral("User ID"),
+                                                            QString::fromLatin1(ApplicationRole));
+        m_baseConnection = ConnectionString::withValue(program, QStringLiteral("Password"), m_applicationPassword);
         m_writeIni = true;
         return;
     }
-    const IniFile ini = IniFile::load(iniFile());
-    const QString existing = ini.readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
+    const QString existing = existingIniConnection(iniFile());
     if (!existing.isEmpty()) {
         m_baseConnection = withoutInitialCatalog(existing);
+        if (!isPostgres(existing))
+            m_ownerConnection = m_baseConnection;
         return;
     }
     m_baseConnection = QStringLiteral("Provider=SQLite;Data Source=%1").arg(dataFolder());
+    m_ownerConnection = m_baseConnection;
     m_writeIni = true;
+}
+
+QString DemoSuite::existingApplicationPassword(const QString &folder)
+{
+    const QString existing = existingIniConnection(DemoSuite(folder).iniFile());
+    if (!isPostgres(existing)
+        || ConnectionString::value(existing, QStringLiteral("User ID")) != QLatin1String(ApplicationRole))
+        return QString();
+    return ConnectionString::value(existing, QStringLiteral("Password"));
 }
 
 QStringList DemoSuite::programs()
@@ -91,25 +111,49 @@ QString DemoSuite::connectionString(const QString &suiteDatabase) const
     return SuiteSchema::withInitialCatalog(m_baseConnection, suiteDatabase);
 }
 
+QString DemoSuite::ownerConnectionString(const QString &suiteDatabase) const
+{
+    if (m_ownerConnection.isEmpty())
+        throw Exception(QStringLiteral("The demo suite in %1 is on PostgreSQL: name its owner's connection "
+                                       "(tamorix-demo-suite --postgres \"...\") to create or complete it.")
+                            .arg(m_folder));
+    return SuiteSchema::withInitialCatalog(m_ownerConnection, suiteDatabase);
+}
+
 std::unique_ptr<SqlConnection> DemoSuite::open(const QString &suiteDatabase) const
 {
-    return SqlConnection::open(connectionString(suiteDatabase));
+    return SqlConnection::open(ownerConnectionString(suiteDatabase));
 }
 
 void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
 {
     layOutFolders();
     installHelpFile();
-    SuiteSchema::bootstrapAll(connectionString(QStringLiteral("CFG")));
+    SuiteSchema::bootstrapAll(ownerConnectionString(QStringLiteral("CFG")));
+    setApplicationPassword();
     fillConnectLib();
     // Last, so that a suite whose databases could not be made is not taken for a finished one.
     writeIniIfMissing();
     runSampleSteps(sampleSteps);
     const ConnectionSettings settings = ConnectionString::interpret(connectionString(QStringLiteral("CFG")));
     m_summary.prepend(QStringLiteral("Suite INI file: %1%2").arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
+    if (settings.engine == ConnectionSettings::Engine::PostgreSQL)
+        m_summary.prepend(QStringLiteral("The program logs in to the server as %1%2.")
+                              .arg(settings.userName, settings.password.isEmpty()
+                                                          ? QStringLiteral(" without a password")
+                                                          : QStringLiteral("; its password is in the INI file and ConnectLib")));
     m_summary.prepend(settings.engine == ConnectionSettings::Engine::SQLite
                           ? QStringLiteral("Demo suite in %1 (SQLite, data in %2)").arg(m_folder, settings.dataFolder)
                           : QStringLiteral("Demo suite in %1 (PostgreSQL database %2 on %3)").arg(m_folder, settings.database, settings.server));
+}
+
+void DemoSuite::setApplicationPassword() const
+{
+    if (m_applicationPassword.isEmpty())
+        return;
+    auto cfg = open(QStringLiteral("CFG"));
+    cfg->execute(QStringLiteral("ALTER ROLE %1 WITH LOGIN PASSWORD %2")
+                     .arg(QString::fromLatin1(ApplicationRole), cfg->dialect().quoteString(m_applicationPassword)));
 }
 
 void DemoSuite::layOutFolders() const
@@ -161,17 +205,22 @@ void DemoSuite::writeIniIfMissing()
                              "[DataProvider]\n"
                              "ConnStr=%2\n")
                              .arg(m_folder, connectionString(QStringLiteral("CFG")));
+    // A server password inside: readable by the suite's user only, before it is written.
+    if (!m_applicationPassword.isEmpty() && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw Exception(QStringLiteral("Cannot restrict '%1' to its owner: %2").arg(iniFile(), file.errorString()));
     if (file.write(text.toUtf8()) < 0 || !file.flush())
         throw Exception(QStringLiteral("Cannot write '%1': %2").arg(iniFile(), file.errorString()));
 }
 
-// A row per program; rows that exist are kept as they are.
+// A row per program; rows that exist are kept as they are, but for the connection string when
+// the INI file is written anew (a PostgreSQL suite's login may have changed).
 void DemoSuite::fillConnectLib()
 {
     auto cfg = open(QStringLiteral("CFG"));
-    const QString insertMissing = QStringLiteral(
-        "INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) "
-        "VALUES (:programid, :connstring, :useinitial, :helpfile, :logfile) ON CONFLICT (programid) DO NOTHING");
+    const QString insertMissing =
+        QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) "
+                       "VALUES (:programid, :connstring, :useinitial, :helpfile, :logfile) ON CONFLICT (programid) ")
+        + (m_writeIni ? QStringLiteral("DO UPDATE SET connstring = excluded.connstring") : QStringLiteral("DO NOTHING"));
     for (const QString &program : programs()) {
         QSqlQuery query(cfg->database());
         query.prepare(insertMissing);

@@ -34,15 +34,25 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options = {});
 //   <folder>/Help/, <folder>/Log/, <folder>/Lib/
 // with every suite database created by the schema scripts, ConnectLib filled with a row per
 // program and the sample data. An existing suite is reused: what exists is kept.
+//
+// On PostgreSQL the suite is created and filled as the owner the caller names, and the program
+// connects as the application role (tamorix_app), as a site runs it: the INI file and the
+// ConnectLib rows name that role and its password.
 class DemoSuite
 {
 public:
-    // postgresConnection: "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=..."
-    // to put the databases on a PostgreSQL server; empty for SQLite in the data folder.
-    explicit DemoSuite(const QString &folder, const QString &postgresConnection = QString());
+    static constexpr const char *ApplicationRole = "tamorix_app";
+
+    // postgresConnection: the owner's "Provider=PostgreSQL;Server=...;Port=...;Database=...;
+    // User ID=...[;Password=...]" to put the databases on a PostgreSQL server; empty for SQLite
+    // in the data folder, or for an existing suite as its INI file names it.
+    // applicationPassword: the application role's password, set on the role and written for the
+    // program; empty keeps the one the suite's INI file holds (none for a new suite).
+    explicit DemoSuite(const QString &folder, const QString &postgresConnection = QString(),
+                       const QString &applicationPassword = QString());
 
     // Creates what is missing, then runs the sample steps not yet run on this suite; throws
-    // Exception on failure.
+    // Exception on failure (also for a PostgreSQL suite whose owner was not named).
     void create(const QList<DemoSampleStep> &sampleSteps = demoSampleSteps());
 
     QString folder() const { return m_folder; }
@@ -51,10 +61,15 @@ public:
     // The module's help page in the suite's help folder (the INI file's help path).
     QString helpFile() const;
     QString dataFolder() const;
-    // The suite's connection string for one suite database (name=value form).
+    // The program's connection string for one suite database (name=value form), as the INI file
+    // and ConnectLib give it.
     QString connectionString(const QString &suiteDatabase) const;
-    // A new connection to one suite database.
+    // The owner's, for creating and filling the suite (the program's on SQLite).
+    QString ownerConnectionString(const QString &suiteDatabase) const;
+    // A new owner's connection to one suite database.
     std::unique_ptr<SqlConnection> open(const QString &suiteDatabase) const;
+    // The application role's password in the existing INI file of a PostgreSQL suite ("" when none).
+    static QString existingApplicationPassword(const QString &folder);
 
     // The programs that get a ConnectLib row, and the suite database each uses.
     static QStringList programs();
@@ -67,12 +82,15 @@ public:
 private:
     void layOutFolders() const;
     void installHelpFile() const;
+    void setApplicationPassword() const;
     void writeIniIfMissing();
     void fillConnectLib();
     void runSampleSteps(const QList<DemoSampleStep> &steps);
 
     QString m_folder;
-    QString m_baseConnection; // without Initial Catalog
+    QString m_baseConnection;  // the program's, without Initial Catalog
+    QString m_ownerConnection; // the same on SQLite; "" for a PostgreSQL suite whose owner is unknown
+    QString m_applicationPassword;
     bool m_writeIni = false;
     QStringList m_summary;
 };

@@ -32,7 +32,8 @@ const char *const kVersionTable =
     ");\n";
 
 // Run before every PostgreSQL script: the extensions and the flag domain in public and the
-// application's role, which the scripts grant to.
+// application's role, which the scripts grant to. The role owns nothing and creates nothing, not
+// even temporary tables; a site usually creates it beforehand with its password.
 const char *const kPostgresExtensions =
     "CREATE EXTENSION IF NOT EXISTS citext SCHEMA public;\n"
     "CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA public;\n"
@@ -46,6 +47,11 @@ const char *const kPostgresExtensions =
     "    NULL; -- created by a concurrent bootstrap\n"
     "END\n"
     "$roles$;\n"
+    "DO $database$\n"
+    "BEGIN\n"
+    "    EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());\n"
+    "END\n"
+    "$database$;\n"
     // Yes/no columns: 0/1 integers that the program reads as Boolean fields.
     "DO $flag$\n"
     "BEGIN\n"
@@ -404,18 +410,5 @@ void SuiteSchema::bootstrapAll(const QString &connectionString)
 
 QString SuiteSchema::withInitialCatalog(const QString &connectionString, const QString &suiteDatabase)
 {
-    QStringList items;
-    bool replaced = false;
-    for (const QString &item : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString name = item.section(QLatin1Char('='), 0, 0).trimmed();
-        if (name.compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) == 0) {
-            items << QStringLiteral("Initial Catalog=") + suiteDatabase.toLower();
-            replaced = true;
-        } else {
-            items << item;
-        }
-    }
-    if (!replaced)
-        items << QStringLiteral("Initial Catalog=") + suiteDatabase.toLower();
-    return items.join(QLatin1Char(';'));
+    return ConnectionString::withValue(connectionString, QStringLiteral("Initial Catalog"), suiteDatabase.toLower());
 }

@@ -24,8 +24,6 @@ TdtmAccess *dtmAccess = nullptr;
 
 namespace {
 
-// The width of Users.UserName and of kvsp_Login's UserName parameter.
-constexpr int kUserNameWidth = 15;
 constexpr int kWindowsUserNameWidth = 30;
 
 const QString kGatewayDefaultUser = QStringLiteral("jxmwdvqhyg");
@@ -120,6 +118,9 @@ void TdtmAccess::CreateComponents()
            QStringLiteral("  Users"), QStringLiteral("WHERE"), QStringLiteral("  WindowsUserName = :WindowsUserName")});
     query("qryModules", qryModules, dbUserAccess,
           {QStringLiteral("SELECT * "), QStringLiteral("FROM "), QStringLiteral("  UAMODULES")});
+    // The column's width, read from the schema by the dataset layer (no row is fetched).
+    query("qryMaxFieldLength", qryMaxFieldLength, dbEmpMast,
+          {QStringLiteral("SELECT UserName"), QStringLiteral("FROM Users"), QStringLiteral("WHERE 1 = 2")});
     query("qryCfgAgncy", qryCfgAgncy, dbCFG,
           {QStringLiteral("SELECT ORG_STATEA"), QStringLiteral("FROM CFGAGNCY"),
            QStringLiteral("WHERE ORG_ABBREV = :AGCY_ABBREVIATION")});
@@ -177,6 +178,17 @@ void TdtmAccess::CreateComponents()
 }
 
 void TdtmAccess::DataModuleCreate()
+{
+    FCreationError.clear();
+    try {
+        CreateModule();
+    } catch (const std::exception &error) {
+        FCreationError = QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+void TdtmAccess::CreateModule()
 {
     if (FRaiseProgramNameSetException) {
         for (const TKvSQLDatabase *database : {dbUserAccess, dbEmpMast, dbCFG}) {
@@ -322,13 +334,14 @@ QString TdtmAccess::Login(const QString &ADialogCaption, bool APrimaryLogin)
 // expired password).
 QString TdtmAccess::DialogLogin(const QString &ADialogCaption, bool APrimaryLogin)
 {
+    const int maxLoginName = MaxLoginNameLength();
     for (;;) {
         QString user;
         QString password;
         bool requestChange = false;
         if (!LoginDialog(ADialogCaption, true, user, requestChange, password))
             return QString();
-        user = user.left(kUserNameWidth);
+        user = user.left(maxLoginName);
 
         Attach(*kvsp_Login);
         kvsp_Login->parameter(QStringLiteral("UserName")).setValue(user);
@@ -370,6 +383,16 @@ QString TdtmAccess::DialogLogin(const QString &ADialogCaption, bool APrimaryLogi
         }
         return user;
     }
+}
+
+int TdtmAccess::MaxLoginNameLength()
+{
+    qryMaxFieldLength->close();
+    Attach(*qryMaxFieldLength);
+    qryMaxFieldLength->open();
+    const int width = qryMaxFieldLength->fieldByName(QStringLiteral("UserName")).size();
+    qryMaxFieldLength->close();
+    return width > 0 ? width : kvsp_Login->parameter(QStringLiteral("UserName")).size();
 }
 
 void TdtmAccess::CloseServerSession(const QString &sessionKey)
@@ -455,15 +478,23 @@ void TdtmAccess::GetCustomFieldValuePairs()
 
 // ---------------------------------------------------------------- access levels
 
+TUserAccessHelper &TdtmAccess::AccessHelper() const
+{
+    if (!FUserAccessHelper)
+        throw EDatabaseError(QStringLiteral("User access is not available: the user-access module could not be set up (%1).")
+                                 .arg(FCreationError.isEmpty() ? QStringLiteral("its creation did not run") : FCreationError));
+    return *FUserAccessHelper;
+}
+
 QString TdtmAccess::GetLoginPERNO(const QString &ALoginName)
 {
-    return FUserAccessHelper->GetLoginPerNo(upperTrimmed(ALoginName));
+    return AccessHelper().GetLoginPerNo(upperTrimmed(ALoginName));
 }
 
 QString TdtmAccess::GetAccessLevelByPerNo(const QString &APerNo, const QString &ASuite, const QString &AModule,
                                           const QString &ASection)
 {
-    return FUserAccessHelper->GetAccessLevelByPerNo(upperTrimmed(APerNo), upperTrimmed(ASuite), upperTrimmed(AModule),
+    return AccessHelper().GetAccessLevelByPerNo(upperTrimmed(APerNo), upperTrimmed(ASuite), upperTrimmed(AModule),
                                                     upperTrimmed(ASection));
 }
 

@@ -146,6 +146,7 @@ public:
     TKvMSQuery *qryFindEmployeeByUserName;
     TKvMSQuery *qryFindUserByWindowsUserName;
     TKvMSQuery *qryModules;
+    TKvMSQuery *qryMaxFieldLength;
     TKvSQLDatabase *dbCFG;
     TKvMSQuery *qryCfgAgncy;
     TKvMSQuery *qryCheckPassword;
@@ -157,10 +158,16 @@ public:
 
 private:
     void CreateComponents();
+    void CreateModule();
+    // The access-level helper; raises when creation failed before it was made.
+    TUserAccessHelper &AccessHelper() const;
     // Binds a closed dataset to its program connection, connecting first.
     void Attach(Dataset &dataset);
     void ApplyGatewayLogin();
     QString DialogLogin(const QString &ADialogCaption, bool APrimaryLogin);
+    // The longest login name: the width of Users.UserName as the dataset layer reads it from the
+    // schema, else (an engine that reports none) the width of kvsp_Login's UserName parameter.
+    int MaxLoginNameLength();
     void CloseServerSession(const QString &sessionKey);
     // Opens the users query on "where <column> = :Value"; true when it has a row.
     bool OpenUsersWhere(const QString &column, const QString &value);
@@ -183,6 +190,7 @@ private:
     bool FRaiseProgramNameSetException = false;
     std::vector<TNotifyEvent> FAfterLoginEvents;
     std::unique_ptr<TUserAccessHelper> FUserAccessHelper;
+    QString FCreationError; // why DataModuleCreate stopped part-way ("" when it did not)
     QString FAgencyName;
     QStringList FCustomFieldNames;
     QStringList FCustomFieldValues;

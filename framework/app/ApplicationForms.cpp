@@ -2,6 +2,8 @@
 
 ApplicationForms::~ApplicationForms()
 {
+    for (Entry &entry : m_entries)
+        entry.clearReference = nullptr;
     destroyAll();
 }
 
@@ -20,7 +22,8 @@ void ApplicationForms::destroyAll()
         m_entries.pop_back();
         if (entry.object.get() == m_mainForm)
             m_mainForm = nullptr;
-        entry.clearReference();
+        if (entry.clearReference)
+            entry.clearReference();
         entry.object.reset();
     }
 }

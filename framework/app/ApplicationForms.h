@@ -8,6 +8,11 @@
 
 // The forms and data modules the application owns: created through one two-phase call,
 // destroyed last created first. The first form created this way is the main window.
+//
+// The creation call assigns the caller's variable (a global such as dtmAccess); destroyAll()
+// clears those variables again as it frees their objects, so the caller calls it while the
+// variables still exist (main() does, before the finalisations). The destructor frees what is
+// left without touching any variable: by then a caller's local may be gone.
 class ApplicationForms
 {
 public:
@@ -48,7 +53,7 @@ public:
     QWidget *MainForm() const { return m_mainForm; }
     bool isEmpty() const { return m_entries.empty(); }
 
-    // Destroys every object, the last created first, clearing each one's reference first.
+    // Destroys every object, the last created first, clearing each one's variable first.
     void destroyAll();
 
 private:

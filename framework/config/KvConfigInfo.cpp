@@ -42,9 +42,15 @@ QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QSt
         throw EDatabaseError(QStringLiteral("'%1' is not a column of ConnectLib.").arg(AFieldName));
 
     auto connection = SqlConnection::open(ConnectionString());
-    QSqlQuery query = runOnConnectLib(*connection,
-                                      QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
-                                      {trimmedRight(AProgramID)});
+    QSqlQuery query;
+    try {
+        query = runOnConnectLib(*connection,
+                                QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
+                                {trimmedRight(AProgramID)});
+    } catch (const EDatabaseError &error) {
+        throw EDatabaseError(QStringLiteral("Cannot read the settings of program '%1' from ConnectLib: %2")
+                                 .arg(AProgramID.trimmed(), error.message()));
+    }
     if (!query.next())
         return QString();
     if (query.value(1).toInt() != 0)

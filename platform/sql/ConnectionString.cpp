@@ -119,6 +119,23 @@ QString ConnectionString::value(const QString &text, const QString &name)
     return QString();
 }
 
+QString ConnectionString::withValue(const QString &text, const QString &name, const QString &value)
+{
+    QStringList result;
+    bool placed = value.isEmpty();
+    for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (item.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) != 0) {
+            result << item;
+        } else if (!placed) {
+            result << name + QLatin1Char('=') + value;
+            placed = true;
+        }
+    }
+    if (!placed)
+        result << name + QLatin1Char('=') + value;
+    return result.join(QLatin1Char(';'));
+}
+
 ConnectionSettings ConnectionString::interpret(const QString &text)
 {
     if (text.trimmed().isEmpty())

@@ -42,6 +42,9 @@ public:
     static QList<Item> items(const QString &text);
     // The value of the first item of that name ("" when absent).
     static QString value(const QString &text, const QString &name);
+    // The text with every item of that name replaced by one "name=value" where the first was
+    // (appended when there was none); an empty value removes the items. Other items stay as written.
+    static QString withValue(const QString &text, const QString &name, const QString &value);
 
     // Interprets a connection string; throws EDatabaseError for an empty string, a provider
     // other than SQLite or PostgreSQL, or values that cannot work.

@@ -12,7 +12,7 @@ class DemoAccessSamplesTest : public DatabaseTest
 protected:
     QString postgresConnection() const
     {
-        return isPostgres() ? connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0) : QString();
+        return isPostgres() ? ownerServerConnectionString() : QString();
     }
 };
 
@@ -27,7 +27,7 @@ TEST_P(DemoAccessSamplesTest, DemoLoginsAndTheirAccess)
                   {QStringLiteral("passwords"), storeDemoPasswordsAsTyped}});
     EXPECT_TRUE(suite.summary().join(QLatin1Char('\n')).contains(QStringLiteral("password Tamor2024")));
 
-    auto empMast = suite.open(QStringLiteral("EMPMAST"));
+    auto empMast = SqlConnection::open(suite.connectionString(QStringLiteral("EMPMAST")));
     for (const QString &user : {QStringLiteral("clerk"), QStringLiteral("DEPUTY")}) {
         StoredProcedure login;
         login.setConnection(empMast.get());

@@ -1,6 +1,9 @@
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvSQLDatabase.h"
+#include "platform/sql/ConnectionString.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/IniFile.h"
 #include "suite/DemoSuite.h"
 #include "support/DatabaseTest.h"
 
@@ -23,7 +26,7 @@ protected:
     {
         if (!isPostgres())
             return QString();
-        return connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0);
+        return ownerServerConnectionString();
     }
     QString suiteFolder() const { return dataFolder() + QStringLiteral("/demo"); }
 
@@ -82,11 +85,12 @@ TEST_P(DemoSuiteTest, AnExistingSuiteIsReusedAsItIs)
                                           }}};
     DemoSuite(suiteFolder(), postgresConnection()).create(steps);
     {
-        auto cfg = DemoSuite(suiteFolder()).open(QStringLiteral("CFG"));
+        auto cfg = DemoSuite(suiteFolder(), postgresConnection()).open(QStringLiteral("CFG"));
         cfg->execute(QStringLiteral("UPDATE connectlib SET helpfile = '/elsewhere' WHERE programid = 'TAMOR'"));
     }
-    // The second run reads the suite's INI file (whatever engine it names) and keeps the rows.
-    DemoSuite again(suiteFolder());
+    // The second run reads the suite's INI file (SQLite) or is given the owner again (PostgreSQL)
+    // and keeps the rows.
+    DemoSuite again(suiteFolder(), postgresConnection());
     again.create(steps);
     EXPECT_EQ(runs, 1);
     auto cfg = again.open(QStringLiteral("CFG"));
@@ -95,6 +99,46 @@ TEST_P(DemoSuiteTest, AnExistingSuiteIsReusedAsItIs)
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("/elsewhere"));
     EXPECT_EQ(again.open(QStringLiteral("CFG"))->isPostgres(), isPostgres());
+}
+
+// On PostgreSQL the owner creates the suite and the program logs in as the application role,
+// with the password the generator set on the role, from an INI file only its owner can read.
+TEST_P(DemoSuiteTest, APostgresSuiteNamesTheApplicationRoleForTheProgram)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "server logins exist on PostgreSQL only";
+    const QString password = QStringLiteral("Demo'Pass42");
+    DemoSuite suite(suiteFolder(), postgresConnection(), password);
+    suite.create({});
+
+    const QString iniConnection = IniFile::load(suite.iniFile()).readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
+    EXPECT_EQ(ConnectionString::value(iniConnection, QStringLiteral("User ID")), QStringLiteral("tamorix_app"));
+    EXPECT_EQ(ConnectionString::value(iniConnection, QStringLiteral("Password")), password);
+    EXPECT_EQ(QFileInfo(suite.iniFile()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QSqlQuery rows(rawConnection(QStringLiteral("CFG")));
+    ASSERT_TRUE(rows.exec(QStringLiteral("SELECT programid, connstring FROM connectlib")));
+    int count = 0;
+    while (rows.next()) {
+        ++count;
+        EXPECT_EQ(ConnectionString::value(rows.value(1).toString(), QStringLiteral("User ID")), QStringLiteral("tamorix_app"))
+            << rows.value(0).toString().toStdString();
+        EXPECT_EQ(ConnectionString::value(rows.value(1).toString(), QStringLiteral("Password")), password);
+    }
+    EXPECT_EQ(count, DemoSuite::programs().size());
+    ASSERT_TRUE(rows.exec(QStringLiteral("SELECT rolcanlogin, rolpassword IS NOT NULL FROM pg_authid WHERE rolname = 'tamorix_app'")));
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(rows.value(0).toBool());
+    EXPECT_TRUE(rows.value(1).toBool());
+
+    // Run again as the generator runs it, the suite keeps its password.
+    EXPECT_EQ(DemoSuite::existingApplicationPassword(suiteFolder()), password);
+    // Without its owner a PostgreSQL suite cannot be completed, and says how.
+    try {
+        DemoSuite(suiteFolder()).create({});
+        FAIL() << "completed a PostgreSQL suite as the application role";
+    } catch (const Exception &error) {
+        EXPECT_NE(error.message().indexOf(QStringLiteral("--postgres")), -1) << error.message().toStdString();
+    }
 }
 
 TAMORIX_BOTH_ENGINES(DemoSuiteTest);

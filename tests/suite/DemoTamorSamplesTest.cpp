@@ -22,7 +22,7 @@ protected:
     {
         if (!isPostgres())
             return QString();
-        return connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0);
+        return ownerServerConnectionString();
     }
 
     QList<DemoSampleStep> steps() const
@@ -202,7 +202,7 @@ TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)
     ASSERT_FALSE(first.isEmpty());
 
     // A reused suite runs no step again; the generator leaves a filled database alone.
-    DemoSuite(suite->folder()).create(steps());
+    DemoSuite(suite->folder(), postgresConnection()).create(steps());
     fillDemoTamor(*suite, volume);
     fillDemoEmployees(*suite);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipts")), volume.documents);

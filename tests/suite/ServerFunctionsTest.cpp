@@ -146,8 +146,7 @@ TEST_P(ServerFunctionsTest, ApplicationRoleCannotReadPasswordHashes)
     exec(QStringLiteral("empmast"),
          QStringLiteral("INSERT INTO users (uniquekey, username, encryptedpassword) VALUES ('user000000000000000001', 'clerk', "
                         "empmast.fnkv_encryptpassword('Tamor2024'))"));
-    const auto app = SqlConnection::open(
-        connectionString(QStringLiteral("empmast")).replace(QStringLiteral("User ID=") + pgServer().user, QStringLiteral("User ID=tamorix_app")));
+    const auto app = SqlConnection::open(connectionString(QStringLiteral("empmast")));
     QSqlQuery query(app->database());
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT current_user")) && query.next());
     ASSERT_EQ(query.value(0).toString(), QStringLiteral("tamorix_app"));

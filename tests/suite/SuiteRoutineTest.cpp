@@ -15,9 +15,8 @@ void SuiteRoutineTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     installSuiteRoutines();
-    for (const QString &name : {QStringLiteral("kvadmin"), QStringLiteral("empmast"), QStringLiteral("cfg"),
-                                QStringLiteral("useraccess"), QStringLiteral("cad"), QStringLiteral("tamor")})
-        SuiteSchema::bootstrap(connection(name));
+    createSuiteSchema({QStringLiteral("kvadmin"), QStringLiteral("empmast"), QStringLiteral("cfg"),
+                       QStringLiteral("useraccess"), QStringLiteral("cad"), QStringLiteral("tamor")});
     // Cheap hashes keep the tests quick.
     exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginpolicy SET passwordhashcost = 4"));
 }
@@ -25,6 +24,7 @@ void SuiteRoutineTest::SetUp()
 void SuiteRoutineTest::TearDown()
 {
     m_connections.clear();
+    m_ownerConnections.clear();
     DatabaseTest::TearDown();
 }
 
@@ -34,6 +34,14 @@ SqlConnection &SuiteRoutineTest::connection(const QString &suiteDatabase)
     if (!m_connections.contains(key))
         m_connections.insert(key, openConnection(key));
     return *m_connections.value(key);
+}
+
+SqlConnection &SuiteRoutineTest::ownerConnection(const QString &suiteDatabase)
+{
+    const QString key = suiteDatabase.toLower();
+    if (!m_ownerConnections.contains(key))
+        m_ownerConnections.insert(key, SqlConnection::open(ownerConnectionString(key)));
+    return *m_ownerConnections.value(key);
 }
 
 QSqlDatabase SuiteRoutineTest::db(const QString &suiteDatabase)
@@ -114,7 +122,7 @@ int SuiteRoutineTest::call(SqlConnection &connection, const QString &procedure, 
 
 QVariant SuiteRoutineTest::scalar(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    SqlConnection &c = connection(suiteDatabase);
+    SqlConnection &c = ownerConnection(suiteDatabase);
     QSqlQuery query(c.database());
     EXPECT_TRUE(query.prepare(c.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
     for (const QVariant &value : values)
@@ -125,7 +133,7 @@ QVariant SuiteRoutineTest::scalar(const QString &suiteDatabase, const QString &s
 
 void SuiteRoutineTest::exec(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    SqlConnection &c = connection(suiteDatabase);
+    SqlConnection &c = ownerConnection(suiteDatabase);
     QSqlQuery query(c.database());
     ASSERT_TRUE(query.prepare(c.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
     for (const QVariant &value : values)

@@ -21,8 +21,8 @@ TEST_P(SuiteSchemaTest, EverySuiteDatabaseHasAScriptOnBothEngines)
 
 TEST_P(SuiteSchemaTest, BootstrapCreatesWhatIsMissingOnceAndRecordsTheVersion)
 {
-    SuiteSchema::bootstrapAll(connectionString(QStringLiteral("CFG")));
-    auto cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    SuiteSchema::bootstrapAll(ownerConnectionString(QStringLiteral("CFG")));
+    auto cfg = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     EXPECT_FALSE(SuiteSchema::bootstrap(*cfg)); // unchanged script: nothing runs
 
     QSqlQuery query(cfg->database());
@@ -36,7 +36,7 @@ TEST_P(SuiteSchemaTest, BootstrapCreatesWhatIsMissingOnceAndRecordsTheVersion)
 
     // Every database was reached and versioned.
     for (const QString &name : SuiteSchema::databases()) {
-        auto connection = SqlConnection::open(SuiteSchema::withInitialCatalog(connectionString(QStringLiteral("CFG")), name));
+        auto connection = SqlConnection::open(SuiteSchema::withInitialCatalog(ownerConnectionString(QStringLiteral("CFG")), name));
         QSqlQuery version(connection->database());
         ASSERT_TRUE(version.exec(QStringLiteral("SELECT count(*) FROM schemaversion")));
         ASSERT_TRUE(version.next());
@@ -46,7 +46,7 @@ TEST_P(SuiteSchemaTest, BootstrapCreatesWhatIsMissingOnceAndRecordsTheVersion)
 
 TEST_P(SuiteSchemaTest, AChangedScriptRunsAgainOverExistingTables)
 {
-    auto cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto cfg = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     EXPECT_TRUE(SuiteSchema::bootstrap(*cfg));
     // A stale record (an older script) makes the whole script run again without harm.
     cfg->execute(QStringLiteral("UPDATE schemaversion SET scripthash = 'old'"));
@@ -70,7 +70,7 @@ TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
         QStringLiteral("INSERT INTO receipts VALUES ('R3', 'T3', NULL, '2015-01-31T10:20:30', 0, NULL)"),
         QStringLiteral("INSERT INTO receipts VALUES ('R4', 'T4', NULL, '2015-01-31 08:00:00', NULL, NULL)"),
     });
-    auto tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    auto tamor = SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")));
     EXPECT_TRUE(SuiteSchema::bootstrap(*tamor));
 
     Dataset receipts;

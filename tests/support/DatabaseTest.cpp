@@ -1,9 +1,12 @@
 #include "support/DatabaseTest.h"
 
+#include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqliteText.h"
+#include "suite/SuiteSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,6 +62,8 @@ TestPgServer TestPgServer::fromEnvironment()
     pg.host = qEnvironmentVariable("TAMORIX_PG_HOST", QStringLiteral("127.0.0.1"));
     pg.port = qEnvironmentVariableIntValue("TAMORIX_PG_PORT");
     pg.user = qEnvironmentVariable("TAMORIX_PG_USER", QStringLiteral("postgres"));
+    pg.appUser = qEnvironmentVariable("TAMORIX_PG_APP_USER", QStringLiteral("tamorix_app"));
+    pg.appPassword = qEnvironmentVariable("TAMORIX_PG_APP_PASSWORD");
     return pg;
 }
 
@@ -106,11 +111,42 @@ QString DatabaseTest::dataFolder() const
 QString DatabaseTest::connectionString(const QString &suiteDatabase) const
 {
     if (!isPostgres())
+        return ownerConnectionString(suiteDatabase);
+    return postgresConnectionString(m_pg.appUser, m_pg.appPassword, suiteDatabase);
+}
+
+QString DatabaseTest::ownerConnectionString(const QString &suiteDatabase) const
+{
+    if (!isPostgres())
         return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(dataFolder(), suiteDatabase.toLower());
-    return QStringLiteral("Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4;Initial Catalog=%5")
-        .arg(m_pg.host)
-        .arg(m_pg.port)
-        .arg(m_pgDatabase, m_pg.user, suiteDatabase.toLower());
+    return postgresConnectionString(m_pg.user, QString(), suiteDatabase);
+}
+
+QString DatabaseTest::ownerServerConnectionString() const
+{
+    return isPostgres() ? postgresConnectionString(m_pg.user, QString(), QString()) : QString();
+}
+
+QString DatabaseTest::postgresConnectionString(const QString &user, const QString &password,
+                                               const QString &suiteDatabase) const
+{
+    QString text = QStringLiteral("Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4")
+                       .arg(m_pg.host)
+                       .arg(m_pg.port)
+                       .arg(m_pgDatabase, user);
+    if (!password.isEmpty())
+        text += QStringLiteral(";Password=") + password;
+    if (!suiteDatabase.isEmpty())
+        text += QStringLiteral(";Initial Catalog=") + suiteDatabase.toLower();
+    return text;
+}
+
+void DatabaseTest::createSuiteSchema(const QStringList &suiteDatabases)
+{
+    for (const QString &name : suiteDatabases.isEmpty() ? SuiteSchema::databases() : suiteDatabases) {
+        auto connection = SqlConnection::open(ownerConnectionString(name));
+        SuiteSchema::bootstrap(*connection);
+    }
 }
 
 QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
@@ -136,8 +172,14 @@ QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
     db.setDatabaseName(m_pgDatabase);
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema)))
-        << query.lastError().text().toStdString();
+    // A schema the suite's scripts did not make: the application may use it, as theirs.
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = '%1'").arg(schema)));
+    if (!query.next()) {
+        EXPECT_TRUE(query.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema)))
+            << query.lastError().text().toStdString();
+        EXPECT_TRUE(query.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, m_pg.appUser)))
+            << query.lastError().text().toStdString();
+    }
     EXPECT_TRUE(query.exec(QStringLiteral("SET search_path TO %1, public").arg(schema)))
         << query.lastError().text().toStdString();
     return db;
@@ -145,8 +187,17 @@ QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
 
 void DatabaseTest::execRaw(const QString &suiteDatabase, const QStringList &statements)
 {
+    static const QRegularExpression created(
+        QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z0-9_.\"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     QSqlDatabase db = rawConnection(suiteDatabase);
     QSqlQuery query(db);
-    for (const QString &sql : statements)
+    for (const QString &sql : statements) {
         ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        const QRegularExpressionMatch match = created.match(sql);
+        if (isPostgres() && match.hasMatch()) {
+            const QString grant = QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(match.captured(1), m_pg.appUser);
+            ASSERT_TRUE(query.exec(grant)) << grant.toStdString() << ": " << query.lastError().text().toStdString();
+        }
+    }
 }

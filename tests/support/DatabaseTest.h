@@ -13,13 +13,16 @@ enum class TestEngine { SQLite, PostgreSQL };
 std::string testEngineName(const ::testing::TestParamInfo<TestEngine> &info);
 
 // Where the private PostgreSQL cluster of scripts/test listens (TAMORIX_PG_HOST, TAMORIX_PG_PORT,
-// TAMORIX_PG_USER). Unset outside scripts/test: PostgreSQL tests are then skipped, except under
-// CI, where they fail.
+// TAMORIX_PG_USER) and the application's login (TAMORIX_PG_APP_USER, default tamorix_app;
+// TAMORIX_PG_APP_PASSWORD, default none). Unset outside scripts/test: PostgreSQL tests are then
+// skipped, except under CI, where they fail.
 struct TestPgServer
 {
     QString host;
     int port = 0;
-    QString user;
+    QString user; // the suite's owner: creates the schemas, arranges and checks data
+    QString appUser;
+    QString appPassword;
     bool available() const { return port > 0; }
     static TestPgServer fromEnvironment();
 };
@@ -29,8 +32,12 @@ struct TestPgServer
 // a new database on the test cluster (one schema per suite database), dropped afterwards.
 // The data folder exists on both engines (lock files, demo files).
 //
+// On PostgreSQL the program's connections (connectionString) log in as the application role, as
+// a site runs the program, so a grant the program lacks fails the test; the suite is created,
+// and data arranged and checked, as its owner (ownerConnectionString, rawConnection, execRaw).
+//
 //     class MyTest : public DatabaseTest {};
-//     TEST_P(MyTest, Something) { ... connectionString("CFG") ... }
+//     TEST_P(MyTest, Something) { createSuiteSchema({"CFG"}); ... connectionString("CFG") ... }
 //     TAMORIX_BOTH_ENGINES(MyTest);
 class DatabaseTest : public ::testing::TestWithParam<TestEngine>
 {
@@ -41,10 +48,18 @@ protected:
     TestEngine engine() const { return GetParam(); }
     bool isPostgres() const { return engine() == TestEngine::PostgreSQL; }
 
-    // The suite's name=value connection string for one suite database, e.g.
+    // The program's name=value connection string for one suite database, e.g.
     // "Provider=SQLite;Data Source=/tmp/x;Initial Catalog=cfg" or
-    // "Provider=PostgreSQL;Server=127.0.0.1;Port=5544;Database=tmx_1_2;User ID=postgres;Initial Catalog=cfg".
+    // "Provider=PostgreSQL;Server=127.0.0.1;Port=5544;Database=tmx_1_2;User ID=tamorix_app;Initial Catalog=cfg".
     QString connectionString(const QString &suiteDatabase) const;
+    // The same as the suite's owner (on SQLite the same string): for creating and arranging.
+    QString ownerConnectionString(const QString &suiteDatabase) const;
+    // The owner's connection string without Initial Catalog ("" on SQLite): the demo suite's
+    // --postgres argument.
+    QString ownerServerConnectionString() const;
+
+    // Creates the suite databases (all when none are named) with the schema scripts, as the owner.
+    void createSuiteSchema(const QStringList &suiteDatabases = {});
 
     // The temporary folder of this test: the SQLite data folder, and scratch space on both.
     QString dataFolder() const;
@@ -53,14 +68,19 @@ protected:
     QString pgDatabaseName() const { return m_pgDatabase; }
     const TestPgServer &pgServer() const { return m_pg; }
 
-    // A plain Qt connection to one suite database, for arranging fixtures and checking results
-    // independently of the code under test. Owned by the fixture, removed at tear-down.
+    // A plain Qt connection to one suite database as its owner, for arranging fixtures and
+    // checking results independently of the code under test. Owned by the fixture, removed at
+    // tear-down. On PostgreSQL a schema it has to create is made usable by the application role.
     QSqlDatabase rawConnection(const QString &suiteDatabase);
 
-    // Runs statements on rawConnection(suiteDatabase); fails the test on the first error.
+    // Runs statements on rawConnection(suiteDatabase); fails the test on the first error. A
+    // table or view a statement creates is granted to the application role (select, insert,
+    // update, delete), as the suite's scripts grant theirs.
     void execRaw(const QString &suiteDatabase, const QStringList &statements);
 
 private:
+    QString postgresConnectionString(const QString &user, const QString &password, const QString &suiteDatabase) const;
+
     std::unique_ptr<QTemporaryDir> m_folder;
     TestPgServer m_pg;
     QString m_pgDatabase;

@@ -15,6 +15,8 @@ CREATE TABLE IF NOT EXISTS connectlib (
     helpfile citext,
     logfile citext
 );
+-- Programs read their connection strings; only the suite's administrator changes them.
+GRANT SELECT ON cfg.connectlib TO tamorix_app;
 
 -- CFG: agencies, shared settings, number allocation and the juvenile-age test.
 
@@ -163,6 +165,7 @@ BEGIN
 END
 $fn$;
 
+REVOKE ALL ON FUNCTION cfg.kvsp_getnextnumber(text, text, text, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION cfg.kvsp_getnextnumber(text, text, text, text) TO tamorix_app;
 
 -- CFG: units, logos, area code, choice lists, divisions, courts, property types and the

@@ -478,9 +478,12 @@ BEGIN
 END
 $fn$;
 
--- The application role reads and writes every table of the module.
+-- The application role reads and writes the module's tables (not the schema's bookkeeping).
 GRANT USAGE ON SCHEMA tamor TO tamorix_app;
-GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tamor TO tamorix_app;
+GRANT SELECT, INSERT, UPDATE, DELETE ON tamor.receipts, tamor.dockets, tamor.levy, tamor.levyexp, tamor.levydep,
+    tamor.levypay, tamor.levyint, tamor.subjects, tamor.receiptfee, tamor.attorneys, tamor.statustypes,
+    tamor.svctypes, tamor.tamorlookup, tamor.tamorprocesstypes, tamor.nextno, tamor.templates,
+    tamor.tamorattachments TO tamorix_app;
 
 -- Search-bar indexes: the columns the document and execution search bars search by typed prefix
 -- or date range. citext's ILIKE cannot use a btree index: a typed prefix is searched as a LIKE on

@@ -11,7 +11,7 @@
 
 CREATE TABLE IF NOT EXISTS users (
     uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    username TEXT NOT NULL UNIQUE COLLATE UNOCASE CHECK (length(username) <= 15),
+    username VARCHAR(15) NOT NULL UNIQUE COLLATE UNOCASE CHECK (length(username) <= 15),
     perno TEXT COLLATE UNOCASE,
     windowsusername TEXT COLLATE UNOCASE,
     usewindowsauthentication INTEGER NOT NULL DEFAULT 0,

@@ -47,7 +47,7 @@ protected:
     {
         if (!isPostgres())
             return QString();
-        return connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0);
+        return ownerServerConnectionString();
     }
 
     // A data module created as start-up creates it (errors fail the test instead of being shown).

@@ -29,10 +29,7 @@ void SearchFixture::SetUp()
         return;
     FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy"));
     SetAgencyAbbreviationSource([] { return QStringLiteral("AB"); });
-    for (const QString &name : {QStringLiteral("KVADMIN"), QStringLiteral("TAMOR"), QStringLiteral("EMPMAST")}) {
-        auto connection = SqlConnection::open(connectionString(name));
-        SuiteSchema::bootstrap(*connection);
-    }
+    createSuiteSchema({QStringLiteral("KVADMIN"), QStringLiteral("TAMOR"), QStringLiteral("EMPMAST")});
     tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     empMastConnection = SqlConnection::open(connectionString(QStringLiteral("EMPMAST")));
 

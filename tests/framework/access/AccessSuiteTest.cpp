@@ -17,11 +17,7 @@ void AccessSuiteTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     installSuiteRoutines();
-    for (const QString &name : {QStringLiteral("kvadmin"), QStringLiteral("empmast"), QStringLiteral("cfg"),
-                                QStringLiteral("useraccess")}) {
-        auto connection = SqlConnection::open(connectionString(name));
-        SuiteSchema::bootstrap(*connection);
-    }
+    createSuiteSchema({QStringLiteral("kvadmin"), QStringLiteral("empmast"), QStringLiteral("cfg"), QStringLiteral("useraccess")});
     for (const char *program : {"UserAccess", "EmpMast", "Cfg"}) {
         const QString id = QString::fromLatin1(program);
         exec(QStringLiteral("cfg"), QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial) VALUES (?, ?, 0)"),

@@ -8,6 +8,7 @@
 #include "support/ErrorBoxRecorder.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -149,6 +150,33 @@ TEST_P(DmAccessTest, UserNameIsCutToTheColumnWidth)
     TdtmAccess &access = createModule();
     loginAnswers = {{true, QStringLiteral("ABCDEFGHIJKLMNOPQR"), QStringLiteral("TAMOR2024")}};
     EXPECT_EQ(access.Login(kCaption, true), QStringLiteral("ABCDEFGHIJKLMNO"));
+    EXPECT_TRUE(timedMessages.isEmpty());
+}
+
+// The longest login name is the width the schema declares for Users.UserName, read through the
+// dataset layer: a wider column lets a longer name through uncut.
+TEST_P(DmAccessTest, TheLoginNameWidthComesFromTheColumn)
+{
+    if (isPostgres()) {
+        execRaw(QStringLiteral("empmast"), {QStringLiteral("ALTER TABLE users DROP CONSTRAINT users_username_check"),
+                                            QStringLiteral("ALTER TABLE users ADD CHECK (char_length(username) <= 20)")});
+    } else {
+        execRaw(QStringLiteral("empmast"),
+                {QStringLiteral("ALTER TABLE users RENAME TO users_narrow"),
+                 QStringLiteral("CREATE TABLE users (uniquekey TEXT NOT NULL PRIMARY KEY, username VARCHAR(20) NOT NULL UNIQUE "
+                                "COLLATE UNOCASE, perno TEXT, windowsusername TEXT, usewindowsauthentication INTEGER NOT NULL DEFAULT 0, "
+                                "encryptedpassword TEXT, pwdlastchanged DATETIME, pwdchangenow INTEGER NOT NULL DEFAULT 0, "
+                                "failedloginattempts INTEGER NOT NULL DEFAULT 0, lockeduntil DATETIME, disabled INTEGER NOT NULL DEFAULT 0)"),
+                 QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                                "SELECT uniquekey, username, perno, encryptedpassword, pwdlastchanged FROM users_narrow")});
+    }
+    execRaw(QStringLiteral("empmast"),
+            {QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                            "SELECT 'u000000000000000000009', 'ABCDEFGHIJKLMNOPQRST', '1009', encryptedpassword, pwdlastchanged "
+                            "FROM users WHERE username = 'CLERK'")});
+    TdtmAccess &access = createModule();
+    loginAnswers = {{true, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"), QStringLiteral("TAMOR2024")}};
+    EXPECT_EQ(access.Login(kCaption, true), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     EXPECT_TRUE(timedMessages.isEmpty());
 }
 
@@ -510,6 +538,43 @@ TEST_P(DmAccessTest, ProgramNameSetBeforeCreationIsRefused)
     EXPECT_EQ(boxes.messages, QStringList{QStringLiteral("One of the dmAccess.TKvSQLDatabase components has the "
                                                          "ProgramName field set at Design Time.  Please remove.")});
     boxes.messages.clear();
+}
+
+// A ConnectLib that cannot be read stops creation part-way (the error is shown, start-up goes
+// on); every later access-level question then raises an ordinary error naming why.
+TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
+{
+    execRaw(QStringLiteral("cfg"), {QStringLiteral("ALTER TABLE connectlib RENAME TO connectlib_gone")});
+    TdtmAccess &access = createModule();
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages.at(0).startsWith(QStringLiteral("Cannot read the settings of program 'Cfg' from ConnectLib: ")))
+        << boxes.messages.at(0).toStdString();
+    boxes.messages.clear();
+
+    const QString suite = QStringLiteral("DAV_TAMOR"), tamor = QStringLiteral("TAMOR"), section = QStringLiteral("TAMORENF");
+    const std::vector<std::function<QString()>> questions = {
+        [&] { return access.GetLoginPERNO(QStringLiteral("CLERK")); },
+        [&] { return access.GetAccessLevelByPerNo(QStringLiteral("1001"), suite, tamor, section); },
+        [&] { return access.GetAccessLevel(QStringLiteral("CLERK"), suite, tamor, section); },
+    };
+    for (const auto &question : questions) {
+        try {
+            question();
+            ADD_FAILURE() << "answered without its helper";
+        } catch (const EDatabaseError &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("User access is not available: the user-access module could "
+                                                                 "not be set up (Cannot read the settings of program 'Cfg'")))
+                << error.message().toStdString();
+        }
+    }
+    // The agency questions look up the user's agency first, on a connection that never got its
+    // program name: an ordinary database error too.
+    EXPECT_THROW(access.GetAccessLevelByAgency(QStringLiteral("CLERK"), suite, tamor, section, QStringLiteral("HCSO")),
+                 EDatabaseError);
+    EXPECT_THROW(access.GetAccessLevelByReportNumber(QStringLiteral("CLERK"), suite, tamor, section, QStringLiteral("HCSO26TMR000001")),
+                 EDatabaseError);
+    // With nobody to ask about, the answer needs no helper.
+    EXPECT_EQ(access.GetAccessLevel(QString(), suite, tamor, section), QStringLiteral("XX"));
 }
 
 TAMORIX_BOTH_ENGINES(DmAccessTest);

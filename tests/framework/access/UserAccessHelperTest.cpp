@@ -72,10 +72,9 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        createSuiteSchema({QStringLiteral("EMPMAST"), QStringLiteral("USERACCESS")});
         empMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
         userAccess.SetConnectString(connectionString(QStringLiteral("USERACCESS")));
-        SuiteSchema::bootstrap(empMast.connection());
-        SuiteSchema::bootstrap(userAccess.connection());
         run(empMast, QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES "
                                     "('u000000000000000000001', 'JSmith', ' e100'), "
                                     "('u000000000000000000002', 'NoPerNo', NULL)"));

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -104,6 +106,27 @@ TEST_F(StartupTest, CreationCallAssignsTheGlobalBeforeTheHandlerAndDestroysInRev
     EXPECT_EQ(frmMainGlobal, nullptr);
     EXPECT_EQ(frmSecondGlobal, nullptr);
     EXPECT_EQ(forms.MainForm(), nullptr);
+}
+
+// A caller's variable may end before the forms do (a test's local declared after them): the
+// forms' destructor frees the object without writing to the variable.
+TEST_F(StartupTest, TheDestructorNeverWritesToTheCallersVariables)
+{
+    // The variable's storage outlives the variable here, as a finished stack frame's does, so
+    // a late write would show.
+    alignas(frmSecond *) unsigned char storage[sizeof(frmSecond *)];
+    frmSecond *&variable = *new (storage) frmSecond *(nullptr);
+    frmSecond *created = nullptr;
+    {
+        ApplicationForms forms;
+        created = forms.CreateForm(variable);
+        ASSERT_EQ(variable, created);
+        events.clear();
+    }
+    EXPECT_EQ(events, QStringList{QStringLiteral("destroy frmSecond")});
+    frmSecond *left = nullptr;
+    std::memcpy(&left, storage, sizeof left);
+    EXPECT_EQ(left, created) << "the destructor wrote to a variable that may be gone";
 }
 
 TEST_F(StartupTest, CreationHandlerErrorIsShownAndStartupGoesOn)

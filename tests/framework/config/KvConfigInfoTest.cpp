@@ -19,8 +19,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        auto cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
-        SuiteSchema::bootstrap(*cfg);
+        // The programs' connections below reach these.
+        createSuiteSchema({QStringLiteral("CFG"), QStringLiteral("TAMOR"), QStringLiteral("MNI")});
         writeIni(connectionString(QStringLiteral("CFG")));
         SuiteIniProbes probes;
         probes.programFile = [this] { return dataFolder() + QStringLiteral("/Suite/TOLLVIK.APP/Tamorix/tamorix"); };
@@ -44,7 +44,7 @@ protected:
     void addProgram(const QString &programId, const QString &connString, bool useInitial,
                     const QString &helpFile = QString(), const QString &logFile = QString())
     {
-        auto cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+        auto cfg = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
         QSqlQuery query(cfg->database());
         query.prepare(QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) VALUES (?, ?, ?, ?, ?)"));
         query.addBindValue(programId);
@@ -57,7 +57,7 @@ protected:
 
     void updateConnString(const QString &programId, const QString &connString)
     {
-        auto cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+        auto cfg = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
         QSqlQuery query(cfg->database());
         query.prepare(QStringLiteral("UPDATE connectlib SET connstring = ? WHERE programid = ?"));
         query.addBindValue(connString);

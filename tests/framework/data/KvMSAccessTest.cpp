@@ -69,8 +69,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        auto admin = SqlConnection::open(connectionString(QStringLiteral("KVADMIN")));
-        SuiteSchema::bootstrap(*admin);
+        createSuiteSchema({QStringLiteral("KVADMIN")});
         execRaw(QStringLiteral("TAMOR"),
                 {QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, receiptno VARCHAR(20) NOT NULL, amount INTEGER)"),
                  QStringLiteral("INSERT INTO receipts VALUES ('K1', 'R1   ', 10)"),

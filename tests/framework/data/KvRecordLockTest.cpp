@@ -122,8 +122,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        auto admin = SqlConnection::open(connectionString(QStringLiteral("KVADMIN")));
-        SuiteSchema::bootstrap(*admin);
+        createSuiteSchema({QStringLiteral("KVADMIN"), QStringLiteral("TAMOR")});
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     }
     void TearDown() override
@@ -390,8 +389,8 @@ TEST_P(RecordLockTest, TheApplicationRoleLocksAndReadsHolders)
 {
     if (!isPostgres())
         GTEST_SKIP() << "PostgreSQL roles only";
-    const QString appRole = connectionString(QStringLiteral("TAMOR"))
-                                .replace(QStringLiteral("User ID=") + pgServer().user, QStringLiteral("User ID=tamorix_app"));
+    const QString appRole = connectionString(QStringLiteral("TAMOR"));
+    ASSERT_NE(appRole.indexOf(QStringLiteral("User ID=tamorix_app")), -1);
     LockHolderProcess holder(appRole);
     ASSERT_TRUE(holder.isReady());
     ASSERT_EQ(holder.send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));

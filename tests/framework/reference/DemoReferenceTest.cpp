@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<DemoSuite> createSuite()
     {
         const QString postgres = isPostgres()
-                                     ? connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0)
+                                     ? ownerServerConnectionString()
                                      : QString();
         auto suite = std::make_unique<DemoSuite>(dataFolder() + QStringLiteral("/demo"), postgres);
         suite->create({{QStringLiteral("employees"), fillDemoEmployees},

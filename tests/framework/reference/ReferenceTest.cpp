@@ -17,7 +17,7 @@ void ReferenceTest::SetUp()
         return;
     installSuiteRoutines();
     const QString postgres = isPostgres()
-                                 ? connectionString(QStringLiteral("CFG")).section(QStringLiteral(";Initial Catalog"), 0, 0)
+                                 ? ownerServerConnectionString()
                                  : QString();
     suite = std::make_unique<DemoSuite>(dataFolder() + QStringLiteral("/suite"), postgres);
     suite->create({});

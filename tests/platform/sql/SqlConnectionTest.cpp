@@ -25,9 +25,11 @@ protected:
     QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNOCASE"); }
 };
 
+// Creating schemas and tables, and running scripts, is the owner's use of a connection (the
+// schema bootstrap's); the program's role may do neither.
 TEST_P(SqlConnectionTest, OpensItsOwnSuiteDatabase)
 {
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     EXPECT_EQ(connection->suiteDatabase(), QStringLiteral("cfg"));
     EXPECT_EQ(connection->dialect().name(), isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
     connection->execute(QStringLiteral("CREATE TABLE probe (id INTEGER)"));
@@ -148,7 +150,7 @@ TEST_P(SqlConnectionTest, ApplicationNameReachesTheServer)
     if (!isPostgres())
         GTEST_SKIP() << "SQLite has no sessions to name";
     const QString name = QStringLiteral("Tamorix O'Neil \\ demo");
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
     EXPECT_EQ(column(*connection, QStringLiteral("SHOW application_name")), QStringList{name});
 }
 
@@ -160,7 +162,7 @@ TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
     } catch (const EDatabaseError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("Provider=SQLite or Provider=PostgreSQL")));
     }
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     try {
         connection->execute(QStringLiteral("SELECT * FROM no_such_table"));
         FAIL() << "ran";
@@ -171,7 +173,7 @@ TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
 
 TEST_P(SqlConnectionTest, ScriptsRunWholeAndTransactionsRollBack)
 {
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     connection->executeScript(QStringLiteral("CREATE TABLE a (id INTEGER);\n-- comment; with a semicolon\n"
                                              "CREATE TABLE b (id INTEGER);\nINSERT INTO a VALUES (1);"));
     EXPECT_EQ(column(*connection, QStringLiteral("SELECT id FROM a")), QStringList{QStringLiteral("1")});
@@ -204,7 +206,7 @@ void registerAnswer(sqlite3 *handle)
 // queries give, and "?" inside literals, quoted names and comments stays a question mark.
 TEST_P(SqlConnectionTest, SecretValuesQueryRoundTripsItsValues)
 {
-    auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG"))); // makes a table
     connection->execute(isPostgres()
                             ? QStringLiteral("CREATE TABLE secrets (n integer, big bigint, t text, d timestamp, b bytea, m numeric(19,4))")
                             : QStringLiteral("CREATE TABLE secrets (n INTEGER, big INTEGER, t TEXT, d TEXT, b BLOB, m NUMERIC(19,4))"));

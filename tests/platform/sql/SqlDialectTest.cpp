@@ -13,7 +13,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        m_connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+        // The tests make tables of their own: the owner's connection.
+        m_connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
     }
     void TearDown() override
     {

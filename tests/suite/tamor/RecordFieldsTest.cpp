@@ -118,8 +118,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        createSuiteSchema({QStringLiteral("TAMOR")});
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
-        SuiteSchema::bootstrap(*tamor);
         run(QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, servicecost, receivedate) "
                            "VALUES ('R1', 'HCSO15TMR00001', 1234.5, NULL)"));
         run(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L1', 'L15-0001')"));

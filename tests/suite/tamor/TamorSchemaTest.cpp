@@ -17,8 +17,8 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        createSuiteSchema({QStringLiteral("TAMOR")});
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
-        SuiteSchema::bootstrap(*tamor);
     }
 
     QSqlQuery run(const QString &sql, const QVariantList &values = {})
@@ -56,7 +56,7 @@ TEST_P(TamorSchemaTest, SeedRowsANewDatabaseNeeds)
     EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM svctypes")).toInt(), 0);
 
     // A second run of the script adds nothing.
-    tamor->executeScript(SuiteSchema::script(QStringLiteral("tamor"), tamor->isPostgres()));
+    SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")))->executeScript(SuiteSchema::script(QStringLiteral("tamor"), tamor->isPostgres()));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM nextno")).toInt(), 2);
 }

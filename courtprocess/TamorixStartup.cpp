@@ -1,11 +1,9 @@
-#include "courtprocess/TamorixProgram.h"
+#include "courtprocess/TamorixStartup.h"
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
 #include "framework/access/dmAccess.h"
-#include "framework/app/ApplicationForms.h"
 #include "framework/app/utDisableProcessWindowsGhosting.h"
-#include "framework/errors/TollvikEurekaProcs7.h"
 #include "framework/forms/KvApplicationInfo.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/reference/KvAccessUserInfo.h"
@@ -14,12 +12,24 @@
 #include "framework/reference/dmMastCfg.h"
 #include "framework/search/KvSearchLib.h"
 #include "framework/search/KvSoundex.h"
+#include "platform/system/VersionInfo.h"
 #include "suite/routines/SuiteRoutines.h"
 
-std::vector<ProgramModule> TamorixProgramModules()
+#include <QCoreApplication>
+
+void SetTamorixApplicationFacts()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tamorix"));
+    QCoreApplication::setApplicationVersion(VersionInfo::program().fileVersion());
+}
+
+std::vector<ProgramModule> TamorixProgramModules(std::function<TollvikEurekaProcs7::Setup()> crashReportSetup)
 {
     return {
-        {QStringLiteral("TollvikEurekaProcs7"), [] { TollvikEurekaProcs7::Initialize(); },
+        {QStringLiteral("TollvikEurekaProcs7"),
+         [crashReportSetup] {
+             TollvikEurekaProcs7::Initialize(crashReportSetup ? crashReportSetup() : TollvikEurekaProcs7::Setup());
+         },
          TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
         {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
@@ -48,4 +58,3 @@ std::vector<StartupStep> TamorixStartupSteps()
         {QStringLiteral("User Interface"), {}},
     };
 }
-
