@@ -100,7 +100,13 @@ TEST_P(DatasetTest, AColumnAddedSinceTheLastOpenIsWrittenBack)
 {
     openReceipts();
     dataset.close();
-    connection->execute(QStringLiteral("ALTER TABLE receipts ADD COLUMN courtname VARCHAR(40)"));
+    // The table's owner alters it on PostgreSQL; on SQLite the dataset's own connection, since
+    // Qt's driver cannot read a statement that SQLite prepared again with more columns.
+    const QString alter = QStringLiteral("ALTER TABLE receipts ADD COLUMN courtname VARCHAR(40)");
+    if (isPostgres())
+        execRaw(QStringLiteral("TAMOR"), {alter});
+    else
+        connection->execute(alter);
     dataset.open();
     dataset.edit();
     dataset.fieldByName(QStringLiteral("courtname")).setValue(QStringLiteral("CIRCUIT"));
