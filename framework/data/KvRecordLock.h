@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ public:
                          std::optional<RecordLockDetails> *holder) = 0;
     // Throws EDatabaseError when the release fails.
     virtual void unlock(const QString &name) = 0;
+    // After the connection's transaction ended and the releases it held back were made.
+    virtual void transactionEnded() {}
 };
 
 // The lock registry of one connection (one per connection, living as long as it). It remembers
@@ -83,6 +86,7 @@ public:
 
 private:
     RecordLocks(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider);
+    bool take(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder);
     void release(const QString &name);
 
     struct Held
@@ -99,32 +103,53 @@ private:
 
 // PostgreSQL: pg_try_advisory_lock on the first 8 bytes of the name's SHA-256 is the
 // test-and-set; the holder's details are upserted into the unlogged table kvadmin.recordlocks
-// with its backend's pid and start time and read back only while that backend holds the
-// advisory lock. The lock dies with the session: a killed client's socket closes at once, and
-// the server's own TCP keepalives on the session notice a client lost with its network.
+// with its backend's pid and start time, by the statement that takes the lock, and are read
+// back only while that backend holds the advisory lock. A take and a release are one statement
+// each, prepared once per connection; the release writes nothing (the row, no longer trusted,
+// stays until the lock is taken again or the session ends). The lock dies with the session: a
+// killed client's socket closes at once, and the server's own TCP keepalives on the session
+// notice a client lost with its network.
+//
+// Inside a client transaction the details are seen by others at its commit; they are written
+// again when it ends, so a rollback does not take them from a lock that is still held.
 class PostgresRecordLocks : public RecordLockProvider
 {
 public:
-    explicit PostgresRecordLocks(SqlConnection &connection) : m_connection(connection) {}
+    explicit PostgresRecordLocks(SqlConnection &connection);
+    ~PostgresRecordLocks() override;
 
     bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
     void unlock(const QString &name) override;
+    void transactionEnded() override;
 
     // The advisory lock key of a lock name.
     static qint64 lockKey(const QString &name);
 
 private:
-    std::optional<RecordLockDetails> readHolder(const QString &name, qint64 key);
     void prepareSession();
+    bool take(const QString &name, const RecordLockDetails &details);
+    std::optional<RecordLockDetails> readHolder(const QString &name);
+    void writeDetails(const QString &name, const RecordLockDetails &details);
 
     SqlConnection &m_connection;
     bool m_sessionPrepared = false;
+    QString m_backendStart; // as text, exact to the microsecond
+    QSqlQuery m_take;
+    std::optional<RecordLockDetails> m_takePreparedFor; // whose session values m_take holds
+    QSqlQuery m_readHolder;
+    QSqlQuery m_release;
+    QHash<QString, RecordLockDetails> m_takenInTransaction;
 };
 
 // SQLite: one file per lock in the folder "recordlocks" beside the database files, locked with
 // flock(LOCK_EX | LOCK_NB) on its own open file description, so two connections of one process
-// exclude each other too; the holder's details are written inside and trusted only while the
-// process they name (pid and start time) lives. Local file systems only.
+// exclude each other too. Each of a connection's files is locked from its making to its end
+// under a name of its own (".spare-<pid>-<n>"); a take writes the holder's details into such a
+// spare file and then gives it the lock's name as a second name (link), so whoever finds the
+// name finds the details, and a release removes that name again. A take and release thus make
+// and remove no file. Details are trusted only while the process they name (pid and start
+// time) lives; files a dead process left are removed by the next taker. Local file systems with
+// hard links only.
 class SqliteRecordLocks : public RecordLockProvider
 {
 public:
@@ -139,8 +164,26 @@ public:
     QString lockFilePath(const QString &name) const;
 
 private:
+    struct LockFile
+    {
+        int fd = -1; // holds the flock as long as the file lives
+        QByteArray ownPath;
+        QByteArray lockPath; // while it holds a lock
+        qsizetype size = 0; // of the text in it
+    };
+
+    QByteArray lockFile(const QString &name) const;
+    // Writes the details into the spare, made on first use.
+    void writeSpare(const QByteArray &details);
+    LockFile newSpare();
+    static void discard(LockFile &file);
+    void removeDeadSpares() const;
+
     QString m_folder;
-    QHash<QString, int> m_files; // lock name -> open descriptor holding the flock
+    QByteArray m_folderPath;
+    LockFile m_spare; // fd -1 while there is none
+    bool m_deadSparesRemoved = false;
+    QHash<QString, LockFile> m_files;
 };
 
 // The start time of a process (field 22 of /proc/<pid>/stat, clock ticks since boot); empty

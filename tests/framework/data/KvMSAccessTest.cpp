@@ -328,6 +328,7 @@ TEST_P(KvMSAccessTest, TheLockFollowsEditPostCancelAndClose)
     log.clear();
     q.next();
     fake->refused << QStringLiteral("LOCK-TAMOR.RECEIPTS.K2");
+    fake->refusedBy = RecordLockDetails::ofThisProcess(QStringLiteral("TAMOR"), QStringLiteral("Receipts"), QStringLiteral("K2"));
     EXPECT_THROW(q.edit(), EKvDBLockError);
     EXPECT_EQ(q.state(), Dataset::State::Browse);
     EXPECT_TRUE(q.LockTableName().isEmpty());

@@ -14,8 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -114,6 +116,63 @@ TEST(ProcessStartTime, NamesLiveProcessesOnly)
     EXPECT_TRUE(processStartTime(gone.processId()).isEmpty());
 }
 
+// Answers each attempt from a script: "free" takes the lock, "named" refuses naming a holder,
+// "unnamed" refuses without details; the last answer repeats.
+class ScriptedLockProvider : public RecordLockProvider
+{
+public:
+    explicit ScriptedLockProvider(QStringList script, int *attempts) : m_script(std::move(script)), m_attempts(attempts) {}
+
+    bool tryLock(const QString &, const RecordLockDetails &, std::optional<RecordLockDetails> *holder) override
+    {
+        const QString answer = m_script.value(qMin(*m_attempts, m_script.size() - 1));
+        ++*m_attempts;
+        if (answer == QLatin1String("named"))
+            *holder = sampleDetails();
+        return answer == QLatin1String("free");
+    }
+    void unlock(const QString &) override {}
+
+private:
+    QStringList m_script;
+    int *m_attempts;
+};
+
+TEST(RecordLocks, ARefusalWithoutTheHoldersDetailsIsTriedAgainForAMoment)
+{
+    struct Case
+    {
+        QStringList script;
+        bool taken;
+        bool named;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("named")}, false, true},
+        {{QStringLiteral("unnamed"), QStringLiteral("unnamed"), QStringLiteral("named")}, false, true},
+        {{QStringLiteral("unnamed"), QStringLiteral("free")}, true, false}, // the holder let go
+        {{QStringLiteral("unnamed")}, false, false}, // a holder that left no details
+    };
+    QTemporaryDir folder;
+    auto connection = SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path()));
+    const int owner = 0;
+    for (const Case &c : cases) {
+        int attempts = 0;
+        auto locks = RecordLocks::install(*connection, std::make_unique<ScriptedLockProvider>(c.script, &attempts));
+        const QString script = c.script.join(QLatin1Char(' '));
+        try {
+            locks->lock(&owner, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k"));
+            EXPECT_TRUE(c.taken) << script.toStdString();
+        } catch (const EKvDBLockError &error) {
+            EXPECT_FALSE(c.taken) << script.toStdString();
+            EXPECT_EQ(error.UserName(), c.named ? QStringLiteral("jdoe") : QString()) << script.toStdString();
+        }
+        if (c.script.last() != QLatin1String("unnamed"))
+            EXPECT_EQ(attempts, c.script.size()) << script.toStdString();
+        else
+            EXPECT_GT(attempts, 1) << script.toStdString();
+    }
+}
+
 class RecordLockTest : public DatabaseTest
 {
 protected:
@@ -174,6 +233,12 @@ TEST_P(RecordLockTest, AnotherProcessIsRefusedWithTheHoldersDetailsUntilItUnlock
 
     // The key keeps its case: another row.
     EXPECT_FALSE(tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("kx1")).has_value());
+    // Quotes, a backslash and a control character come back as the holder wrote them.
+    const QString oddKey = QStringLiteral("q\"b\\'%\tz");
+    ASSERT_EQ(holder->send(QStringLiteral("lock Receipts ") + oddKey), QStringLiteral("LOCKED"));
+    const auto refusedOdd = tryLock(&ownerA, QStringLiteral("Receipts"), oddKey);
+    ASSERT_TRUE(refusedOdd.has_value());
+    EXPECT_EQ(refusedOdd->UniqueKey(), oddKey);
 
     ASSERT_EQ(holder->send(QStringLiteral("unlock Receipts kX1")), QStringLiteral("UNLOCKED"));
     EXPECT_FALSE(tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("kX1")).has_value());
@@ -256,6 +321,21 @@ TEST_P(RecordLockTest, AReleaseInsideATransactionWaitsForItsEnd)
     }
 }
 
+TEST_P(RecordLockTest, ALockTakenInARolledBackTransactionStillNamesItsHolder)
+{
+    auto holder = startHolder();
+    auto locks = RecordLocks::of(*connection);
+    connection->beginTransaction();
+    locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+    connection->rollback();
+    ASSERT_EQ(locks->count(), 1);
+    const QString reply = holder->send(QStringLiteral("lock Receipts k1"));
+    ASSERT_TRUE(reply.startsWith(QStringLiteral("REFUSED "))) << reply.toStdString();
+    EXPECT_TRUE(LockHolderProcess::message(reply).contains(
+        QStringLiteral("     Program Name: ") + QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+        << LockHolderProcess::message(reply).toStdString();
+}
+
 TEST_P(RecordLockTest, EightProcessesRaceAndExactlyOneWinsEveryRound)
 {
     std::vector<std::unique_ptr<LockHolderProcess>> holders;
@@ -275,12 +355,38 @@ TEST_P(RecordLockTest, EightProcessesRaceAndExactlyOneWinsEveryRound)
                 winner = i;
                 ++winners;
             } else {
-                ASSERT_TRUE(reply.startsWith(QStringLiteral("REFUSED"))) << reply.toStdString();
+                ASSERT_TRUE(reply.startsWith(QStringLiteral("REFUSED "))) << reply.toStdString();
+                EXPECT_TRUE(LockHolderProcess::message(reply).contains(QStringLiteral("     Program Name: test_framework_data_helper")))
+                    << "round " << round << ": " << LockHolderProcess::message(reply).toStdString();
             }
         }
         ASSERT_EQ(winners, 1) << "round " << round;
         ASSERT_EQ(holders[size_t(winner)]->send(QStringLiteral("unlock Receipts ") + key), QStringLiteral("UNLOCKED"));
     }
+}
+
+TEST_P(RecordLockTest, EveryRefusalInAFreeRaceNamesItsHolder)
+{
+    // Eight processes take and release one row's lock as fast as they can until each has held
+    // it 50 times. A refusal that meets a holder between taking the lock and making its details
+    // readable, or one that has just let go, must still name a holder.
+    std::vector<std::unique_ptr<LockHolderProcess>> holders;
+    for (int i = 0; i < 8; ++i)
+        holders.push_back(startHolder());
+    for (const auto &holder : holders)
+        ASSERT_TRUE(holder->isReady());
+    for (const auto &holder : holders)
+        holder->write(QStringLiteral("race Receipts k1 50"));
+    int refusals = 0;
+    for (const auto &holder : holders) {
+        const QStringList reply = holder->readLine().split(QLatin1Char(' '));
+        ASSERT_GE(reply.size(), 3) << reply.join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(reply.at(0), QStringLiteral("RACED"));
+        refusals += reply.at(1).toInt();
+        EXPECT_EQ(reply.at(2).toInt(), 0) << "of " << reply.at(1).toInt() << " refusals, first unnamed: "
+                                          << QUrl::fromPercentEncoding(reply.value(3).toUtf8()).toStdString();
+    }
+    EXPECT_GT(refusals, 0) << "no race took place";
 }
 
 TEST_P(RecordLockTest, DetailsAreTrustedOnlyWhileTheirWriterHoldsTheLock)
@@ -291,15 +397,16 @@ TEST_P(RecordLockTest, DetailsAreTrustedOnlyWhileTheirWriterHoldsTheLock)
     ASSERT_TRUE(gone.waitForFinished(10000));
 
     if (isPostgres()) {
-        // The advisory lock held by a session that wrote no row; a row naming another backend.
+        // The advisory lock held by a session that wrote no row; a row naming another live
+        // backend, which does not hold it.
         QSqlDatabase raw = rawConnection(QStringLiteral("KVADMIN"));
         QSqlQuery query(raw);
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(PostgresRecordLocks::lockKey(name))));
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next());
-        const int rawPid = query.value(0).toInt();
+        QSqlQuery other(rawConnection(QStringLiteral("TAMOR")));
+        ASSERT_TRUE(other.exec(QStringLiteral("SELECT pg_backend_pid()")) && other.next());
         ASSERT_TRUE(query.exec(QStringLiteral(
             "INSERT INTO kvadmin.recordlocks VALUES ('%1', 'tamor', 'Receipts', 'k1', 'ghost', 'ghost', 'ghost.exe',"
-            " LOCALTIMESTAMP, %2, NULL)").arg(name).arg(rawPid + 100000)));
+            " LOCALTIMESTAMP, %2, NULL)").arg(name).arg(other.value(0).toInt())));
         const auto stale = tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("k1"));
         ASSERT_TRUE(stale.has_value());
         EXPECT_EQ(stale->message(), QStringLiteral("The requested lock could not be granted."));
@@ -414,15 +521,56 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
     const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k/1%"));
     locks->unlock(&ownerA, name);
     if (isPostgres()) {
+        // No advisory lock; the released lock's row, no longer trusted, goes with the session,
+        // and a killed session's row with the next session's first lock.
         QSqlQuery query(rawConnection(QStringLiteral("KVADMIN")));
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")) && query.next());
-        EXPECT_EQ(query.value(0).toInt(), 0);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
-                                            " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")) && query.next());
-        EXPECT_EQ(query.value(0).toInt(), 0);
-    } else {
-        EXPECT_TRUE(QDir(dataFolder() + QStringLiteral("/recordlocks")).isEmpty());
+        const auto scalar = [&query](const QString &sql) {
+            EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString();
+            return query.value(0).toInt();
+        };
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                        " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")),
+                  0);
+        locks.reset();
+        connection.reset();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")), 0);
+
+        auto holder = startHolder();
+        ASSERT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));
+        const int killedPid = scalar(QStringLiteral("SELECT backendpid FROM kvadmin.recordlocks"));
+        holder->killHard();
+        QElapsedTimer timer;
+        timer.start();
+        while (scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(killedPid)) > 0 && timer.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")), 1);
+        connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+        locks = RecordLocks::of(*connection);
+        locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2")));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks WHERE uniquekey = 'k1'")), 0);
+        return;
     }
+    // SQLite: the released file stays as the connection's spare and goes with the connection;
+    // the spare of a killed process goes with the next connection's first lock.
+    const QDir folder(dataFolder() + QStringLiteral("/recordlocks"));
+    const auto files = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden); };
+    const QString ownSpare = QStringLiteral(".spare-%1-").arg(getpid());
+    ASSERT_EQ(files().size(), 1) << files().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files().constFirst().startsWith(ownSpare)) << files().constFirst().toStdString();
+    locks.reset();
+    connection.reset();
+    EXPECT_TRUE(files().isEmpty()) << files().join(QLatin1Char(' ')).toStdString();
+
+    auto holder = startHolder();
+    ASSERT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));
+    ASSERT_EQ(holder->send(QStringLiteral("unlock Receipts k1")), QStringLiteral("UNLOCKED"));
+    holder->killHard();
+    ASSERT_EQ(files().size(), 1) << "the killed helper's spare";
+    connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    locks = RecordLocks::of(*connection);
+    locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")));
+    ASSERT_EQ(files().size(), 1) << files().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files().constFirst().startsWith(ownSpare)) << files().constFirst().toStdString();
 }
 
 TAMORIX_BOTH_ENGINES(RecordLockTest);

@@ -35,8 +35,14 @@ public:
     bool isReady() const { return m_ready; }
     qint64 pid() const { return m_process.processId(); }
 
-    // Writes a command without waiting for its reply.
-    void write(const QString &command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
+    // Writes a command without waiting for its reply. Handed to the pipe at once: QProcess
+    // would otherwise keep it until this process's next wait, so that commands written to
+    // several helpers in a row would reach them one after another.
+    void write(const QString &command)
+    {
+        m_process.write((command + QLatin1Char('\n')).toUtf8());
+        m_process.waitForBytesWritten(10000);
+    }
     // The next reply line ("" when none came within 20 s).
     QString readLine()
     {

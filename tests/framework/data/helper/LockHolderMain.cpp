@@ -3,6 +3,9 @@
 //
 //   lock <table> <key>      LOCKED | REFUSED <message> | ERROR <message>
 //   unlock <table> <key>    UNLOCKED
+//   race <table> <key> <n>  RACED <refusals> <unnamed> [<first unnamed message>]: takes and
+//                           releases the lock until it has held it n times, counting the
+//                           refusals and those that did not name their holder
 //   open <select>           OPEN <rows>
 //   edit <key>              EDITING | REFUSED <message> | ERROR <message>
 //   set <field> <value>     SET
@@ -16,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QMetaEnum>
+#include <QThread>
 #include <QUrl>
 #include <cstdio>
 #include <iostream>
@@ -64,6 +68,8 @@ private:
             RecordLocks::of(*m_connection)->unlock(this, recordLockName(m_connection->suiteDatabase(), first, second));
             return QStringLiteral("UNLOCKED");
         }
+        if (command == QLatin1String("race"))
+            return race(first, second.section(QLatin1Char(' '), 0, 0), second.section(QLatin1Char(' '), 1).toInt());
         if (command == QLatin1String("open")) {
             m_query->close();
             m_query->setSql(rest);
@@ -95,6 +101,30 @@ private:
         if (command == QLatin1String("state"))
             return QStringLiteral("STATE ") + QString::fromLatin1(QMetaEnum::fromType<Dataset::State>().valueToKey(int(m_query->state())));
         return QStringLiteral("ERROR unknown%20command");
+    }
+
+    QString race(const QString &table, const QString &key, int holds)
+    {
+        const auto locks = RecordLocks::of(*m_connection);
+        int refusals = 0;
+        int unnamed = 0;
+        QString firstUnnamed;
+        for (int held = 0; held < holds;) {
+            try {
+                const QString name = locks->lock(this, m_connection->suiteDatabase(), table, key);
+                QThread::usleep(500);
+                locks->unlock(this, name);
+                ++held;
+            } catch (const EKvDBLockError &error) {
+                ++refusals;
+                if (error.UserName().isEmpty()) {
+                    if (unnamed++ == 0)
+                        firstUnnamed = error.message();
+                }
+            }
+            QThread::usleep(200);
+        }
+        return QStringLiteral("RACED %1 %2 %3").arg(refusals).arg(unnamed).arg(encoded(firstUnnamed));
     }
 
     std::unique_ptr<SqlConnection> m_connection;
