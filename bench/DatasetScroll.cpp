@@ -3,6 +3,7 @@
 
 #include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/system/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -119,6 +120,7 @@ BENCHMARK(BM_DatasetVsBareQuery)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone(); // as the program does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

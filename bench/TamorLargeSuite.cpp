@@ -2,23 +2,80 @@
 // suite's module data, document searches through the documents grid query of the data module,
 // and receipt numbers from the module's counter.
 //
-// The suite is made once per run in a temporary folder; BM_MakeLargeSuite reports that time.
+// The suite is made once per run in a temporary folder; BM_MakeLargeSuite reports that time
+// ("seconds") against SQLite loading the same rows as INSERT statements into the same empty
+// schema, with the same connection settings, in one transaction ("sqlite3_seconds"; "ratio" is
+// seconds / sqlite3_seconds).
 
 #include "courtprocess/data/dmTamor.h"
 #include "framework/config/TollvikCfg.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/LocalTimeZone.h"
 #include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
 #include "suite/routines/SuiteRoutines.h"
 
 #include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <sqlite3.h>
 
 namespace {
+
+const QStringList kRecordTables = {"tamorlookup", "attorneys", "receipts", "subjects", "receiptfee", "dockets",
+                                   "levy", "levyexp", "levydep", "levypay", "levyint"};
+
+// Runs SQL text on the connection's SQLite handle; the seconds it took.
+double execTimed(SqlConnection &target, const QByteArray &sql)
+{
+    const auto start = std::chrono::steady_clock::now();
+    char *error = nullptr;
+    if (sqlite3_exec(target.sqliteHandle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
+        throw Exception(message);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// SQLite loading the rows of the court-process tables of `made` into `empty` (the same schema
+// and seed rows): INSERT statements rendered by SQLite's quote(), run in batches of about 8 MB.
+// Only the running of the statements is timed.
+double sqliteLoadSeconds(SqlConnection &made, SqlConnection &empty)
+{
+    prepareForBulkWrites(empty);
+    double seconds = execTimed(empty, "BEGIN");
+    for (const QString &table : kRecordTables) {
+        QSqlQuery columns(made.database());
+        columns.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+        QStringList quoted;
+        while (columns.next())
+            quoted << QStringLiteral("quote(\"%1\")").arg(columns.value(0).toString());
+        QSqlQuery rows(made.database());
+        rows.setForwardOnly(true);
+        if (!rows.exec(QStringLiteral("SELECT 'INSERT OR IGNORE INTO %1 VALUES(' || %2 || ');' FROM %1")
+                           .arg(table, quoted.join(QStringLiteral(" || ',' || ")))))
+            throw Exception(rows.lastError().text());
+        QByteArray batch;
+        while (rows.next()) {
+            batch += rows.value(0).toString().toUtf8();
+            batch += '\n';
+            if (batch.size() > 8 * 1024 * 1024) {
+                seconds += execTimed(empty, batch);
+                batch.clear();
+            }
+        }
+        seconds += execTimed(empty, batch);
+    }
+    return seconds + execTimed(empty, "COMMIT");
+}
 
 struct LargeSuite
 {
@@ -26,15 +83,23 @@ struct LargeSuite
     std::unique_ptr<DemoSuite> suite;
     std::unique_ptr<TdtmTamor> module;
     double makeSeconds = 0;
+    double sqliteSeconds = 0;
 
     LargeSuite()
     {
         installSuiteRoutines();
         suite = std::make_unique<DemoSuite>(folder.path());
-        const auto start = std::chrono::steady_clock::now();
         suite->create({{QStringLiteral("Employee master"), fillDemoEmployees},
-                       {QStringLiteral("Court-process records"), [](DemoSuite &s) { fillDemoTamor(s, DemoTamorVolume::large()); }}});
-        makeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                       {QStringLiteral("Court-process records"), [this](DemoSuite &s) {
+                            const auto start = std::chrono::steady_clock::now();
+                            fillDemoTamor(s, DemoTamorVolume::large());
+                            makeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                        }}});
+        // The same rows loaded by SQLite into a second suite made up to the same point.
+        QTemporaryDir emptyFolder;
+        DemoSuite empty(emptyFolder.path());
+        empty.create({{QStringLiteral("Employee master"), fillDemoEmployees}});
+        sqliteSeconds = sqliteLoadSeconds(*suite->open(QStringLiteral("TAMOR")), *empty.open(QStringLiteral("TAMOR")));
         SuiteIniProbes probes;
         const QString program = suite->programFolder() + QStringLiteral("/tamorix");
         probes.programFile = [program] { return program; };
@@ -69,6 +134,8 @@ void BM_MakeLargeSuite(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(largeSuite().makeSeconds);
     state.counters["seconds"] = largeSuite().makeSeconds;
+    state.counters["sqlite3_seconds"] = largeSuite().sqliteSeconds;
+    state.counters["ratio"] = largeSuite().makeSeconds / largeSuite().sqliteSeconds;
 }
 
 void BM_SearchByName(benchmark::State &state)
@@ -102,6 +169,7 @@ BENCHMARK(BM_NextReceiptNumber)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone(); // as the generator does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include "framework/errors/TollvikEurekaProcs7.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
+#include "platform/system/LocalTimeZone.h"
 
 int main(int argc, char **argv)
 {
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     if (const int helperExit = TollvikEurekaProcs7::RunCrashHelperIfRequested(argc, argv); helperExit >= 0)
         return helperExit;
 
+    pinLocalTimeZone();
     GuardedApplication app(argc, argv);
     SetTamorixApplicationFacts();
 

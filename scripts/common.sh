@@ -20,11 +20,14 @@ log() { printf '== %s\n' "$*"; }
 # Installs the missing packages; does nothing (and asks no registry) when all are present.
 ensure_packages() {
   local missing=()
-  local pkg
+  local -A installed=()
+  local pkg status
+  # One dpkg-query for all of them; a package dpkg does not know is missing.
+  while read -r pkg status; do
+    if [ "$status" = "install ok installed" ]; then installed[$pkg]=1; fi
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${TAMORIX_PACKAGES[@]}" 2>/dev/null || true)
   for pkg in "${TAMORIX_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    if [ -z "${installed[$pkg]:-}" ]; then missing+=("$pkg"); fi
   done
   if [ ${#missing[@]} -eq 0 ]; then
     return 0

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <map>
+#include <memory>
 #include <random>
 
 class SqlConnection;
+struct sqlite3_stmt;
 
 // Deterministic random choices for sample data: the same seed gives the same suite on every
 // machine (std::mt19937's sequence is fixed by the standard; the reductions here are our own).
@@ -45,7 +47,16 @@ public:
     void flush();
 
 private:
+    struct StatementFinalizer
+    {
+        void operator()(sqlite3_stmt *statement) const;
+    };
+
+    QString insertSql(int rows) const;
     QSqlQuery &statementFor(int rows);
+    // On SQLite the rows go through SQLite's own binding: Qt's costs more than the insert.
+    void flushToSqlite();
+    sqlite3_stmt *sqliteStatementFor(int rows);
 
     SqlConnection &m_connection;
     QString m_table;
@@ -53,7 +64,12 @@ private:
     int m_rowsPerStatement;
     QVariantList m_pending;
     std::map<int, QSqlQuery> m_statements;
+    std::map<int, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> m_sqliteStatements;
 };
+
+// Connection settings for writing many rows at once: on SQLite a page cache that holds the
+// indexes being filled and temporary tables in memory. Throws EDatabaseError.
+void prepareForBulkWrites(SqlConnection &connection);
 
 // The first column of the first row of a statement without parameters (invalid when no row).
 // Throws EDatabaseError.

@@ -205,6 +205,7 @@ void TamorSampleGenerator::run()
     readEmployees();
     readProcessTypes();
 
+    prepareForBulkWrites(*m_db);
     SqlTransaction transaction(*m_db);
     const auto writer = [this](const char *table, const QStringList &columns) {
         return std::make_unique<DemoRowWriter>(*m_db, QString::fromLatin1(table), columns);

@@ -399,9 +399,9 @@ void TdtmTamor::DataModuleCreate()
     tblSvcTypes->open();
     tblDocView->open();
     tblAttorneys->open();
-    tblPermAttorneys->open();
     qryDocStatusTypes->open();
 
+    // Each table is filtered before it opens, so it is read once.
     OpenFiltered(*tblPermAttorneys, QStringLiteral("Status = 'P'"));
     OpenFiltered(*tblCLDFees, QStringLiteral("Code = '1'"));
     OpenFiltered(*tblLevyFees, QStringLiteral("Code = '2'"));
@@ -413,11 +413,9 @@ void TdtmTamor::DataModuleCreate()
 
     tblNextNo->open();
     tblExecView->open();
-    tblLevy->open();
-    tblLevyLookup->open();
 
-    tblDebtors->open();
-    tblDebtors->setFiltered(false);
+    // The levies and their details are linked, ordered and filtered now and read when a levy
+    // form needs them (OpenLevyTables): read at start-up, they would grow with the suite.
     tblDebtors->setFilter(QStringLiteral("Role = 'D'"));
     tblDebtors->setFiltered(true);
     MakeLevyDetail(*tblDebtors, QStringLiteral("LevyNo, Name"));
@@ -431,17 +429,24 @@ void TdtmTamor::DataModuleCreate()
     qryProcessTypes->open();
 }
 
+void TdtmTamor::OpenLevyTables()
+{
+    tblLevy->open();
+    tblLevyLookup->open();
+    // The details read the rows of the current levy only.
+    for (TKvMSTable *detail : {tblDebtors, tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt})
+        detail->open();
+}
+
 void TdtmTamor::OpenFiltered(TKvMSTable &table, const QString &filter)
 {
-    table.open();
-    table.setFiltered(false);
     table.setFilter(filter);
     table.setFiltered(true);
+    table.open();
 }
 
 void TdtmTamor::MakeLevyDetail(TKvMSTable &table, const QString &order)
 {
-    table.open();
     SetTableOrder(table, order);
     table.setMasterSource(tblLevy, QStringLiteral("LevyNo"), QStringLiteral("LevyNo"));
 }

@@ -33,8 +33,11 @@ public:
     explicit TdtmTamor(QObject *AOwner = nullptr);
     ~TdtmTamor() override;
 
-    // Connects and opens the shared datasets.
+    // Connects and opens the shared datasets whose rows do not grow with the suite.
     void DataModuleCreate() override;
+    // Opens the levies (tblLevy, tblLevyLookup) and, on the current levy, its debtors, costs,
+    // payments, deposits and interest rows; what a levy form needs before it shows.
+    void OpenLevyTables();
 
     // The next number of a NEXTNO counter type followed by "-" and the two-digit year of
     // Today(); "ERROR" when NEXTNO has no row of that type. Raises EKvDBLockError when another

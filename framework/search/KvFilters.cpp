@@ -59,6 +59,27 @@ QString likeExpression(const SqlDialect &dialect, const QString &expr, const QSt
            + dialect.quoteString(QStringLiteral("\\"));
 }
 
+// A typed prefix: the case-blind LIKE and, beside it, a condition the engine answers from the
+// column's index (the LIKE alone starts from the first table of a join and, on PostgreSQL,
+// cannot use an index). Typed "%" and "_" end the prefix the index is searched for. Expressions
+// other than a column are searched with the LIKE alone.
+QString prefixExpression(const SqlDialect &dialect, const QString &field, const QString &value)
+{
+    const QString like = likeExpression(dialect, field, value + QLatin1Char('%'));
+    static const QRegularExpression column(QStringLiteral("^(/\\*[^*]*\\*/)?[A-Za-z_]\\w*(\\.[A-Za-z_]\\w*)?$"));
+    if (!column.match(field).hasMatch())
+        return like;
+    static const QRegularExpression wildcard(QStringLiteral("[%_]"));
+    const qsizetype end = value.indexOf(wildcard);
+    const QString prefix = end < 0 ? value : value.left(end);
+    const QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
+    if (indexed.isEmpty())
+        return like;
+    if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
+        return indexed;
+    return QStringLiteral("(%1 AND %2)").arg(like, indexed);
+}
+
 // A column of any type as case-blind text: a typed text that is no number is compared with it, so
 // a number column finds nothing instead of failing on the engine's type check.
 QString asText(const SqlDialect &dialect, const QString &expr)
@@ -520,7 +541,9 @@ QString TStringFilter::PlainExpression(const SqlDialect &dialect) const
         return asText(dialect, field) + QStringLiteral(" = ") + dialect.quoteString(value);
     if (noOperator)
         return field + QStringLiteral(" = ") + Literal(dialect, value);
-    return likeExpression(dialect, field, value + wildcard);
+    if (!FUseQuotes) // a number column: its values compare as numbers, not as text
+        return likeExpression(dialect, field, value + wildcard);
+    return prefixExpression(dialect, field, value);
 }
 
 bool TStringFilter::HasCondition() const

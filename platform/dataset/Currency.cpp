@@ -3,6 +3,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -96,8 +97,13 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value))
         throw EConvertError(QStringLiteral("Currency value out of range."));
-    // Six places hide the binary noise of a stored decimal; the rounding to four is exact.
-    return fromString(QString::number(value, 'f', 6));
+    // Six places hide the binary noise of a stored decimal; the rounding to four then looks at
+    // the fifth decimal alone, as fromString does.
+    const double millionths = std::round(value * 1e6);
+    if (std::fabs(millionths) >= 9e18)
+        return fromString(QString::number(value, 'f', 6));
+    const std::int64_t fiveDecimals = static_cast<std::int64_t>(millionths) / 10;
+    return Currency(checked(divideRounded(fiveDecimals, 10)));
 }
 
 QString Currency::toString() const
@@ -109,14 +115,25 @@ QString Currency::toString(int decimals) const
 {
     decimals = clampDecimals(decimals);
     const std::int64_t rounded = this->rounded(decimals).m_raw;
-    const __int128 magnitude = rounded < 0 ? -__int128(rounded) : __int128(rounded);
-    const std::int64_t whole = static_cast<std::int64_t>(magnitude / Scale);
-    const std::int64_t fraction = static_cast<std::int64_t>(magnitude % Scale) / powerOfTen(4 - decimals);
-    QString result = rounded < 0 ? QStringLiteral("-") : QString();
-    result += QString::number(whole);
+    // Digits written backwards into a buffer: grids format every amount they show.
+    std::uint64_t magnitude = rounded < 0 ? 0 - static_cast<std::uint64_t>(rounded) : static_cast<std::uint64_t>(rounded);
+    magnitude /= static_cast<std::uint64_t>(powerOfTen(4 - decimals));
+    char16_t buffer[32];
+    char16_t *end = buffer + std::size(buffer);
+    char16_t *p = end;
+    for (int digit = 0; digit < decimals; ++digit) {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
     if (decimals > 0)
-        result += u'.' + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
-    return result;
+        *--p = u'.';
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (rounded < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 Currency Currency::rounded(int decimals) const

@@ -5,6 +5,7 @@
 #include "platform/system/ValidText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -97,12 +98,74 @@ QList<ColumnInfo> describeSqlite(const QSqlQuery &query)
     return columns;
 }
 
-QList<ColumnInfo> describePostgres(const QSqlQuery &query, const QSqlDatabase &db)
+// Where result columns come from, by table oid and column number, with what the schema declares
+// beyond the wire type: yes/no columns are of the domain "flag", a citext column's width is its
+// CHECK (char_length(x) <= n). Asked of the catalog once per table and connection: asked at
+// every open, it cost a round trip per search.
+class PgColumnOrigins : public SqlConnectionExtension
+{
+public:
+    using Key = QPair<uint, int>;
+    struct Origin
+    {
+        QString table;
+        QString column;
+        bool flag = false;
+        int width = 0;
+    };
+    static constexpr const char *ExtensionKey = "dataset.pgColumnOrigins";
+
+    static PgColumnOrigins &of(SqlConnection &connection)
+    {
+        auto origins = std::dynamic_pointer_cast<PgColumnOrigins>(connection.extension(ExtensionKey));
+        if (!origins) {
+            origins = std::make_shared<PgColumnOrigins>();
+            connection.setExtension(ExtensionKey, origins);
+        }
+        return *origins;
+    }
+
+    // Reads the tables that have a column not known yet (a table may have gained columns).
+    void require(const QList<Key> &keys, const QSqlDatabase &db)
+    {
+        QSet<uint> unknown;
+        for (const Key &key : keys) {
+            if (!m_origins.contains(key))
+                unknown.insert(key.first);
+        }
+        if (unknown.isEmpty())
+            return;
+        QStringList oids;
+        for (const uint oid : std::as_const(unknown))
+            oids << QString::number(oid);
+        QSqlQuery catalog(db);
+        catalog.setForwardOnly(true);
+        if (catalog.exec(QStringLiteral(
+                "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
+                "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
+                "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
+                "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
+                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+                "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
+                             .arg(oids.join(u',')))) {
+            while (catalog.next())
+                m_origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
+                                 {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
+                                  catalog.value(5).toInt()});
+        }
+    }
+    Origin origin(const Key &key) const { return m_origins.value(key); }
+
+private:
+    QHash<Key, Origin> m_origins;
+};
+
+QList<ColumnInfo> describePostgres(const QSqlQuery &query, SqlConnection &connection)
 {
     QList<ColumnInfo> columns;
     const QSqlRecord record = query.record();
     const PGresult *result = handleOf<PGresult>(query, {"PGresult*", "pg_result*"});
-    QStringList tableOids;
+    QList<PgColumnOrigins::Key> keys;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         ColumnInfo info;
@@ -111,40 +174,23 @@ QList<ColumnInfo> describePostgres(const QSqlQuery &query, const QSqlDatabase &d
         if (info.type == DataType::Float && field.precision() == 4)
             info.type = DataType::Currency;
         info.size = info.type == DataType::String && field.length() > 0 ? field.length() : 0;
-        if (result && PQftable(result, i) != InvalidOid)
-            tableOids << QString::number(PQftable(result, i));
+        keys << (result && PQftable(result, i) != InvalidOid ? PgColumnOrigins::Key(PQftable(result, i), PQftablecol(result, i))
+                                                            : PgColumnOrigins::Key(InvalidOid, 0));
         columns.append(info);
     }
-    if (!result || tableOids.isEmpty())
+    if (!result)
         return columns;
-    // Origin table and column of each result column from the catalog, with what the schema
-    // declares beyond the wire type: yes/no columns are of the domain "flag", a citext column's
-    // width is its CHECK (char_length(x) <= n).
-    struct Origin
-    {
-        QString table;
-        QString column;
-        bool flag = false;
-        int width = 0;
-    };
-    QSqlQuery catalog(db);
-    catalog.setForwardOnly(true);
-    QHash<QPair<uint, int>, Origin> origins;
-    if (catalog.exec(QStringLiteral(
-            "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
-            "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
-            "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
-            "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
-            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
-            "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
-                         .arg(tableOids.join(u',')))) {
-        while (catalog.next())
-            origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
-                           {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
-                            catalog.value(5).toInt()});
+    QList<PgColumnOrigins::Key> fromTables;
+    for (const PgColumnOrigins::Key &key : std::as_const(keys)) {
+        if (key.first != InvalidOid)
+            fromTables << key;
     }
+    PgColumnOrigins &origins = PgColumnOrigins::of(connection);
+    origins.require(fromTables, connection.database());
     for (int i = 0; i < columns.size(); ++i) {
-        const Origin origin = origins.value({uint(PQftable(result, i)), PQftablecol(result, i)});
+        if (keys[i].first == InvalidOid)
+            continue;
+        const PgColumnOrigins::Origin origin = origins.origin(keys[i]);
         columns[i].table = origin.table;
         columns[i].column = origin.column;
         if (origin.flag)
@@ -163,8 +209,11 @@ QString baseName(const QString &table)
 QVariant readValue(const QVariant &value, const Field &field)
 {
     QVariant result = DataValues::coerce(value, field.dataType());
-    if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString)
-        result = DataValues::trimRight(result.toString());
+    if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
+        const QString text = result.toString();
+        if (text.endsWith(u' '))
+            result = DataValues::trimRight(text);
+    }
     return result;
 }
 
@@ -423,7 +472,7 @@ void Dataset::internalOpen()
 void Dataset::loadResult(QSqlQuery &query)
 {
     const QList<ColumnInfo> columns = m_connection->isPostgres()
-        ? describePostgres(query, m_connection->database())
+        ? describePostgres(query, *m_connection)
         : describeSqlite(query);
     const bool creating = !isActive();
     QVector<int> target(columns.size(), -1);

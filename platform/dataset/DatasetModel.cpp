@@ -108,6 +108,8 @@ QString DatasetModel::defaultText(const Field &field, const QVariant &value)
     case DataType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString();
         return DataValues::coerce(value, DataType::String).toString();
     }
 }

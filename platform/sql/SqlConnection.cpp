@@ -327,16 +327,19 @@ QString SqlConnection::prepareForStatement(const QString &sql)
     if (isPostgres())
         return sql;
     QStringList needed;
+    QStringList notDatabases; // table aliases: the data folder is asked once per statement
     const QString text = rewriteQualifiers(sql, [&](const QString &qualifier, const QString &member) {
         const QString name = qualifier.toLower();
         // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
         // table of the same name, not the database, and stays as written.
         if (name == m_settings.suiteDatabase)
             return isOwnTable(member) ? QStringLiteral("main") : qualifier;
-        if (name != QLatin1String("main") && name != QLatin1String("temp") && !needed.contains(name)
-            && (suiteDatabases().contains(name)
-                || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db"))))
+        if (name == QLatin1String("main") || name == QLatin1String("temp") || needed.contains(name) || notDatabases.contains(name))
+            return qualifier;
+        if (suiteDatabases().contains(name) || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db")))
             needed << name;
+        else
+            notDatabases << name;
         return qualifier;
     });
     for (const QString &name : std::as_const(needed)) {

@@ -29,6 +29,14 @@ public:
     // Case-blind LIKE and equality between two expressions.
     virtual QString caseBlindLike(const QString &expr, const QString &patternExpr) const = 0;
     virtual QString caseBlindEquals(const QString &left, const QString &right) const = 0;
+    // A condition that holds for every value of a text column starting with the prefix without
+    // regard to case (and possibly for some others), written so that the engine can answer it
+    // from the column's search index; callers keep the exact comparison beside it. Empty when
+    // the prefix gives none.
+    virtual QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const = 0;
+    // Whether that condition holds for those values only, so that no exact comparison is needed
+    // beside it (two conditions on one column also mislead the planner's row estimate).
+    virtual bool caseBlindPrefixConditionIsExact(const QString &prefix) const = 0;
     // A text expression as an ORDER BY item that sorts without regard to case, as text columns
     // do (a cast to a character type loses that on PostgreSQL).
     virtual QString caseBlindSortKey(const QString &textExpr) const = 0;

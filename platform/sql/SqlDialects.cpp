@@ -115,6 +115,40 @@ QString SqliteDialect::caseBlindEquals(const QString &left, const QString &right
     return QStringLiteral("%1 = %2 COLLATE UNOCASE").arg(left, right);
 }
 
+QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QString &prefix) const
+{
+    // A range under the column's own collation, from the prefix in capitals to the prefix in
+    // small letters with its last character raised by one. It holds whether the collation
+    // compares code points as they are or folded to either case. Only the printable ASCII start
+    // of the prefix is used: every case-blind collation folds those characters alike.
+    QString ascii;
+    for (const QChar c : prefix) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            break;
+        ascii += c;
+    }
+    if (ascii.isEmpty())
+        return {};
+    const QString from = column + QStringLiteral(" >= ") + quoteString(ascii.toUpper());
+    QString to = ascii.toLower();
+    while (!to.isEmpty()) {
+        const QChar last = to.back();
+        const QChar next(char16_t(last.unicode() + 1));
+        if (next.unicode() <= 0x7e && next.toUpper() > last.toUpper() && next.toLower() > last) {
+            to.back() = next;
+            return from + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteString(to);
+        }
+        to.chop(1);
+    }
+    return from;
+}
+
+bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &) const
+{
+    // The range is exact under a case-folding collation only, and a column's is not known here.
+    return false;
+}
+
 QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const
 {
     return QStringLiteral("%1 COLLATE UNOCASE").arg(textExpr);
@@ -170,6 +204,24 @@ QString PostgresDialect::caseBlindLike(const QString &expr, const QString &patte
 QString PostgresDialect::caseBlindEquals(const QString &left, const QString &right) const
 {
     return QStringLiteral("lower(%1) = lower(%2)").arg(left, right);
+}
+
+QString PostgresDialect::caseBlindPrefixCondition(const QString &column, const QString &prefix) const
+{
+    // citext's ILIKE cannot use a btree index; a LIKE on the lower-cased text can, through an
+    // expression index with text_pattern_ops (whatever the database's collation). The index
+    // holds the first IndexedPrefixLength characters, so memo columns fit in its entries.
+    if (prefix.isEmpty())
+        return {};
+    QString pattern = prefix.left(IndexedPrefixLength);
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return QStringLiteral("lower(left(CAST(%1 AS text), %2)) LIKE lower(%3) || '%'")
+        .arg(column, QString::number(IndexedPrefixLength), quoteString(pattern));
+}
+
+bool PostgresDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
+{
+    return !prefix.isEmpty() && prefix.size() <= IndexedPrefixLength;
 }
 
 QString PostgresDialect::caseBlindSortKey(const QString &textExpr) const

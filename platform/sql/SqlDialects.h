@@ -29,6 +29,8 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const override;
     QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
     QString caseBlindEquals(const QString &left, const QString &right) const override;
+    QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const override;
+    bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
@@ -37,6 +39,9 @@ public:
 class PostgresDialect : public CommonSqlDialect
 {
 public:
+    // Characters of a text column that its case-blind search index holds.
+    static constexpr int IndexedPrefixLength = 100;
+
     QString name() const override;
     QString currentDateTime() const override;
     QString dateTimeLiteral(const QDateTime &value) const override;
@@ -44,6 +49,8 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const override;
     QString caseBlindLike(const QString &expr, const QString &patternExpr) const override;
     QString caseBlindEquals(const QString &left, const QString &right) const override;
+    QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const override;
+    bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace SqliteText {
@@ -83,11 +84,22 @@ int compare(const char *left, int leftLength, const char *right, int rightLength
     return sign(l.size() - r.size());
 }
 
-bool like(const char *patternText, int patternLength, const char *textText, int textLength, char32_t escape)
+namespace {
+
+bool isAscii(const char *text, int length)
 {
-    const QList<uint> pattern = foldedCodePoints(patternText, patternLength);
-    const QList<uint> text = foldedCodePoints(textText, textLength);
-    // Greedy matching that backtracks to the last '%' only: linear in practice, never exponential.
+    for (int i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Greedy matching of folded code points that backtracks to the last '%' only: linear in
+// practice, never exponential.
+template<typename Sequence>
+bool matches(const Sequence &pattern, const Sequence &text, char32_t escape)
+{
     qsizetype p = 0;
     qsizetype t = 0;
     qsizetype starPattern = -1;
@@ -119,6 +131,24 @@ bool like(const char *patternText, int patternLength, const char *textText, int 
     while (p < pattern.size() && pattern.at(p) == u'%' && !(escape != 0 && escape == u'%'))
         ++p;
     return p == pattern.size();
+}
+
+// ASCII folds byte for byte: no decoding for the common case, which a search runs per row.
+QVarLengthArray<uint, 256> asciiFolded(const char *text, int length)
+{
+    QVarLengthArray<uint, 256> folded(length);
+    for (int i = 0; i < length; ++i)
+        folded[i] = static_cast<unsigned char>(asciiLower(static_cast<unsigned char>(text[i])));
+    return folded;
+}
+
+} // namespace
+
+bool like(const char *patternText, int patternLength, const char *textText, int textLength, char32_t escape)
+{
+    if (isAscii(patternText, patternLength) && isAscii(textText, textLength))
+        return matches(asciiFolded(patternText, patternLength), asciiFolded(textText, textLength), escape);
+    return matches(foldedCodePoints(patternText, patternLength), foldedCodePoints(textText, textLength), escape);
 }
 
 int registerOn(sqlite3 *handle)

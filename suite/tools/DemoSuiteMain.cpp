@@ -4,6 +4,7 @@
 //                        [--app-password <password>]] [--large]
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/LocalTimeZone.h"
 #include "suite/DemoSuite.h"
 
 #include <QCommandLineParser>
@@ -27,6 +28,7 @@ QString newPassword()
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamorix-demo-suite"));
 

@@ -484,3 +484,27 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON tamor.receipts, tamor.dockets, tamor.lev
     tamor.levypay, tamor.levyint, tamor.subjects, tamor.receiptfee, tamor.attorneys, tamor.statustypes,
     tamor.svctypes, tamor.tamorlookup, tamor.tamorprocesstypes, tamor.nextno, tamor.templates,
     tamor.tamorattachments TO tamorix_app;
+
+-- Search-bar indexes: the columns the document and execution search bars search by typed prefix
+-- or date range. citext's ILIKE cannot use a btree index: a typed prefix is searched as a LIKE on
+-- the lower-cased first 100 characters, which these indexes answer under any collation.
+CREATE INDEX IF NOT EXISTS ix_receipts_issuedate ON receipts (issuedate);
+CREATE INDEX IF NOT EXISTS ix_subjects_name_prefix ON subjects (lower(left(name::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_subjects_street_prefix ON subjects (lower(left(street::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_subjects_city_prefix ON subjects (lower(left(city::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_receiptno_prefix ON receipts (lower(left(receiptno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_agencyno_prefix ON receipts (lower(left(agencyno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_caseno_prefix ON receipts (lower(left(caseno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_checkno_prefix ON receipts (lower(left(checkno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_plaintiff_prefix ON receipts (lower(left(plaintiff::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_defendant_prefix ON receipts (lower(left(defendant::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_receipts_courtname_prefix ON receipts (lower(left(courtname::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_receiptno_prefix ON dockets (lower(left(receiptno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_agencyno_prefix ON dockets (lower(left(agencyno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_caseno_prefix ON dockets (lower(left(caseno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_stateno_prefix ON dockets (lower(left(stateno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_feecheckno_prefix ON dockets (lower(left(feecheckno::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_plaintiff_prefix ON dockets (lower(left(plaintiff::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_defendant_prefix ON dockets (lower(left(defendant::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_thirdparty_prefix ON dockets (lower(left(thirdparty::text, 100)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS ix_dockets_courtname_prefix ON dockets (lower(left(courtname::text, 100)) text_pattern_ops);

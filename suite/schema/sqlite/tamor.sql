@@ -462,3 +462,17 @@ INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, 
 INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000004', 'PO', 'POSTED', 'POSTED', 1, 1, 'by attaching a true copy to a conspicuous place on the property', 'by attaching a true copy to a conspicuous place on the property');
 INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000005', 'CO', 'CORPORATE', 'CORPORATE SERVICE', 1, 1, 'by delivering a true copy to an officer or registered agent of the business', 'by delivering a true copy to an officer or registered agent of the business');
 INSERT OR IGNORE INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000006', 'NS', 'NON-SERVICE', 'NOT FOUND', 1, 1, 'after diligent search and inquiry the within named could not be found in this county', 'after diligent search and inquiry the within named could not be found in this county');
+
+-- Search-bar indexes: the columns the document and execution search bars search by typed prefix
+-- or date range. Each index takes its column's collation, the one the searches compare under.
+CREATE INDEX IF NOT EXISTS ix_subjects_street ON subjects (street);
+CREATE INDEX IF NOT EXISTS ix_subjects_city ON subjects (city);
+CREATE INDEX IF NOT EXISTS ix_receipts_checkno ON receipts (checkno);
+CREATE INDEX IF NOT EXISTS ix_receipts_plaintiff ON receipts (plaintiff);
+CREATE INDEX IF NOT EXISTS ix_receipts_defendant ON receipts (defendant);
+CREATE INDEX IF NOT EXISTS ix_receipts_issuedate ON receipts (issuedate);
+CREATE INDEX IF NOT EXISTS ix_dockets_feecheckno ON dockets (feecheckno);
+CREATE INDEX IF NOT EXISTS ix_dockets_plaintiff ON dockets (plaintiff);
+CREATE INDEX IF NOT EXISTS ix_dockets_defendant ON dockets (defendant);
+CREATE INDEX IF NOT EXISTS ix_dockets_thirdparty ON dockets (thirdparty);
+CREATE INDEX IF NOT EXISTS ix_dockets_courtname ON dockets (courtname);

@@ -326,6 +326,14 @@ TEST_P(TdtmTamorTest, LevyDetailsFollowTheCurrentLevy)
     addSubject(QStringLiteral("X"), QStringLiteral("SERVED PERSON"), QString(), QStringLiteral("R"), QStringLiteral("15-000003-2"));
     auto module = createModule();
 
+    // Start-up reads none of the papers' rows: only what a levy form opens reads levies.
+    for (Dataset *dataset : module->findChildren<Dataset *>()) {
+        SCOPED_TRACE(dataset->objectName().toStdString());
+        EXPECT_TRUE(!dataset->isActive() || dataset->isEmpty()
+                    || !QStringList({QStringLiteral("levy"), QStringLiteral("levyexp"), QStringLiteral("subjects")})
+                            .contains(dataset->updatingTable(), Qt::CaseInsensitive));
+    }
+    module->OpenLevyTables();
     ASSERT_TRUE(module->tblLevy->locate(QStringLiteral("LevyNo"), QStringLiteral("15-000003-1")));
     EXPECT_EQ(columnOf(*module->tblLevyExp, QStringLiteral("Type")), QStringList{QStringLiteral("TOWING")});
     EXPECT_TRUE(module->tblDebtors->isEmpty());

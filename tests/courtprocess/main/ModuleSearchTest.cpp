@@ -6,14 +6,23 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmEMPMAST.h"
+#include "framework/search/KvFilters.h"
 #include "framework/search/KvSearchLib.h"
 #include "platform/dataset/Field.h"
+#include "platform/sql/SqlDialect.h"
 #include "support/Components.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -103,6 +112,100 @@ TEST_P(ModuleSearchTest, DocumentNumbersKeepEveryCategoryCodeOfTheTable)
         edit.setText(QString::fromLatin1(typed));
         docs.NormalizeDocumentNumber(&edit);
         EXPECT_EQ(edit.text(), QString::fromLatin1(left));
+    }
+}
+
+// The index condition beside a typed prefix changes no result, whatever the letter case and
+// at the edges of the alphabet.
+TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
+{
+    const QStringList names = {"zed", "ZED", "Zoe", "z{x", "`tick", "~tilde", "@home", "Smith, J", "SMITH, JOHN",
+                               "smithers", "SMITI", "smj", "O'Neil", "10% OFF", "100 OFF", QString::fromUtf8("Øster"),
+                               QString::fromUtf8("øster"), "A\\B", "a\\c", "Ab"};
+    for (const QString &name : names)
+        run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, 'X', ?)"), {NewUniqueKey(), name});
+    const SqlDialect &dialect = tamor->dialect();
+    const auto found = [this](const QString &condition) {
+        QStringList result;
+        QSqlQuery query = run(*tamor, QStringLiteral("SELECT S.NAME FROM subjects S WHERE ") + condition);
+        while (query.next())
+            result << query.value(0).toString();
+        result.sort();
+        return result;
+    };
+    const QStringList typed = {"z", "Z", "ze", "ZO", "`", "~", "@", "smith", "SMITH, J", "smiti", "Sm_th", "o'n",
+                               "10%", "10", QString::fromUtf8("Ø"), QString::fromUtf8("øS"), "a", "{", "zz"};
+    for (const QString &prefix : typed) {
+        SCOPED_TRACE(prefix.toStdString());
+        TStringFilter filter(QStringLiteral("S.NAME"), QString());
+        filter.SetExactMatch(false);
+        filter.SetFieldString(prefix);
+        EXPECT_EQ(found(filter.FilterStr(dialect)), found(dialect.caseBlindLike(QStringLiteral("S.NAME"), dialect.quoteString(prefix + "%"))));
+    }
+    TStringFilter backslash(QStringLiteral("S.NAME"), QString());
+    backslash.SetExactMatch(false);
+    backslash.SetFieldString(QStringLiteral("a\\"));
+    EXPECT_EQ(found(backslash.FilterStr(dialect)), (QStringList{"A\\B", "a\\c"}));
+}
+
+// The search bars' name, street, city and case-number prefixes start from an index: neither
+// RECEIPTS, SUBJECTS nor DOCKETS is read whole, by a sequential scan or a whole index (PostgreSQL
+// plans as if sequential scans were too dear, as they are on a large suite; SQLite plans without
+// statistics as if every table were large).
+TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
+{
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
+    TfraTMRExecsSearch execs(TTMRSearchSources::Executions(*module, tblEmpMast));
+    SqlConnection &connection = *module->tblDocMain->connection();
+    // Neither statement can be prepared on PostgreSQL: run as plain text.
+    const auto unprepared = [&](const QString &sql) {
+        QSqlQuery query(connection.database());
+        EXPECT_TRUE(query.exec(connection.prepareForStatement(sql))) << query.lastError().text().toStdString();
+        return query;
+    };
+    if (isPostgres())
+        unprepared(QStringLiteral("SET enable_seqscan = off"));
+    const QStringList large = {QStringLiteral("receipts"), QStringLiteral("subjects"), QStringLiteral("dockets")};
+    // The plan's steps that read one of the large tables whole.
+    const std::function<void(const QJsonObject &, QStringList &)> wholeReads = [&](const QJsonObject &node, QStringList &found) {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        if (large.contains(node.value(QStringLiteral("Relation Name")).toString())
+            && (type == QLatin1String("Seq Scan") || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond")))))
+            found << type + QStringLiteral(" on ") + node.value(QStringLiteral("Relation Name")).toString();
+        for (const QJsonValue &child : node.value(QStringLiteral("Plans")).toArray())
+            wholeReads(child.toObject(), found);
+    };
+    const auto wholeTableReads = [&](const Dataset &grid) {
+        const QString sql = grid.sql().render(connection.dialect()).sql;
+        QStringList found;
+        if (isPostgres()) {
+            QSqlQuery query = unprepared(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql);
+            if (query.next())
+                wholeReads(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).array().first().toObject().value(QStringLiteral("Plan")).toObject(), found);
+        } else {
+            static const QRegularExpression scan(QStringLiteral("^SCAN (R|S|D)\\b"));
+            QSqlQuery query = unprepared(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            while (query.next()) {
+                if (scan.match(query.value(3).toString()).hasMatch())
+                    found << query.value(3).toString();
+            }
+        }
+        return found;
+    };
+    const struct { const char *edit; int page; const char *typed; } searches[] = {
+        {"edtSubjectName", 1, "SMITH, J"}, {"edtStreet", 1, "OAK"}, {"edtCity", 1, "Harl"}, {"edtCaseNo", 0, "2025-CA-1"}};
+    for (TfraTMRSearch *bar : {static_cast<TfraTMRSearch *>(&docs), static_cast<TfraTMRSearch *>(&execs)}) {
+        for (const auto &search : searches) {
+            SCOPED_TRACE(bar->DataSet()->objectName().toStdString() + " " + search.edit);
+            component<QAction>(*bar, "actClearAll")->trigger();
+            component<QTabWidget>(*bar, "pcSearch")->setCurrentIndex(search.page);
+            auto *edit = component<QLineEdit>(*bar, QLatin1String(search.edit));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, QLatin1String(search.typed));
+            component<QAction>(*bar, "actApply")->trigger();
+            ASSERT_TRUE(bar->DataSet()->isActive());
+            EXPECT_EQ(wholeTableReads(*bar->DataSet()), QStringList()) << bar->DataSet()->sql().whereLine().toStdString();
+        }
     }
 }
 

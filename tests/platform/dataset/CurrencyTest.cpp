@@ -2,6 +2,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Currency, ParsesAndFormatsExactly)
 {
@@ -54,4 +55,19 @@ TEST(Currency, RoundsHalfAwayFromZero)
     }
     EXPECT_EQ(Currency::fromDouble(0.1 + 0.2), Currency::fromString("0.3"));
     EXPECT_EQ(Currency::fromDouble(-1234.56789), Currency::fromString("-1234.5679"));
+    // Read back from a double, an amount rounds at four places as its six-place text would.
+    const struct {
+        double value;
+        const char *expected;
+    } doubles[] = {
+        {0.00005, "0.0001"}, {-0.00005, "-0.0001"}, {0.000049, "0.0000"}, {2.675, "2.6750"},
+        {1234.56785, "1234.5679"}, {-0.0, "0.0000"}, {9999999.9999, "9999999.9999"},
+        {-123456789.1235, "-123456789.1235"}, {12345678901234.5, "12345678901234.5000"},
+    };
+    for (const auto &c : doubles) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(Currency::fromDouble(c.value).toString(), QString::fromLatin1(c.expected));
+    }
+    EXPECT_THROW(Currency::fromDouble(std::numeric_limits<double>::infinity()), EConvertError);
+    EXPECT_THROW(Currency::fromDouble(1e300), EConvertError);
 }

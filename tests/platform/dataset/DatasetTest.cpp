@@ -94,6 +94,26 @@ TEST_P(DatasetTest, EditPostWritesOnlyTheChangedColumnAfterRereadingTheRow)
     EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("SERVED"));
 }
 
+// Where each column comes from is known per connection: a column added to a table since is
+// found too, and written back.
+TEST_P(DatasetTest, AColumnAddedSinceTheLastOpenIsWrittenBack)
+{
+    openReceipts();
+    dataset.close();
+    // The table's owner alters it on PostgreSQL; on SQLite the dataset's own connection, since
+    // Qt's driver cannot read a statement that SQLite prepared again with more columns.
+    const QString alter = QStringLiteral("ALTER TABLE receipts ADD COLUMN courtname VARCHAR(40)");
+    if (isPostgres())
+        execRaw(QStringLiteral("TAMOR"), {alter});
+    else
+        connection->execute(alter);
+    dataset.open();
+    dataset.edit();
+    dataset.fieldByName(QStringLiteral("courtname")).setValue(QStringLiteral("CIRCUIT"));
+    dataset.post();
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT courtname FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("CIRCUIT"));
+}
+
 TEST_P(DatasetTest, EditOfARowDeletedMeanwhileFailsAndStaysInBrowse)
 {
     openReceipts();

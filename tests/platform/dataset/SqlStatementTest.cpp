@@ -18,6 +18,8 @@ public:
     QString daysBetween(const QString &, const QString &) const override { return {}; }
     QString caseBlindLike(const QString &, const QString &) const override { return {}; }
     QString caseBlindEquals(const QString &, const QString &) const override { return {}; }
+    QString caseBlindPrefixCondition(const QString &, const QString &) const override { return {}; }
+    bool caseBlindPrefixConditionIsExact(const QString &) const override { return false; }
     QString caseBlindSortKey(const QString &) const override { return {}; }
     QString quoteIdentifier(const QString &name) const override { return u'"' + name.toLower() + u'"'; }
     QString concat(const QStringList &) const override { return {}; }

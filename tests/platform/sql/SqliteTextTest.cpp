@@ -63,6 +63,11 @@ TEST(SqliteTextTest, LikeMatchesWildcardsWithoutRegardToCase)
         {"_", "", false},
         {"ab", "abc", false},
         {"__", "é😀", true}, // one character each, whatever their encoded length
+        {"SMITH, J%", "smith, jo", true}, // all ASCII: folded byte by byte
+        {"SMITH, J%", "Smith, J\xC3\xB6rg", true}, // ASCII pattern, other letters in the text
+        {"smith, j_rg", "SMITH, J\xC3\x96RG", true},
+        {"[a]%", "[A]x", true},
+        {"{z}", "{Z}", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(like(c.pattern, c.text), c.matches) << c.pattern << " LIKE " << c.text;
