@@ -1,6 +1,7 @@
 #include "courtprocess/data/dmTamor.h"
 
 #include "framework/config/KvConfigInfo.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -15,37 +16,6 @@
 TdtmTamor *dtmTamor = nullptr;
 
 namespace {
-
-QStringList lines(std::initializer_list<const char *> texts)
-{
-    QStringList result;
-    for (const char *text : texts)
-        result << QString::fromLatin1(text);
-    return result;
-}
-
-// A persistent field: name, display label and width, type, size, read-only.
-struct FieldDefinition
-{
-    const char *name;
-    const char *label;
-    int width;
-    DataType type;
-    int size;
-    bool readOnly;
-};
-
-void declareFields(Dataset &dataset, std::initializer_list<FieldDefinition> definitions)
-{
-    for (const FieldDefinition &definition : definitions) {
-        Field &field = dataset.addField(QString::fromLatin1(definition.name), definition.type, definition.size);
-        if (definition.label)
-            field.setDisplayLabel(QString::fromLatin1(definition.label));
-        if (definition.width > 0)
-            field.setDisplayWidth(definition.width);
-        field.setReadOnly(definition.readOnly);
-    }
-}
 
 constexpr DataType Text = DataType::String;
 constexpr DataType Memo = DataType::Memo;
@@ -77,16 +47,10 @@ void TdtmTamor::CreateComponents()
 {
     KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
-    const auto connection = [this](const char *name, const char *program) {
-        auto *database = new TKvSQLDatabase(this);
-        database->setObjectName(QString::fromLatin1(name));
-        database->SetKvConfigInfo(KvConfigInfo);
-        database->SetProgramName(QString::fromLatin1(program));
-        return database;
-    };
-    dbTamor = connection("dbTamor", "TAMOR");
-    dbCad = connection("dbCad", "CAD");
-    dbEmpMast = connection("dbEmpMast", "EMPMAST");
+    const DataSetBuilder build(*this, KvConfigInfo);
+    dbTamor = build.connection("dbTamor", "TAMOR");
+    dbCad = build.connection("dbCad", "CAD");
+    dbEmpMast = build.connection("dbEmpMast", "EMPMAST");
 
     CreateDocumentDatasets();
     CreateCodeDatasets();
@@ -111,29 +75,11 @@ void TdtmTamor::ConnectEvents()
     tblLevy->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblLevyAfterScroll(dataset); });
 }
 
-TKvMSQuery *TdtmTamor::NewQuery(const char *name, TKvSQLDatabase *database, const QStringList &sqlLines)
-{
-    auto *query = new TKvMSQuery(this);
-    query->setObjectName(QString::fromLatin1(name));
-    query->setProperty("connectionName", database->objectName());
-    query->sql().setLines(sqlLines);
-    return query;
-}
-
-TKvMSTable *TdtmTamor::NewTable(const char *name, const QString &table, const QString &order)
-{
-    auto *dataset = new TKvMSTable(this);
-    dataset->setObjectName(QString::fromLatin1(name));
-    dataset->setProperty("connectionName", dbTamor->objectName());
-    dataset->setTableName(table);
-    dataset->setOrderFields(order);
-    return dataset;
-}
-
 void TdtmTamor::CreateDocumentDatasets()
 {
+    const DataSetBuilder build(*this, KvConfigInfo);
     // One row per subject of each document; a document without subjects gives one row.
-    tblDocMain = NewQuery("tblDocMain", dbTamor, lines({
+    tblDocMain = build.query("tblDocMain", SqlLines({
         "SELECT",
         "  R.RECEIPTNO, S.NAME, CATEGORY, R.STATUS, CASENO, AGENCYNO, RECEIVEDATE, TYPEWRIT,",
         "  RTRIM(LTRIM(S.STREETNU)) AS STREETNO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
@@ -150,9 +96,9 @@ void TdtmTamor::CreateDocumentDatasets()
         "  1=1",
         "  &FILTERS",
         "ORDER BY",
-        "  S.NAME"}));
+        "  S.NAME"}), dbTamor);
     // One row per subject (debtor) of each execution.
-    tblExecMain = NewQuery("tblExecMain", dbTamor, lines({
+    tblExecMain = build.query("tblExecMain", SqlLines({
         "SELECT",
         "  D.RECEIPTNO, S.NAME, D.STATUS, AGENCYNO, CASENO, STATENO, D.RECEIVEDATE, TYPEOFPROCESS,",
         "  RTRIM(LTRIM(S.STREETNU)) AS STREENO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
@@ -164,10 +110,10 @@ void TdtmTamor::CreateDocumentDatasets()
         "  LEFT OUTER JOIN Attorneys A on D.ATTORNEYID = A.ATTORNEYID",
         "WHERE",
         "1=1",
-        "&FILTERS"}));
+        "&FILTERS"}), dbTamor);
     for (TKvMSQuery *grid : {tblDocMain, tblExecMain})
         grid->setMacro(QStringLiteral("FILTERS"), QString());
-    declareFields(*tblDocMain, {
+    DeclareFields(*tblDocMain, {
         {"RECEIPTNO", "Document No", 20, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
         {"CATEGORY", "Category", 3, Text, 3, false}, {"STATUS", "Status", 15, Text, 15, false},
         {"CASENO", "Case No", 20, Text, 20, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
@@ -179,7 +125,7 @@ void TdtmTamor::CreateDocumentDatasets()
         {"COURTNAME", "Court Name", 40, Text, 40, false}, {"ProcessDescription", nullptr, 0, Text, 50, false},
         {"TYPEWRIT", nullptr, 0, Memo, 0, false}, {"SubjectKey", nullptr, 0, Text, 22, false},
         {"ServeBy", nullptr, 0, Stamp, 0, false}});
-    declareFields(*tblExecMain, {
+    DeclareFields(*tblExecMain, {
         {"RECEIPTNO", "Execution No", 23, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
         {"STATUS", "Status", 15, Text, 15, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
         {"CASENO", "Case No", 20, Text, 20, false}, {"STATENO", "State No", 20, Text, 20, false},
@@ -191,14 +137,14 @@ void TdtmTamor::CreateDocumentDatasets()
         {"JUDGEMENTDATE", "Judgement Date", 18, Stamp, 0, false}, {"COURTNAME", "Court Name", 40, Text, 40, false},
         {"SubjectKey", nullptr, 0, Text, 22, false}});
 
-    tblDocView = NewQuery("tblDocView", dbTamor, lines({
+    tblDocView = build.query("tblDocView", SqlLines({
         "SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
-        "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE", "  R.RECEIPTNO = :RECEIPTNO"}));
-    tblExecView = NewQuery("tblExecView", dbTamor, lines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}));
-    tblSubjects = NewQuery("tblSubjects", dbTamor, lines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}));
-    tblSTS = NewQuery("tblSTS", dbTamor, lines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
-                                                "ORDER BY RECEIPTNO"}));
-    declareFields(*tblSTS, {
+        "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE", "  R.RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    tblExecView = build.query("tblExecView", SqlLines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    tblSubjects = build.query("tblSubjects", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    tblSTS = build.query("tblSTS", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
+                                                "ORDER BY RECEIPTNO"}), dbTamor);
+    DeclareFields(*tblSTS, {
         {"ENTERED", nullptr, 0, Stamp, 0, false}, {"LEVYNO", nullptr, 0, Text, 12, false},
         {"ROLE", nullptr, 0, Text, 2, false}, {"SUBJECTTYPE", nullptr, 0, Text, 1, false},
         {"MNINO", nullptr, 0, Text, 20, false}, {"NAME", nullptr, 0, Text, 70, false},
@@ -226,93 +172,93 @@ void TdtmTamor::CreateDocumentDatasets()
         {"PURGE", nullptr, 0, Memo, 0, false}, {"OTHER", nullptr, 0, Memo, 0, false},
         {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false}, {"UNIQUEKEY", nullptr, 0, Text, 22, false},
         {"RECEIPTNO", nullptr, 0, Text, 20, false}});
-    qryReceiptFee = NewQuery("qryReceiptFee", dbTamor, lines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}));
+    qryReceiptFee = build.query("qryReceiptFee", SqlLines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}), dbTamor);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);
     for (TKvMSQuery *record : {tblDocView, tblExecView, tblSubjects, tblSTS})
         record->parameter(QStringLiteral("RECEIPTNO")).setDataType(DataType::String);
 
-    tblLevy = NewTable("tblLevy", QStringLiteral("LEVY"));
-    tblDebtors = NewTable("tblDebtors", QStringLiteral("SUBJECTS"));
-    tblLevyExp = NewTable("tblLevyExp", QStringLiteral("LEVYEXP"));
-    tblLevyPay = NewTable("tblLevyPay", QStringLiteral("LEVYPAY"));
-    tblLevyDep = NewTable("tblLevyDep", QStringLiteral("LEVYDEP"));
-    tblLevyInt = NewTable("tblLevyInt", QStringLiteral("LEVYINT"));
-    tblLevyLookup = NewTable("tblLevyLookup", QStringLiteral("LEVY"));
+    tblLevy = build.table("tblLevy", "LEVY", dbTamor);
+    tblDebtors = build.table("tblDebtors", "SUBJECTS", dbTamor);
+    tblLevyExp = build.table("tblLevyExp", "LEVYEXP", dbTamor);
+    tblLevyPay = build.table("tblLevyPay", "LEVYPAY", dbTamor);
+    tblLevyDep = build.table("tblLevyDep", "LEVYDEP", dbTamor);
+    tblLevyInt = build.table("tblLevyInt", "LEVYINT", dbTamor);
+    tblLevyLookup = build.table("tblLevyLookup", "LEVY", dbTamor);
 
-    spGetExecutionFinancialHistory = new TKvMSStoredProc(this);
-    spGetExecutionFinancialHistory->setObjectName(QStringLiteral("spGetExecutionFinancialHistory"));
-    spGetExecutionFinancialHistory->setProperty("connectionName", dbTamor->objectName());
-    spGetExecutionFinancialHistory->setProcedureName(QStringLiteral("spkv_GetExecutionFinancialHistory"));
-    spGetExecutionFinancialHistory->addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
+    spGetExecutionFinancialHistory = build.storedProc("spGetExecutionFinancialHistory", "spkv_GetExecutionFinancialHistory",
+                                                      dbTamor);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("LevyNo"), DataType::String, ParameterDirection::Input, 12);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("BeginDate"), DataType::DateTime);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("EndDate"), DataType::DateTime);
 
-    qryTamor = NewQuery("qryTamor", dbTamor);
-    qryTamor2 = NewQuery("qryTamor2", dbTamor);
-    qryTamor3 = NewQuery("qryTamor3", dbTamor);
-    qryTamor4 = NewQuery("qryTamor4", dbTamor);
-    qryTamor5 = NewQuery("qryTamor5", dbTamor);
-    qryTamor6 = NewQuery("qryTamor6", dbTamor);
+    qryTamor = build.query("qryTamor", {}, dbTamor);
+    qryTamor2 = build.query("qryTamor2", {}, dbTamor);
+    qryTamor3 = build.query("qryTamor3", {}, dbTamor);
+    qryTamor4 = build.query("qryTamor4", {}, dbTamor);
+    qryTamor5 = build.query("qryTamor5", {}, dbTamor);
+    qryTamor6 = build.query("qryTamor6", {}, dbTamor);
 }
 
 void TdtmTamor::CreateCodeDatasets()
 {
-    tblTemplates = NewTable("tblTemplates", QStringLiteral("TEMPLATES"));
-    tblNextNo = NewTable("tblNextNo", QStringLiteral("NEXTNO"));
-    tblSvcTypes = NewTable("tblSvcTypes", QStringLiteral("SVCTYPES"), QStringLiteral("Category, Type"));
-    tblRecStatus = NewTable("tblRecStatus", QStringLiteral("STATUSTYPES"));
-    tblExecStatus = NewTable("tblExecStatus", QStringLiteral("STATUSTYPES"));
-    qryDocStatusTypes = NewQuery("qryDocStatusTypes", dbTamor, lines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'R'", "ORDER BY NAME"}));
-    qryExecStatusTypes = NewQuery("qryExecStatusTypes", dbTamor, lines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'E'", "ORDER BY NAME"}));
-    tblCLDFees = NewTable("tblCLDFees", QStringLiteral("TamorLookup"));
-    tblLevyFees = NewTable("tblLevyFees", QStringLiteral("TamorLookup"));
-    tblCourts = NewTable("tblCourts", QStringLiteral("TamorLookup"));
-    tblCounties = NewTable("tblCounties", QStringLiteral("TamorLookup"));
-    tblEmpMastUnits = NewTable("tblEmpMastUnits", QStringLiteral("TamorLookup"));
-    tblAttorneys = NewTable("tblAttorneys", QStringLiteral("ATTORNEYS"));
-    tblPermAttorneys = NewTable("tblPermAttorneys", QStringLiteral("ATTORNEYS"));
-    qryAttorneys = NewQuery("qryAttorneys", dbTamor);
-    qryFirmNameSearch = NewQuery("qryFirmNameSearch", dbTamor, lines({"SELECT DISTINCT ", "   FIRMNAME ", "FROM ATTORNEYS", "ORDER BY FIRMNAME"}));
-    qryAgentNameSearch = NewQuery("qryAgentNameSearch", dbTamor, lines({
+    const DataSetBuilder build(*this, KvConfigInfo);
+    tblTemplates = build.table("tblTemplates", "TEMPLATES", dbTamor);
+    tblNextNo = build.table("tblNextNo", "NEXTNO", dbTamor);
+    tblSvcTypes = build.table("tblSvcTypes", "SVCTYPES", dbTamor);
+    tblSvcTypes->setOrderFields(QStringLiteral("Category, Type"));
+    tblRecStatus = build.table("tblRecStatus", "STATUSTYPES", dbTamor);
+    tblExecStatus = build.table("tblExecStatus", "STATUSTYPES", dbTamor);
+    qryDocStatusTypes = build.query("qryDocStatusTypes", SqlLines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'R'", "ORDER BY NAME"}), dbTamor);
+    qryExecStatusTypes = build.query("qryExecStatusTypes", SqlLines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'E'", "ORDER BY NAME"}), dbTamor);
+    tblCLDFees = build.table("tblCLDFees", "TamorLookup", dbTamor);
+    tblLevyFees = build.table("tblLevyFees", "TamorLookup", dbTamor);
+    tblCourts = build.table("tblCourts", "TamorLookup", dbTamor);
+    tblCounties = build.table("tblCounties", "TamorLookup", dbTamor);
+    tblEmpMastUnits = build.table("tblEmpMastUnits", "TamorLookup", dbTamor);
+    tblAttorneys = build.table("tblAttorneys", "ATTORNEYS", dbTamor);
+    tblPermAttorneys = build.table("tblPermAttorneys", "ATTORNEYS", dbTamor);
+    qryAttorneys = build.query("qryAttorneys", {}, dbTamor);
+    qryFirmNameSearch = build.query("qryFirmNameSearch", SqlLines({"SELECT DISTINCT ", "   FIRMNAME ", "FROM ATTORNEYS", "ORDER BY FIRMNAME"}), dbTamor);
+    qryAgentNameSearch = build.query("qryAgentNameSearch", SqlLines({
         "SELECT",
         "  ATTORNEYID,",
         "  CASE WHEN RTRIM(LTRIM(COALESCE(LNAME, ''))) = '' THEN FMNAME ELSE LNAME || ', ' || FMNAME END AS AgentName,",
         "  FIRMNAME,",
         "  CITY",
         "FROM tamor.ATTORNEYS",
-        "ORDER BY AgentName"}));
+        "ORDER BY AgentName"}), dbTamor);
 
     // The macro's stored value matches no category until the main window fills the list.
-    qryTamorProcessTypes = NewQuery("qryTamorProcessTypes", dbTamor, lines({
+    qryTamorProcessTypes = build.query("qryTamorProcessTypes", SqlLines({
         "SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
-        "  Include = 1 AND", "  CategoryCode IN (&AvailableCategories)", "ORDER BY", "  ProcessDescription"}));
+        "  Include = 1 AND", "  CategoryCode IN (&AvailableCategories)", "ORDER BY", "  ProcessDescription"}), dbTamor);
     qryTamorProcessTypes->setMacro(QStringLiteral("AvailableCategories"), QStringLiteral("''"));
-    qryTamorProcessTypes2 = NewQuery("qryTamorProcessTypes2", dbTamor, lines({
+    qryTamorProcessTypes2 = build.query("qryTamorProcessTypes2", SqlLines({
         "SELECT", "  UniqueKey,", "  CategoryCode,", "  UPPER(ProcessDescription) AS ProcessDescription", "FROM",
         "  TamorProcessTypes", "WHERE", "  Include = 1 AND", "  CategoryCode = :CurrentCategory", "ORDER BY",
-        "  ProcessDescription"}));
+        "  ProcessDescription"}), dbTamor);
     qryTamorProcessTypes2->setReadOnly(true);
     qryTamorProcessTypes2->parameter(QStringLiteral("CurrentCategory")).setDataType(DataType::String);
-    qryProcessTypes = NewQuery("qryProcessTypes", dbTamor, lines({
+    qryProcessTypes = build.query("qryProcessTypes", SqlLines({
         "SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
-        "  Include = 1", "ORDER BY", "  ProcessDescription"}));
-    qryGetDescriptionFromProcessTypeFKey = NewQuery("qryGetDescriptionFromProcessTypeFKey", dbTamor, lines({
+        "  Include = 1", "ORDER BY", "  ProcessDescription"}), dbTamor);
+    qryGetDescriptionFromProcessTypeFKey = build.query("qryGetDescriptionFromProcessTypeFKey", SqlLines({
         "SELECT", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE", "  Include = 1 AND",
-        "  UniqueKey = :ProcessTypeFKey"}));
+        "  UniqueKey = :ProcessTypeFKey"}), dbTamor);
     qryGetDescriptionFromProcessTypeFKey->parameter(QStringLiteral("ProcessTypeFKey")).setDataType(DataType::String);
 
-    qryUsers = NewQuery("qryUsers", dbEmpMast, lines({
+    qryUsers = build.query("qryUsers", SqlLines({
         "SELECT U.PERNO, U.USERNAME, E.HIDE, E.NAME", "FROM USERS U", "LEFT JOIN", "  EMPMAST E", "  ON U.PERNO = E.PERNO",
-        "WHERE E.HIDE = 0", "ORDER BY U.USERNAME"}));
+        "WHERE E.HIDE = 0", "ORDER BY U.USERNAME"}), dbEmpMast);
 }
 
 void TdtmTamor::CreateEmployeeLookups()
 {
-    qryEmpMastLookup = NewQuery("qryEmpMastLookup", dbEmpMast);
+    const DataSetBuilder build(*this, KvConfigInfo);
+    qryEmpMastLookup = build.query("qryEmpMastLookup", {}, dbEmpMast);
     const auto lookup = [this](const char *name) {
-        return NewQuery(name, dbEmpMast, lines({"SELECT NAME, PERNO FROM EMPMAST ORDER BY NAME"}));
+        return build.query(name, SqlLines({"SELECT NAME, PERNO FROM EMPMAST ORDER BY NAME"}), dbEmpMast);
     };
     qryEmpMast_STS_ServedBy = lookup("qryEmpMast_STS_ServedBy");
     qryEmpMast_STS_AssignedTo = lookup("qryEmpMast_STS_AssignedTo");
@@ -326,66 +272,53 @@ void TdtmTamor::CreateEmployeeLookups()
 
 void TdtmTamor::CreateDataSources()
 {
-    const auto source = [this](const char *name, Dataset *dataset) {
-        auto *dataSource = new DataSource(dataset, this);
-        dataSource->setObjectName(QString::fromLatin1(name));
-        return dataSource;
-    };
-    dsDocMain = source("dsDocMain", tblDocMain);
-    dsExecMain = source("dsExecMain", tblExecMain);
-    dsDocView = source("dsDocView", tblDocView);
-    dsExecView = source("dsExecView", tblExecView);
-    dsSubjects = source("dsSubjects", tblSubjects);
-    dsSTS = source("dsSTS", tblSTS);
-    dsReceiptFee = source("dsReceiptFee", qryReceiptFee);
-    dsLevy = source("dsLevy", tblLevy);
-    dsDebtors = source("dsDebtors", tblDebtors);
-    dsLevyExp = source("dsLevyExp", tblLevyExp);
-    dsLevyPay = source("dsLevyPay", tblLevyPay);
-    dsLevyDep = source("dsLevyDep", tblLevyDep);
-    dsLevyInt = source("dsLevyInt", tblLevyInt);
-    dsLevyLookup = source("dsLevyLookup", tblLevyLookup);
-    dsTemplates = source("dsTemplates", tblTemplates);
-    dsNextNo = source("dsNextNo", tblNextNo);
-    dsSvcTypes = source("dsSvcTypes", tblSvcTypes);
-    dsRecStatus = source("dsRecStatus", tblRecStatus);
-    dsExecStatus = source("dsExecStatus", tblExecStatus);
-    dsCLDFees = source("dsCLDFees", tblCLDFees);
-    dsLevyFees = source("dsLevyFees", tblLevyFees);
-    dsCourts = source("dsCourts", tblCourts);
-    dsCounties = source("dsCounties", tblCounties);
-    dsEmpMastUnits = source("dsEmpMastUnits", tblEmpMastUnits);
-    dsAttorneys = source("dsAttorneys", tblAttorneys);
-    dsPermAttorneys = source("dsPermAttorneys", tblPermAttorneys);
-    dsEmpMastLookup = source("dsEmpMastLookup", qryEmpMastLookup);
-    dsQryTamor = source("dsQryTamor", qryTamor);
-    dsQryTamor2 = source("dsQryTamor2", qryTamor2);
-    dsQryTamor3 = source("dsQryTamor3", qryTamor3);
-    dsQryTamor4 = source("dsQryTamor4", qryTamor4);
-    dsQryTamor5 = source("dsQryTamor5", qryTamor5);
-    dsQryTamor6 = source("dsQryTamor6", qryTamor6);
-    dtsTamorProcessTypes = source("dtsTamorProcessTypes", qryTamorProcessTypes);
-    dsTamorProcessTypes2 = source("dsTamorProcessTypes2", qryTamorProcessTypes2);
-    dtsUsers = source("dtsUsers", qryUsers);
-    dtsGetExecutionFinancialHistory = source("dtsGetExecutionFinancialHistory", spGetExecutionFinancialHistory);
+    const DataSetBuilder build(*this, KvConfigInfo);
+    dsDocMain = build.source("dsDocMain", tblDocMain);
+    dsExecMain = build.source("dsExecMain", tblExecMain);
+    dsDocView = build.source("dsDocView", tblDocView);
+    dsExecView = build.source("dsExecView", tblExecView);
+    dsSubjects = build.source("dsSubjects", tblSubjects);
+    dsSTS = build.source("dsSTS", tblSTS);
+    dsReceiptFee = build.source("dsReceiptFee", qryReceiptFee);
+    dsLevy = build.source("dsLevy", tblLevy);
+    dsDebtors = build.source("dsDebtors", tblDebtors);
+    dsLevyExp = build.source("dsLevyExp", tblLevyExp);
+    dsLevyPay = build.source("dsLevyPay", tblLevyPay);
+    dsLevyDep = build.source("dsLevyDep", tblLevyDep);
+    dsLevyInt = build.source("dsLevyInt", tblLevyInt);
+    dsLevyLookup = build.source("dsLevyLookup", tblLevyLookup);
+    dsTemplates = build.source("dsTemplates", tblTemplates);
+    dsNextNo = build.source("dsNextNo", tblNextNo);
+    dsSvcTypes = build.source("dsSvcTypes", tblSvcTypes);
+    dsRecStatus = build.source("dsRecStatus", tblRecStatus);
+    dsExecStatus = build.source("dsExecStatus", tblExecStatus);
+    dsCLDFees = build.source("dsCLDFees", tblCLDFees);
+    dsLevyFees = build.source("dsLevyFees", tblLevyFees);
+    dsCourts = build.source("dsCourts", tblCourts);
+    dsCounties = build.source("dsCounties", tblCounties);
+    dsEmpMastUnits = build.source("dsEmpMastUnits", tblEmpMastUnits);
+    dsAttorneys = build.source("dsAttorneys", tblAttorneys);
+    dsPermAttorneys = build.source("dsPermAttorneys", tblPermAttorneys);
+    dsEmpMastLookup = build.source("dsEmpMastLookup", qryEmpMastLookup);
+    dsQryTamor = build.source("dsQryTamor", qryTamor);
+    dsQryTamor2 = build.source("dsQryTamor2", qryTamor2);
+    dsQryTamor3 = build.source("dsQryTamor3", qryTamor3);
+    dsQryTamor4 = build.source("dsQryTamor4", qryTamor4);
+    dsQryTamor5 = build.source("dsQryTamor5", qryTamor5);
+    dsQryTamor6 = build.source("dsQryTamor6", qryTamor6);
+    dtsTamorProcessTypes = build.source("dtsTamorProcessTypes", qryTamorProcessTypes);
+    dsTamorProcessTypes2 = build.source("dsTamorProcessTypes2", qryTamorProcessTypes2);
+    dtsUsers = build.source("dtsUsers", qryUsers);
+    dtsGetExecutionFinancialHistory = build.source("dtsGetExecutionFinancialHistory", spGetExecutionFinancialHistory);
 }
 
 // ---------------------------------------------------------------- creation
-
-void TdtmTamor::Attach(Dataset &dataset)
-{
-    if (dataset.connection())
-        return;
-    auto *database = findChild<TKvSQLDatabase *>(dataset.property("connectionName").toString(), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(database);
-    dataset.setConnection(&database->connection());
-}
 
 void TdtmTamor::DataModuleCreate()
 {
     // The agent queries are stored open: they connect dbTamor first.
     for (Dataset *dataset : findChildren<Dataset *>(QString(), Qt::FindDirectChildrenOnly))
-        Attach(*dataset);
+        ConnectDataSet(*dataset);
     qryFirmNameSearch->open();
     qryAgentNameSearch->open();
 

@@ -189,10 +189,6 @@ private:
     void CreateEmployeeLookups();
     void CreateDataSources();
     void ConnectEvents();
-    TKvMSQuery *NewQuery(const char *name, TKvSQLDatabase *database, const QStringList &lines = {});
-    TKvMSTable *NewTable(const char *name, const QString &table, const QString &order = QString());
-    // Binds a dataset to its connection, connecting first.
-    void Attach(Dataset &dataset);
     void OpenFiltered(TKvMSTable &table, const QString &filter);
     void MakeLevyDetail(TKvMSTable &table, const QString &order);
     // A query on dbTamor made for one call.

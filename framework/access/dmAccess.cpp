@@ -4,6 +4,7 @@
 #include "framework/access/fmChangePasswordDlg.h"
 #include "framework/access/fmLoginDialog.h"
 #include "framework/config/KvConfigInfo.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -85,20 +86,14 @@ void TdtmAccess::CreateComponents()
     KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
 
-    auto connection = [this](const char *name, TKvSQLDatabase *&database) {
-        database = new TKvSQLDatabase(this);
-        database->setObjectName(QString::fromLatin1(name));
-        database->SetKvConfigInfo(KvConfigInfo);
-    };
-    connection("dbUserAccess", dbUserAccess);
-    connection("dbEmpMast", dbEmpMast);
-    connection("dbCFG", dbCFG);
+    // The connections' program names are set in DataModuleCreate.
+    const DataSetBuilder build(*this, KvConfigInfo);
+    dbUserAccess = build.connection("dbUserAccess", "");
+    dbEmpMast = build.connection("dbEmpMast", "");
+    dbCFG = build.connection("dbCFG", "");
 
-    auto query = [this](const char *name, TKvMSQuery *&dataset, TKvSQLDatabase *database, const QStringList &lines) {
-        dataset = new TKvMSQuery(this);
-        dataset->setObjectName(QString::fromLatin1(name));
-        FConnectionOf.insert(dataset, database);
-        dataset->sql().setLines(lines);
+    const auto query = [&build](const char *name, TKvMSQuery *&dataset, TKvSQLDatabase *database, const QStringList &lines) {
+        dataset = build.query(name, lines, database);
     };
     query("qryAccessV4_SelectAll", qryAccessV4_SelectAll, dbUserAccess,
           {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  ACCESSv4")});
@@ -133,12 +128,8 @@ void TdtmAccess::CreateComponents()
            QStringLiteral("  PwdLastChanged = :PwdLastChanged,"), QStringLiteral("  PwdChangeNow = 0"),
            QStringLiteral("WHERE"), QStringLiteral("  UserName = :UserName")});
 
-    auto procedure = [this](const char *name, TKvMSStoredProc *&dataset) {
-        dataset = new TKvMSStoredProc(this);
-        dataset->setObjectName(QString::fromLatin1(name));
-        FConnectionOf.insert(dataset, dbEmpMast);
-        dataset->setProcedureName(QString::fromLatin1(name));
-        dataset->addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
+    const auto procedure = [this, &build](const char *name, TKvMSStoredProc *&dataset) {
+        dataset = build.storedProc(name, name, dbEmpMast);
     };
     procedure("kvsp_CheckPasswordStrength", kvsp_CheckPasswordStrength);
     kvsp_CheckPasswordStrength->addParameter(QStringLiteral("UserName"), DataType::String, ParameterDirection::Input, 15);
@@ -264,17 +255,6 @@ void TdtmAccess::SetCustomErrorFieldsSink(TCustomErrorFieldsSink sink)
     customErrorFieldsSink() = std::move(sink);
 }
 
-// ---------------------------------------------------------------- datasets
-
-void TdtmAccess::Attach(Dataset &dataset)
-{
-    if (dataset.isActive())
-        return;
-    TKvSQLDatabase *database = FConnectionOf.value(&dataset);
-    Q_ASSERT(database);
-    dataset.setConnection(&database->connection());
-}
-
 QString TdtmAccess::ModuleName() const
 {
     return QFileInfo(GetProgramFilePath()).fileName();
@@ -297,7 +277,7 @@ QString TdtmAccess::Login(const QString &ADialogCaption, bool APrimaryLogin)
             Logout();
         if (APrimaryLogin && FUseWindowsAuthentication && !windowsUserName.isEmpty()) {
             qryFindUserByWindowsUserName->close();
-            Attach(*qryFindUserByWindowsUserName);
+            ConnectDataSet(*qryFindUserByWindowsUserName);
             SetParamsAndReopenQuery(*qryFindUserByWindowsUserName, QStringLiteral("WindowsUserName"), windowsUserName);
             if (!qryFindUserByWindowsUserName->isEmpty()
                 && qryFindUserByWindowsUserName->fieldByName(QStringLiteral("UseWindowsAuthentication")).asBoolean()) {
@@ -343,7 +323,7 @@ QString TdtmAccess::DialogLogin(const QString &ADialogCaption, bool APrimaryLogi
             return QString();
         user = user.left(maxLoginName);
 
-        Attach(*kvsp_Login);
+        ConnectDataSet(*kvsp_Login);
         kvsp_Login->parameter(QStringLiteral("UserName")).setValue(user);
         kvsp_Login->parameter(QStringLiteral("Password")).setValue(password);
         kvsp_Login->parameter(QStringLiteral("PasswordExpired")).setValue(false);
@@ -388,7 +368,7 @@ QString TdtmAccess::DialogLogin(const QString &ADialogCaption, bool APrimaryLogi
 int TdtmAccess::MaxLoginNameLength()
 {
     qryMaxFieldLength->close();
-    Attach(*qryMaxFieldLength);
+    ConnectDataSet(*qryMaxFieldLength);
     qryMaxFieldLength->open();
     const int width = qryMaxFieldLength->fieldByName(QStringLiteral("UserName")).size();
     qryMaxFieldLength->close();
@@ -399,7 +379,7 @@ void TdtmAccess::CloseServerSession(const QString &sessionKey)
 {
     if (sessionKey.isEmpty())
         return;
-    Attach(*kvsp_Logout);
+    ConnectDataSet(*kvsp_Logout);
     kvsp_Logout->parameter(QStringLiteral("LoginSessionKey")).setValue(sessionKey);
     kvsp_Logout->execute();
 }
@@ -423,7 +403,7 @@ void TdtmAccess::SetUserName(const QString &ACommandLineLoginName, bool APrimary
         Logout();
     if (ACommandLineLoginName.isEmpty())
         return;
-    Attach(*kvsp_WriteLoginHistory);
+    ConnectDataSet(*kvsp_WriteLoginHistory);
     kvsp_WriteLoginHistory->parameter(QStringLiteral("UserName")).setValue(ACommandLineLoginName);
     kvsp_WriteLoginHistory->parameter(QStringLiteral("Success")).setValue(true);
     kvsp_WriteLoginHistory->parameter(QStringLiteral("PrimaryLogin")).setValue(APrimaryLogin);
@@ -536,7 +516,7 @@ bool TdtmAccess::OpenUsersWhere(const QString &column, const QString &value)
     sqlUsers_SelectAll->close();
     sqlUsers_SelectAll->setSql(xsUsersSql + QStringLiteral("\nwhere ") + column + QStringLiteral(" = :Value"));
     sqlUsers_SelectAll->parameter(QStringLiteral("Value")).setValue(value);
-    Attach(*sqlUsers_SelectAll);
+    ConnectDataSet(*sqlUsers_SelectAll);
     sqlUsers_SelectAll->open();
     return !sqlUsers_SelectAll->isEmpty();
 }
@@ -547,7 +527,7 @@ bool TdtmAccess::OpenEmployeeOfLogin(const QString &sLoginName)
     if (OpenUsersWhere(QStringLiteral("USERNAME"), sLoginName)) {
         const QString perNo = sqlUsers_SelectAll->fieldByName(QStringLiteral("PERNO")).asString().trimmed();
         sqlEmpMast_Select->close();
-        Attach(*sqlEmpMast_Select);
+        ConnectDataSet(*sqlEmpMast_Select);
         SetParamsAndReopenQuery(*sqlEmpMast_Select, QStringLiteral("PerNo"), perNo);
         found = !sqlEmpMast_Select->isEmpty();
     }
@@ -634,7 +614,7 @@ bool TdtmAccess::CheckUserExists(const QString &sLoginName)
 bool TdtmAccess::CheckUserPassWord(const QString &sLoginName, const QString &sPassWord)
 {
     qryCheckPassword->close();
-    Attach(*qryCheckPassword);
+    ConnectDataSet(*qryCheckPassword);
     qryCheckPassword->parameter(QStringLiteral("UserName")).setValue(sLoginName);
     qryCheckPassword->parameter(QStringLiteral("Password")).setValue(sPassWord);
     qryCheckPassword->open();
@@ -648,7 +628,7 @@ QString TdtmAccess::GetUserPrimaryAgency(const QString &sUserName)
     if (sUserName.trimmed().isEmpty())
         return QString();
     qryFindEmployeeByUserName->close();
-    Attach(*qryFindEmployeeByUserName);
+    ConnectDataSet(*qryFindEmployeeByUserName);
     SetParamsAndReopenQuery(*qryFindEmployeeByUserName, QStringLiteral("UserName"), sUserName);
     QString result;
     if (!qryFindEmployeeByUserName->isEmpty())
@@ -687,7 +667,7 @@ QString TdtmAccess::GetPrimaryAgencyState(const QString &sAgencyAbbrev)
     if (sAgencyAbbrev.trimmed().isEmpty())
         return QString();
     qryCfgAgncy->close();
-    Attach(*qryCfgAgncy);
+    ConnectDataSet(*qryCfgAgncy);
     SetParamsAndReopenQuery(*qryCfgAgncy, QStringLiteral("AGCY_ABBREVIATION"), sAgencyAbbrev);
     QString result;
     if (!qryCfgAgncy->isEmpty())
@@ -729,7 +709,7 @@ QString TdtmAccess::GetWindowsUserName() const
 
 bool TdtmAccess::CheckPasswordStrength(const QString &LoginName, const QString &NewPassword, QString &ErrorMessage)
 {
-    Attach(*kvsp_CheckPasswordStrength);
+    ConnectDataSet(*kvsp_CheckPasswordStrength);
     kvsp_CheckPasswordStrength->parameter(QStringLiteral("UserName")).setValue(LoginName);
     kvsp_CheckPasswordStrength->parameter(QStringLiteral("Password")).setValue(NewPassword);
     kvsp_CheckPasswordStrength->parameter(QStringLiteral("ErrorMessage")).setValue(QString());
@@ -746,7 +726,7 @@ bool TdtmAccess::UpdateUserPassword(const QString &LoginName, const QString &New
     if (!CheckPasswordStrength(LoginName, NewPassword, ErrorMessage))
         return false;
     qryUpdatePassword->close();
-    Attach(*qryUpdatePassword);
+    ConnectDataSet(*qryUpdatePassword);
     qryUpdatePassword->parameter(QStringLiteral("Password")).setValue(NewPassword);
     qryUpdatePassword->parameter(QStringLiteral("PwdLastChanged"))
         .setValue(dbEmpMast->connection().dialect().dateTimeParameter(QDateTime::currentDateTime()));
@@ -805,7 +785,7 @@ void TdtmAccess::AddAccessLevel(const QString &sSuite, const QString &sModule, c
                        + kModuleCondition);
     setParameters(*qryModules, {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("Level")},
                   {sSuite, sModule, sSection, sLevel});
-    Attach(*qryModules);
+    ConnectDataSet(*qryModules);
     qryModules->open();
     if (!qryModules->isEmpty())
         return;
@@ -830,7 +810,7 @@ void TdtmAccess::DeleteAccessLevel(const QString &sSuite, const QString &sModule
         qryModules->setSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + kModuleCondition);
         setParameters(*qryModules, {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("Level")},
                       {sSuite, sModule, sSection, sLevel});
-        Attach(*qryModules);
+        ConnectDataSet(*qryModules);
         qryModules->execute();
     }
 }
@@ -846,7 +826,7 @@ void TdtmAccess::AddUserAccess(const QString &sSuite, const QString &sModule, co
     setParameters(*qryAccessV4_SelectAll,
                   {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("PerNo")},
                   {sSuite, sModule, sSection, sPerno});
-    Attach(*qryAccessV4_SelectAll);
+    ConnectDataSet(*qryAccessV4_SelectAll);
     qryAccessV4_SelectAll->open();
     if (!qryAccessV4_SelectAll->isEmpty()) {
         qryAccessV4_SelectAll->first();

@@ -2,7 +2,6 @@
 
 #include "framework/app/DataModule.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -161,8 +160,6 @@ private:
     void CreateModule();
     // The access-level helper; raises when creation failed before it was made.
     TUserAccessHelper &AccessHelper() const;
-    // Binds a closed dataset to its program connection, connecting first.
-    void Attach(Dataset &dataset);
     void ApplyGatewayLogin();
     QString DialogLogin(const QString &ADialogCaption, bool APrimaryLogin);
     // The longest login name: the width of Users.UserName as the dataset layer reads it from the
@@ -194,8 +191,6 @@ private:
     QString FAgencyName;
     QStringList FCustomFieldNames;
     QStringList FCustomFieldValues;
-    // The program connection of each dataset.
-    QHash<const Dataset *, TKvSQLDatabase *> FConnectionOf;
 };
 
 extern TdtmAccess *dtmAccess;

@@ -4,7 +4,7 @@
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "framework/reference/DataSetLink.h"
+#include "framework/data/DataSetLink.h"
 #include "platform/dataset/DataSource.h"
 
 TdtmEMPMAST *dtmEMPMAST = nullptr;
@@ -21,25 +21,16 @@ void TdtmEMPMAST::buildComponents()
 {
     KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
-    const auto database = [this](const char *name, const char *program) {
-        return NewProgramConnection(this, name, program, KvConfigInfo);
-    };
-    dbEMPMAST = database("dbEMPMAST", "EMPMAST");
-    dbFleetMgmt = database("dbFleetMgmt", "FLEETMGMT");
-    dbCfg = database("dbCfg", "CFG");
-    dbCAD = database("dbCAD", "CAD");
-    dbAccess = database("dbAccess", "USERACCESS");
+    const DataSetBuilder build(*this, KvConfigInfo);
+    dbEMPMAST = build.connection("dbEMPMAST", "EMPMAST");
+    dbFleetMgmt = build.connection("dbFleetMgmt", "FLEETMGMT");
+    dbCfg = build.connection("dbCfg", "CFG");
+    dbCAD = build.connection("dbCAD", "CAD");
+    dbAccess = build.connection("dbAccess", "USERACCESS");
 
-    const auto table = [this](const char *name, const char *tableName, TKvSQLDatabase *db) {
-        return NewLinkedTable(this, name, tableName, *db);
-    };
-    const auto query = [this](const char *name, const QStringList &lines, TKvSQLDatabase *db) {
-        return NewLinkedQuery(this, name, lines, *db);
-    };
-    const auto source = [this](const char *name, Dataset *dataSet) { return NewDataSource(this, name, dataSet); };
 
-    tblEmpMast = table("tblEmpMast", "EmpMast", dbEMPMAST);
-    dtsEmpMast = source("dtsEmpMast", tblEmpMast);
+    tblEmpMast = build.table("tblEmpMast", "EmpMast", dbEMPMAST);
+    dtsEmpMast = build.source("dtsEmpMast", tblEmpMast);
     static const struct
     {
         const char *name;
@@ -56,47 +47,47 @@ void TdtmEMPMAST::buildComponents()
     for (const auto &field : employeeFields)
         tblEmpMast->addField(QString::fromLatin1(field.name), field.type, field.size);
 
-    tblEmergen = table("tblEmergen", "EMERGEN", dbEMPMAST);
-    dtsEmergen = source("dtsEmergen", tblEmergen);
+    tblEmergen = build.table("tblEmergen", "EMERGEN", dbEMPMAST);
+    dtsEmergen = build.source("dtsEmergen", tblEmergen);
     tblEmergen->setMasterSource(tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("PERNO"));
-    tblVehicle = table("tblVehicle", "VEHICLE", dbFleetMgmt);
-    dtsVehicle = source("dtsVehicle", tblVehicle);
+    tblVehicle = build.table("tblVehicle", "VEHICLE", dbFleetMgmt);
+    dtsVehicle = build.source("dtsVehicle", tblVehicle);
     tblVehicle->setMasterSource(tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("AssignNo"));
-    tblPicture = table("tblPicture", "PICTURE", dbEMPMAST);
-    dtsPicture = source("dtsPicture", tblPicture);
+    tblPicture = build.table("tblPicture", "PICTURE", dbEMPMAST);
+    dtsPicture = build.source("dtsPicture", tblPicture);
     tblPicture->setMasterSource(tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("PERNO"));
     tblPicture->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
-    tblIDCard = table("tblIDCard", "CFGID", dbCfg);
-    dtsIdCard = source("dtsIdCard", tblIDCard);
-    tblCfgAlarm = table("tblCfgAlarm", "CFG_ALRM", dbCAD);
-    tblCFGGeoViews = table("tblCFGGeoViews", "CFG_GEO_VIEWS", dbCAD);
-    tblAgencyAccess = table("tblAgencyAccess", "AGENCYACCESS", dbAccess);
-    dsAgencyAccess = source("dsAgencyAccess", tblAgencyAccess);
+    tblIDCard = build.table("tblIDCard", "CFGID", dbCfg);
+    dtsIdCard = build.source("dtsIdCard", tblIDCard);
+    tblCfgAlarm = build.table("tblCfgAlarm", "CFG_ALRM", dbCAD);
+    tblCFGGeoViews = build.table("tblCFGGeoViews", "CFG_GEO_VIEWS", dbCAD);
+    tblAgencyAccess = build.table("tblAgencyAccess", "AGENCYACCESS", dbAccess);
+    dsAgencyAccess = build.source("dsAgencyAccess", tblAgencyAccess);
 
-    qryCFGUNIT_ROLES = query("qryCFGUNIT_ROLES",
+    qryCFGUNIT_ROLES = build.query("qryCFGUNIT_ROLES",
                              {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  CFGUNIT_ROLES"),
                               QStringLiteral("ORDER BY"), QStringLiteral("  ID")},
                              dbCfg);
     qryCFGUNIT_ROLES->addField(QStringLiteral("ID"), DataType::String, 15).setDisplayLabel(QStringLiteral("Role ID"));
     qryCFGUNIT_ROLES->addField(QStringLiteral("DESCRIPTION"), DataType::String, 30).setDisplayLabel(QStringLiteral("Role Description"));
     qryCFGUNIT_ROLES->addField(QStringLiteral("UNIQUEKEY"), DataType::String, 22);
-    qryEmpMastGeoViewXRef = query("qryEmpMastGeoViewXRef",
+    qryEmpMastGeoViewXRef = build.query("qryEmpMastGeoViewXRef",
                                   {QStringLiteral("SELECT *"), QStringLiteral("FROM EMPMASTGEOVIEWXREF"),
                                    QStringLiteral("WHERE FKeyEmpMast = :UNIQUEKEY")},
                                   dbEMPMAST);
     qryEmpMastGeoViewXRef->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
-    qryCFG_EMPMAST_ATTRIB = query("qryCFG_EMPMAST_ATTRIB",
+    qryCFG_EMPMAST_ATTRIB = build.query("qryCFG_EMPMAST_ATTRIB",
                                   {QStringLiteral("SELECT"), QStringLiteral("  E.UNIQUEKEY, C.ATTRIB_ID, C.ATTRIB_DESC, E.EMPMAST_FKEY"),
                                    QStringLiteral("FROM"), QStringLiteral("  CFG_EMPMAST_ATTRIB E"),
                                    QStringLiteral("  JOIN CFG.CFGATTRIBUTES C ON C.UNIQUEKEY = E.ATTRIB_FKEY"),
                                    QStringLiteral("WHERE"), QStringLiteral("  E.EMPMAST_FKEY = :UNIQUEKEY")},
                                   dbEMPMAST);
     qryCFG_EMPMAST_ATTRIB->setUpdatingTable(QStringLiteral("CFG_EMPMAST_ATTRIB"));
-    qryCFGSTATION = query("qryCFGSTATION", {QStringLiteral("SELECT * FROM CFGSTATION"), QStringLiteral("ORDER BY STATION")}, dbCfg);
-    qryCFGATTRIBUTES = query("qryCFGATTRIBUTES", {QStringLiteral("SELECT * FROM CFGATTRIBUTES"), QStringLiteral("ORDER BY ATTRIB_ID")}, dbCfg);
-    qryCFGUNIT_TYPES = query("qryCFGUNIT_TYPES", {QStringLiteral("SELECT * FROM CFGUNIT_TYPES"), QStringLiteral("ORDER BY UNITTYPE")}, dbCfg);
+    qryCFGSTATION = build.query("qryCFGSTATION", {QStringLiteral("SELECT * FROM CFGSTATION"), QStringLiteral("ORDER BY STATION")}, dbCfg);
+    qryCFGATTRIBUTES = build.query("qryCFGATTRIBUTES", {QStringLiteral("SELECT * FROM CFGATTRIBUTES"), QStringLiteral("ORDER BY ATTRIB_ID")}, dbCfg);
+    qryCFGUNIT_TYPES = build.query("qryCFGUNIT_TYPES", {QStringLiteral("SELECT * FROM CFGUNIT_TYPES"), QStringLiteral("ORDER BY UNITTYPE")}, dbCfg);
     qryCFGUNIT_TYPES->sql().setRowLimit(1);
-    qryCallNo = query("qryCallNo", {QStringLiteral("SELECT PERNO, CALLNO FROM EMPMAST"), QStringLiteral("WHERE CALLNO = :CallNo")},
+    qryCallNo = build.query("qryCallNo", {QStringLiteral("SELECT PERNO, CALLNO FROM EMPMAST"), QStringLiteral("WHERE CALLNO = :CallNo")},
                       dbEMPMAST);
 
     KvConfigInfo->Loaded();

@@ -5,7 +5,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
-#include "framework/reference/DataSetLink.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/reference/KvUserAccessInfo.h"
 #include "framework/util/_stdlib.h"
 #include "platform/crash/ErrorBox.h"
@@ -112,10 +112,11 @@ TdtmMNI::~TdtmMNI() = default;
 
 TKvMSQuery *TdtmMNI::query(const char *name, const QStringList &lines, TKvSQLDatabase *database, DataSource **source)
 {
-    TKvMSQuery *q = NewLinkedQuery(this, name, lines, *database);
+    const DataSetBuilder build(*this, KvConfigInfo);
+    TKvMSQuery *q = build.query(name, lines, database);
     q->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
     if (source)
-        *source = NewDataSource(this, ("dts" + QByteArray(name).mid(3)).constData(), q);
+        *source = build.source(("dts" + QByteArray(name).mid(3)).constData(), q);
     return q;
 }
 
@@ -123,12 +124,10 @@ void TdtmMNI::buildComponents()
 {
     KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
-    const auto database = [this](const char *name, const char *program) {
-        return NewProgramConnection(this, name, program, KvConfigInfo);
-    };
-    dbMNI = database("dbMNI", "MNI");
-    dbArrest = database("dbArrest", "ARREST");
-    dbMBI = database("dbMBI", "MBI");
+    const DataSetBuilder build(*this, KvConfigInfo);
+    dbMNI = build.connection("dbMNI", "MNI");
+    dbArrest = build.connection("dbArrest", "ARREST");
+    dbMBI = build.connection("dbMBI", "MBI");
 
     tblMNI = query("tblMNI",
                    {QStringLiteral("SELECT"),

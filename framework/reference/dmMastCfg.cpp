@@ -4,7 +4,7 @@
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "framework/reference/DataSetLink.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/reference/KvUserAccessInfo.h"
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
@@ -139,47 +139,38 @@ void TdtmMastCfg::buildComponents()
     KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
     KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
 
-    const auto database = [this](const char *name, const char *program) {
-        return NewProgramConnection(this, name, program, KvConfigInfo);
-    };
-    dbCFG = database("dbCFG", "CFG");
-    dbCAD = database("dbCAD", "CAD");
-    dbCADMain = database("dbCADMain", "CAD");
-    dbEmpMast = database("dbEmpMast", "EMPMAST");
-    dbMCT_WEB = database("dbMCT_WEB", "MCT_WEB");
-    dbOffense = database("dbOffense", "OFFENSE");
+    const DataSetBuilder build(*this, KvConfigInfo);
+    dbCFG = build.connection("dbCFG", "CFG");
+    dbCAD = build.connection("dbCAD", "CAD");
+    dbCADMain = build.connection("dbCADMain", "CAD");
+    dbEmpMast = build.connection("dbEmpMast", "EMPMAST");
+    dbMCT_WEB = build.connection("dbMCT_WEB", "MCT_WEB");
+    dbOffense = build.connection("dbOffense", "OFFENSE");
 
-    const auto table = [this](const char *name, const char *tableName, TKvSQLDatabase *db) {
-        return NewLinkedTable(this, name, tableName, *db);
-    };
-    const auto query = [this](const char *name, const QStringList &lines, TKvSQLDatabase *db) {
-        return NewLinkedQuery(this, name, lines, *db);
-    };
-    const auto source = [this](const char *name, Dataset *dataSet) { return NewDataSource(this, name, dataSet); };
 
-    tblCFGAGNCY = table("tblCFGAGNCY", "CFGAGNCY", dbCFG);
-    tblCFGUNIT = table("tblCFGUNIT", "CFGUNIT", dbCFG);
-    dtsCFGUNIT = source("dtsCFGUNIT", tblCFGUNIT);
-    tblCFGLOGO = query("tblCFGLOGO",
+    tblCFGAGNCY = build.table("tblCFGAGNCY", "CFGAGNCY", dbCFG);
+    tblCFGUNIT = build.table("tblCFGUNIT", "CFGUNIT", dbCFG);
+    dtsCFGUNIT = build.source("dtsCFGUNIT", tblCFGUNIT);
+    tblCFGLOGO = build.query("tblCFGLOGO",
                        {QStringLiteral("SELECT L.*"), QStringLiteral("FROM CFGLOGO L"), QStringLiteral("LEFT JOIN CFGAGNCY A"),
                         QStringLiteral("  ON L.AGENCY = A.UNIQUEKEY"), QStringLiteral("WHERE"), QStringLiteral("  A.\"primary\" = 1")},
                        dbCFG);
     tblCFGLOGO->setUpdatingTable(QStringLiteral("CFGLOGO"));
-    dtsCFGLOGO = source("dtsCFGLOGO", tblCFGLOGO);
-    tblCADGEO = table("tblCADGEO", "CADGEO", dbCADMain);
+    dtsCFGLOGO = build.source("dtsCFGLOGO", tblCFGLOGO);
+    tblCADGEO = build.table("tblCADGEO", "CADGEO", dbCADMain);
     tblCADGEO->setReadOnly(true);
-    dtsCADGEO = source("dtsCADGEO", tblCADGEO);
-    qryCADGEO = query("qryCADGEO", {QStringLiteral("SELECT * FROM CADGEO")}, dbCAD);
-    dtsqryCADGEO = source("dtsqryCADGEO", qryCADGEO);
-    tblCFG_CAD = table("tblCFG_CAD", "vwkv_CfgGeoAreaNames", dbCAD);
+    dtsCADGEO = build.source("dtsCADGEO", tblCADGEO);
+    qryCADGEO = build.query("qryCADGEO", {QStringLiteral("SELECT * FROM CADGEO")}, dbCAD);
+    dtsqryCADGEO = build.source("dtsqryCADGEO", qryCADGEO);
+    tblCFG_CAD = build.table("tblCFG_CAD", "vwkv_CfgGeoAreaNames", dbCAD);
     tblCFG_CAD->setReadOnly(true);
-    tblAREACODE = table("tblAREACODE", "AREACODE", dbCFG);
-    tblCfgChoices = table("tblCfgChoices", "CfgChoices", dbCFG);
+    tblAREACODE = build.table("tblAREACODE", "AREACODE", dbCFG);
+    tblCfgChoices = build.table("tblCfgChoices", "CfgChoices", dbCFG);
 
-    tblEmpMast = table("tblEmpMast", "EMPMAST", dbEmpMast);
+    tblEmpMast = build.table("tblEmpMast", "EMPMAST", dbEmpMast);
     tblEmpMast->addField(QStringLiteral("CALLNOTRIM"), DataType::String, 5, FieldKind::Calculated);
     tblEmpMast->setHandler(Dataset::Event::CalcFields, calcCallNoTrim);
-    qryEmpMast = query("qryEmpMast",
+    qryEmpMast = build.query("qryEmpMast",
                        {QStringLiteral("SELECT"),
                         QStringLiteral("  UNIQUEKEY, NAME, CALLNO, UNIT, PERNO, HIDE, LNAME, FNAME, MNAME, AGENCY, TITLE, ISAPPARATUS"),
                         QStringLiteral("FROM"), QStringLiteral("  EMPMAST")},
@@ -187,16 +178,16 @@ void TdtmMastCfg::buildComponents()
     qryEmpMast->addField(QStringLiteral("CALLNOTRIM"), DataType::String, 5, FieldKind::Calculated);
     qryEmpMast->setHandler(Dataset::Event::CalcFields, calcCallNoTrim);
 
-    qryCfgCourt = query("qryCfgCourt", {QStringLiteral("SELECT * FROM CfgCourtTypes")}, dbCFG);
+    qryCfgCourt = build.query("qryCfgCourt", {QStringLiteral("SELECT * FROM CfgCourtTypes")}, dbCFG);
     qryCfgCourt->setHandler(Dataset::Event::BeforePost, checkCourtRow);
-    qryProperty = query("qryProperty", {QStringLiteral("SELECT * FROM CfgPropertyType")}, dbCFG);
+    qryProperty = build.query("qryProperty", {QStringLiteral("SELECT * FROM CfgPropertyType")}, dbCFG);
     qryProperty->setHandler(Dataset::Event::BeforePost, [this](Dataset &dataSet) {
         dataSet.fieldByName(QStringLiteral("LastModified")).setValue(QDateTime::currentDateTime());
         IKvUserAccessInfo *access = userAccess();
         dataSet.fieldByName(QStringLiteral("ModifiedBy"))
             .setValue(access ? access->GetLoginPERNO(access->UserName()) : QString());
     });
-    qryCFGLOGOList = query("qryCFGLOGOList",
+    qryCFGLOGOList = build.query("qryCFGLOGOList",
                            {QStringLiteral("SELECT *"), QStringLiteral("FROM CFGLOGO"), QStringLiteral("WHERE AGENCY = :CurrentAgency")},
                            dbCFG);
     const QList<Dataset *> keyedOnInsert{tblCFGAGNCY, tblCFGUNIT, tblCFGLOGO, tblCfgChoices, tblEmpMast,
@@ -204,21 +195,21 @@ void TdtmMastCfg::buildComponents()
     for (Dataset *dataSet : keyedOnInsert)
         dataSet->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
 
-    qrySharedIni = query("qrySharedIni",
+    qrySharedIni = build.query("qrySharedIni",
                          {QStringLiteral("SELECT /* 000046-000000 */"),
                           QStringLiteral("/* TdtmMastCfg.qrySharedIni to be used only by TdtmMastCfg.SharedIni functions */"),
                           QStringLiteral("  VariableValue"), QStringLiteral("FROM"), QStringLiteral("  SHAREDINI"),
                           QStringLiteral("WHERE"), QStringLiteral("  VariableGroup = :VariableGroup AND"),
                           QStringLiteral("  VariableId = :VariableId")},
                          dbCFG);
-    qryUpdateSharedIni = query("qryUpdateSharedIni",
+    qryUpdateSharedIni = build.query("qryUpdateSharedIni",
                                {QStringLiteral("UPDATE SharedIni SET VariableGroup = :VariableGroup, VariableId = :VariableId, "
                                                "VariableValue = :VariableValue"),
                                 QStringLiteral("WHERE"), QStringLiteral(" VariableGroup = :VariableGroup "),
                                 QStringLiteral("AND VariableId = :VariableId")},
                                dbCFG);
     // A row another client added meanwhile is updated, not duplicated.
-    qryInsertSharedIni = query("qryInsertSharedIni",
+    qryInsertSharedIni = build.query("qryInsertSharedIni",
                                {QStringLiteral("INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue,UniqueKey)"),
                                 QStringLiteral("VALUES "),
                                 QStringLiteral(" (:VariableGroup, :VariableId, :VariableValue, kvadmin.fnkv_GetUniqueID(NEWID()))"),

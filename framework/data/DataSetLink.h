@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/dataset/DataType.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+
+class DataSource;
+class Dataset;
+class QObject;
+class TKvCustomConfigInfo;
+class TKvMSQuery;
+class TKvMSStoredProc;
+class TKvMSTable;
+class TKvSQLDatabase;
+
+// Keeps a dataset of a data module on its program connection without connecting while the
+// module is built: the dataset takes the connection whenever the program connection connects,
+// and is closed and lets go of it before the connection goes.
+void LinkDataSet(Dataset &dataSet, TKvSQLDatabase &database);
+// The program connection the dataset is linked to (null when none).
+TKvSQLDatabase *LinkedDatabase(const Dataset &dataSet);
+// Connects the dataset's program connection when needed (EDatabaseError when it cannot).
+void ConnectDataSet(Dataset &dataSet);
+// Connects and opens the dataset.
+void OpenDataSet(Dataset &dataSet);
+
+// The one way a data module builds the components of its stored definition, owned by the module
+// and named as there: program connections that look their connection strings up through the
+// module's configuration, and datasets linked to their connection (LinkDataSet), so each follows
+// its connection through every disconnect and reconnect.
+class DataSetBuilder
+{
+public:
+    DataSetBuilder(QObject &owner, TKvCustomConfigInfo *configInfo);
+
+    TKvSQLDatabase *connection(const char *name, const char *programName) const;
+    TKvMSTable *table(const char *name, const char *tableName, TKvSQLDatabase *database) const;
+    TKvMSQuery *query(const char *name, const QStringList &lines, TKvSQLDatabase *database) const;
+    // A stored procedure with its result parameter.
+    TKvMSStoredProc *storedProc(const char *name, const char *procedureName, TKvSQLDatabase *database) const;
+    DataSource *source(const char *name, Dataset *dataSet) const;
+
+private:
+    QObject &m_owner;
+    TKvCustomConfigInfo *m_configInfo;
+};
+
+// A query's SQL lines as stored.
+QStringList SqlLines(std::initializer_list<const char *> texts);
+
+// A persistent field: name, display label and width, type, size, read-only.
+struct FieldDefinition
+{
+    const char *name;
+    const char *label;
+    int width;
+    DataType type;
+    int size;
+    bool readOnly;
+};
+void DeclareFields(Dataset &dataSet, std::initializer_list<FieldDefinition> definitions);
