@@ -2,6 +2,7 @@
 
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvRecordLock.h"
+#include "framework/data/KvSQLDatabase.h"
 #include "platform/dataset/DataSource.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -87,6 +88,27 @@ TEST_P(TdtmTamorTest, CountersHandOutTheNextNumberWithTheTwoDigitYear)
     run(*tamor, QStringLiteral("DELETE FROM nextno WHERE type = 'RECEIPT'"));
     EXPECT_EQ(module->GetNextReceiptNo(QStringLiteral("P")), QString());
     EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("Error getting next receipt number.")});
+}
+
+// The module's datasets follow each connection through a close and a new open: closed before the
+// connection goes, on the new connection when they open again.
+TEST_P(TdtmTamorTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
+{
+    setCounter(QStringLiteral("RECEIPT"), 41);
+    auto module = createModule();
+    ASSERT_TRUE(module->tblNextNo->isActive());
+    for (TKvSQLDatabase *database : {module->dbTamor, module->dbEmpMast}) {
+        database->Disconnect();
+        database->Connect();
+    }
+    EXPECT_FALSE(module->tblNextNo->isActive());
+    EXPECT_FALSE(module->qryEmpMast_STS_ServedBy->isActive());
+
+    module->tblNextNo->open();
+    EXPECT_EQ(module->GetNextTamorNo(QStringLiteral("RECEIPT")), QStringLiteral("41-15"));
+    EXPECT_EQ(counter(QStringLiteral("RECEIPT")), 42);
+    module->qryEmpMast_STS_ServedBy->open();
+    EXPECT_FALSE(module->qryEmpMast_STS_ServedBy->isEmpty());
 }
 
 TEST_P(TdtmTamorTest, ACounterHeldByAnotherUserIsRefusedAtOnce)

@@ -577,6 +577,29 @@ TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
     EXPECT_EQ(access.GetAccessLevel(QString(), suite, tamor, section), QStringLiteral("XX"));
 }
 
+// A connection closed and opened again (a lost server, a new sign-in) leaves no dataset on the
+// connection that went: each is closed before it goes and takes the new one when it comes.
+TEST_P(DmAccessTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
+{
+    TdtmAccess &access = createModule();
+    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("LA"),
+                         QStringLiteral("1001"));
+    access.qryAccessV4_SelectAll->open();
+    ASSERT_TRUE(access.qryAccessV4_SelectAll->isActive());
+    for (TKvSQLDatabase *database : {access.dbUserAccess, access.dbEmpMast}) {
+        database->Disconnect();
+        database->Connect();
+    }
+    EXPECT_FALSE(access.qryAccessV4_SelectAll->isActive());
+
+    access.qryAccessV4_SelectAll->open();
+    EXPECT_EQ(access.qryAccessV4_SelectAll->recordCount(), 1);
+    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("FA"),
+                         QStringLiteral("1002"));
+    EXPECT_EQ(scalar(QStringLiteral("useraccess"), QStringLiteral("SELECT COUNT(*) FROM accessv4")).toInt(), 2);
+    EXPECT_EQ(access.GetLoginOFFNAME(QStringLiteral("clerk")), QStringLiteral("Clerk, Ann"));
+}
+
 TAMORIX_BOTH_ENGINES(DmAccessTest);
 
 TEST(DmAccessInitializationTest, LockConflictsAreNotReported)

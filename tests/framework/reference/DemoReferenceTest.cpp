@@ -3,6 +3,7 @@
 #include "framework/reference/KvAccessUserInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/DataSetLink.h"
+#include "framework/data/KvSQLDatabase.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"
@@ -122,6 +123,35 @@ TEST_P(DemoReferenceTest, TheLoggedInUserOfTheUserAccessModule)
     EXPECT_EQ(names.tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).value().toInt(), 1);
     dtmAccess = nullptr;
     KvAccessUserInfoFinalization();
+    dmMastCfgFinalization();
+}
+
+// The reference modules' datasets follow their connection through a close and a new open.
+TEST_P(DemoReferenceTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
+{
+    const std::unique_ptr<DemoSuite> suite = createSuite();
+    TdtmMastCfg mastCfg;
+    mastCfg.AfterConstruction();
+    TdtmEMPMAST empMast;
+    empMast.AfterConstruction();
+    TdtmMNI names;
+    names.AfterConstruction();
+    OpenDataSet(*mastCfg.tblCFGUNIT);
+    names.tblMNI_AKA->parameter(QStringLiteral("MniNo")).setValue(QStringLiteral("%"));
+    OpenDataSet(*names.tblMNI_AKA);
+    const struct
+    {
+        TKvSQLDatabase *database;
+        Dataset *dataSet;
+    } cases[] = {{mastCfg.dbCFG, mastCfg.tblCFGUNIT}, {empMast.dbEMPMAST, empMast.tblEmpMast}, {names.dbMNI, names.tblMNI_AKA}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.dataSet->isActive()) << c.dataSet->objectName().toStdString();
+        c.database->Disconnect();
+        EXPECT_FALSE(c.dataSet->isActive()) << c.dataSet->objectName().toStdString();
+        c.database->Connect();
+        c.dataSet->open();
+        EXPECT_FALSE(c.dataSet->isEmpty()) << c.dataSet->objectName().toStdString();
+    }
     dmMastCfgFinalization();
 }
 
