@@ -45,8 +45,7 @@ TdtmTamor::~TdtmTamor() = default;
 
 void TdtmTamor::CreateComponents()
 {
-    KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = DataSetBuilder::storedConfigInfo(*this);
     const DataSetBuilder build(*this, KvConfigInfo);
     dbTamor = build.connection("dbTamor", "TAMOR");
     dbCad = build.connection("dbCad", "CAD");

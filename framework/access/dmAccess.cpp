@@ -83,8 +83,7 @@ void TdtmAccess::CreateComponents()
     TimedMessage = ShowTimedMessage;
     OsUserName = ::OsUserName;
 
-    KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = DataSetBuilder::storedConfigInfo(*this);
 
     // The connections' program names are set in DataModuleCreate.
     const DataSetBuilder build(*this, KvConfigInfo);

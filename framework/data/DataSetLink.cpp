@@ -1,5 +1,6 @@
 #include "framework/data/DataSetLink.h"
 
+#include "framework/config/KvConfigInfo.h"
 #include "framework/config/TollvikCfg.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -54,6 +55,13 @@ DataSetBuilder::DataSetBuilder(QObject &owner, TKvCustomConfigInfo *configInfo)
     : m_owner(owner)
     , m_configInfo(configInfo)
 {
+}
+
+TKvConfigInfo *DataSetBuilder::storedConfigInfo(QObject &owner)
+{
+    auto *configInfo = new TKvConfigInfo(&owner, TTollvikIni::Creation::FromStoredDefinition);
+    configInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    return configInfo;
 }
 
 TKvSQLDatabase *DataSetBuilder::connection(const char *name, const char *programName) const

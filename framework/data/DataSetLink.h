@@ -9,6 +9,7 @@
 class DataSource;
 class Dataset;
 class QObject;
+class TKvConfigInfo;
 class TKvCustomConfigInfo;
 class TKvMSQuery;
 class TKvMSStoredProc;
@@ -34,6 +35,10 @@ class DataSetBuilder
 {
 public:
     DataSetBuilder(QObject &owner, TKvCustomConfigInfo *configInfo);
+
+    // The module's configuration component, read from the suite INI file when the module's
+    // stored definition ends (its Loaded()).
+    static TKvConfigInfo *storedConfigInfo(QObject &owner);
 
     TKvSQLDatabase *connection(const char *name, const char *programName) const;
     TKvMSTable *table(const char *name, const char *tableName, TKvSQLDatabase *database) const;

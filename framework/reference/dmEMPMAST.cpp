@@ -19,15 +19,13 @@ TdtmEMPMAST::~TdtmEMPMAST() = default;
 
 void TdtmEMPMAST::buildComponents()
 {
-    KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = DataSetBuilder::storedConfigInfo(*this);
     const DataSetBuilder build(*this, KvConfigInfo);
     dbEMPMAST = build.connection("dbEMPMAST", "EMPMAST");
     dbFleetMgmt = build.connection("dbFleetMgmt", "FLEETMGMT");
     dbCfg = build.connection("dbCfg", "CFG");
     dbCAD = build.connection("dbCAD", "CAD");
     dbAccess = build.connection("dbAccess", "USERACCESS");
-
 
     tblEmpMast = build.table("tblEmpMast", "EmpMast", dbEMPMAST);
     dtsEmpMast = build.source("dtsEmpMast", tblEmpMast);

@@ -122,8 +122,7 @@ TKvMSQuery *TdtmMNI::query(const char *name, const QStringList &lines, TKvSQLDat
 
 void TdtmMNI::buildComponents()
 {
-    KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = DataSetBuilder::storedConfigInfo(*this);
     const DataSetBuilder build(*this, KvConfigInfo);
     dbMNI = build.connection("dbMNI", "MNI");
     dbArrest = build.connection("dbArrest", "ARREST");

@@ -136,8 +136,7 @@ TdtmMastCfg::~TdtmMastCfg() = default;
 
 void TdtmMastCfg::buildComponents()
 {
-    KvConfigInfo = new TKvConfigInfo(this, TTollvikIni::Creation::FromStoredDefinition);
-    KvConfigInfo->setObjectName(QStringLiteral("KvConfigInfo"));
+    KvConfigInfo = DataSetBuilder::storedConfigInfo(*this);
 
     const DataSetBuilder build(*this, KvConfigInfo);
     dbCFG = build.connection("dbCFG", "CFG");
@@ -146,7 +145,6 @@ void TdtmMastCfg::buildComponents()
     dbEmpMast = build.connection("dbEmpMast", "EMPMAST");
     dbMCT_WEB = build.connection("dbMCT_WEB", "MCT_WEB");
     dbOffense = build.connection("dbOffense", "OFFENSE");
-
 
     tblCFGAGNCY = build.table("tblCFGAGNCY", "CFGAGNCY", dbCFG);
     tblCFGUNIT = build.table("tblCFGUNIT", "CFGUNIT", dbCFG);
