@@ -256,7 +256,7 @@ void TdtmTamor::CreateEmployeeLookups()
 {
     const DataSetBuilder build(*this, KvConfigInfo);
     qryEmpMastLookup = build.query("qryEmpMastLookup", {}, dbEmpMast);
-    const auto lookup = [this](const char *name) {
+    const auto lookup = [this, &build](const char *name) {
         return build.query(name, SqlLines({"SELECT NAME, PERNO FROM EMPMAST ORDER BY NAME"}), dbEmpMast);
     };
     qryEmpMast_STS_ServedBy = lookup("qryEmpMast_STS_ServedBy");
