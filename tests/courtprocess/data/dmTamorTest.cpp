@@ -102,13 +102,13 @@ TEST_P(TdtmTamorTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
         database->Connect();
     }
     EXPECT_FALSE(module->tblNextNo->isActive());
-    EXPECT_FALSE(module->qryEmpMast_STS_ServedBy->isActive());
+    EXPECT_FALSE(module->tblTemplates->isActive());
 
     module->tblNextNo->open();
     EXPECT_EQ(module->GetNextTamorNo(QStringLiteral("RECEIPT")), QStringLiteral("41-15"));
     EXPECT_EQ(counter(QStringLiteral("RECEIPT")), 42);
-    module->qryEmpMast_STS_ServedBy->open();
-    EXPECT_FALSE(module->qryEmpMast_STS_ServedBy->isEmpty());
+    module->tblTemplates->open();
+    EXPECT_FALSE(module->tblTemplates->isEmpty());
 }
 
 TEST_P(TdtmTamorTest, ACounterHeldByAnotherUserIsRefusedAtOnce)

@@ -586,6 +586,7 @@ TEST_P(DmAccessTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
                          QStringLiteral("1001"));
     access.qryAccessV4_SelectAll->open();
     ASSERT_TRUE(access.qryAccessV4_SelectAll->isActive());
+    const int rows = access.qryAccessV4_SelectAll->recordCount();
     for (TKvSQLDatabase *database : {access.dbUserAccess, access.dbEmpMast}) {
         database->Disconnect();
         database->Connect();
@@ -593,10 +594,10 @@ TEST_P(DmAccessTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
     EXPECT_FALSE(access.qryAccessV4_SelectAll->isActive());
 
     access.qryAccessV4_SelectAll->open();
-    EXPECT_EQ(access.qryAccessV4_SelectAll->recordCount(), 1);
+    EXPECT_EQ(access.qryAccessV4_SelectAll->recordCount(), rows);
     access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("FA"),
                          QStringLiteral("1002"));
-    EXPECT_EQ(scalar(QStringLiteral("useraccess"), QStringLiteral("SELECT COUNT(*) FROM accessv4")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("useraccess"), QStringLiteral("SELECT COUNT(*) FROM accessv4")).toInt(), rows + 1);
     EXPECT_EQ(access.GetLoginOFFNAME(QStringLiteral("clerk")), QStringLiteral("Clerk, Ann"));
 }
 
