@@ -546,6 +546,20 @@ QString trimmedField(const Dataset &dataset, const char *name)
     return dataset.fieldByName(QString::fromLatin1(name)).asString().trimmed();
 }
 
+// The trimmed field of the first row the query finds for the parameter's value (empty when none);
+// the query is closed after.
+QString lookUpField(Dataset &query, const QString &parameter, const QString &value, const char *name)
+{
+    query.close();
+    ConnectDataSet(query);
+    SetParamsAndReopenQuery(query, parameter, value);
+    QString result;
+    if (!query.isEmpty())
+        result = trimmedField(query, name);
+    query.close();
+    return result;
+}
+
 } // namespace
 
 QString TdtmAccess::GetLoginOFFNAME(const QString &sLoginName)
@@ -626,14 +640,7 @@ QString TdtmAccess::GetUserPrimaryAgency(const QString &sUserName)
 {
     if (sUserName.trimmed().isEmpty())
         return QString();
-    qryFindEmployeeByUserName->close();
-    ConnectDataSet(*qryFindEmployeeByUserName);
-    SetParamsAndReopenQuery(*qryFindEmployeeByUserName, QStringLiteral("UserName"), sUserName);
-    QString result;
-    if (!qryFindEmployeeByUserName->isEmpty())
-        result = trimmedField(*qryFindEmployeeByUserName, "PrimaryAgency");
-    qryFindEmployeeByUserName->close();
-    return result;
+    return lookUpField(*qryFindEmployeeByUserName, QStringLiteral("UserName"), sUserName, "PrimaryAgency");
 }
 
 QString TdtmAccess::GetPrimaryAgency()
@@ -665,14 +672,7 @@ QString TdtmAccess::GetPrimaryAgencyState(const QString &sAgencyAbbrev)
 {
     if (sAgencyAbbrev.trimmed().isEmpty())
         return QString();
-    qryCfgAgncy->close();
-    ConnectDataSet(*qryCfgAgncy);
-    SetParamsAndReopenQuery(*qryCfgAgncy, QStringLiteral("AGCY_ABBREVIATION"), sAgencyAbbrev);
-    QString result;
-    if (!qryCfgAgncy->isEmpty())
-        result = trimmedField(*qryCfgAgncy, "ORG_STATEA");
-    qryCfgAgncy->close();
-    return result;
+    return lookUpField(*qryCfgAgncy, QStringLiteral("AGCY_ABBREVIATION"), sAgencyAbbrev, "ORG_STATEA");
 }
 
 QString TdtmAccess::GetEmployeeNameByPerNo(const QString &APerNo)
