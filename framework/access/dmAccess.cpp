@@ -91,9 +91,8 @@ void TdtmAccess::CreateComponents()
     dbEmpMast = build.connection("dbEmpMast", "");
     dbCFG = build.connection("dbCFG", "");
 
-    const auto query = [&build](const char *name, TKvMSQuery *&dataset, TKvSQLDatabase *database, const QStringList &lines) {
-        dataset = build.query(name, lines, database);
-    };
+    const auto query = [&build](const char *name, TKvMSQuery *&dataset, TKvSQLDatabase *database,
+                                const QStringList &lines) { dataset = build.query(name, lines, database); };
     query("qryAccessV4_SelectAll", qryAccessV4_SelectAll, dbUserAccess,
           {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  ACCESSv4")});
     query("sqlUsers_SelectAll", sqlUsers_SelectAll, dbEmpMast,

@@ -62,31 +62,39 @@ void TdtmEMPMAST::buildComponents()
     tblAgencyAccess = build.table("tblAgencyAccess", "AGENCYACCESS", dbAccess);
     dsAgencyAccess = build.source("dsAgencyAccess", tblAgencyAccess);
 
-    qryCFGUNIT_ROLES = build.query("qryCFGUNIT_ROLES",
-                             {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  CFGUNIT_ROLES"),
-                              QStringLiteral("ORDER BY"), QStringLiteral("  ID")},
-                             dbCfg);
+    qryCFGUNIT_ROLES =
+        build.query("qryCFGUNIT_ROLES",
+                    {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                     QStringLiteral("  CFGUNIT_ROLES"), QStringLiteral("ORDER BY"), QStringLiteral("  ID")},
+                    dbCfg);
     qryCFGUNIT_ROLES->addField(QStringLiteral("ID"), DataType::String, 15).setDisplayLabel(QStringLiteral("Role ID"));
     qryCFGUNIT_ROLES->addField(QStringLiteral("DESCRIPTION"), DataType::String, 30).setDisplayLabel(QStringLiteral("Role Description"));
     qryCFGUNIT_ROLES->addField(QStringLiteral("UNIQUEKEY"), DataType::String, 22);
     qryEmpMastGeoViewXRef = build.query("qryEmpMastGeoViewXRef",
-                                  {QStringLiteral("SELECT *"), QStringLiteral("FROM EMPMASTGEOVIEWXREF"),
-                                   QStringLiteral("WHERE FKeyEmpMast = :UNIQUEKEY")},
-                                  dbEMPMAST);
+                                        {QStringLiteral("SELECT *"), QStringLiteral("FROM EMPMASTGEOVIEWXREF"),
+                                         QStringLiteral("WHERE FKeyEmpMast = :UNIQUEKEY")},
+                                        dbEMPMAST);
     qryEmpMastGeoViewXRef->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
     qryCFG_EMPMAST_ATTRIB = build.query("qryCFG_EMPMAST_ATTRIB",
-                                  {QStringLiteral("SELECT"), QStringLiteral("  E.UNIQUEKEY, C.ATTRIB_ID, C.ATTRIB_DESC, E.EMPMAST_FKEY"),
-                                   QStringLiteral("FROM"), QStringLiteral("  CFG_EMPMAST_ATTRIB E"),
-                                   QStringLiteral("  JOIN CFG.CFGATTRIBUTES C ON C.UNIQUEKEY = E.ATTRIB_FKEY"),
-                                   QStringLiteral("WHERE"), QStringLiteral("  E.EMPMAST_FKEY = :UNIQUEKEY")},
-                                  dbEMPMAST);
+                                        {QStringLiteral("SELECT"),
+                                         QStringLiteral("  E.UNIQUEKEY, C.ATTRIB_ID, C.ATTRIB_DESC, E.EMPMAST_FKEY"),
+                                         QStringLiteral("FROM"), QStringLiteral("  CFG_EMPMAST_ATTRIB E"),
+                                         QStringLiteral("  JOIN CFG.CFGATTRIBUTES C ON C.UNIQUEKEY = E.ATTRIB_FKEY"),
+                                         QStringLiteral("WHERE"), QStringLiteral("  E.EMPMAST_FKEY = :UNIQUEKEY")},
+                                        dbEMPMAST);
     qryCFG_EMPMAST_ATTRIB->setUpdatingTable(QStringLiteral("CFG_EMPMAST_ATTRIB"));
-    qryCFGSTATION = build.query("qryCFGSTATION", {QStringLiteral("SELECT * FROM CFGSTATION"), QStringLiteral("ORDER BY STATION")}, dbCfg);
-    qryCFGATTRIBUTES = build.query("qryCFGATTRIBUTES", {QStringLiteral("SELECT * FROM CFGATTRIBUTES"), QStringLiteral("ORDER BY ATTRIB_ID")}, dbCfg);
-    qryCFGUNIT_TYPES = build.query("qryCFGUNIT_TYPES", {QStringLiteral("SELECT * FROM CFGUNIT_TYPES"), QStringLiteral("ORDER BY UNITTYPE")}, dbCfg);
+    qryCFGSTATION = build.query(
+        "qryCFGSTATION", {QStringLiteral("SELECT * FROM CFGSTATION"), QStringLiteral("ORDER BY STATION")}, dbCfg);
+    qryCFGATTRIBUTES =
+        build.query("qryCFGATTRIBUTES",
+                    {QStringLiteral("SELECT * FROM CFGATTRIBUTES"), QStringLiteral("ORDER BY ATTRIB_ID")}, dbCfg);
+    qryCFGUNIT_TYPES =
+        build.query("qryCFGUNIT_TYPES",
+                    {QStringLiteral("SELECT * FROM CFGUNIT_TYPES"), QStringLiteral("ORDER BY UNITTYPE")}, dbCfg);
     qryCFGUNIT_TYPES->sql().setRowLimit(1);
-    qryCallNo = build.query("qryCallNo", {QStringLiteral("SELECT PERNO, CALLNO FROM EMPMAST"), QStringLiteral("WHERE CALLNO = :CallNo")},
-                      dbEMPMAST);
+    qryCallNo = build.query(
+        "qryCallNo", {QStringLiteral("SELECT PERNO, CALLNO FROM EMPMAST"), QStringLiteral("WHERE CALLNO = :CallNo")},
+        dbEMPMAST);
 
     KvConfigInfo->Loaded();
 }

@@ -150,9 +150,10 @@ void TdtmMastCfg::buildComponents()
     tblCFGUNIT = build.table("tblCFGUNIT", "CFGUNIT", dbCFG);
     dtsCFGUNIT = build.source("dtsCFGUNIT", tblCFGUNIT);
     tblCFGLOGO = build.query("tblCFGLOGO",
-                       {QStringLiteral("SELECT L.*"), QStringLiteral("FROM CFGLOGO L"), QStringLiteral("LEFT JOIN CFGAGNCY A"),
-                        QStringLiteral("  ON L.AGENCY = A.UNIQUEKEY"), QStringLiteral("WHERE"), QStringLiteral("  A.\"primary\" = 1")},
-                       dbCFG);
+                             {QStringLiteral("SELECT L.*"), QStringLiteral("FROM CFGLOGO L"),
+                              QStringLiteral("LEFT JOIN CFGAGNCY A"), QStringLiteral("  ON L.AGENCY = A.UNIQUEKEY"),
+                              QStringLiteral("WHERE"), QStringLiteral("  A.\"primary\" = 1")},
+                             dbCFG);
     tblCFGLOGO->setUpdatingTable(QStringLiteral("CFGLOGO"));
     dtsCFGLOGO = build.source("dtsCFGLOGO", tblCFGLOGO);
     tblCADGEO = build.table("tblCADGEO", "CADGEO", dbCADMain);
@@ -168,11 +169,13 @@ void TdtmMastCfg::buildComponents()
     tblEmpMast = build.table("tblEmpMast", "EMPMAST", dbEmpMast);
     tblEmpMast->addField(QStringLiteral("CALLNOTRIM"), DataType::String, 5, FieldKind::Calculated);
     tblEmpMast->setHandler(Dataset::Event::CalcFields, calcCallNoTrim);
-    qryEmpMast = build.query("qryEmpMast",
-                       {QStringLiteral("SELECT"),
-                        QStringLiteral("  UNIQUEKEY, NAME, CALLNO, UNIT, PERNO, HIDE, LNAME, FNAME, MNAME, AGENCY, TITLE, ISAPPARATUS"),
-                        QStringLiteral("FROM"), QStringLiteral("  EMPMAST")},
-                       dbEmpMast);
+    qryEmpMast = build.query(
+        "qryEmpMast",
+        {QStringLiteral("SELECT"),
+         QStringLiteral(
+             "  UNIQUEKEY, NAME, CALLNO, UNIT, PERNO, HIDE, LNAME, FNAME, MNAME, AGENCY, TITLE, ISAPPARATUS"),
+         QStringLiteral("FROM"), QStringLiteral("  EMPMAST")},
+        dbEmpMast);
     qryEmpMast->addField(QStringLiteral("CALLNOTRIM"), DataType::String, 5, FieldKind::Calculated);
     qryEmpMast->setHandler(Dataset::Event::CalcFields, calcCallNoTrim);
 
@@ -185,34 +188,39 @@ void TdtmMastCfg::buildComponents()
         dataSet.fieldByName(QStringLiteral("ModifiedBy"))
             .setValue(access ? access->GetLoginPERNO(access->UserName()) : QString());
     });
-    qryCFGLOGOList = build.query("qryCFGLOGOList",
-                           {QStringLiteral("SELECT *"), QStringLiteral("FROM CFGLOGO"), QStringLiteral("WHERE AGENCY = :CurrentAgency")},
-                           dbCFG);
+    qryCFGLOGOList = build.query(
+        "qryCFGLOGOList",
+        {QStringLiteral("SELECT *"), QStringLiteral("FROM CFGLOGO"), QStringLiteral("WHERE AGENCY = :CurrentAgency")},
+        dbCFG);
     const QList<Dataset *> keyedOnInsert{tblCFGAGNCY, tblCFGUNIT, tblCFGLOGO, tblCfgChoices, tblEmpMast,
                                          qryEmpMast, qryCfgCourt, qryProperty, qryCFGLOGOList};
     for (Dataset *dataSet : keyedOnInsert)
         dataSet->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
 
-    qrySharedIni = build.query("qrySharedIni",
-                         {QStringLiteral("SELECT /* 000046-000000 */"),
-                          QStringLiteral("/* TdtmMastCfg.qrySharedIni to be used only by TdtmMastCfg.SharedIni functions */"),
-                          QStringLiteral("  VariableValue"), QStringLiteral("FROM"), QStringLiteral("  SHAREDINI"),
-                          QStringLiteral("WHERE"), QStringLiteral("  VariableGroup = :VariableGroup AND"),
-                          QStringLiteral("  VariableId = :VariableId")},
-                         dbCFG);
-    qryUpdateSharedIni = build.query("qryUpdateSharedIni",
-                               {QStringLiteral("UPDATE SharedIni SET VariableGroup = :VariableGroup, VariableId = :VariableId, "
-                                               "VariableValue = :VariableValue"),
-                                QStringLiteral("WHERE"), QStringLiteral(" VariableGroup = :VariableGroup "),
-                                QStringLiteral("AND VariableId = :VariableId")},
-                               dbCFG);
+    qrySharedIni = build.query(
+        "qrySharedIni",
+        {QStringLiteral("SELECT /* 000046-000000 */"),
+         QStringLiteral("/* TdtmMastCfg.qrySharedIni to be used only by TdtmMastCfg.SharedIni functions */"),
+         QStringLiteral("  VariableValue"), QStringLiteral("FROM"), QStringLiteral("  SHAREDINI"),
+         QStringLiteral("WHERE"), QStringLiteral("  VariableGroup = :VariableGroup AND"),
+         QStringLiteral("  VariableId = :VariableId")},
+        dbCFG);
+    qryUpdateSharedIni =
+        build.query("qryUpdateSharedIni",
+                    {QStringLiteral("UPDATE SharedIni SET VariableGroup = :VariableGroup, VariableId = :VariableId, "
+                                    "VariableValue = :VariableValue"),
+                     QStringLiteral("WHERE"), QStringLiteral(" VariableGroup = :VariableGroup "),
+                     QStringLiteral("AND VariableId = :VariableId")},
+                    dbCFG);
     // A row another client added meanwhile is updated, not duplicated.
-    qryInsertSharedIni = build.query("qryInsertSharedIni",
-                               {QStringLiteral("INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue,UniqueKey)"),
-                                QStringLiteral("VALUES "),
-                                QStringLiteral(" (:VariableGroup, :VariableId, :VariableValue, kvadmin.fnkv_GetUniqueID(NEWID()))"),
-                                QStringLiteral("ON CONFLICT (VariableGroup, VariableId) DO UPDATE SET VariableValue = excluded.VariableValue")},
-                               dbCFG);
+    qryInsertSharedIni = build.query(
+        "qryInsertSharedIni",
+        {QStringLiteral("INSERT INTO SharedIni (VariableGroup, VariableId, VariableValue,UniqueKey)"),
+         QStringLiteral("VALUES "),
+         QStringLiteral(" (:VariableGroup, :VariableId, :VariableValue, kvadmin.fnkv_GetUniqueID(NEWID()))"),
+         QStringLiteral(
+             "ON CONFLICT (VariableGroup, VariableId) DO UPDATE SET VariableValue = excluded.VariableValue")},
+        dbCFG);
     for (TKvMSQuery *settings : {qrySharedIni, qryUpdateSharedIni, qryInsertSharedIni}) {
         settings->parameter(QStringLiteral("VariableGroup")).setDataType(DataType::String);
         settings->parameter(QStringLiteral("VariableId")).setDataType(DataType::String);

@@ -582,8 +582,8 @@ TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
 TEST_P(DmAccessTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
 {
     TdtmAccess &access = createModule();
-    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("LA"),
-                         QStringLiteral("1001"));
+    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                         QStringLiteral("LA"), QStringLiteral("1001"));
     access.qryAccessV4_SelectAll->open();
     ASSERT_TRUE(access.qryAccessV4_SelectAll->isActive());
     const int rows = access.qryAccessV4_SelectAll->recordCount();
@@ -595,8 +595,8 @@ TEST_P(DmAccessTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
 
     access.qryAccessV4_SelectAll->open();
     EXPECT_EQ(access.qryAccessV4_SelectAll->recordCount(), rows);
-    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("FA"),
-                         QStringLiteral("1002"));
+    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                         QStringLiteral("FA"), QStringLiteral("1002"));
     EXPECT_EQ(scalar(QStringLiteral("useraccess"), QStringLiteral("SELECT COUNT(*) FROM accessv4")).toInt(), rows + 1);
     EXPECT_EQ(access.GetLoginOFFNAME(QStringLiteral("clerk")), QStringLiteral("Clerk, Ann"));
 }

@@ -143,7 +143,8 @@ TEST_P(DemoReferenceTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain
     {
         TKvSQLDatabase *database;
         Dataset *dataSet;
-    } cases[] = {{mastCfg.dbCFG, mastCfg.tblCFGUNIT}, {empMast.dbEMPMAST, empMast.tblEmpMast}, {names.dbMNI, names.tblMNI_AKA}};
+    } cases[] = {
+        {mastCfg.dbCFG, mastCfg.tblCFGUNIT}, {empMast.dbEMPMAST, empMast.tblEmpMast}, {names.dbMNI, names.tblMNI_AKA}};
     for (const auto &c : cases) {
         ASSERT_TRUE(c.dataSet->isActive()) << c.dataSet->objectName().toStdString();
         c.database->Disconnect();
