@@ -3,6 +3,7 @@
 #include "framework/access/fmChangePasswordDlg.h"
 #include "framework/access/fmLoginDialog.h"
 #include "platform/system/Exceptions.h"
+#include "support/KeyInput.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/Components.h"
 
@@ -11,25 +12,6 @@
 #include <QTimer>
 
 namespace {
-
-// Keys delivered as the window system would, through the application (event filters see them).
-void key(QWidget *widget, int key, const QString &text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
-                                       : int(c.unicode());
-        key(widget, code, QString(c));
-    }
-}
 
 std::unique_ptr<TfrmLoginDialog> shownLoginDialog(bool allowChange)
 {
@@ -48,14 +30,14 @@ TEST(LoginDialogTest, TypingIsUpperCaseAndEnterMovesOnThenLogsIn)
     EXPECT_EQ(dialog->focusWidget(), component<QLineEdit>(*dialog, "edtUserName"));
     EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->maxLength(), 15);
-    type(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("clerk"));
+    typeKeys(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("clerk"));
     EXPECT_EQ(component<QLineEdit>(*dialog, "edtUserName")->text(), QStringLiteral("CLERK"));
-    key(component<QLineEdit>(*dialog, "edtUserName"), Qt::Key_Return);
+    sendKey(component<QLineEdit>(*dialog, "edtUserName"), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtPassword"));
-    type(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("Tamor2024"));
+    typeKeys(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("Tamor2024"));
     EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->text(), QStringLiteral("TAMOR2024"));
-    key(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Enter);
+    sendKey(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Enter);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->xbModalResult);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -66,7 +48,7 @@ TEST(LoginDialogTest, EnterOnTheCheckBoxLogsInAndEscCancelsEverywhere)
     {
         auto dialog = shownLoginDialog(true);
         component<QCheckBox>(*dialog, "ckRequestChangePassword")->setChecked(true);
-        key(component<QCheckBox>(*dialog, "ckRequestChangePassword"), Qt::Key_Return);
+        sendKey(component<QCheckBox>(*dialog, "ckRequestChangePassword"), Qt::Key_Return);
         EXPECT_TRUE(dialog->xbModalResult);
         EXPECT_TRUE(dialog->RequestChangePassword());
     }
@@ -74,7 +56,7 @@ TEST(LoginDialogTest, EnterOnTheCheckBoxLogsInAndEscCancelsEverywhere)
         auto dialog = shownLoginDialog(true);
         auto *control = component<QWidget>(*dialog, QString::fromLatin1(editName));
         ASSERT_NE(control, nullptr);
-        key(control, Qt::Key_Escape);
+        sendKey(control, Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible()) << editName;
         EXPECT_FALSE(dialog->xbModalResult) << editName;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << editName;
@@ -108,8 +90,8 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
         auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
-        type(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("deputy"));
-        type(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("pw1"));
+        typeKeys(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("deputy"));
+        typeKeys(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("pw1"));
         component<QCheckBox>(*dialog, "ckRequestChangePassword")->setChecked(true);
         component<QPushButton>(*dialog, "btnLogin")->click();
     });
@@ -124,7 +106,7 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
 
     QTimer::singleShot(0, [] {
         if (auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget()))
-            key(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Escape);
+            sendKey(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Escape);
     });
     EXPECT_FALSE(ShowLoginDialog(QStringLiteral("Tamor Process"), false, user, change, password));
     EXPECT_FALSE(change);
@@ -147,9 +129,9 @@ protected:
     void fill(TfrmChangePasswordDlg &dialog, const char *oldPassword, const char *newPassword, const char *confirmation)
     {
         if (dialog.RequireOldPassword())
-            type(component<DbEdit>(dialog, "edtOldPassword"), QString::fromLatin1(oldPassword));
-        type(component<DbEdit>(dialog, "edtNewPassword"), QString::fromLatin1(newPassword));
-        type(component<DbEdit>(dialog, "edtConfirmNewPassword"), QString::fromLatin1(confirmation));
+            typeKeys(component<DbEdit>(dialog, "edtOldPassword"), QString::fromLatin1(oldPassword));
+        typeKeys(component<DbEdit>(dialog, "edtNewPassword"), QString::fromLatin1(newPassword));
+        typeKeys(component<DbEdit>(dialog, "edtConfirmNewPassword"), QString::fromLatin1(confirmation));
     }
 
     MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
@@ -195,8 +177,8 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtNewPassword"));
 
     // The server's password rules speak through the box.
-    type(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("short1"));
-    type(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("short1"));
+    typeKeys(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("short1"));
+    typeKeys(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("short1"));
     component<QPushButton>(*dialog, "btnOK")->click();
     ASSERT_EQ(warnings.messages.size(), 2);
     EXPECT_EQ(warnings.messages[1], QStringLiteral("The password must be at least 8 characters long."));
@@ -204,11 +186,11 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
 
     // Enter moves from the new password to the confirmation and presses OK there.
     component<DbEdit>(*dialog, "edtNewPassword")->setFocus();
-    type(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass1"));
-    key(component<DbEdit>(*dialog, "edtNewPassword"), Qt::Key_Return);
+    typeKeys(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass1"));
+    sendKey(component<DbEdit>(*dialog, "edtNewPassword"), Qt::Key_Return);
     EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtConfirmNewPassword"));
-    type(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass1"));
-    key(component<DbEdit>(*dialog, "edtConfirmNewPassword"), Qt::Key_Return);
+    typeKeys(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass1"));
+    sendKey(component<DbEdit>(*dialog, "edtConfirmNewPassword"), Qt::Key_Return);
     EXPECT_EQ(warnings.messages.size(), 2);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("GOODPASS1")));
@@ -229,7 +211,7 @@ TEST_P(ChangePasswordDialogTest, WithoutTheOldPasswordItsPanelIsHidden)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     auto cancelled = shownDialog(true);
-    key(cancelled->edtOldPassword, Qt::Key_Escape);
+    sendKey(cancelled->edtOldPassword, Qt::Key_Escape);
     EXPECT_EQ(cancelled->result(), QDialog::Rejected);
     EXPECT_FALSE(cancelled->isVisible());
 }
@@ -270,8 +252,8 @@ TEST_P(ChangePasswordDialogTest, ShowChangePasswordDialogReturnsOk)
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        type(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass2"));
-        type(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass2"));
+        typeKeys(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass2"));
+        typeKeys(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass2"));
         component<QPushButton>(*dialog, "btnOK")->click();
     });
     EXPECT_TRUE(ShowChangePasswordDialog(QStringLiteral("deputy"), false, QString()));
