@@ -218,6 +218,11 @@ QString baseName(const QString &table)
 
 QVariant readValue(const QVariant &value, const Field &field)
 {
+    // Most values read are text for a text field: looked at in place, copied only when trimmed.
+    if (field.dataType() == DataType::String && value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return text.endsWith(u' ') ? QVariant(DataValues::trimRight(text)) : value;
+    }
     QVariant result = DataValues::coerce(value, field.dataType());
     if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
         const QString text = result.toString();
