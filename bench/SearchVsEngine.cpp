@@ -17,6 +17,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/LocalTimeZone.h"
 #include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "suite/routines/SuiteRoutines.h"
 
 #include <QAction>
@@ -203,7 +204,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The bar's warning about the cap is no part of the search.
-    SetSearchMessagePresenter([](SearchMessageKind, const QString &) {});
+    MessageBoxes::setPresenter([](const MessageBoxes::Box &) { return false; });
     for (const bench::Engine engine : bench::engines()) {
         for (int k = 0; k < searches().size(); ++k) {
             const std::string name = std::string("BM_SearchVsEngine/") + bench::engineName(engine) + "/" + searches().at(k).name;

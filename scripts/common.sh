@@ -9,7 +9,7 @@ TAMORIX_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-multimedia-dev
   libgl-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
   libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
   libcrypt-dev libzip-dev libcurl4-openssl-dev libsane-dev libsane1 sane-utils libjpeg-dev
   fonts-liberation fonts-dejavu xvfb xauth openbox

@@ -1,6 +1,7 @@
 #include "suite/DemoEmpMastSamples.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
 
@@ -43,7 +44,7 @@ void fillDemoEmployees(DemoSuite &suite)
     if (demoScalar(*empmast, QStringLiteral("SELECT count(*) FROM empmast")).toInt() > 0)
         return;
     DemoRandom random(1001);
-    DemoTransaction transaction(*empmast);
+    SqlTransaction transaction(*empmast);
     DemoRowWriter writer(*empmast, QStringLiteral("empmast"),
                          {QStringLiteral("uniquekey"), QStringLiteral("perno"), QStringLiteral("name"), QStringLiteral("lname"),
                           QStringLiteral("fname"), QStringLiteral("mname"), QStringLiteral("title"), QStringLiteral("callno"),

@@ -1,6 +1,7 @@
 #include "suite/DemoReferenceSamples.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
 #include "suite/DemoSuite.h"
@@ -40,26 +41,6 @@ public:
 
 private:
     QSqlQuery m_query;
-};
-
-class Transaction
-{
-public:
-    explicit Transaction(SqlConnection &connection) : m_connection(connection) { m_connection.beginTransaction(); }
-    ~Transaction()
-    {
-        if (m_open)
-            m_connection.rollback();
-    }
-    void commit()
-    {
-        m_connection.commit();
-        m_open = false;
-    }
-
-private:
-    SqlConnection &m_connection;
-    bool m_open = true;
 };
 
 QVariant scalar(SqlConnection &connection, const QString &sql)
@@ -124,7 +105,7 @@ void fillConfiguration(DemoSuite &suite)
         return;
     const QString agencyKey = scalar(*cfg, QStringLiteral("SELECT uniquekey FROM cfgagncy WHERE \"primary\" = 1")).toString();
     const QString agency = scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
-    Transaction transaction(*cfg);
+    SqlTransaction transaction(*cfg);
     if (!agencyKey.isEmpty())
         RowInserter(*cfg, QStringLiteral("cfglogo"), {"uniquekey", "agency", "description", "agencylogo"})
             .add({UniqueKey::newKey(), agencyKey, QStringLiteral("Agency star"), drawLogo()});
@@ -172,7 +153,7 @@ void fillGeography(DemoSuite &suite)
     auto cad = suite.open(QStringLiteral("CAD"));
     if (!isEmpty(*cad, QStringLiteral("cadgeo")))
         return;
-    Transaction transaction(*cad);
+    SqlTransaction transaction(*cad);
     RowInserter geo(*cad, QStringLiteral("cadgeo"), {"uniquekey", "street", "lowaddress", "highaddress", "quad", "city", "state",
                                                       "zip", "county", "geo_primary_area", "geo_law_sub1", "geo_law_sub2", "geo_law_sub3"});
     for (int s = 0; s < kStreets.size(); ++s) {
@@ -214,7 +195,7 @@ void fillEmployeeDetails(DemoSuite &suite, const QString &agency)
     while (rows.next())
         employees.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toInt() != 0});
 
-    Transaction transaction(*empmast);
+    SqlTransaction transaction(*empmast);
     QSqlQuery divisions(empmast->database());
     if (!divisions.exec(QStringLiteral("UPDATE empmast SET division = CASE WHEN unit = 'PATROL' THEN 'DivPatrol0000000000002' "
                                        "ELSE 'DivCivil00000000000001' END WHERE division IS NULL")))
@@ -227,7 +208,7 @@ void fillEmployeeDetails(DemoSuite &suite, const QString &agency)
     }
     transaction.commit();
 
-    Transaction fleetTransaction(*fleet);
+    SqlTransaction fleetTransaction(*fleet);
     RowInserter vehicles(*fleet, QStringLiteral("vehicle"), {"uniquekey", "vehicleno", "assignno", "year", "make", "model", "color", "plate"});
     const QStringList makes = {QStringLiteral("FORD"), QStringLiteral("CHEVROLET"), QStringLiteral("DODGE")};
     for (int i = 0; i < employees.size(); ++i) {
@@ -276,8 +257,8 @@ void fillNameIndex(DemoSuite &suite)
         return;
     Random random(1127);
     const QDate today = QDate::currentDate();
-    Transaction transaction(*mni);
-    Transaction arrestTransaction(*arrest);
+    SqlTransaction transaction(*mni);
+    SqlTransaction arrestTransaction(*arrest);
     RowInserter persons(*mni, QStringLiteral("mni"),
                         {"uniquekey", "mnino", "zksoid", "lname", "fname", "mname", "title", "dob", "race", "sex", "i_leo",
                          "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of"});
@@ -361,7 +342,7 @@ void fillBusinessIndex(DemoSuite &suite)
     if (!isEmpty(*mbi, QStringLiteral("mbi")))
         return;
     Random random(1128);
-    Transaction transaction(*mbi);
+    SqlTransaction transaction(*mbi);
     RowInserter businesses(*mbi, QStringLiteral("mbi"),
                            {"uniquekey", "zksobid", "business", "decalno", "contact", "phone1", "housenu", "quad", "street",
                             "housesu", "city", "state", "zip"});

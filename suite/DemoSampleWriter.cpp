@@ -179,30 +179,6 @@ void prepareForBulkWrites(SqlConnection &connection)
     connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
-DemoTransaction::DemoTransaction(SqlConnection &connection)
-    : m_connection(connection)
-{
-    m_connection.beginTransaction();
-}
-
-DemoTransaction::~DemoTransaction()
-{
-    if (!m_open || !m_connection.inTransaction())
-        return;
-    try {
-        m_connection.rollback();
-    } catch (const Exception &) {
-        // Only reached while another error unwinds; that one is reported, and the connection
-        // is dropped with its transaction.
-    }
-}
-
-void DemoTransaction::commit()
-{
-    m_connection.commit();
-    m_open = false;
-}
-
 QVariant demoScalar(SqlConnection &connection, const QString &sql)
 {
     QSqlQuery query(connection.database());

@@ -71,21 +71,6 @@ private:
 // indexes being filled and temporary tables in memory. Throws EDatabaseError.
 void prepareForBulkWrites(SqlConnection &connection);
 
-// A transaction on the connection that rolls back unless committed.
-class DemoTransaction
-{
-public:
-    explicit DemoTransaction(SqlConnection &connection);
-    ~DemoTransaction();
-    DemoTransaction(const DemoTransaction &) = delete;
-    DemoTransaction &operator=(const DemoTransaction &) = delete;
-    void commit();
-
-private:
-    SqlConnection &m_connection;
-    bool m_open = true;
-};
-
 // The first column of the first row of a statement without parameters (invalid when no row).
 // Throws EDatabaseError.
 QVariant demoScalar(SqlConnection &connection, const QString &sql);

@@ -1,6 +1,7 @@
 #include "suite/DemoTamorSamples.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
 #include "suite/DemoEmpMastSamples.h"
@@ -205,7 +206,7 @@ void TamorSampleGenerator::run()
     readProcessTypes();
 
     prepareForBulkWrites(*m_db);
-    DemoTransaction transaction(*m_db);
+    SqlTransaction transaction(*m_db);
     const auto writer = [this](const char *table, const QStringList &columns) {
         return std::make_unique<DemoRowWriter>(*m_db, QString::fromLatin1(table), columns);
     };

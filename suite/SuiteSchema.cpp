@@ -3,6 +3,7 @@
 #include "platform/dataset/DataType.h"
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "platform/sql/SqliteText.h"
 #include "platform/system/DateText.h"
 #include "platform/system/Exceptions.h"
@@ -201,6 +202,30 @@ void rebuildTable(SqlConnection &connection, const QString &table, const QString
         canonicalizeDateTexts(connection, table, column);
 }
 
+// SQLite's foreign keys off while it lives; set outside a transaction, where the pragma works.
+class ForeignKeysOff
+{
+public:
+    explicit ForeignKeysOff(SqlConnection &connection)
+        : m_connection(connection)
+    {
+        m_connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    ~ForeignKeysOff()
+    {
+        try {
+            m_connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } catch (const Exception &error) {
+            qWarning("Foreign keys stay off on this connection: %s", error.what());
+        }
+    }
+    ForeignKeysOff(const ForeignKeysOff &) = delete;
+    ForeignKeysOff &operator=(const ForeignKeysOff &) = delete;
+
+private:
+    SqlConnection &m_connection;
+};
+
 void upgradeSqliteTables(SqlConnection &connection, const QString &script)
 {
     TableSql existing = tablesOf(connection.sqliteHandle());
@@ -220,29 +245,23 @@ void upgradeSqliteTables(SqlConnection &connection, const QString &script)
         return;
     // Dropping a table must not cascade to its children, and views naming it would stop the
     // rename: keys are checked at the end instead, and the script makes the views again.
-    connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    connection.beginTransaction();
-    try {
-        QSqlQuery views(connection.database());
-        QStringList viewNames;
-        if (views.exec(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'view'"))) {
-            while (views.next())
-                viewNames << views.value(0).toString();
-        }
-        for (const QString &view : std::as_const(viewNames))
-            connection.execute(QStringLiteral("DROP VIEW \"%1\"").arg(view));
-        for (const auto &[table, createSql] : std::as_const(changed))
-            rebuildTable(connection, table, createSql);
-        QSqlQuery check(connection.database());
-        if (check.exec(QStringLiteral("PRAGMA main.foreign_key_check")) && check.next())
-            throw EDatabaseError(QStringLiteral("Table %1 has rows whose parent row is missing.").arg(check.value(0).toString()));
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        throw;
+    const ForeignKeysOff foreignKeysOff(connection);
+    SqlTransaction transaction(connection);
+    QSqlQuery views(connection.database());
+    QStringList viewNames;
+    if (views.exec(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'view'"))) {
+        while (views.next())
+            viewNames << views.value(0).toString();
     }
-    connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    for (const QString &view : std::as_const(viewNames))
+        connection.execute(QStringLiteral("DROP VIEW \"%1\"").arg(view));
+    for (const auto &[table, createSql] : std::as_const(changed))
+        rebuildTable(connection, table, createSql);
+    QSqlQuery check(connection.database());
+    if (check.exec(QStringLiteral("PRAGMA main.foreign_key_check")) && check.next())
+        throw EDatabaseError(
+            QStringLiteral("Table %1 has rows whose parent row is missing.").arg(check.value(0).toString()));
+    transaction.commit();
 }
 
 // ---- PostgreSQL: columns whose declarations changed are altered in place.
@@ -378,25 +397,22 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
 
     if (!connection.isPostgres())
         upgradeSqliteTables(connection, text);
-    connection.beginTransaction();
-    try {
-        if (connection.isPostgres())
-            upgradePostgresTables(connection, text);
-        connection.executeScript(text);
-        QSqlQuery record(connection.database());
-        record.prepare(connection.dialect().upsert(QStringLiteral("schemaversion"), {QStringLiteral("scriptname")},
-                                                   {QStringLiteral("version"), QStringLiteral("scripthash"), QStringLiteral("applied")}));
-        record.bindValue(QStringLiteral(":scriptname"), name);
-        record.bindValue(QStringLiteral(":version"), Version);
-        record.bindValue(QStringLiteral(":scripthash"), hash);
-        record.bindValue(QStringLiteral(":applied"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        if (!record.exec())
-            throw EDatabaseError(record.lastError().text());
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
+    SqlTransaction transaction(connection);
+    if (connection.isPostgres())
+        upgradePostgresTables(connection, text);
+    connection.executeScript(text);
+    QSqlQuery record(connection.database());
+    record.prepare(connection.dialect().upsert(
+        QStringLiteral("schemaversion"), {QStringLiteral("scriptname")},
+        {QStringLiteral("version"), QStringLiteral("scripthash"), QStringLiteral("applied")}));
+    record.bindValue(QStringLiteral(":scriptname"), name);
+    record.bindValue(QStringLiteral(":version"), Version);
+    record.bindValue(QStringLiteral(":scripthash"), hash);
+    record.bindValue(QStringLiteral(":applied"),
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!record.exec())
+        throw EDatabaseError(record.lastError().text());
+    transaction.commit();
     return true;
 }
 

@@ -8,9 +8,9 @@
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 TdtmTamor *dtmTamor = nullptr;
 
@@ -52,11 +52,6 @@ constexpr DataType Memo = DataType::Memo;
 constexpr DataType Stamp = DataType::DateTime;
 constexpr DataType Flag = DataType::Boolean;
 
-void showWarningBox(const QString &message)
-{
-    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), message);
-}
-
 // The employee look-up of the record forms: the visible, non-apparatus employees of the
 // configured units (of all units with UseAllUnits), and always the employee already stored.
 const char *const kEmpMastLookupSql =
@@ -70,7 +65,6 @@ TdtmTamor::TdtmTamor(QObject *AOwner)
     : DataModule(AOwner)
 {
     Today = [] { return QDate::currentDate(); };
-    ShowWarning = showWarningBox;
     CreateComponents();
     KvConfigInfo->Loaded();
 }
@@ -493,7 +487,8 @@ QString TdtmTamor::GetNextReceiptNo(const QString &sType)
         return QString();
     const QString number = GetNextTamorNo(QStringLiteral("RECEIPT"));
     if (number == QLatin1String("ERROR")) {
-        ShowWarning(QStringLiteral("Error getting next receipt number."));
+        MessageBoxes::warning(nullptr, QApplication::applicationName(),
+                              QStringLiteral("Error getting next receipt number."));
         return QString();
     }
     return number + QLatin1Char('-') + sType;

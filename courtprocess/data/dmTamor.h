@@ -78,8 +78,6 @@ public:
 
     // Today's date for the counters' year (the system's unless replaced by tests).
     std::function<QDate()> Today;
-    // A warning box (tests replace it to run without a display).
-    std::function<void(const QString &message)> ShowWarning;
 
     // Components of the stored definition.
     TKvConfigInfo *KvConfigInfo;

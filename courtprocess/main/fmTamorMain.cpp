@@ -11,7 +11,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
-#include "platform/widgets/InformationBox.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -99,28 +98,14 @@ bool isInside(const QWidget *widget, const QWidget *container)
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
-} // namespace
-
-TfrmTamorMain::Dialogs TfrmTamorMain::Dialogs::standard()
+// The first show runs before the event loop: the request to end is queued for it.
+void exitFromEventLoop(int exitCode)
 {
-    Dialogs dialogs;
-    dialogs.warning = [](QWidget *owner, const QString &text) {
-        QMessageBox::warning(owner, QApplication::applicationName(), text, QMessageBox::Ok);
-    };
-    dialogs.error = [](QWidget *owner, const QString &text) {
-        QMessageBox::critical(owner, QApplication::applicationName(), text, QMessageBox::Ok);
-    };
-    dialogs.confirm = [](QWidget *owner, const QString &text) {
-        return QMessageBox::question(owner, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    };
-    // The first show runs before the event loop: the request to end is queued for it.
-    dialogs.terminate = [](int exitCode) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
-    };
-    return dialogs;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
+
+} // namespace
 
 TfrmTamorMain::TfrmTamorMain(QWidget *parent)
     : TfrmTamorMain(programModules(), parent)
@@ -129,11 +114,10 @@ TfrmTamorMain::TfrmTamorMain(QWidget *parent)
 
 TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
     : TNoxThemeForm(parent)
-    , ui(std::make_unique<Ui::TfrmTamorMain>())
     , m_environment(environment)
-    , m_dialogs(Dialogs::standard())
+    , m_terminator(exitFromEventLoop)
 {
-    ui->setupUi(this);
+    setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setupActions();
@@ -163,23 +147,22 @@ TfrmTamorMain::~TfrmTamorMain()
 
 void TfrmTamorMain::setupActions()
 {
-    ui->actNew->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::Key_Insert)});
+    actNew->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::Key_Insert)});
     // Esc is the window's own cancel key (reject() closes): a shortcut would also fire while a
     // drop-down list or the calendar is open, so Esc meant to close the list asked to exit.
-    ui->actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     // Shortcuts work wherever the focus is in the window, menus and buttons aside.
-    addActions({ui->actNew, ui->actOpen, ui->actDelete, ui->actFind, ui->actExit, ui->miFind,
-                ui->Documents1, ui->WritsofExecution1, ui->miConfiguration, ui->Sort1, ui->ViewSatSvdProcesses,
-                ui->Help2});
+    addActions({actNew, actOpen, actDelete, actFind, actExit, miFind, Documents1, WritsofExecution1, miConfiguration,
+                Sort1, ViewSatSvdProcesses, Help2});
 
-    ui->btnOpen->setDefaultAction(ui->actOpen);
-    ui->btnAdd->setDefaultAction(ui->actNew);
-    ui->btnDelete->setDefaultAction(ui->actDelete);
-    ui->btnFind->setDefaultAction(ui->actFind);
-    ui->btnExit->setDefaultAction(ui->actExit);
+    btnOpen->setDefaultAction(actOpen);
+    btnAdd->setDefaultAction(actNew);
+    btnDelete->setDefaultAction(actDelete);
+    btnFind->setDefaultAction(actFind);
+    btnExit->setDefaultAction(actExit);
 
     // One entry at most is checked: the column the tab's list is sorted by, when the menu has it.
-    for (QMenu *menu : {ui->pmReceiptSort, ui->pmExecutionSort}) {
+    for (QMenu *menu : {pmReceiptSort, pmExecutionSort}) {
         auto *group = new QActionGroup(this);
         group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
         for (QAction *entry : menu->actions())
@@ -193,13 +176,13 @@ void TfrmTamorMain::setupGrids()
     Dataset *executions = m_environment.executions();
     m_docsModel = std::make_unique<DatasetModel>(documents);
     m_execsModel = std::make_unique<DatasetModel>(executions);
-    ui->dbgrReceipts->setDatasetModel(m_docsModel.get());
-    ui->dbgrExecutions->setDatasetModel(m_execsModel.get());
-    m_docsColumns = std::make_unique<TamorGridColumns>(ui->dbgrReceipts, m_docsModel.get(), documentColumns());
-    m_execsColumns = std::make_unique<TamorGridColumns>(ui->dbgrExecutions, m_execsModel.get(), executionColumns());
-    ui->dbgrReceipts->setRowStyler(completedRowStyler(documents, QStringLiteral("SERVED")));
-    ui->dbgrExecutions->setRowStyler(completedRowStyler(executions, QStringLiteral("SATISFIED")));
-    for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions}) {
+    dbgrReceipts->setDatasetModel(m_docsModel.get());
+    dbgrExecutions->setDatasetModel(m_execsModel.get());
+    m_docsColumns = std::make_unique<TamorGridColumns>(dbgrReceipts, m_docsModel.get(), documentColumns());
+    m_execsColumns = std::make_unique<TamorGridColumns>(dbgrExecutions, m_execsModel.get(), executionColumns());
+    dbgrReceipts->setRowStyler(completedRowStyler(documents, QStringLiteral("SERVED")));
+    dbgrExecutions->setRowStyler(completedRowStyler(executions, QStringLiteral("SATISFIED")));
+    for (DbGrid *grid : {dbgrReceipts, dbgrExecutions}) {
         // Tab moves between the window's controls; the arrow keys move in the grid.
         grid->setTabKeyNavigation(false);
         grid->installEventFilter(this);
@@ -211,13 +194,13 @@ void TfrmTamorMain::setupStatusBar()
     const QStringList texts{QStringLiteral("loginname"), QStringLiteral("Primary Agency"), QStringLiteral("Version")};
     const int widths[] = {150, 500, 50};
     for (int i = 0; i < 3; ++i) {
-        m_statusPanels[i] = new QLabel(texts[i], ui->StatusBar1);
+        m_statusPanels[i] = new QLabel(texts[i], StatusBar1);
         m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_statusPanels[i]->setAlignment(Qt::AlignCenter);
         m_statusPanels[i]->setMinimumWidth(widths[i]);
         // Room between the texts and the window's edge.
         m_statusPanels[i]->setContentsMargins(6, 0, 6, 0);
-        ui->StatusBar1->addWidget(m_statusPanels[i], i == 1 ? 1 : 0);
+        StatusBar1->addWidget(m_statusPanels[i], i == 1 ? 1 : 0);
     }
 }
 
@@ -239,22 +222,22 @@ void TfrmTamorMain::setupSavedSearches()
         list->SetUseWindowsFontsAndColors(true);
         return list;
     };
-    m_docsSaved = place(ui->DocsSavedSearchesSplitter, ui->fraDocsSavedSearches);
-    m_execsSaved = place(ui->ExecsSavedSearchesSplitter, ui->fraExecsSavedSearches);
+    m_docsSaved = place(DocsSavedSearchesSplitter, Ui::TfrmTamorMain::fraDocsSavedSearches);
+    m_execsSaved = place(ExecsSavedSearchesSplitter, Ui::TfrmTamorMain::fraExecsSavedSearches);
 }
 
 void TfrmTamorMain::disableLaterEntries()
 {
     const QString records = QStringLiteral("Adding, opening and deleting records is not available in this version.");
-    for (QAction *action : {ui->actNew, ui->actOpen, ui->actDelete, ui->miDelete})
+    for (QAction *action : {actNew, actOpen, actDelete, miDelete})
         disableWithHint(action, records);
-    disableWithHint(ui->miConfiguration, QStringLiteral("The module configuration is not available in this version."));
-    disableWithHint(ui->About1, QStringLiteral("The about box is not available in this version."));
-    for (QAction *entry : ui->Reports1->actions())
+    disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
+    disableWithHint(About1, QStringLiteral("The about box is not available in this version."));
+    for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
     // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
     // mouse is over them (a menu gives disabled entries no hover of their own).
-    for (QMenu *menu : {ui->File1, ui->View1, ui->Options1, ui->Reports1, ui->Help1}) {
+    for (QMenu *menu : {File1, View1, Options1, Reports1, Help1}) {
         menu->setToolTipsVisible(true);
         menu->installEventFilter(this);
     }
@@ -262,32 +245,32 @@ void TfrmTamorMain::disableLaterEntries()
 
 void TfrmTamorMain::connectHandlers()
 {
-    connect(ui->pcTabs, &QTabWidget::currentChanged, this, [this] { guarded([this] { pcTabsChange(); }); });
+    connect(pcTabs, &QTabWidget::currentChanged, this, [this] { guarded([this] { pcTabsChange(); }); });
     const auto on = [this](QAction *action, void (TfrmTamorMain::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
-    on(ui->actFind, &TfrmTamorMain::actFindExecute);
-    on(ui->miFind, &TfrmTamorMain::actFindExecute);
-    on(ui->actExit, &TfrmTamorMain::actExitExecute);
-    on(ui->ViewSatSvdProcesses, &TfrmTamorMain::ViewSatSvdProcessesClick);
-    on(ui->miShowHideSearchBar, &TfrmTamorMain::miShowHideSearchBarClick);
-    on(ui->miShowHideToolbar, &TfrmTamorMain::miShowHideToolbarClick);
-    on(ui->Sort1, &TfrmTamorMain::Sort1Click);
-    on(ui->Help2, &TfrmTamorMain::Help2Click);
-    connect(ui->Documents1, &QAction::triggered, this, [this] { selectTab(ui->tabReceipts); });
-    connect(ui->WritsofExecution1, &QAction::triggered, this, [this] { selectTab(ui->tabExecutions); });
+    on(actFind, &TfrmTamorMain::actFindExecute);
+    on(miFind, &TfrmTamorMain::actFindExecute);
+    on(actExit, &TfrmTamorMain::actExitExecute);
+    on(ViewSatSvdProcesses, &TfrmTamorMain::ViewSatSvdProcessesClick);
+    on(miShowHideSearchBar, &TfrmTamorMain::miShowHideSearchBarClick);
+    on(miShowHideToolbar, &TfrmTamorMain::miShowHideToolbarClick);
+    on(Sort1, &TfrmTamorMain::Sort1Click);
+    on(Help2, &TfrmTamorMain::Help2Click);
+    connect(Documents1, &QAction::triggered, this, [this] { selectTab(tabReceipts); });
+    connect(WritsofExecution1, &QAction::triggered, this, [this] { selectTab(tabExecutions); });
 
-    for (DbGrid *grid : {ui->dbgrReceipts, ui->dbgrExecutions}) {
+    for (DbGrid *grid : {dbgrReceipts, dbgrExecutions}) {
         connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] { guarded([this, grid] { OpenRow(grid); }); });
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &point) {
-            QMenu *menu = grid == ui->dbgrReceipts ? ui->pmReceiptSort : ui->pmExecutionSort;
+            QMenu *menu = grid == dbgrReceipts ? pmReceiptSort : pmExecutionSort;
             menu->popup(grid->viewport()->mapToGlobal(point));
         });
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        const bool inSearch = isInside(now, ui->grpDocsSearch) || isInside(now, ui->grpExecsSearch);
-        const bool inSavedName = (isInside(now, ui->fraDocsSavedSearches) || isInside(now, ui->fraExecsSavedSearches))
-            && now->inherits("QLineEdit");
+        const bool inSearch = isInside(now, grpDocsSearch) || isInside(now, grpExecsSearch);
+        const bool inSavedName =
+            (isInside(now, m_docsSaved) || isInside(now, m_execsSaved)) && now->inherits("QLineEdit");
         if (inSearch || inSavedName)
             GbSearchEnter();
         else
@@ -323,10 +306,12 @@ void TfrmTamorMain::SetSearchFrames(TfraDAVSearch *docsSearch, TfraDAVSearch *ex
         if (auto *save = frame->findChild<QPushButton *>(QStringLiteral("btnSave")))
             save->setText(QStringLiteral("Save Search"));
     };
-    place(docsSearch, ui->fraTMRDocsSearch, m_environment.documents(), &TfrmTamorMain::FocusDocumentsGrid);
-    place(execsSearch, ui->fraTMRExecsSearch, m_environment.executions(), &TfrmTamorMain::FocusExecutionsGrid);
-    docsSearch->SetShortcutArea(ui->tabReceipts);
-    execsSearch->SetShortcutArea(ui->tabExecutions);
+    place(docsSearch, Ui::TfrmTamorMain::fraTMRDocsSearch, m_environment.documents(),
+          &TfrmTamorMain::FocusDocumentsGrid);
+    place(execsSearch, Ui::TfrmTamorMain::fraTMRExecsSearch, m_environment.executions(),
+          &TfrmTamorMain::FocusExecutionsGrid);
+    docsSearch->SetShortcutArea(tabReceipts);
+    execsSearch->SetShortcutArea(tabExecutions);
     const auto saveInto = [](TfraDAVSearch *bar, TfraSavedSearches *list) {
         bar->OnSaveSearch = [list](const QString &state, const QString &summary) { list->SaveSearch(state, summary); };
     };
@@ -362,7 +347,7 @@ void TfrmTamorMain::setVisible(bool visible)
 void TfrmTamorMain::terminate(int exitCode)
 {
     m_terminating = true;
-    m_dialogs.terminate(exitCode);
+    m_terminator(exitCode);
 }
 
 void TfrmTamorMain::FormShow()
@@ -391,10 +376,10 @@ void TfrmTamorMain::FormShow()
     wireSavedSearches();
     createSorters();
     ApplyDefaultFilters();
-    ui->ViewSatSvdProcesses->setChecked(false);
-    for (int index = 0; index < ui->pcTabs->count(); ++index) {
-        if (ui->pcTabs->isTabVisible(index)) {
-            ui->pcTabs->setCurrentIndex(index);
+    ViewSatSvdProcesses->setChecked(false);
+    for (int index = 0; index < pcTabs->count(); ++index) {
+        if (pcTabs->isTabVisible(index)) {
+            pcTabs->setCurrentIndex(index);
             break;
         }
     }
@@ -427,7 +412,7 @@ bool TfrmTamorMain::loginAndLink()
     while (xsAgency.endsWith(QLatin1Char(' ')))
         xsAgency.chop(1);
     if (TamorMainStart::afterPerNo(xsUserPerNo) != Outcome::Continue) {
-        m_dialogs.warning(this, TamorMainStart::NotLinkedMessage);
+        MessageBoxes::warning(this, QApplication::applicationName(), TamorMainStart::NotLinkedMessage);
         terminate(0);
         return false;
     }
@@ -437,17 +422,9 @@ bool TfrmTamorMain::loginAndLink()
 bool TfrmTamorMain::readRights()
 {
     m_rights = TamorMainRights::read(m_environment);
-    xsEnfAccess = m_rights.xsEnfAccess;
-    xsNonAccess = m_rights.xsNonAccess;
-    xsCrimAccess = m_rights.xsCrimAccess;
-    xsDviAccess = m_rights.xsDviAccess;
-    xsChildAccess = m_rights.xsChildAccess;
-    xsExecAccess = m_rights.xsExecAccess;
-    xsAdmAccess = m_rights.xsAdmAccess;
-    xsAssignAccess = m_rights.xsAssignAccess;
     m_environment.setAvailableCategories(m_rights.availableCategories());
     if (TamorMainStart::afterRights(m_rights) != TamorMainStart::Outcome::Continue) {
-        m_dialogs.error(this, TamorMainStart::NoRightsMessage);
+        MessageBoxes::error(this, QApplication::applicationName(), TamorMainStart::NoRightsMessage);
         terminate(0);
         return false;
     }
@@ -457,18 +434,18 @@ bool TfrmTamorMain::readRights()
 void TfrmTamorMain::applyRights()
 {
     const bool mayAddDelete = !m_rights.recordsViewOnly() && RecordFormsAvailable;
-    ui->actNew->setEnabled(mayAddDelete);
-    ui->actDelete->setEnabled(mayAddDelete);
+    actNew->setEnabled(mayAddDelete);
+    actDelete->setEnabled(mayAddDelete);
 
     xsAccessFilter = m_rights.accessFilter();
     xiAccessNo = m_rights.accessNo();
-    ui->pcTabs->setTabVisible(ui->pcTabs->indexOf(ui->tabReceipts), m_rights.documentsTabVisible());
-    ui->pcTabs->setTabVisible(ui->pcTabs->indexOf(ui->tabExecutions), m_rights.executionsTabVisible());
-    ui->WritsofExecution1->setEnabled(m_rights.writsOfExecutionEntryEnabled());
-    ui->miConfiguration->setEnabled(m_rights.configurationEnabled() && ConfigurationAvailable);
+    pcTabs->setTabVisible(pcTabs->indexOf(tabReceipts), m_rights.documentsTabVisible());
+    pcTabs->setTabVisible(pcTabs->indexOf(tabExecutions), m_rights.executionsTabVisible());
+    WritsofExecution1->setEnabled(m_rights.writsOfExecutionEntryEnabled());
+    miConfiguration->setEnabled(m_rights.configurationEnabled() && ConfigurationAvailable);
 
     const QStringList disabledReports = m_rights.disabledReports();
-    for (QAction *entry : ui->Reports1->actions()) {
+    for (QAction *entry : Reports1->actions()) {
         if (disabledReports.contains(entry->text()))
             disableWithHint(entry, QStringLiteral("Your rights do not include this report."));
         else
@@ -482,12 +459,12 @@ void TfrmTamorMain::applyGeography()
     QString *targets[] = {&xsGeoAreaName, &xsGeoSub1Name, &xsGeoSub2Name, &xsGeoSub3Name};
     for (int i = 0; i < 4; ++i)
         *targets[i] = captions.value(i);
-    ui->GeoArea1->setText(xsGeoAreaName + QStringLiteral(" and ") + xsGeoSub1Name);
+    GeoArea1->setText(xsGeoAreaName + QStringLiteral(" and ") + xsGeoSub1Name);
 }
 
 void TfrmTamorMain::applyTemplates()
 {
-    ui->miExecutionsPastDue->setVisible(m_environment.showExecPastDueReport());
+    miExecutionsPastDue->setVisible(m_environment.showExecPastDueReport());
 }
 
 void TfrmTamorMain::openOfficerList()
@@ -506,29 +483,29 @@ void TfrmTamorMain::wireSavedSearches()
     }
     const auto wire = [this, mobile](TfraSavedSearches *list, QSplitter *splitter,
                                      void (TfrmTamorMain::*open)(const QString &)) {
-        list->SetShowHideSavedSearchesMenuItem(ui->miShowHideSavedSearches);
+        list->SetShowHideSavedSearchesMenuItem(miShowHideSavedSearches);
         // The window's handler toggles both lists together in place of each list's own.
-        disconnect(ui->miShowHideSavedSearches, nullptr, list, nullptr);
+        disconnect(miShowHideSavedSearches, nullptr, list, nullptr);
         list->SetSavedSearchesSplitter(splitter);
         list->OnOpenSearch = [this, open](const QString &state) { (this->*open)(state); };
         if (!mobile)
             list->LoadSearchList();
     };
-    wire(m_docsSaved, ui->DocsSavedSearchesSplitter, &TfrmTamorMain::OpenDocumentsSearch);
-    wire(m_execsSaved, ui->ExecsSavedSearchesSplitter, &TfrmTamorMain::OpenExecutionsSearch);
-    connect(ui->miShowHideSavedSearches, &QAction::triggered, this,
+    wire(m_docsSaved, DocsSavedSearchesSplitter, &TfrmTamorMain::OpenDocumentsSearch);
+    wire(m_execsSaved, ExecsSavedSearchesSplitter, &TfrmTamorMain::OpenExecutionsSearch);
+    connect(miShowHideSavedSearches, &QAction::triggered, this,
             [this] { guarded([this] { miShowHideSavedSearchesClick(); }); });
 }
 
 void TfrmTamorMain::createSorters()
 {
     const auto afterSort = [this](TKvGridSorter *sorter) { SorterAfterSort(sorter); };
-    FDocsSorter = new TKvGridSorter(this, ui->dbgrReceipts);
+    FDocsSorter = new TKvGridSorter(this, dbgrReceipts);
     FDocsSorter->SetAfterSort(afterSort);
     FDocsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=R.RECEIPTNO"),
                                  QStringLiteral("CITY=S.CITY")});
     FDocsSorter->SetSortOrder(QStringLiteral("NAME"), false);
-    FExecsSorter = new TKvGridSorter(this, ui->dbgrExecutions);
+    FExecsSorter = new TKvGridSorter(this, dbgrExecutions);
     FExecsSorter->SetAfterSort(afterSort);
     FExecsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=D.RECEIPTNO"),
                                   QStringLiteral("RECEIVEDATE=D.RECEIVEDATE"), QStringLiteral("STATUS=D.STATUS"),
@@ -548,17 +525,18 @@ void TfrmTamorMain::createSorters()
             });
         }
     };
-    connectEntries(ui->pmReceiptSort, FDocsSorter,
+    connectEntries(pmReceiptSort, FDocsSorter,
                    {"AGENCYNO", "CASENO", "CATEGORY", "COURTNAME", "RECEIPTNO", "RECEIVEDATE", "STATUS"});
-    connectEntries(ui->pmExecutionSort, FExecsSorter,
-                   {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
+    connectEntries(
+        pmExecutionSort, FExecsSorter,
+        {"AGENCYNO", "CASENO", "COURTNAME", "JUDGEMENTDATE", "RECEIVEDATE", "RECEIPTNO", "STATENO", "STATUS"});
     MarkSortEntry(FDocsSorter);
     MarkSortEntry(FExecsSorter);
 }
 
 void TfrmTamorMain::pcTabsChange()
 {
-    const bool documents = ui->pcTabs->currentWidget() == ui->tabReceipts;
+    const bool documents = pcTabs->currentWidget() == tabReceipts;
     const auto enableButtons = [](TfraDAVSearch *frame, bool enabled) {
         if (!frame)
             return;
@@ -572,17 +550,17 @@ void TfrmTamorMain::pcTabsChange()
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
     const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
-    ui->actNew->setEnabled(rightsAllow && RecordFormsAvailable);
-    ui->actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
+    actNew->setEnabled(rightsAllow && RecordFormsAvailable);
+    actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
     ShowCurrentSort();
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
 {
-    const int index = ui->pcTabs->indexOf(tab);
-    if (!ui->pcTabs->isTabVisible(index))
+    const int index = pcTabs->indexOf(tab);
+    if (!pcTabs->isTabVisible(index))
         return;
-    ui->pcTabs->setCurrentIndex(index);
+    pcTabs->setCurrentIndex(index);
     guarded([this] { pcTabsChange(); });
 }
 
@@ -642,20 +620,20 @@ void TfrmTamorMain::ShowCurrentSort()
 
 void TfrmTamorMain::MarkSortEntry(const TKvGridSorter *sorter)
 {
-    QMenu *menu = sorter == FDocsSorter ? ui->pmReceiptSort : ui->pmExecutionSort;
+    QMenu *menu = sorter == FDocsSorter ? pmReceiptSort : pmExecutionSort;
     for (QAction *entry : menu->actions())
         entry->setChecked(entry->data().toString().compare(sorter->SortFieldName(), Qt::CaseInsensitive) == 0);
 }
 
 TKvGridSorter *TfrmTamorMain::currentSorter() const
 {
-    return ui->pcTabs->currentWidget() == ui->tabExecutions ? FExecsSorter : FDocsSorter;
+    return pcTabs->currentWidget() == tabExecutions ? FExecsSorter : FDocsSorter;
 }
 
 void TfrmTamorMain::ViewSatSvdProcessesClick()
 {
     // The entry is checkable, so Qt has already flipped it: its new state says which to apply.
-    if (ui->ViewSatSvdProcesses->isChecked())
+    if (ViewSatSvdProcesses->isChecked())
         ApplyNoStatusFilters();
     else
         ApplyDefaultFilters();
@@ -665,16 +643,16 @@ void TfrmTamorMain::SetSearchVisible(bool value)
 {
     FSearchVisible = value;
     bOldSearchVisible = value;
-    ui->grpDocsSearch->setVisible(value);
-    ui->grpExecsSearch->setVisible(value);
-    ui->miShowHideSearchBar->setText(value ? QStringLiteral("Hide &Search Bar") : QStringLiteral("Show &Search Bar"));
+    grpDocsSearch->setVisible(value);
+    grpExecsSearch->setVisible(value);
+    miShowHideSearchBar->setText(value ? QStringLiteral("Hide &Search Bar") : QStringLiteral("Show &Search Bar"));
 }
 
 void TfrmTamorMain::SetToolbarVisible(bool value)
 {
     FToolbarVisible = value;
-    ui->pnlButtons->setVisible(value);
-    ui->miShowHideToolbar->setText(value ? QStringLiteral("Hide &Toolbar") : QStringLiteral("Show &Toolbar"));
+    pnlButtons->setVisible(value);
+    miShowHideToolbar->setText(value ? QStringLiteral("Hide &Toolbar") : QStringLiteral("Show &Toolbar"));
 }
 
 void TfrmTamorMain::miShowHideSearchBarClick()
@@ -712,7 +690,7 @@ void TfrmTamorMain::OpenExecutionsSearch(const QString &state)
 void TfrmTamorMain::actFindExecute()
 {
     SetSearchVisible(true);
-    TfraDAVSearch *frame = ui->pcTabs->currentWidget() == ui->tabExecutions ? m_execsSearch : m_docsSearch;
+    TfraDAVSearch *frame = pcTabs->currentWidget() == tabExecutions ? m_execsSearch : m_docsSearch;
     if (frame) {
         frame->FocusFirstSearchField();
         return;
@@ -730,12 +708,13 @@ void TfrmTamorMain::actFindExecute()
 // is told so instead of nothing happening.
 void TfrmTamorMain::OpenRow(const DbGrid *grid)
 {
-    if (ui->actOpen->isEnabled()) {
-        ui->actOpen->trigger();
+    if (actOpen->isEnabled()) {
+        actOpen->trigger();
         return;
     }
     if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
-        showInformationBox(QStringLiteral("Opening records is not available yet."));
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Opening records is not available yet."));
 }
 
 void TfrmTamorMain::actExitExecute()
@@ -757,12 +736,12 @@ void TfrmTamorMain::Help2Click()
 
 void TfrmTamorMain::FocusDocumentsGrid()
 {
-    ui->dbgrReceipts->setFocus();
+    dbgrReceipts->setFocus();
 }
 
 void TfrmTamorMain::FocusExecutionsGrid()
 {
-    ui->dbgrExecutions->setFocus();
+    dbgrExecutions->setFocus();
 }
 
 void TfrmTamorMain::GbSearchEnter()
@@ -781,10 +760,10 @@ void TfrmTamorMain::suspendShortcuts()
     if (m_shortcutsSuspended)
         return;
     m_shortcutsSuspended = true;
-    OldDeleteShortCut = ui->miDelete->shortcut();
-    OldSearchShortCut = ui->miFind->shortcut();
-    ui->miDelete->setShortcut(QKeySequence());
-    ui->miFind->setShortcut(QKeySequence());
+    OldDeleteShortCut = miDelete->shortcut();
+    OldSearchShortCut = miFind->shortcut();
+    miDelete->setShortcut(QKeySequence());
+    miFind->setShortcut(QKeySequence());
 }
 
 void TfrmTamorMain::restoreShortcuts()
@@ -792,28 +771,29 @@ void TfrmTamorMain::restoreShortcuts()
     if (!m_shortcutsSuspended)
         return;
     m_shortcutsSuspended = false;
-    ui->miDelete->setShortcut(OldDeleteShortCut);
-    ui->miFind->setShortcut(OldSearchShortCut);
+    miDelete->setShortcut(OldDeleteShortCut);
+    miFind->setShortcut(OldSearchShortCut);
 }
 
 DbGrid *TfrmTamorMain::currentGrid() const
 {
-    return ui->pcTabs->currentWidget() == ui->tabExecutions ? ui->dbgrExecutions : ui->dbgrReceipts;
+    return pcTabs->currentWidget() == tabExecutions ? dbgrExecutions : dbgrReceipts;
 }
 
 QWidget *TfrmTamorMain::currentSearchGroup() const
 {
-    return ui->pcTabs->currentWidget() == ui->tabExecutions ? ui->grpExecsSearch : ui->grpDocsSearch;
+    return pcTabs->currentWidget() == tabExecutions ? grpExecsSearch : grpDocsSearch;
 }
 
 QMenu *TfrmTamorMain::currentSortMenu() const
 {
-    return ui->pcTabs->currentWidget() == ui->tabExecutions ? ui->pmExecutionSort : ui->pmReceiptSort;
+    return pcTabs->currentWidget() == tabExecutions ? pmExecutionSort : pmReceiptSort;
 }
 
 bool TfrmTamorMain::FormCloseQuery()
 {
-    return m_dialogs.confirm(this, QStringLiteral("Are you sure you want to exit?"));
+    return MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Are you sure you want to exit?"),
+                                  true);
 }
 
 void TfrmTamorMain::closeEvent(QCloseEvent *event)
@@ -835,7 +815,7 @@ void TfrmTamorMain::reject()
 bool TfrmTamorMain::event(QEvent *event)
 {
     if (event->type() == QEvent::StatusTip) {
-        ui->StatusBar1->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        StatusBar1->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return TNoxThemeForm::event(event);
@@ -847,10 +827,10 @@ bool TfrmTamorMain::eventFilter(QObject *watched, QEvent *event)
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
             const QAction *entry = menu->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
             if (entry && !entry->isEnabled())
-                ui->StatusBar1->showMessage(entry->statusTip());
+                StatusBar1->showMessage(entry->statusTip());
         }
     }
-    if (event->type() == QEvent::KeyPress && (watched == ui->dbgrReceipts || watched == ui->dbgrExecutions)) {
+    if (event->type() == QEvent::KeyPress && (watched == dbgrReceipts || watched == dbgrExecutions)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             guarded([this, watched] { OpenRow(static_cast<DbGrid *>(watched)); });

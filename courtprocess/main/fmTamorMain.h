@@ -25,27 +25,20 @@ class TKvGridSorter;
 // The application's main window: logs the user in when first shown, decides from the user's
 // rights what may be seen and done, and lists documents and writs of execution, each with its
 // search bar, result grid and saved-search list.
-class TfrmTamorMain : public TNoxThemeForm
+class TfrmTamorMain : public TNoxThemeForm, public Ui::TfrmTamorMain
 {
     Q_OBJECT
 
 public:
-    // The window's messages and how it ends the program; tests replace them.
-    struct Dialogs
-    {
-        std::function<void(QWidget *owner, const QString &text)> warning;
-        std::function<void(QWidget *owner, const QString &text)> error;
-        std::function<bool(QWidget *owner, const QString &text)> confirm;
-        std::function<void(int exitCode)> terminate;
-        static Dialogs standard();
-    };
+    // How the window ends the program; tests replace it.
+    using Terminator = std::function<void(int exitCode)>;
 
     // Over the program's data modules (created by the start-up steps before the window).
     explicit TfrmTamorMain(QWidget *parent = nullptr);
     explicit TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent = nullptr);
     ~TfrmTamorMain() override;
 
-    void setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
+    void setTerminator(Terminator terminator) { m_terminator = std::move(terminator); }
 
     // Places the two search bars in their group boxes (the window takes them over) and wires
     // them to the grids and the saved-search lists. The window's construction places the
@@ -66,14 +59,6 @@ public:
     QString xsAgency;
     QString xsOrgState;
     QString xsOrgCounty;
-    QString xsAssignAccess;
-    QString xsEnfAccess;
-    QString xsNonAccess;
-    QString xsCrimAccess;
-    QString xsDviAccess;
-    QString xsChildAccess;
-    QString xsExecAccess;
-    QString xsAdmAccess;
     QString xsAccessFilter;
     QString xsServedFilter;
     QString xsSatFilter;
@@ -91,14 +76,13 @@ public:
 
     // True once the first show decided to end the program.
     bool isTerminating() const { return m_terminating; }
+    // The user's access codes (xsEnfAccess to xsAssignAccess), read by the record forms and reports.
     const TamorMainRights &rights() const { return m_rights; }
     bool HasFullAccess(const QString &category) const { return m_rights.HasFullAccess(category); }
     TKvGridSorter *docsSorter() const { return FDocsSorter; }
     TKvGridSorter *execsSorter() const { return FExecsSorter; }
 
     void setVisible(bool visible) override;
-
-    std::unique_ptr<Ui::TfrmTamorMain> ui;
 
 public Q_SLOTS:
     void pcTabsChange();
@@ -165,7 +149,7 @@ private:
     QAction *reportEntry(const QString &caption) const;
 
     TamorMainEnvironment &m_environment;
-    Dialogs m_dialogs;
+    Terminator m_terminator;
     TamorMainRights m_rights;
     bool m_shown = false;
     bool m_terminating = false;

@@ -6,7 +6,7 @@
 #include "framework/data/KvUniqueID.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Field.h"
-#include "ui_fraSavedSearches.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -39,31 +38,14 @@ const QStringList kSavedSearchesSql{
     QStringLiteral("  SearchName"),
 };
 
-TfraSavedSearches::MessagePresenter &messagePresenter()
-{
-    static TfraSavedSearches::MessagePresenter presenter;
-    return presenter;
-}
-
 void showError(const QString &text)
 {
-    if (messagePresenter()) {
-        messagePresenter()(TfraSavedSearches::MessageKind::Error, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    MessageBoxes::error(nullptr, QApplication::applicationName(), text);
 }
 
 bool askYesNo(const QString &text)
 {
-    if (messagePresenter())
-        return messagePresenter()(TfraSavedSearches::MessageKind::Question, text);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return MessageBoxes::question(nullptr, QStringLiteral("Confirm"), text);
 }
 
 // A list item that owns its entry.
@@ -154,41 +136,32 @@ QString TMyHintWindow::TipText(const QString &ASummary)
 
 // ---- TfraSavedSearches
 
-TfraSavedSearches::MessagePresenter TfraSavedSearches::SetMessagePresenter(MessagePresenter presenter)
-{
-    MessagePresenter previous = std::move(messagePresenter());
-    messagePresenter() = std::move(presenter);
-    return previous;
-}
-
 TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *owner)
     : QWidget(owner)
-    , ui(std::make_unique<Ui::TfraSavedSearches>())
     , qrySavedSearches(new TKvMSQuery(this))
     , FSetup(setup)
 {
-    ui->setupUi(this);
+    setupUi(this);
     resize(150, height());
     qrySavedSearches->setObjectName(QStringLiteral("qrySavedSearches"));
     qrySavedSearches->setSql(kSavedSearchesSql.join(QLatin1Char('\n')));
 
     pmSavedSearches = new QMenu(this);
     pmSavedSearches->setObjectName(QStringLiteral("pmSavedSearches"));
-    pmSavedSearches->addAction(ui->miSavedSearchOpen);
-    pmSavedSearches->addAction(ui->miSavedSearchDelete);
-    pmSavedSearches->addAction(ui->miSavedSearchRename);
-    pmSavedSearches->addAction(ui->miRefreshSearches);
-    pmSavedSearches->setDefaultAction(ui->miSavedSearchOpen);
-    connect(ui->lvSavedSearches, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmSavedSearches->popup(ui->lvSavedSearches->viewport()->mapToGlobal(pos)); });
-    connect(ui->miSavedSearchOpen, &QAction::triggered, this, [this] { guarded([this] { OpenSelectedSearch(); }); });
-    connect(ui->miSavedSearchDelete, &QAction::triggered, this, [this] { guarded([this] { DeleteSelectedSearch(); }); });
-    connect(ui->miSavedSearchRename, &QAction::triggered, this, [this] { guarded([this] { RenameSelectedSearch(); }); });
-    connect(ui->miRefreshSearches, &QAction::triggered, this, [this] { guarded([this] { RefreshSavedList(); }); });
-    connect(ui->lvSavedSearches, &QListWidget::itemActivated, this,
-            [this] { guarded([this] { OpenSelectedSearch(); }); });
-    ui->lvSavedSearches->setItemDelegate(new SearchNameDelegate(this, ui->lvSavedSearches));
-    ui->lvSavedSearches->installEventFilter(this);
+    pmSavedSearches->addAction(miSavedSearchOpen);
+    pmSavedSearches->addAction(miSavedSearchDelete);
+    pmSavedSearches->addAction(miSavedSearchRename);
+    pmSavedSearches->addAction(miRefreshSearches);
+    pmSavedSearches->setDefaultAction(miSavedSearchOpen);
+    connect(lvSavedSearches, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmSavedSearches->popup(lvSavedSearches->viewport()->mapToGlobal(pos)); });
+    connect(miSavedSearchOpen, &QAction::triggered, this, [this] { guarded([this] { OpenSelectedSearch(); }); });
+    connect(miSavedSearchDelete, &QAction::triggered, this, [this] { guarded([this] { DeleteSelectedSearch(); }); });
+    connect(miSavedSearchRename, &QAction::triggered, this, [this] { guarded([this] { RenameSelectedSearch(); }); });
+    connect(miRefreshSearches, &QAction::triggered, this, [this] { guarded([this] { RefreshSavedList(); }); });
+    connect(lvSavedSearches, &QListWidget::itemActivated, this, [this] { guarded([this] { OpenSelectedSearch(); }); });
+    lvSavedSearches->setItemDelegate(new SearchNameDelegate(this, lvSavedSearches));
+    lvSavedSearches->installEventFilter(this);
 
     FMakeVisibleTimer = new QTimer(this);
     FMakeVisibleTimer->setSingleShot(true);
@@ -260,7 +233,7 @@ void TfraSavedSearches::UpdatePerNoAfterLogin()
 
 void TfraSavedSearches::FillList()
 {
-    ui->lvSavedSearches->clear();
+    lvSavedSearches->clear();
     PrepareQuery();
     qrySavedSearches->close();
     qrySavedSearches->parameter(QStringLiteral("ProgramName")).setValue(FProgramName);
@@ -279,33 +252,33 @@ void TfraSavedSearches::LoadSearchList()
 {
     if (!Active())
         return;
-    ui->lvSavedSearches->setSortingEnabled(true);
+    lvSavedSearches->setSortingEnabled(true);
     FillList();
     // Lets the list lay its column out again.
-    ui->lvSavedSearches->doItemsLayout();
+    lvSavedSearches->doItemsLayout();
 }
 
 void TfraSavedSearches::RefreshSavedList()
 {
     if (!Active())
         return;
-    const int selected = SelectedItem() ? ui->lvSavedSearches->row(SelectedItem()) : -1;
+    const int selected = SelectedItem() ? lvSavedSearches->row(SelectedItem()) : -1;
     FillList();
-    const int count = ui->lvSavedSearches->count();
+    const int count = lvSavedSearches->count();
     QListWidgetItem *item = nullptr;
     if (selected >= 0 && selected < count)
-        item = ui->lvSavedSearches->item(selected);
+        item = lvSavedSearches->item(selected);
     else if (selected >= 0 && count > 0)
-        item = ui->lvSavedSearches->item(count - 1);
+        item = lvSavedSearches->item(count - 1);
     if (item) {
-        ui->lvSavedSearches->setCurrentItem(item);
-        ui->lvSavedSearches->scrollToItem(item);
+        lvSavedSearches->setCurrentItem(item);
+        lvSavedSearches->scrollToItem(item);
     }
 }
 
 void TfraSavedSearches::AddItem(const QString &caption, std::unique_ptr<TKvSavedSearch> search)
 {
-    ui->lvSavedSearches->addItem(new SavedSearchItem(caption, std::move(search)));
+    lvSavedSearches->addItem(new SavedSearchItem(caption, std::move(search)));
 }
 
 TKvSavedSearch *TfraSavedSearches::SavedSearchOf(const QListWidgetItem *item)
@@ -316,14 +289,14 @@ TKvSavedSearch *TfraSavedSearches::SavedSearchOf(const QListWidgetItem *item)
 
 QListWidgetItem *TfraSavedSearches::SelectedItem() const
 {
-    QListWidgetItem *item = ui->lvSavedSearches->currentItem();
+    QListWidgetItem *item = lvSavedSearches->currentItem();
     return item && item->isSelected() ? item : nullptr;
 }
 
 QListWidgetItem *TfraSavedSearches::ItemWithKey(const QString &uniqueKey) const
 {
-    for (int row = 0; row < ui->lvSavedSearches->count(); ++row) {
-        QListWidgetItem *item = ui->lvSavedSearches->item(row);
+    for (int row = 0; row < lvSavedSearches->count(); ++row) {
+        QListWidgetItem *item = lvSavedSearches->item(row);
         const TKvSavedSearch *search = SavedSearchOf(item);
         if (search && search->UniqueKey() == uniqueKey)
             return item;
@@ -333,8 +306,8 @@ QListWidgetItem *TfraSavedSearches::ItemWithKey(const QString &uniqueKey) const
 
 bool TfraSavedSearches::CaptionTaken(const QString &caption, const QListWidgetItem *except) const
 {
-    for (int row = 0; row < ui->lvSavedSearches->count(); ++row) {
-        const QListWidgetItem *item = ui->lvSavedSearches->item(row);
+    for (int row = 0; row < lvSavedSearches->count(); ++row) {
+        const QListWidgetItem *item = lvSavedSearches->item(row);
         if (item != except && item->text().compare(caption, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -379,9 +352,9 @@ void TfraSavedSearches::SaveSearch(const QString &ASearchState, const QString &A
     SetVisible(true);
     QApplication::processEvents();
     QListWidgetItem *item = ItemWithKey(key);
-    ui->lvSavedSearches->setCurrentItem(item);
-    ui->lvSavedSearches->scrollToItem(item);
-    ui->lvSavedSearches->editItem(item);
+    lvSavedSearches->setCurrentItem(item);
+    lvSavedSearches->scrollToItem(item);
+    lvSavedSearches->editItem(item);
 }
 
 void TfraSavedSearches::OpenSelectedSearch()
@@ -394,7 +367,7 @@ void TfraSavedSearches::OpenSelectedSearch()
 void TfraSavedSearches::RenameSelectedSearch()
 {
     if (QListWidgetItem *item = SelectedItem())
-        ui->lvSavedSearches->editItem(item);
+        lvSavedSearches->editItem(item);
 }
 
 bool TfraSavedSearches::lvSavedSearchesEdited(QListWidgetItem *item, const QString &S)
@@ -440,9 +413,9 @@ void TfraSavedSearches::DeleteSelectedSearch()
     QListWidgetItem *item = ItemWithKey(key);
     if (!item || !qrySavedSearches->locate(QStringLiteral("UniqueKey"), key))
         return;
-    ui->lvSavedSearches->setCurrentItem(item);
+    lvSavedSearches->setCurrentItem(item);
     qrySavedSearches->deleteRecord();
-    delete ui->lvSavedSearches->takeItem(ui->lvSavedSearches->row(item));
+    delete lvSavedSearches->takeItem(lvSavedSearches->row(item));
 }
 
 QString TfraSavedSearches::lvSavedSearchesInfoTip(const QListWidgetItem *item) const
@@ -454,7 +427,7 @@ QString TfraSavedSearches::lvSavedSearchesInfoTip(const QListWidgetItem *item) c
 bool TfraSavedSearches::eventFilter(QObject *watched, QEvent *event)
 {
     // The Delete key deletes the selected entry (while a name is edited, keys go to its editor).
-    if (watched == ui->lvSavedSearches && event->type() == QEvent::KeyPress
+    if (watched == lvSavedSearches && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         guarded([this] { DeleteSelectedSearch(); });
         return true;
@@ -466,7 +439,7 @@ void TfraSavedSearches::FMakeVisibleTimerTimer()
 {
     FMakeVisibleTimer->stop();
     if (QListWidgetItem *item = SelectedItem())
-        ui->lvSavedSearches->scrollToItem(item);
+        lvSavedSearches->scrollToItem(item);
 }
 
 // ---- appearance
@@ -474,7 +447,7 @@ void TfraSavedSearches::FMakeVisibleTimerTimer()
 void TfraSavedSearches::SetVisible(bool value)
 {
     setVisible(value);
-    ui->gbSavedSearches->setVisible(value);
+    gbSavedSearches->setVisible(value);
     // A splitter holding the list hides the list's handle itself; hiding it would hide its
     // other side (the grid) too.
     if (FSavedSearchesSplitter && FSavedSearchesSplitter->indexOf(this) < 0)
@@ -500,11 +473,11 @@ void TfraSavedSearches::SetUseWindowsFontsAndColors(bool value)
     FUseWindowsFontsAndColors = value;
     if (parentWidget()) {
         setFont(parentWidget()->font());
-        ui->lvSavedSearches->setFont(parentWidget()->font());
+        lvSavedSearches->setFont(parentWidget()->font());
     }
-    QPalette colours = ui->lvSavedSearches->palette();
+    QPalette colours = lvSavedSearches->palette();
     const QPalette standard = QApplication::palette();
     colours.setColor(QPalette::Base, value ? standard.color(QPalette::Base) : QColor(Qt::black));
     colours.setColor(QPalette::Text, value ? standard.color(QPalette::Text) : QColor(Qt::white));
-    ui->lvSavedSearches->setPalette(colours);
+    lvSavedSearches->setPalette(colours);
 }

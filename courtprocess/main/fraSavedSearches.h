@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_fraSavedSearches.h"
+
 #include <QListWidgetItem>
 #include <QAction>
 #include <QPointer>
@@ -14,10 +16,6 @@ class QTimer;
 class TKvSQLDatabase;
 class TdtmAccess;
 class TKvMSQuery;
-
-namespace Ui {
-class TfraSavedSearches;
-}
 
 // Asks the owner to reopen a saved search state in its search bar.
 using TKvOpenSearchEvent = std::function<void(const QString &ASearchState)>;
@@ -72,19 +70,13 @@ struct TSavedSearchesSetup
 
 // The "Saved Searches" list beside a record grid: per user and list, named search states in
 // the employee master's SavedSearches table; save, open, rename in place, delete, refresh.
-class TfraSavedSearches : public QWidget
+class TfraSavedSearches : public QWidget, public Ui::TfraSavedSearches
 {
     Q_OBJECT
 
 public:
     explicit TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *owner = nullptr);
     ~TfraSavedSearches() override;
-
-    // How the list shows its message boxes; tests install one that records. A question's answer
-    // is the return value (true for Yes); an error's is ignored. Returns the previous presenter.
-    enum class MessageKind { Error, Question };
-    using MessagePresenter = std::function<bool(MessageKind kind, const QString &text)>;
-    static MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 
     TKvOpenSearchEvent OnOpenSearch;
 
@@ -133,7 +125,6 @@ private:
     void FMakeVisibleTimerTimer();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    std::unique_ptr<Ui::TfraSavedSearches> ui;
     QMenu *pmSavedSearches = nullptr;
     TKvMSQuery *qrySavedSearches = nullptr;
     TSavedSearchesSetup FSetup;

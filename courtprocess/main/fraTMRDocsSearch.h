@@ -1,16 +1,13 @@
 #pragma once
 
 #include "courtprocess/main/fraTMRSearch.h"
+#include "ui_fraTMRDocsSearch.h"
 
 #include <memory>
 
-namespace Ui {
-class TfraTMRDocsSearch;
-}
-
 // The search bar above the documents list: numbers, subject, service, complainants and misc
 // pages over tblDocMain.
-class TfraTMRDocsSearch : public TfraTMRSearch
+class TfraTMRDocsSearch : public TfraTMRSearch, public Ui::TfraTMRDocsSearch
 {
     Q_OBJECT
 
@@ -31,6 +28,4 @@ protected:
 private:
     QStringList CategoryCodes() const;
     QStringList CategoryCodesOfProcessTypeTable() const;
-
-    std::unique_ptr<Ui::TfraTMRDocsSearch> pages;
 };

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "courtprocess/main/fraTMRSearch.h"
+#include "ui_fraTMRExecsSearch.h"
 
 #include <memory>
 
-namespace Ui {
-class TfraTMRExecsSearch;
-}
-
 // The search bar above the writs-of-execution list: numbers, debtor, levy, complainants and
 // misc pages over tblExecMain; the levy page searches the executions through their levies.
-class TfraTMRExecsSearch : public TfraTMRSearch
+class TfraTMRExecsSearch : public TfraTMRSearch, public Ui::TfraTMRExecsSearch
 {
     Q_OBJECT
 
@@ -27,5 +24,4 @@ protected:
     void TmrNumberEditExit(QLineEdit *edit) override;
 
 private:
-    std::unique_ptr<Ui::TfraTMRExecsSearch> pages;
 };

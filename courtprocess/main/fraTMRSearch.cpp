@@ -54,10 +54,11 @@ TfraTMRSearch::TfraTMRSearch(const TTMRSearchSources &sources, QWidget *owner)
     if (!FSources.GridQuery || !FSources.EmpMast)
         throw Exception(QStringLiteral("A record search bar needs its grid query and the employee table."));
     SetDataSet(FSources.GridQuery);
-    const struct { QPushButton *button; QString caption; } buttons[] = {
-        {ui->btnApply, QStringLiteral("Search")},
-        {ui->btnSave, QStringLiteral("Save Search")},
-        {ui->btnClearAll, QStringLiteral("Clear")},
+    const struct { QPushButton *button; QString caption;
+    } buttons[] = {
+        {btnApply, QStringLiteral("Search")},
+        {btnSave, QStringLiteral("Save Search")},
+        {btnClearAll, QStringLiteral("Clear")},
     };
     for (const auto &b : buttons) {
         b.button->setText(b.caption);
@@ -102,8 +103,8 @@ void TfraTMRSearch::InitializeSearch(QLineEdit *numberEdit)
 
     // The list opens empty: a first search with the never-matching key alone.
     {
-        const QSignalBlocker blocker(ui->pcSearch);
-        ui->pcSearch->setCurrentIndex(0);
+        const QSignalBlocker blocker(pcSearch);
+        pcSearch->setCurrentIndex(0);
     }
     FilterList()->SetEnabled(false);
     FNeverMatchFilter->SetEnabled(true);
@@ -128,8 +129,8 @@ bool TfraTMRSearch::SearchForTMRNumber(const QString &ANumber)
     FilterList()->UpdateAllControls();
     {
         // Showing the numbers page must not run the page change, which clears other pages' values.
-        const QSignalBlocker blocker(ui->pcSearch);
-        ui->pcSearch->setCurrentIndex(0);
+        const QSignalBlocker blocker(pcSearch);
+        pcSearch->setCurrentIndex(0);
     }
     ExecuteSearch();
     return DataSet()->isActive() && !DataSet()->isEmpty();

@@ -3,20 +3,11 @@
 #include "framework/access/dmAccess.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/MessageBoxes.h"
 
+#include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
-
-namespace {
-
-TfrmChangePasswordDlg::WarningPresenter &warningPresenter()
-{
-    static TfrmChangePasswordDlg::WarningPresenter presenter;
-    return presenter;
-}
-
-} // namespace
 
 TfrmChangePasswordDlg::TfrmChangePasswordDlg(QWidget *parent)
     : TNoxThemeForm(parent)
@@ -122,20 +113,9 @@ void TfrmChangePasswordDlg::btnOKClick()
     ResetNewPasswordEdits();
 }
 
-TfrmChangePasswordDlg::WarningPresenter TfrmChangePasswordDlg::SetWarningPresenter(WarningPresenter presenter)
-{
-    WarningPresenter previous = std::move(warningPresenter());
-    warningPresenter() = std::move(presenter);
-    return previous;
-}
-
 void TfrmChangePasswordDlg::Warning(QWidget *parent, const QString &message)
 {
-    if (warningPresenter()) {
-        warningPresenter()(parent, message);
-        return;
-    }
-    QMessageBox::warning(parent, QApplication::applicationName(), message, QMessageBox::Ok);
+    MessageBoxes::warning(parent, QApplication::applicationName(), message);
 }
 
 bool ShowChangePasswordDialog(const QString &userName, bool requireOldPassword, const QString &message)

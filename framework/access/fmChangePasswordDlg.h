@@ -25,10 +25,6 @@ public:
     QString PasswordMessage() const { return FPasswordMessage; }
     void SetPasswordMessage(const QString &value);
 
-    // How the warning boxes are shown; tests record them instead.
-    using WarningPresenter = std::function<void(QWidget *parent, const QString &message)>;
-    static WarningPresenter SetWarningPresenter(WarningPresenter presenter);
-
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,7 +7,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
 #include "platform/widgets/DbGrid.h"
-#include "platform/widgets/InformationBox.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QRegularExpression>
 
@@ -96,7 +96,8 @@ void TKvGridSorter::GridTitleButtonClick(const QString &AFieldName)
         else
             SetSortOrder(AFieldName, false);
     } catch (const EGridSorterError &) {
-        showInformationBox(QStringLiteral("This column cannot be sorted."));
+        MessageBoxes::information(nullptr, QStringLiteral("Information"),
+                                  QStringLiteral("This column cannot be sorted."));
     }
 }
 

@@ -1,13 +1,13 @@
 #include "framework/forms/KvHtmlHelp.h"
 
 #include "platform/system/MountTable.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
 #include <sys/stat.h>
@@ -25,9 +25,9 @@ QString privateTempFolder()
     return QDir::tempPath() + QStringLiteral("/tamorix-help-%1").arg(getuid());
 }
 
-void showErrorBox(const QString &message)
+void showHelpError(const QString &message)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), message);
+    MessageBoxes::error(nullptr, QApplication::applicationName(), message);
 }
 
 // A shared temporary area lets anyone create the folder first: copies go only into a real folder
@@ -49,8 +49,8 @@ bool hasExtension(const QString &fileName, const QLatin1String &upperExtension)
 quintptr DesktopHelpViewer::open(QWidget *, const QString &fileName, int, quintptr)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName))) {
-        showErrorBox(QStringLiteral("No program on this computer is set up to show the help file %1.")
-                         .arg(QDir::toNativeSeparators(fileName)));
+        showHelpError(QStringLiteral("No program on this computer is set up to show the help file %1.")
+                          .arg(QDir::toNativeSeparators(fileName)));
     }
     return 0;
 }
@@ -68,7 +68,7 @@ TKvTempHelpInfo::TKvTempHelpInfo(const QString &tempHelpFileName, quintptr helpW
 TKvHtmlHelp::TKvHtmlHelp()
     : TKvHtmlHelp(Environment{std::make_unique<DesktopHelpViewer>(),
                               [](const QString &path) { return MountTable::current().isOnNetworkFileSystem(path); },
-                              privateTempFolder(), showErrorBox})
+                              privateTempFolder()})
 {
 }
 
@@ -103,8 +103,8 @@ void TKvHtmlHelp::OpenHTMLHelpFile(QWidget *owner, const QString &helpFileName, 
     const QString name = QFileInfo(helpFileName).absoluteFilePath();
     if (!QFileInfo(name).isFile()) {
         const QFileInfo file(name);
-        m_env.showError(QStringLiteral("The help file %1 is not installed in the help folder %2.")
-                            .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
+        showHelpError(QStringLiteral("The help file %1 is not installed in the help folder %2.")
+                          .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
         return;
     }
 

@@ -59,7 +59,6 @@ public:
         std::unique_ptr<HelpViewer> viewer;
         std::function<bool(const QString &path)> isOnNetworkFileSystem;
         QString tempFolder; // where copies go; created private (0700) when missing
-        std::function<void(const QString &message)> showError;
     };
 
     TKvHtmlHelp(); // the desktop viewer, the mount table, the user's private temporary folder

@@ -4,7 +4,7 @@
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "framework/reference/KvDataSetLink.h"
+#include "framework/reference/DataSetLink.h"
 #include "platform/dataset/DataSource.h"
 
 TdtmEMPMAST *dtmEMPMAST = nullptr;

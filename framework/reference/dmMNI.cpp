@@ -5,7 +5,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
-#include "framework/reference/KvDataSetLink.h"
+#include "framework/reference/DataSetLink.h"
 #include "framework/reference/KvUserAccessInfo.h"
 #include "framework/util/_stdlib.h"
 #include "platform/crash/ErrorBox.h"

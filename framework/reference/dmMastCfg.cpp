@@ -4,7 +4,7 @@
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "framework/reference/KvDataSetLink.h"
+#include "framework/reference/DataSetLink.h"
 #include "framework/reference/KvUserAccessInfo.h"
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
@@ -12,10 +12,10 @@
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/IniFile.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QMessageBox>
 
 TdtmMastCfg *dtmMastCfg = nullptr;
 
@@ -35,21 +35,6 @@ namespace {
 
 const QString kNoAgencyValue = QStringLiteral("XXXX");
 const QString kNumberError = QStringLiteral("ERRORERRORERROR");
-
-InformationBoxPresenter &informationPresenter()
-{
-    static InformationBoxPresenter presenter;
-    return presenter;
-}
-
-void showInformationBox(const QString &message)
-{
-    if (informationPresenter()) {
-        informationPresenter()(message);
-        return;
-    }
-    QMessageBox::information(QApplication::activeWindow(), QCoreApplication::applicationName(), message);
-}
 
 QString quotedFilterValue(const QString &value)
 {
@@ -122,7 +107,7 @@ void checkCourtRow(Dataset &dataSet)
         message = QStringLiteral("Court Name cannot be blank");
     if (message.isEmpty())
         return;
-    showInformationBox(message);
+    MessageBoxes::information(nullptr, QCoreApplication::applicationName(), message);
     throw EAbort();
 }
 
@@ -132,13 +117,6 @@ void calcCallNoTrim(Dataset &dataSet)
 }
 
 } // namespace
-
-InformationBoxPresenter setInformationBoxPresenter(InformationBoxPresenter presenter)
-{
-    InformationBoxPresenter previous = std::move(informationPresenter());
-    informationPresenter() = std::move(presenter);
-    return previous;
-}
 
 TdtmMastCfg::TdtmMastCfg(QObject *AOwner, IKvUserAccessInfo *userAccess)
     : DataModule(AOwner)

@@ -132,8 +132,3 @@ void dmMastCfgFinalization();
 QString GetAgencyInfo(const QString &key);
 // Ten digits as "(555)123-4567"; seven, or eight with a dash, get the default area code.
 QString FormatPhoneNumber(const QString &text);
-
-// How the module shows an information box; tests replace it. Returns the previous one; an
-// empty one restores the message box.
-using InformationBoxPresenter = std::function<void(const QString &message)>;
-InformationBoxPresenter setInformationBoxPresenter(InformationBoxPresenter presenter);

@@ -5,32 +5,15 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTabBar>
 
 namespace {
-
-SearchMessagePresenter &messagePresenter()
-{
-    static SearchMessagePresenter presenter;
-    return presenter;
-}
-
-void showMessage(SearchMessageKind kind, const QString &text)
-{
-    if (messagePresenter()) {
-        messagePresenter()(kind, text);
-        return;
-    }
-    QMessageBox box(kind == SearchMessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                    QApplication::applicationName(), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
 
 // The SQL-wait cursor for the life of a search, restored whatever happens.
 class WaitCursor
@@ -46,39 +29,31 @@ const TKvFilterTypes kFilters{ftFilter};
 
 } // namespace
 
-SearchMessagePresenter SetSearchMessagePresenter(SearchMessagePresenter presenter)
-{
-    SearchMessagePresenter previous = std::move(messagePresenter());
-    messagePresenter() = std::move(presenter);
-    return previous;
-}
-
 TfraDAVSearch::TfraDAVSearch(QWidget *owner)
     : QWidget(owner)
-    , ui(std::make_unique<Ui::TfraDAVSearch>())
     , FFilterList(std::make_unique<TFilterList>())
 {
-    ui->setupUi(this);
+    setupUi(this);
     // A saved search can turn soundex on: SQLite connections opened from now on have it.
     RegisterSqliteSoundex();
-    addAction(ui->actApply);
-    addAction(ui->actSave);
-    addAction(ui->actClearAll);
-    connect(ui->actApply, &QAction::triggered, this, [this] { guarded([this] { actApplyExecute(); }); });
-    connect(ui->actSave, &QAction::triggered, this, [this] { guarded([this] { actSaveExecute(); }); });
-    connect(ui->actClearAll, &QAction::triggered, this, [this] { guarded([this] { actClearAllExecute(); }); });
-    connect(ui->btnApply, &QPushButton::clicked, ui->actApply, &QAction::trigger);
-    connect(ui->btnSave, &QPushButton::clicked, ui->actSave, &QAction::trigger);
-    connect(ui->btnClearAll, &QPushButton::clicked, ui->actClearAll, &QAction::trigger);
-    connect(ui->ckAdvancedSearchEnabled, &QCheckBox::clicked, this,
+    addAction(actApply);
+    addAction(actSave);
+    addAction(actClearAll);
+    connect(actApply, &QAction::triggered, this, [this] { guarded([this] { actApplyExecute(); }); });
+    connect(actSave, &QAction::triggered, this, [this] { guarded([this] { actSaveExecute(); }); });
+    connect(actClearAll, &QAction::triggered, this, [this] { guarded([this] { actClearAllExecute(); }); });
+    connect(btnApply, &QPushButton::clicked, actApply, &QAction::trigger);
+    connect(btnSave, &QPushButton::clicked, actSave, &QAction::trigger);
+    connect(btnClearAll, &QPushButton::clicked, actClearAll, &QAction::trigger);
+    connect(ckAdvancedSearchEnabled, &QCheckBox::clicked, this,
             [this] { guarded([this] { ckAdvancedSearchEnabledClick(); }); });
-    connect(ui->pcSearch, &QTabWidget::currentChanged, this, [this] {
+    connect(pcSearch, &QTabWidget::currentChanged, this, [this] {
         if (!FChangingPage)
             guarded([this] { pcSearchChange(); });
     });
-    ui->pcSearch->tabBar()->installEventFilter(this);
+    pcSearch->tabBar()->installEventFilter(this);
     // The advanced page stays last and hidden until advanced search is on.
-    ui->pcSearch->setTabVisible(ui->pcSearch->indexOf(ui->tsAdvancedSearch), false);
+    pcSearch->setTabVisible(pcSearch->indexOf(tsAdvancedSearch), false);
 }
 
 TfraDAVSearch::~TfraDAVSearch() = default;
@@ -86,33 +61,33 @@ TfraDAVSearch::~TfraDAVSearch() = default;
 int TfraDAVSearch::AddSearchPage(QWidget *page, const QString &caption)
 {
     FChangingPage = true;
-    const int index = ui->pcSearch->insertTab(ui->pcSearch->indexOf(ui->tsAdvancedSearch), page, caption);
+    const int index = pcSearch->insertTab(pcSearch->indexOf(tsAdvancedSearch), page, caption);
     // The advanced page is numbered after the frame's own pages (1 to 5, then 6).
     if (SearchPageCount() < 9) {
-        ui->pcSearch->setTabText(ui->pcSearch->indexOf(ui->tsAdvancedSearch),
-                                 QStringLiteral("Advanced (&%1)").arg(SearchPageCount() + 1));
+        pcSearch->setTabText(pcSearch->indexOf(tsAdvancedSearch),
+                             QStringLiteral("Advanced (&%1)").arg(SearchPageCount() + 1));
     }
     // The hidden advanced page is never the one shown.
     if (!FAdvancedSearchEnabled)
-        ui->pcSearch->setCurrentIndex(0);
+        pcSearch->setCurrentIndex(0);
     FChangingPage = false;
     return index;
 }
 
 int TfraDAVSearch::SearchPageCount() const
 {
-    return ui->pcSearch->count() - 1;
+    return pcSearch->count() - 1;
 }
 
 void TfraDAVSearch::SetShortcutArea(QWidget *area)
 {
-    area->addActions({ui->actApply, ui->actSave, ui->actClearAll});
+    area->addActions({actApply, actSave, actClearAll});
 }
 
 void TfraDAVSearch::SetActivePage(int index)
 {
     FChangingPage = true;
-    ui->pcSearch->setCurrentIndex(index);
+    pcSearch->setCurrentIndex(index);
     FChangingPage = false;
 }
 
@@ -128,7 +103,7 @@ void TfraDAVSearch::ExecuteSearch()
     if (!SearchInputReadable())
         return;
     if (FAdvancedSearchEnabled) {
-        SetActivePage(ui->pcSearch->indexOf(ui->tsAdvancedSearch));
+        SetActivePage(pcSearch->indexOf(tsAdvancedSearch));
         ShowSearchSummary();
         QApplication::processEvents();
     }
@@ -138,13 +113,13 @@ void TfraDAVSearch::ExecuteSearch()
             FFilterList->ApplyFilter();
         } catch (...) {
             // The grid shows nothing: say so, in the ordinary colour.
-            ui->lblResultCount->setPalette(palette());
-            ui->lblResultCount->setText(QStringLiteral("0"));
+            lblResultCount->setPalette(palette());
+            lblResultCount->setText(QStringLiteral("0"));
             throw;
         }
         FFilterList->UpdateAllControls();
         FFilterList->SetModified(false);
-        ui->lblResultCount->clear();
+        lblResultCount->clear();
         UpdateResultCountDisplay(true);
     }
     DoSearchComplete();
@@ -157,29 +132,30 @@ bool TfraDAVSearch::SearchInputReadable()
     TFilter *filter = FFilterList->FilterWithInputError();
     if (!filter)
         return true;
-    showMessage(SearchMessageKind::Error, filter->InputError() + QStringLiteral(".\n\nCorrect it or clear it, then search again."));
+    MessageBoxes::error(nullptr, QApplication::applicationName(),
+                        filter->InputError() + QStringLiteral(".\n\nCorrect it or clear it, then search again."));
     filter->FocusInputError();
     return false;
 }
 
 void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
 {
-    QPalette colours = ui->lblResultCount->palette();
+    QPalette colours = lblResultCount->palette();
     colours.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
     const int count = DataSet() && DataSet()->isActive() ? DataSet()->recordCount() : 0;
-    ui->lblResultCount->setText(QString::number(count));
+    lblResultCount->setText(QString::number(count));
     const int limit = FFilterList->ResultsLimit();
     if (limit > 0 && count >= limit) {
         colours.setColor(QPalette::WindowText, Qt::red);
-        ui->lblResultCount->setPalette(colours);
+        lblResultCount->setPalette(colours);
         if (showWarning) {
-            showMessage(SearchMessageKind::Warning,
-                        QStringLiteral("Requested search was limited to the first %1 matches.").arg(limit)
-                            + QStringLiteral("\r\n\t     Please be more specific."));
+            MessageBoxes::warning(nullptr, QApplication::applicationName(),
+                                  QStringLiteral("Requested search was limited to the first %1 matches.").arg(limit)
+                                      + QStringLiteral("\r\n\t     Please be more specific."));
         }
         return;
     }
-    ui->lblResultCount->setPalette(colours);
+    lblResultCount->setPalette(colours);
 }
 
 void TfraDAVSearch::ClearSearchResults()
@@ -199,7 +175,7 @@ void TfraDAVSearch::DoSearchComplete()
 void TfraDAVSearch::actApplyExecute()
 {
     // Leaving the field being edited runs its exit handling before the search.
-    ui->btnApply->setFocus();
+    btnApply->setFocus();
     QApplication::processEvents();
     PrepareSearch();
     ExecuteSearch();
@@ -208,7 +184,7 @@ void TfraDAVSearch::actApplyExecute()
 void TfraDAVSearch::actSaveExecute()
 {
     if (FAdvancedSearchEnabled) {
-        SetActivePage(ui->pcSearch->indexOf(ui->tsAdvancedSearch));
+        SetActivePage(pcSearch->indexOf(tsAdvancedSearch));
         ShowSearchSummary();
     }
     const QString state = SearchString();
@@ -227,7 +203,7 @@ void TfraDAVSearch::ClearAll()
 {
     FFilterList->ResetAllValues(kFilters);
     FFilterList->SetAllEnabledCheckBoxToDefault(true);
-    for (int page = 0; page < ui->pcSearch->count(); ++page)
+    for (int page = 0; page < pcSearch->count(); ++page)
         FFilterList->SetGroupsEnabledToDefault({page});
     FFilterList->UpdateAllControls();
     ShowSearchSummary();
@@ -236,7 +212,7 @@ void TfraDAVSearch::ClearAll()
 
 void TfraDAVSearch::FocusFirstSearchField()
 {
-    QWidget *page = ui->pcSearch->currentWidget();
+    QWidget *page = pcSearch->currentWidget();
     if (!page)
         return;
     for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
@@ -252,7 +228,7 @@ void TfraDAVSearch::FocusFirstSearchField()
 void TfraDAVSearch::SetAdvancedSearchEnabled(bool value)
 {
     FAdvancedSearchEnabled = value;
-    ui->ckAdvancedSearchEnabled->setChecked(value);
+    ckAdvancedSearchEnabled->setChecked(value);
     if (!value) {
         for (int i = 0; i < FFilterList->Count(); ++i) {
             TFilter *filter = FFilterList->Items(i);
@@ -261,21 +237,21 @@ void TfraDAVSearch::SetAdvancedSearchEnabled(bool value)
         }
     }
     FChangingPage = true;
-    ui->pcSearch->setTabVisible(ui->pcSearch->indexOf(ui->tsAdvancedSearch), value);
+    pcSearch->setTabVisible(pcSearch->indexOf(tsAdvancedSearch), value);
     FChangingPage = false;
     ShowSearchSummary();
 }
 
 void TfraDAVSearch::ckAdvancedSearchEnabledClick()
 {
-    SetAdvancedSearchEnabled(ui->ckAdvancedSearchEnabled->isChecked());
+    SetAdvancedSearchEnabled(ckAdvancedSearchEnabled->isChecked());
 }
 
 void TfraDAVSearch::ShowSearchSummary()
 {
     const QString summary = FFilterList->Summary();
-    ui->mmSummary->setPlainText(QString(summary).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    ui->mmSummary->setToolTip(summary);
+    mmSummary->setPlainText(QString(summary).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    mmSummary->setToolTip(summary);
 }
 
 void TfraDAVSearch::pcSearchChange()
@@ -291,11 +267,11 @@ void TfraDAVSearch::pcSearchChange()
                 filter->ResetValue();
         }
     }
-    const int page = ui->pcSearch->currentIndex();
+    const int page = pcSearch->currentIndex();
     if (!FFilterList->GetGroupsEnabled({page}))
         FFilterList->SetGroupsEnabledToDefault({page});
     FFilterList->UpdateAllControls();
-    if (ui->pcSearch->currentWidget() == ui->tsAdvancedSearch)
+    if (pcSearch->currentWidget() == tsAdvancedSearch)
         ShowSearchSummary();
     FocusFirstSearchField();
 }
@@ -304,7 +280,7 @@ void TfraDAVSearch::pcSearchChange()
 
 QString TfraDAVSearch::SearchHeading() const
 {
-    QString caption = ui->pcSearch->tabText(ui->pcSearch->currentIndex()).remove(QLatin1Char('&'));
+    QString caption = pcSearch->tabText(pcSearch->currentIndex()).remove(QLatin1Char('&'));
     caption.chop(4);
     return caption.toUpper() + QStringLiteral(" SEARCH");
 }
@@ -313,8 +289,8 @@ QString TfraDAVSearch::SearchString()
 {
     PrepareSearch();
     FFilterList->UpdateAllFromControls();
-    const QString state = QString::number(ui->pcSearch->currentIndex()) + (FAdvancedSearchEnabled ? u'1' : u'0')
-                          + FFilterList->StateStr();
+    const QString state =
+        QString::number(pcSearch->currentIndex()) + (FAdvancedSearchEnabled ? u'1' : u'0') + FFilterList->StateStr();
     const QString summary = FFilterList->Summary();
     qsizetype longest = 0;
     for (const QString &line : summary.split(QStringLiteral("\r\n")))
@@ -334,7 +310,8 @@ void TfraDAVSearch::SetSearchString(const QString &value)
         SetActivePage(0);
         pcSearchChange();
         ClearAll();
-        showMessage(SearchMessageKind::Warning, QStringLiteral("The saved search could not be opened."));
+        MessageBoxes::warning(nullptr, QApplication::applicationName(),
+                              QStringLiteral("The saved search could not be opened."));
         return;
     }
     ExecuteSearch();
@@ -346,7 +323,7 @@ void TfraDAVSearch::ApplySearchString(const QString &value)
     if (value.isEmpty() || !value.at(0).isDigit() || value.at(0).unicode() > '9')
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(value.left(1)));
     int page = value.at(0).digitValue();
-    if (page >= ui->pcSearch->count())
+    if (page >= pcSearch->count())
         page = 0;
     SetActivePage(page);
     SetAdvancedSearchEnabled(StateFlagToBool(value.mid(1, 1)));
@@ -390,7 +367,7 @@ void TfraDAVSearch::ReportNumberEditExit(QLineEdit *edit)
 // A page's key (Alt+1 ...) goes to its first field also when the page is already showing.
 bool TfraDAVSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != ui->pcSearch->tabBar() || event->type() != QEvent::Shortcut || FHandlingPageKey)
+    if (watched != pcSearch->tabBar() || event->type() != QEvent::Shortcut || FHandlingPageKey)
         return QWidget::eventFilter(watched, event);
     FHandlingPageKey = true;
     QCoreApplication::sendEvent(watched, event);
@@ -403,7 +380,7 @@ void TfraDAVSearch::keyPressEvent(QKeyEvent *event)
 {
     // The Search button is the default button while the focus is inside the bar.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ui->actApply->trigger();
+        actApply->trigger();
         return;
     }
     QWidget::keyPressEvent(event);

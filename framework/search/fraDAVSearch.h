@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/search/KvFilterLists.h"
+#include "framework/search/FilterLists.h"
 #include "ui_fraDAVSearch.h"
 
 #include <QWidget>
@@ -12,17 +12,11 @@ class QLineEdit;
 
 using TKvSaveSearchEvent = std::function<void(const QString &ASearchState, const QString &ASearchSummary)>;
 
-// How the search bar shows its message boxes; tests install one that records.
-enum class SearchMessageKind { Warning, Error };
-using SearchMessagePresenter = std::function<void(SearchMessageKind kind, const QString &text)>;
-// Returns the previous presenter; an empty one restores the message boxes.
-SearchMessagePresenter SetSearchMessagePresenter(SearchMessagePresenter presenter);
-
 // The search bar above a record list: pages of search fields (the concrete frame's), the hidden
 // advanced page with the search summary, Search (F8), Save Search (F9), Clear (F10), the result
 // count and "Adv Search". Owns the filter list that turns the fields into the grid query's
 // condition; produces and consumes the search state string of saved searches.
-class TfraDAVSearch : public QWidget
+class TfraDAVSearch : public QWidget, public Ui::TfraDAVSearch
 {
     Q_OBJECT
 
@@ -75,8 +69,6 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-    std::unique_ptr<Ui::TfraDAVSearch> ui;
 
 private:
     void pcSearchChange();

@@ -2,11 +2,11 @@
 
 #include "platform/system/DateText.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QEventLoop>
 #include <QTimer>
@@ -317,9 +317,7 @@ bool CheckFileNameChars(const QString &name, QWidget *parent)
 {
     for (const QChar c : forbiddenFileNameChars) {
         if (name.contains(c)) {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), FileNameCharsMessage,
-                            QMessageBox::Ok, parent);
-            box.exec();
+            MessageBoxes::error(parent, QStringLiteral("Error"), FileNameCharsMessage);
             return true;
         }
     }

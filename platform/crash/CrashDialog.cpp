@@ -1,34 +1,31 @@
 #include "platform/crash/CrashDialog.h"
 
-#include "ui_CrashDialog.h"
-
 CrashDialog::CrashDialog(const CrashDialogRequest &request, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::CrashDialog>())
     , m_secondsLeft(request.options.autoCloseDialogSecs)
 {
-    ui->setupUi(this);
+    setupUi(this);
     setWindowTitle(request.title);
     if (request.options.topMost)
         setWindowFlag(Qt::WindowStaysOnTopHint);
-    ui->lblMessage->setText(request.message);
-    ui->txtDetails->setPlainText(request.reportText);
-    ui->txtDetails->setVisible(false);
-    ui->btnDetails->setVisible(request.options.showDetailsButton);
-    ui->btnTerminate->setVisible(request.showTerminate);
+    lblMessage->setText(request.message);
+    txtDetails->setPlainText(request.reportText);
+    txtDetails->setVisible(false);
+    btnDetails->setVisible(request.options.showDetailsButton);
+    btnTerminate->setVisible(request.showTerminate);
 
-    ui->chkSendErrorReport->setVisible(request.options.showSendReportOption);
-    ui->chkSendErrorReport->setChecked(request.canSend && request.options.sendReportChecked);
-    ui->chkSendErrorReport->setEnabled(request.canSend);
+    chkSendErrorReport->setVisible(request.options.showSendReportOption);
+    chkSendErrorReport->setChecked(request.canSend && request.options.sendReportChecked);
+    chkSendErrorReport->setEnabled(request.canSend);
     if (!request.canSend)
-        ui->chkSendErrorReport->setToolTip(tr("This error has already been reported in this session."));
-    ui->chkAttachScreenshot->setVisible(request.options.showAttachScreenshotOption && request.canAttachScreenshot);
-    ui->chkAttachScreenshot->setChecked(request.canAttachScreenshot && request.options.attachScreenshotChecked);
-    ui->chkAttachScreenshot->setEnabled(request.canAttachScreenshot);
+        chkSendErrorReport->setToolTip(tr("This error has already been reported in this session."));
+    chkAttachScreenshot->setVisible(request.options.showAttachScreenshotOption && request.canAttachScreenshot);
+    chkAttachScreenshot->setChecked(request.canAttachScreenshot && request.options.attachScreenshotChecked);
+    chkAttachScreenshot->setEnabled(request.canAttachScreenshot);
 
-    connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->btnDetails, &QPushButton::toggled, this, &CrashDialog::btnDetailsToggled);
-    connect(ui->btnTerminate, &QPushButton::clicked, this, &CrashDialog::btnTerminateClicked);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnDetails, &QPushButton::toggled, this, &CrashDialog::btnDetailsToggled);
+    connect(btnTerminate, &QPushButton::clicked, this, &CrashDialog::btnTerminateClicked);
     connect(&m_autoCloseTimer, &QTimer::timeout, this, &CrashDialog::autoCloseTick);
     if (m_secondsLeft > 0) {
         m_autoCloseTimer.start(1000);
@@ -41,10 +38,10 @@ CrashDialog::~CrashDialog() = default;
 CrashDialogAnswer CrashDialog::answer() const
 {
     CrashDialogAnswer answer;
-    answer.send = ui->chkSendErrorReport->isEnabled() && ui->chkSendErrorReport->isChecked();
-    answer.attachScreenshot = ui->chkAttachScreenshot->isEnabled() && ui->chkAttachScreenshot->isChecked();
+    answer.send = chkSendErrorReport->isEnabled() && chkSendErrorReport->isChecked();
+    answer.attachScreenshot = chkAttachScreenshot->isEnabled() && chkAttachScreenshot->isChecked();
     answer.terminate = m_terminate;
-    answer.reproduceText = ui->edtReproduce->toPlainText();
+    answer.reproduceText = edtReproduce->toPlainText();
     return answer;
 }
 
@@ -57,7 +54,7 @@ CrashDialogAnswer CrashDialog::run(const CrashDialogRequest &request)
 
 void CrashDialog::btnDetailsToggled(bool checked)
 {
-    ui->txtDetails->setVisible(checked);
+    txtDetails->setVisible(checked);
     adjustSize();
 }
 
@@ -70,9 +67,9 @@ void CrashDialog::btnTerminateClicked()
 void CrashDialog::autoCloseTick()
 {
     // Any sign of the user at work stops the countdown.
-    if (ui->edtReproduce->document()->isModified() || ui->btnDetails->isChecked()) {
+    if (edtReproduce->document()->isModified() || btnDetails->isChecked()) {
         m_autoCloseTimer.stop();
-        ui->lblAutoClose->clear();
+        lblAutoClose->clear();
         return;
     }
     if (--m_secondsLeft <= 0) {
@@ -85,5 +82,5 @@ void CrashDialog::autoCloseTick()
 
 void CrashDialog::showAutoCloseText()
 {
-    ui->lblAutoClose->setText(tr("Closing in %1 s").arg(m_secondsLeft));
+    lblAutoClose->setText(tr("Closing in %1 s").arg(m_secondsLeft));
 }

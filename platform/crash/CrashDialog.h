@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/crash/CrashReportOptions.h"
+#include "ui_CrashDialog.h"
 
 #include <QDialog>
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-namespace Ui {
-class CrashDialog;
-}
 
 // What the crash dialog is shown with.
 struct CrashDialogRequest
@@ -36,7 +33,7 @@ struct CrashDialogAnswer
 using CrashDialogRunner = std::function<CrashDialogAnswer(const CrashDialogRequest &)>;
 
 // The crash dialog: always on top, closes itself (as OK) after the configured seconds.
-class CrashDialog : public QDialog
+class CrashDialog : public QDialog, public Ui::CrashDialog
 {
     Q_OBJECT
 
@@ -55,7 +52,6 @@ private:
     void autoCloseTick();
     void showAutoCloseText();
 
-    std::unique_ptr<Ui::CrashDialog> ui;
     QTimer m_autoCloseTimer;
     int m_secondsLeft = 0;
     bool m_terminate = false;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Dataset.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
 
 namespace BlobTransfer {
@@ -76,21 +77,13 @@ void writeChunks(SqlConnection &connection, const Location &location, const QByt
 void write(SqlConnection &connection, const Location &location, const QByteArray &data, const Progress &progress, int chunkSize)
 {
     // All chunks or none: a failure half-way must not leave a cut-off value in place of the old one.
-    const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction) {
+    if (!connection.inTransaction()) {
         // SQLite attaches no database inside a transaction: the table's database first.
         static_cast<void>(connection.prepareForStatement(QStringLiteral("SELECT 1 FROM %1").arg(location.table)));
-        connection.beginTransaction();
     }
-    try {
-        writeChunks(connection, location, data, progress, chunkSize);
-    } catch (...) {
-        if (ownTransaction)
-            connection.rollback();
-        throw;
-    }
-    if (ownTransaction)
-        connection.commit();
+    SqlTransaction transaction(connection);
+    writeChunks(connection, location, data, progress, chunkSize);
+    transaction.commit();
 }
 
 } // namespace BlobTransfer

@@ -456,13 +456,18 @@ void SqlConnection::executeScript(const QString &script)
     }
 }
 
-void SqlConnection::beginTransaction()
+void SqlConnection::beginTransaction(bool forWriting)
 {
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("A transaction is already active."));
     QSqlDatabase db = database();
-    if (!db.transaction())
+    if (forWriting && !isPostgres()) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            fail(QStringLiteral("Starting a transaction"), serverText(begin.lastError()));
+    } else if (!db.transaction()) {
         fail(QStringLiteral("Starting a transaction"), serverText(db.lastError()));
+    }
     m_inTransaction = true;
 }
 

@@ -68,7 +68,9 @@ public:
     // Runs one statement without parameters. Throws EDatabaseError with the server's text.
     void execute(const QString &sql);
 
-    void beginTransaction();
+    // A transaction of the connection's own; use SqlTransaction, which also nests. forWriting
+    // starts it with BEGIN IMMEDIATE on SQLite, taking the write lock at once.
+    void beginTransaction(bool forWriting = false);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }

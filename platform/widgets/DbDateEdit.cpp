@@ -10,40 +10,23 @@
 #include <QStyle>
 
 DbDateEdit::DbDateEdit(QWidget *parent)
-    : QLineEdit(parent)
-    , m_link(this, [this] { refresh(); })
+    : TypedValueEdit(parent)
 {
     QAction *calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown),
                                         QLineEdit::TrailingPosition);
     calendarAction->setObjectName(QStringLiteral("actCalendar"));
     calendarAction->setToolTip(tr("Calendar"));
     connect(calendarAction, &QAction::triggered, this, &DbDateEdit::showCalendar);
-    connect(this, &QLineEdit::returnPressed, this, &DbDateEdit::commitText);
-    // Typed text not read yet is read before a post; text that is no date stops the post.
-    m_link.setPendingWriter([this] {
-        if (isModified() || hasInvalidText())
-            commitText();
-        return m_invalidReason;
-    });
 }
 
-void DbDateEdit::setBinding(FieldBinding *binding)
+bool DbDateEdit::holdsValue(const QVariant &fieldValue) const
 {
-    m_link.setBinding(binding);
+    return (fieldValue.isNull() ? QDate() : fieldValue.toDate()) == m_date;
 }
 
-void DbDateEdit::refresh()
+void DbDateEdit::showValue(const QVariant &fieldValue)
 {
-    if (!m_link.isBound())
-        return;
-    const QVariant value = m_link.value();
-    const QDate date = value.isNull() ? QDate() : value.toDate();
-    // While editing, an unchanged date leaves what the user is typing alone (entering edit
-    // re-reads the row, another field may change); after a post or cancel the field's value shows.
-    const bool typed = hasInvalidText() || isModified();
-    if (date != m_date || (typed && !m_link.binding()->isEditing()))
-        showDate(date);
-    setReadOnly(m_link.isReadOnly());
+    showDate(fieldValue.isNull() ? QDate() : fieldValue.toDate());
 }
 
 void DbDateEdit::setDisplayFormat(const QString &format)
@@ -75,17 +58,6 @@ void DbDateEdit::showDate(QDate date)
         emit dateChanged(m_date);
 }
 
-void DbDateEdit::setInvalidReason(const QString &reason)
-{
-    if (reason == m_invalidReason)
-        return;
-    m_invalidReason = reason;
-    setToolTip(reason);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, reason.isEmpty() ? QPalette().color(QPalette::Text) : Qt::red);
-    setPalette(colours);
-}
-
 void DbDateEdit::acceptDate(QDate date)
 {
     if (date == m_date && !hasInvalidText()) {
@@ -114,15 +86,11 @@ bool DbDateEdit::commitText()
 
 void DbDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (isEditingKey(event) && !isReadOnly() && !m_link.ensureEditing()) {
-        event->accept();
-        return;
-    }
     if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
         showCalendar();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    TypedValueEdit::keyPressEvent(event);
 }
 
 QString DbDateEdit::editingFormat() const

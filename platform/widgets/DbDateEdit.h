@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/TypedValueEdit.h"
 
 #include <QDate>
-#include <QLineEdit>
 
 class QCalendarWidget;
 
@@ -12,18 +11,14 @@ class QCalendarWidget;
 // is kept as typed and marked invalid (red, with the reason as tool tip) instead of being lost.
 // Dates are read and shown in the program's short date format; a display format with month or
 // day names shows only while the edit does not have the focus (the editing text is numeric).
-class DbDateEdit : public QLineEdit
+class DbDateEdit : public TypedValueEdit
 {
     Q_OBJECT
     Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(int epoch READ epoch WRITE setEpoch)
-    Q_PROPERTY(bool invalid READ hasInvalidText)
 
 public:
     explicit DbDateEdit(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
     // The date shown; null when the edit is empty or its text is no date.
     QDate date() const { return m_date; }
@@ -39,12 +34,8 @@ public:
     int epoch() const { return m_epoch; }
     void setEpoch(int epoch) { m_epoch = epoch; }
 
-    // Text that could not be read as a date, and why.
-    bool hasInvalidText() const { return !m_invalidReason.isEmpty(); }
-    QString invalidReason() const { return m_invalidReason; }
-
     // Reads the edit's text now (as leaving it does); true when it is empty or a date.
-    bool commitText();
+    bool commitText() override;
 
     void showCalendar();
     // The pop-up calendar once shown (null before), and the same made when missing.
@@ -58,26 +49,22 @@ public:
 
 signals:
     void dateChanged(QDate date);
-    // Leaving the control, after its value is in the field (whether or not it changed).
-    void exited();
 
 protected:
+    bool holdsValue(const QVariant &fieldValue) const override;
+    void showValue(const QVariant &fieldValue) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void refresh();
     void showDate(QDate date);
-    void setInvalidReason(const QString &reason);
     void acceptDate(QDate date);
     // The format the edit shows its date in now and reads typed text in.
     QString editingFormat() const;
 
-    ControlLink m_link;
     QDate m_date;
     int m_epoch = 1950;
     QString m_displayFormat = QStringLiteral("ddddd");
-    QString m_invalidReason;
     QCalendarWidget *m_calendar = nullptr;
 };

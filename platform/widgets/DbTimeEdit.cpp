@@ -6,21 +6,8 @@
 #include <QRegularExpression>
 
 DbTimeEdit::DbTimeEdit(QWidget *parent)
-    : QLineEdit(parent)
-    , m_link(this, [this] { refresh(); })
+    : TypedValueEdit(parent)
 {
-    connect(this, &QLineEdit::returnPressed, this, &DbTimeEdit::commitText);
-    // Typed text not read yet is read before a post; text that is no time stops the post.
-    m_link.setPendingWriter([this] {
-        if (isModified() || hasInvalidText())
-            commitText();
-        return m_invalidReason;
-    });
-}
-
-void DbTimeEdit::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbTimeEdit::setDisplayMask(const QString &mask)
@@ -29,17 +16,14 @@ void DbTimeEdit::setDisplayMask(const QString &mask)
     showTime(m_time);
 }
 
-void DbTimeEdit::refresh()
+bool DbTimeEdit::holdsValue(const QVariant &fieldValue) const
 {
-    if (!m_link.isBound())
-        return;
-    const QVariant value = m_link.value();
-    const QTime time = value.isNull() ? QTime() : value.toTime();
-    // As in the date edit: typed text stays while editing, the field's value shows otherwise.
-    const bool typed = hasInvalidText() || isModified();
-    if (time != m_time || (typed && !m_link.binding()->isEditing()))
-        showTime(time);
-    setReadOnly(m_link.isReadOnly());
+    return (fieldValue.isNull() ? QTime() : fieldValue.toTime()) == m_time;
+}
+
+void DbTimeEdit::showValue(const QVariant &fieldValue)
+{
+    showTime(fieldValue.isNull() ? QTime() : fieldValue.toTime());
 }
 
 void DbTimeEdit::setTime(QTime time)
@@ -58,17 +42,6 @@ void DbTimeEdit::showTime(QTime time)
         emit timeChanged(m_time);
 }
 
-void DbTimeEdit::setInvalidReason(const QString &reason)
-{
-    if (reason == m_invalidReason)
-        return;
-    m_invalidReason = reason;
-    setToolTip(reason);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, reason.isEmpty() ? QPalette().color(QPalette::Text) : Qt::red);
-    setPalette(colours);
-}
-
 bool DbTimeEdit::commitText()
 {
     const QString typed = text().trimmed();
@@ -84,15 +57,6 @@ bool DbTimeEdit::commitText()
     if (m_link.ensureEditing())
         setTime(time);
     return true;
-}
-
-void DbTimeEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (isEditingKey(event) && !isReadOnly() && !m_link.ensureEditing()) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 void DbTimeEdit::focusOutEvent(QFocusEvent *event)

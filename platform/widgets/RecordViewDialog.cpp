@@ -12,11 +12,11 @@
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -58,11 +58,6 @@ RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &
     setModal(true);
     if (form)
         setFont(form->window()->font());
-    m_confirmCancel = [this] {
-        return QMessageBox::question(this, windowTitle(), tr("Cancel changes to this record?"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               == QMessageBox::Yes;
-    };
 
     auto *page = new QWidget;
     page->setLayout(m_form);
@@ -210,7 +205,7 @@ void RecordViewDialog::accept()
 
 void RecordViewDialog::reject()
 {
-    if (m_record.isModified() && !m_confirmCancel())
+    if (m_record.isModified() && !MessageBoxes::question(this, windowTitle(), tr("Cancel changes to this record?")))
         return;
     guarded([&] { m_record.cancel(); });
     QDialog::reject();

@@ -79,7 +79,6 @@ public:
     QString caption(const QString &fieldName) const;
 
     // Asked before a cancel that loses changes; a question box unless replaced.
-    void setConfirmCancel(std::function<bool()> confirm) { m_confirmCancel = std::move(confirm); }
 
     int exec() override;
 
@@ -98,6 +97,5 @@ private:
     QList<RecordViewField> m_fields;
     QFormLayout *m_form;
     QHash<QString, QWidget *> m_editors;
-    std::function<bool()> m_confirmCancel;
     bool m_created = false;
 };

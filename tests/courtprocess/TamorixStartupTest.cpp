@@ -8,6 +8,7 @@
 #include "platform/system/VersionInfo.h"
 
 #include "support/QtPrinters.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -46,7 +47,7 @@ TEST(TamorixStartupTest, AMissingSuiteIniShowsTheCrashDialogDuringServerAccessTa
     QObject::connect(&sampler, &QTimer::timeout, [&lastSplashCaption] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (auto *splash = qobject_cast<TfrmSplash *>(window); splash && splash->isVisible())
-                lastSplashCaption = splash->lblPrimaryCaption->text();
+                lastSplashCaption = component<QLabel>(*splash, "lblPrimaryCaption")->text();
         }
     });
     sampler.start(0);

@@ -149,6 +149,14 @@ void DatabaseTest::createSuiteSchema(const QStringList &suiteDatabases)
     }
 }
 
+QString DatabaseTest::caseBlindText(int width) const
+{
+    if (isPostgres())
+        return QStringLiteral("citext");
+    return width > 0 ? QStringLiteral("VARCHAR(%1) COLLATE UNOCASE").arg(width)
+                     : QStringLiteral("TEXT COLLATE UNOCASE");
+}
+
 QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
 {
     const QString name = uniqueConnectionName(QStringLiteral("raw"));

@@ -78,6 +78,10 @@ protected:
     // update, delete), as the suite's scripts grant theirs.
     void execRaw(const QString &suiteDatabase, const QStringList &statements);
 
+    // The suite scripts' case-blind text type for a table a test makes: "VARCHAR(width) COLLATE
+    // UNOCASE" ("TEXT COLLATE UNOCASE" without a width) on SQLite, citext on PostgreSQL.
+    QString caseBlindText(int width = 0) const;
+
 private:
     QString postgresConnectionString(const QString &user, const QString &password, const QString &suiteDatabase) const;
 

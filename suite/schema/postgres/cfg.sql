@@ -9,11 +9,11 @@
 
 -- ConnectLib: each program's connection string, help and log paths, by program id (case-blind).
 CREATE TABLE IF NOT EXISTS connectlib (
-    programid citext NOT NULL PRIMARY KEY,
-    connstring citext,
+    programid citext NOT NULL PRIMARY KEY CHECK (char_length(programid) <= 50),
+    connstring citext CHECK (char_length(connstring) <= 1000),
     useinitial SMALLINT NOT NULL DEFAULT 0,
-    helpfile citext,
-    logfile citext
+    helpfile citext CHECK (char_length(helpfile) <= 255),
+    logfile citext CHECK (char_length(logfile) <= 255)
 );
 -- Programs read their connection strings; only the suite's administrator changes them.
 GRANT SELECT ON cfg.connectlib TO tamorix_app;

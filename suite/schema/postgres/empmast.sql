@@ -338,22 +338,22 @@ GRANT EXECUTE ON FUNCTION empmast.fnkv_encryptpassword(text), empmast.fnkv_check
 -- EMPMAST: the employee master (personnel number, name, unit, hidden and apparatus flags).
 CREATE TABLE IF NOT EXISTS empmast (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY,
-    perno citext NOT NULL UNIQUE,
-    name citext,
-    lname citext,
-    fname citext,
-    mname citext,
-    title citext,
-    callno citext,
-    unit citext,
-    agency citext,
-    primaryagency citext,
-    ssn citext,
-    empid citext,
-    rank citext,
-    division citext,
-    office_no citext,
-    badge_number citext,
+    perno citext NOT NULL UNIQUE CHECK (char_length(perno) <= 15),
+    name citext CHECK (char_length(name) <= 40),
+    lname citext CHECK (char_length(lname) <= 30),
+    fname citext CHECK (char_length(fname) <= 30),
+    mname citext CHECK (char_length(mname) <= 30),
+    title citext CHECK (char_length(title) <= 8),
+    callno citext CHECK (char_length(callno) <= 5),
+    unit citext CHECK (char_length(unit) <= 40),
+    agency citext CHECK (char_length(agency) <= 4),
+    primaryagency citext CHECK (char_length(primaryagency) <= 4),
+    ssn citext CHECK (char_length(ssn) <= 11),
+    empid citext CHECK (char_length(empid) <= 15),
+    rank citext CHECK (char_length(rank) <= 30),
+    division citext CHECK (char_length(division) <= 25),
+    office_no citext CHECK (char_length(office_no) <= 13),
+    badge_number citext CHECK (char_length(badge_number) <= 10),
     hide SMALLINT NOT NULL DEFAULT 0,
     isapparatus SMALLINT NOT NULL DEFAULT 0
 );
@@ -403,9 +403,9 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON empmast.emergen, empmast.picture, empmas
 -- Named search states of the record lists, per user (PerNo) and list (ProgramName).
 CREATE TABLE IF NOT EXISTS empmast.savedsearches (
     uniquekey varchar(22) NOT NULL PRIMARY KEY,
-    programname citext NOT NULL,
-    perno citext NOT NULL,
-    searchname citext,
+    programname citext NOT NULL CHECK (char_length(programname) <= 50),
+    perno citext NOT NULL CHECK (char_length(perno) <= 15),
+    searchname citext CHECK (char_length(searchname) <= 100),
     searchstate text,
     searchsummary text
 );

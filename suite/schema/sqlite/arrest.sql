@@ -12,7 +12,7 @@
 
 -- Arrests.
 CREATE TABLE IF NOT EXISTS arrest (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     arrestno TEXT COLLATE UNOCASE,
     reportdate DATETIME,
     occur_date DATETIME,
@@ -24,7 +24,7 @@ CREATE INDEX IF NOT EXISTS arrest_arrestno ON arrest (arrestno);
 
 -- Persons arrested, by master name number; code is the age group of the juvenile test.
 CREATE TABLE IF NOT EXISTS arr_per (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     arrestno TEXT COLLATE UNOCASE,
     zksoid TEXT COLLATE UNOCASE,
     lname TEXT COLLATE UNOCASE,
@@ -40,7 +40,7 @@ CREATE INDEX IF NOT EXISTS arr_per_arrestno ON arr_per (arrestno);
 
 -- Arrest texts: group 1 arrest types, groups 2 and 3 warrant statuses.
 CREATE TABLE IF NOT EXISTS cfgarrtype (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     groupid INTEGER,
     code TEXT COLLATE UNOCASE,
     shortdescr TEXT COLLATE UNOCASE,

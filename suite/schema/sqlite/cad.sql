@@ -9,7 +9,7 @@
 -- CAD: the captions the suite gives its geography areas.
 
 CREATE TABLE IF NOT EXISTS cfg_geoareanames (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     geo_primary_name TEXT COLLATE UNOCASE,
     geo_law_sub1_name TEXT COLLATE UNOCASE,
     geo_law_sub2_name TEXT COLLATE UNOCASE,
@@ -35,7 +35,7 @@ SELECT geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, geo_law_sub3_name
 
 -- Dispatch geography: street ranges with their areas.
 CREATE TABLE IF NOT EXISTS cadgeo (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     street TEXT COLLATE UNOCASE,
     lowaddress INTEGER,
     highaddress INTEGER,
@@ -53,13 +53,13 @@ CREATE INDEX IF NOT EXISTS cadgeo_street ON cadgeo (street);
 
 -- Alarm locations.
 CREATE TABLE IF NOT EXISTS cfg_alrm (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     alarm_location TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE
 );
 
 -- Geography views an employee may be given.
 CREATE TABLE IF NOT EXISTS cfg_geo_views (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     descript TEXT COLLATE UNOCASE
 );

@@ -19,9 +19,9 @@ CREATE TABLE IF NOT EXISTS connectlib (
 -- fnkv_IsJuvenile2 are C++ routines registered on every connection.
 
 CREATE TABLE IF NOT EXISTS cfgagncy (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     org TEXT COLLATE UNOCASE,
-    org_abbrev TEXT NOT NULL UNIQUE COLLATE UNOCASE CHECK (length(org_abbrev) BETWEEN 1 AND 4),
+    org_abbrev VARCHAR(4) NOT NULL UNIQUE COLLATE UNOCASE CHECK (length(org_abbrev) BETWEEN 1 AND 4),
     org_county TEXT COLLATE UNOCASE,
     org_state TEXT COLLATE UNOCASE,
     org_statea TEXT COLLATE UNOCASE,
@@ -38,11 +38,11 @@ CREATE TABLE IF NOT EXISTS cfgagncy (
     ori TEXT COLLATE UNOCASE,
     pop_served INTEGER,
     "primary" INTEGER NOT NULL DEFAULT 0,
-    serverkey TEXT COLLATE BINARY
+    serverkey VARCHAR(22) COLLATE BINARY
 );
 
 CREATE TABLE IF NOT EXISTS sharedini (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     variablegroup TEXT NOT NULL COLLATE UNOCASE,
     variableid TEXT NOT NULL COLLATE UNOCASE,
     variablevalue TEXT COLLATE UNOCASE,
@@ -51,10 +51,10 @@ CREATE TABLE IF NOT EXISTS sharedini (
 
 -- The last serial given per number type, agency and server, and the year it belongs to.
 CREATE TABLE IF NOT EXISTS cfgnextnumber (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     type TEXT NOT NULL COLLATE UNOCASE,
     agency TEXT NOT NULL COLLATE UNOCASE,
-    serverkey TEXT NOT NULL DEFAULT '' COLLATE BINARY,
+    serverkey VARCHAR(22) NOT NULL DEFAULT '' COLLATE BINARY,
     numberyear INTEGER NOT NULL,
     lastnumber INTEGER NOT NULL,
     UNIQUE (type, agency, serverkey)
@@ -67,7 +67,7 @@ CREATE TABLE IF NOT EXISTS cfgnextnumber (
 
 -- Units of the agencies.
 CREATE TABLE IF NOT EXISTS cfgunit (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     org_abbrev TEXT COLLATE UNOCASE,
     org_unit TEXT COLLATE UNOCASE,
     unitdesc TEXT COLLATE UNOCASE,
@@ -78,8 +78,8 @@ CREATE INDEX IF NOT EXISTS cfgunit_org_abbrev ON cfgunit (org_abbrev, org_unit);
 
 -- The agencies' logos (JPEG).
 CREATE TABLE IF NOT EXISTS cfglogo (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    agency TEXT COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
+    agency VARCHAR(22) COLLATE BINARY,
     description TEXT COLLATE UNOCASE,
     agencylogo BLOB
 );
@@ -87,13 +87,13 @@ CREATE INDEX IF NOT EXISTS cfglogo_agency ON cfglogo (agency);
 
 -- One row: the default telephone area code.
 CREATE TABLE IF NOT EXISTS areacode (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     areacode TEXT COLLATE UNOCASE
 );
 
 -- Choice lists by group, in priority order.
 CREATE TABLE IF NOT EXISTS cfgchoices (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     groupid TEXT COLLATE UNOCASE,
     priority INTEGER,
     shortdescr TEXT COLLATE UNOCASE,
@@ -103,21 +103,21 @@ CREATE INDEX IF NOT EXISTS cfgchoices_groupid ON cfgchoices (groupid, priority);
 
 -- Divisions of the agency; employees name theirs by row key.
 CREATE TABLE IF NOT EXISTS cfgdivisions (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     division TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE
 );
 
 -- Courts.
 CREATE TABLE IF NOT EXISTS cfgcourttypes (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     courtcode TEXT COLLATE UNOCASE,
     courtdesc TEXT COLLATE UNOCASE
 );
 
 -- Property types, with who changed them last.
 CREATE TABLE IF NOT EXISTS cfgpropertytype (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     propertytype TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE,
     lastmodified DATETIME,
@@ -126,35 +126,35 @@ CREATE TABLE IF NOT EXISTS cfgpropertytype (
 
 -- Identification-card types.
 CREATE TABLE IF NOT EXISTS cfgid (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     description TEXT COLLATE UNOCASE,
     idtype TEXT COLLATE UNOCASE
 );
 
 -- Roles of a unit.
 CREATE TABLE IF NOT EXISTS cfgunit_roles (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     id TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE
 );
 
 -- Stations.
 CREATE TABLE IF NOT EXISTS cfgstation (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     station TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE
 );
 
 -- Employee attributes.
 CREATE TABLE IF NOT EXISTS cfgattributes (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     attrib_id TEXT COLLATE UNOCASE,
     attrib_desc TEXT COLLATE UNOCASE
 );
 
 -- Unit types.
 CREATE TABLE IF NOT EXISTS cfgunit_types (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     unittype TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE
 );

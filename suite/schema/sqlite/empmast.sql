@@ -10,12 +10,12 @@
 -- registered on every connection.
 
 CREATE TABLE IF NOT EXISTS users (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     username VARCHAR(15) NOT NULL UNIQUE COLLATE UNOCASE CHECK (length(username) <= 15),
     perno TEXT COLLATE UNOCASE,
     windowsusername TEXT COLLATE UNOCASE,
     usewindowsauthentication INTEGER NOT NULL DEFAULT 0,
-    encryptedpassword TEXT COLLATE BINARY,
+    encryptedpassword VARCHAR(128) COLLATE BINARY,
     pwdlastchanged DATETIME,
     pwdchangenow INTEGER NOT NULL DEFAULT 0,
     failedloginattempts INTEGER NOT NULL DEFAULT 0,
@@ -34,7 +34,7 @@ CREATE TABLE IF NOT EXISTS loginpolicy (
 INSERT OR IGNORE INTO loginpolicy (onerow) VALUES (1);
 
 CREATE TABLE IF NOT EXISTS loginsessions (
-    sessionkey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    sessionkey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     username TEXT NOT NULL COLLATE UNOCASE,
     modulename TEXT COLLATE UNOCASE,
     moduleversion TEXT COLLATE UNOCASE,
@@ -43,14 +43,14 @@ CREATE TABLE IF NOT EXISTS loginsessions (
 );
 
 CREATE TABLE IF NOT EXISTS loginhistory (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     username TEXT COLLATE UNOCASE,
     attempttime DATETIME NOT NULL,
     success INTEGER NOT NULL,
     primarylogin INTEGER NOT NULL,
     modulename TEXT COLLATE UNOCASE,
     moduleversion TEXT COLLATE UNOCASE,
-    sessionkey TEXT COLLATE BINARY,
+    sessionkey VARCHAR(22) COLLATE BINARY,
     outcome TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS loginhistory_username ON loginhistory (username, attempttime);
@@ -86,7 +86,7 @@ CREATE INDEX IF NOT EXISTS ix_empmast_name ON empmast (name);
 
 -- Employees' emergency contacts.
 CREATE TABLE IF NOT EXISTS emergen (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     perno TEXT COLLATE UNOCASE,
     name TEXT COLLATE UNOCASE,
     relation TEXT COLLATE UNOCASE,
@@ -96,7 +96,7 @@ CREATE INDEX IF NOT EXISTS emergen_perno ON emergen (perno);
 
 -- Employees' pictures.
 CREATE TABLE IF NOT EXISTS picture (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     perno TEXT COLLATE UNOCASE,
     picture BLOB,
     picturedate DATETIME
@@ -105,17 +105,17 @@ CREATE INDEX IF NOT EXISTS picture_perno ON picture (perno);
 
 -- Geography views given to an employee.
 CREATE TABLE IF NOT EXISTS empmastgeoviewxref (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    fkeyempmast TEXT COLLATE BINARY,
-    fkeygeoview TEXT COLLATE BINARY
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
+    fkeyempmast VARCHAR(22) COLLATE BINARY,
+    fkeygeoview VARCHAR(22) COLLATE BINARY
 );
 CREATE INDEX IF NOT EXISTS empmastgeoviewxref_fkeyempmast ON empmastgeoviewxref (fkeyempmast);
 
 -- Attributes given to an employee.
 CREATE TABLE IF NOT EXISTS cfg_empmast_attrib (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
-    attrib_fkey TEXT COLLATE BINARY,
-    empmast_fkey TEXT COLLATE BINARY
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
+    attrib_fkey VARCHAR(22) COLLATE BINARY,
+    empmast_fkey VARCHAR(22) COLLATE BINARY
 );
 CREATE INDEX IF NOT EXISTS cfg_empmast_attrib_empmast_fkey ON cfg_empmast_attrib (empmast_fkey);
 

@@ -10,7 +10,7 @@
 
 -- Fleet vehicles, assigned to an employee by personnel number.
 CREATE TABLE IF NOT EXISTS vehicle (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     vehicleno TEXT COLLATE UNOCASE,
     assignno TEXT COLLATE UNOCASE,
     year INTEGER,

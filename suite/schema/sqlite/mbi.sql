@@ -10,7 +10,7 @@
 
 -- Businesses (master business number in zksobid).
 CREATE TABLE IF NOT EXISTS mbi (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     zksobid TEXT COLLATE UNOCASE,
     business TEXT COLLATE UNOCASE,
     decalno TEXT COLLATE UNOCASE,

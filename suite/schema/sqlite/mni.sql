@@ -12,7 +12,7 @@
 
 -- Persons (master name number in zksoid) with their wanted flags.
 CREATE TABLE IF NOT EXISTS mni (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     mnino TEXT COLLATE UNOCASE,
     zksoid TEXT COLLATE UNOCASE,
     lname TEXT COLLATE UNOCASE,
@@ -42,7 +42,7 @@ CREATE INDEX IF NOT EXISTS mni_lname ON mni (lname, fname);
 
 -- Aliases.
 CREATE TABLE IF NOT EXISTS mni_aka (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     zksoid TEXT COLLATE UNOCASE,
     lname TEXT COLLATE UNOCASE,
     fname TEXT COLLATE UNOCASE,
@@ -55,7 +55,7 @@ CREATE INDEX IF NOT EXISTS mni_aka_zksoid ON mni_aka (zksoid);
 
 -- Street names.
 CREATE TABLE IF NOT EXISTS mni_snam (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     zksoid TEXT COLLATE UNOCASE,
     streetname TEXT COLLATE UNOCASE,
     "date" DATETIME
@@ -64,7 +64,7 @@ CREATE INDEX IF NOT EXISTS mni_snam_zksoid ON mni_snam (zksoid);
 
 -- Telephone numbers.
 CREATE TABLE IF NOT EXISTS mni_phone (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     mnino TEXT COLLATE UNOCASE,
     phone TEXT COLLATE UNOCASE,
     phonetype INTEGER,
@@ -77,7 +77,7 @@ CREATE INDEX IF NOT EXISTS mni_phone_mnino ON mni_phone (mnino);
 
 -- Addresses; the current one is marked.
 CREATE TABLE IF NOT EXISTS mni_add (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     zksoid TEXT COLLATE UNOCASE,
     housenu TEXT COLLATE UNOCASE,
     quad TEXT COLLATE UNOCASE,
@@ -90,7 +90,7 @@ CREATE TABLE IF NOT EXISTS mni_add (
     distgrid TEXT COLLATE UNOCASE,
     geosub2 TEXT COLLATE UNOCASE,
     geosub3 TEXT COLLATE UNOCASE,
-    fkphonenum TEXT COLLATE BINARY,
+    fkphonenum VARCHAR(22) COLLATE BINARY,
     "from" DATETIME,
     "to" DATETIME,
     "date" DATETIME,
@@ -106,7 +106,7 @@ CREATE INDEX IF NOT EXISTS mni_add_zksoid ON mni_add (zksoid);
 
 -- Occupations.
 CREATE TABLE IF NOT EXISTS mni_occu (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     zksoid TEXT COLLATE UNOCASE,
     "begin" DATETIME,
     title TEXT COLLATE UNOCASE,
@@ -120,7 +120,7 @@ CREATE TABLE IF NOT EXISTS mni_occu (
     zip TEXT COLLATE UNOCASE,
     patrol TEXT COLLATE UNOCASE,
     tract TEXT COLLATE UNOCASE,
-    fkphonenum TEXT COLLATE BINARY,
+    fkphonenum VARCHAR(22) COLLATE BINARY,
     comment TEXT COLLATE UNOCASE,
     "from" DATETIME,
     "to" DATETIME,
@@ -134,7 +134,7 @@ CREATE INDEX IF NOT EXISTS mni_occu_zksoid ON mni_occu (zksoid);
 
 -- Who looked at or changed a person, and when.
 CREATE TABLE IF NOT EXISTS mni_log (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     mnino TEXT COLLATE UNOCASE,
     username TEXT COLLATE UNOCASE,
     "date" DATETIME,

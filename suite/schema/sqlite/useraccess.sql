@@ -9,7 +9,7 @@
 -- USERACCESS: access levels per personnel number, and the suite's catalogue of levels.
 
 CREATE TABLE IF NOT EXISTS accessv4 (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     suite TEXT NOT NULL COLLATE UNOCASE,
     module TEXT NOT NULL COLLATE UNOCASE,
     section TEXT NOT NULL COLLATE UNOCASE,
@@ -19,7 +19,7 @@ CREATE TABLE IF NOT EXISTS accessv4 (
 CREATE INDEX IF NOT EXISTS accessv4_lookup ON accessv4 (perno, suite, module, section);
 
 CREATE TABLE IF NOT EXISTS uamodules (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     suite TEXT NOT NULL COLLATE UNOCASE,
     module TEXT NOT NULL COLLATE UNOCASE,
     section TEXT NOT NULL COLLATE UNOCASE,
@@ -34,7 +34,7 @@ CREATE TABLE IF NOT EXISTS uamodules (
 
 -- Further agencies whose records an employee may reach.
 CREATE TABLE IF NOT EXISTS agencyaccess (
-    uniquekey TEXT NOT NULL PRIMARY KEY COLLATE BINARY,
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     perno TEXT COLLATE UNOCASE,
     agency TEXT COLLATE UNOCASE
 );

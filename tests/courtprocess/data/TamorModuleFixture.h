@@ -7,6 +7,7 @@
 #include "suite/DemoSuite.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "support/DatabaseTest.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,7 +56,6 @@ protected:
     {
         auto module = std::make_unique<TdtmTamor>();
         module->Today = [] { return QDate(2015, 3, 5); };
-        module->ShowWarning = [this](const QString &message) { warnings << message; };
         module->DataModuleCreate();
         return module;
     }
@@ -79,5 +79,5 @@ protected:
     std::unique_ptr<DemoSuite> suite;
     std::unique_ptr<SqlConnection> tamor;
     std::unique_ptr<SqlConnection> empmast;
-    QStringList warnings;
+    MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
 };

@@ -3,7 +3,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvRecordLock.h"
 #include "platform/dataset/DataSource.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,7 +86,7 @@ TEST_P(TdtmTamorTest, CountersHandOutTheNextNumberWithTheTwoDigitYear)
     // Without a RECEIPT counter: a warning and no receipt number, never "ERROR-D".
     run(*tamor, QStringLiteral("DELETE FROM nextno WHERE type = 'RECEIPT'"));
     EXPECT_EQ(module->GetNextReceiptNo(QStringLiteral("P")), QString());
-    EXPECT_EQ(warnings, QStringList{QStringLiteral("Error getting next receipt number.")});
+    EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("Error getting next receipt number.")});
 }
 
 TEST_P(TdtmTamorTest, ACounterHeldByAnotherUserIsRefusedAtOnce)

@@ -3,7 +3,8 @@
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "framework/search/KvSearchLib.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,7 +45,6 @@ protected:
         SearchFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        previous = SetSearchMessagePresenter([this](SearchMessageKind, const QString &text) { messages << text; });
         for (int i = 0; i < kPlaintiffs.size(); ++i) {
             const QString document = QStringLiteral("AB15TMR%1CLD").arg(i + 1, 6, 10, QLatin1Char('0'));
             const QString execution = QStringLiteral("AB15TMR%1EXEC").arg(i + 1, 6, 10, QLatin1Char('0'));
@@ -55,11 +55,6 @@ protected:
             exec(QStringLiteral("TAMOR"), QStringLiteral("UPDATE dockets SET plaintiff = ? WHERE receiptno = ?"),
                  {kPlaintiffs.at(i), execution});
         }
-    }
-    void TearDown() override
-    {
-        SetSearchMessagePresenter(previous);
-        SearchFixture::TearDown();
     }
 
     // Every value of the tables a search could touch, in key order.
@@ -82,13 +77,13 @@ protected:
     // Pastes the text over the plaintiff edit's contents with real keys, then presses Enter.
     void pasteAndSearch(QWidget &frame, const QString &text)
     {
-        auto *pages = frame.findChild<QTabWidget *>(QStringLiteral("pcSearch"));
+        auto *pages = component<QTabWidget>(frame, "pcSearch");
         ASSERT_TRUE(pages);
         for (int i = 0; i < pages->count(); ++i) {
             if (pages->tabText(i).startsWith(QLatin1String("Complainants")))
                 pages->setCurrentIndex(i);
         }
-        auto *edit = frame.findChild<QLineEdit *>(QStringLiteral("edtPlaintiff"));
+        auto *edit = component<QLineEdit>(frame, "edtPlaintiff");
         ASSERT_TRUE(edit);
         edit->setFocus();
         QGuiApplication::clipboard()->setText(text);
@@ -108,8 +103,7 @@ protected:
         return numbers;
     }
 
-    SearchMessagePresenter previous;
-    QStringList messages;
+    MessageBoxRecorder boxes;
 };
 
 TEST_P(HostileSearchTextTest, DocumentsAndExecutionsSearchBars)
@@ -147,11 +141,11 @@ TEST_P(HostileSearchTextTest, DocumentsAndExecutionsSearchBars)
         QApplication::setActiveWindow(bar.frame);
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
-            messages.clear();
+            boxes.messages.clear();
             errors.messages.clear();
             pasteAndSearch(*bar.frame, c.pasted);
             EXPECT_TRUE(errors.messages.isEmpty()) << brief(errors.messages);
-            EXPECT_TRUE(messages.isEmpty()) << brief(messages);
+            EXPECT_TRUE(boxes.messages.isEmpty()) << brief(boxes.messages);
             ASSERT_TRUE(bar.grid->isActive());
             EXPECT_EQ(column(*bar.grid, QStringLiteral("RECEIPTNO")), recordsOf(c.found, bar.numberSuffix));
         }
@@ -173,9 +167,9 @@ TEST_P(HostileSearchTextTest, SavedSearchWithAnOverlongValue)
     ASSERT_TRUE(saved.contains(QStringLiteral("FieldString=SMITH")));
     const QString overlong = QString(30000, QLatin1Char('S'));
     documents.SetSearchString(QString(saved).replace(QStringLiteral("FieldString=SMITH"), QStringLiteral("FieldString=") + overlong));
-    EXPECT_TRUE(messages.isEmpty()) << brief(messages);
+    EXPECT_TRUE(boxes.messages.isEmpty()) << brief(boxes.messages);
     EXPECT_TRUE(errors.messages.isEmpty()) << brief(errors.messages);
-    const QString kept = documents.findChild<QLineEdit *>(QStringLiteral("edtPlaintiff"))->text();
+    const QString kept = component<QLineEdit>(documents, "edtPlaintiff")->text();
     EXPECT_EQ(kept.size(), 255);
     EXPECT_TRUE(overlong.startsWith(kept));
     EXPECT_TRUE(tblDocMain->isActive());

@@ -10,6 +10,7 @@
 #include "framework/search/KvSearchLib.h"
 #include "platform/dataset/Field.h"
 #include "platform/sql/SqlDialect.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -94,9 +95,9 @@ TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
     EXPECT_TRUE(docs.SearchForTMRNumber(QStringLiteral("HC15TMR900001CLD")));
     EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Zzyzx, Quentin"));
 
-    docs.findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
-    docs.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(QStringLiteral("ZZYZX"));
-    docs.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+    component<QTabWidget>(docs, "pcSearch")->setCurrentIndex(1);
+    component<QLineEdit>(docs, "edtSubjectName")->setText(QStringLiteral("ZZYZX"));
+    component<QAction>(docs, "actApply")->trigger();
     EXPECT_EQ(module->tblDocMain->recordCount(), 1);
 }
 
@@ -196,12 +197,12 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
     for (TfraTMRSearch *bar : {static_cast<TfraTMRSearch *>(&docs), static_cast<TfraTMRSearch *>(&execs)}) {
         for (const auto &search : searches) {
             SCOPED_TRACE(bar->DataSet()->objectName().toStdString() + " " + search.edit);
-            bar->findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
-            bar->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(search.page);
-            auto *edit = bar->findChild<QLineEdit *>(QLatin1String(search.edit));
+            component<QAction>(*bar, "actClearAll")->trigger();
+            component<QTabWidget>(*bar, "pcSearch")->setCurrentIndex(search.page);
+            auto *edit = component<QLineEdit>(*bar, QLatin1String(search.edit));
             ASSERT_NE(edit, nullptr);
             QTest::keyClicks(edit, QLatin1String(search.typed));
-            bar->findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+            component<QAction>(*bar, "actApply")->trigger();
             ASSERT_TRUE(bar->DataSet()->isActive());
             EXPECT_EQ(wholeTableReads(*bar->DataSet()), QStringList()) << bar->DataSet()->sql().whereLine().toStdString();
         }
@@ -227,7 +228,7 @@ TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
     TfraSavedSearches mobile(TSavedSearchesSetup::FromAccess(access, true));
     list.SetProgramName(QStringLiteral("RADAVUVOD"));
     mobile.SetProgramName(QStringLiteral("RADAVUVOD"));
-    auto *view = list.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
+    auto *view = component<QListWidget>(list, "lvSavedSearches");
     EXPECT_EQ(view->count(), 0);
 
     const struct { const char *user, *perNo, *shown; } logins[] = {{"CLERK", "1001", "Clerk's search"},
@@ -237,7 +238,7 @@ TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
         EXPECT_EQ(list.PerNo(), QLatin1String(login.perNo));
         ASSERT_EQ(view->count(), 1) << login.user;
         EXPECT_EQ(view->item(0)->text(), QLatin1String(login.shown));
-        EXPECT_EQ(mobile.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"))->count(), 0);
+        EXPECT_EQ(component<QListWidget>(mobile, "lvSavedSearches")->count(), 0);
     }
     access.Logout();
 }

@@ -5,6 +5,8 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QTest>
@@ -31,14 +33,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         dbEmpMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
-        previous = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind kind, const QString &text) {
-            messages << text;
-            return kind == TfraSavedSearches::MessageKind::Question ? answer : true;
-        });
+        boxes.answer = true;
     }
     void TearDown() override
     {
-        TfraSavedSearches::SetMessagePresenter(previous);
         dbEmpMast.Disconnect();
         SearchFixture::TearDown();
     }
@@ -94,10 +92,7 @@ protected:
         return q.value(0).toString();
     }
 
-    static QListWidget *view(TfraSavedSearches &list)
-    {
-        return list.findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
-    }
+    static QListWidget *view(TfraSavedSearches &list) { return component<QListWidget>(list, "lvSavedSearches"); }
 
     static QStringList captions(TfraSavedSearches &list)
     {
@@ -118,9 +113,7 @@ protected:
     }
 
     TKvSQLDatabase dbEmpMast;
-    TfraSavedSearches::MessagePresenter previous;
-    bool answer = true;
-    QStringList messages;
+    MessageBoxRecorder boxes;
     std::vector<std::function<void()>> afterLogin;
     QString loggedInPerNo;
 };
@@ -168,10 +161,10 @@ TEST_P(SavedSearchesTest, SavingTakesTheSmallestFreeNumberAndKeepsTheStateExactl
     };
     list->OnOpenSearch = [&](const QString &state) { bar.SetSearchString(state); };
 
-    auto *tabs = bar.findChild<QTabWidget *>(QStringLiteral("pcSearch"));
+    auto *tabs = component<QTabWidget>(bar, "pcSearch");
     tabs->setCurrentIndex(1);
-    bar.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(QStringLiteral("SMITH"));
-    bar.findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    component<QLineEdit>(bar, "edtSubjectName")->setText(QStringLiteral("SMITH"));
+    component<QAction>(bar, "actSave")->trigger();
 
     EXPECT_EQ(captions(*list), QStringList({"search 1", "Search 2", "Search 3"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"search 1", "Search 2", "Search 3"}));
@@ -179,13 +172,13 @@ TEST_P(SavedSearchesTest, SavingTakesTheSmallestFreeNumberAndKeepsTheStateExactl
     EXPECT_EQ(storedState(QStringLiteral("1001"), QStringLiteral("Search 2")), barState) << "stored as the bar gave it";
 
     // Reopening in a cleared bar on another page restores the page, the field and the result.
-    bar.findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
+    component<QAction>(bar, "actClearAll")->trigger();
     tabs->setCurrentIndex(3);
     list->RefreshSavedList();
     select(*list, QStringLiteral("Search 2"));
     list->OpenSelectedSearch();
     EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_EQ(bar.findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->text(), QStringLiteral("SMITH"));
+    EXPECT_EQ(component<QLineEdit>(bar, "edtSubjectName")->text(), QStringLiteral("SMITH"));
     EXPECT_EQ(column(*tblDocMain, QStringLiteral("NAME")), QStringList({"Smith", "SMITHERS"}));
     EXPECT_EQ(bar.SearchString(), barState);
 }
@@ -199,7 +192,9 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
 
     QListWidgetItem *item = select(*list, QStringLiteral("Search 3"));
     EXPECT_FALSE(list->lvSavedSearchesEdited(item, QStringLiteral("SEARCH 1")));
-    EXPECT_EQ(messages, QStringList({"A search with the name you specified already exists.\r\nSpecify a different search name."}));
+    EXPECT_EQ(
+        boxes.messages,
+        QStringList({"A search with the name you specified already exists.\r\nSpecify a different search name."}));
     EXPECT_EQ(item->text(), QStringLiteral("Search 3"));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
 
@@ -207,13 +202,13 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
     EXPECT_TRUE(list->lvSavedSearchesEdited(item, QStringLiteral("Evictions")));
     EXPECT_EQ(captions(*list), QStringList({"Evictions", "Search 1"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Evictions", "Search 1"}));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(boxes.messages.size(), 1);
 
     // The same through the list's in-place editor (menu "Rename...", type, Enter).
     const auto renameInPlace = [&](const QString &caption, const QString &typed) {
         list->show();
         select(*list, caption);
-        list->findChild<QAction *>(QStringLiteral("miSavedSearchRename"))->trigger();
+        component<QAction>(*list, "miSavedSearchRename")->trigger();
         QApplication::processEvents();
         auto *editor = view(*list)->viewport()->findChild<QLineEdit *>();
         ASSERT_TRUE(editor);
@@ -223,7 +218,7 @@ TEST_P(SavedSearchesTest, RenameRefusesAnotherEntrysNameInAnyCase)
         QApplication::processEvents();
     };
     renameInPlace(QStringLiteral("Evictions"), QStringLiteral("search 1"));
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(boxes.messages.size(), 2);
     EXPECT_EQ(captions(*list), QStringList({"Evictions", "Search 1"}));
     renameInPlace(QStringLiteral("Evictions"), QStringLiteral("Writs"));
     EXPECT_EQ(captions(*list), QStringList({"Search 1", "Writs"}));
@@ -293,15 +288,15 @@ TEST_P(SavedSearchesTest, DeleteKeyAndMenuEntryAskBeforeDeleting)
     auto list = makeList(kDocuments);
     select(*list, QStringLiteral("Search 3"));
 
-    answer = false;
+    boxes.answer = false;
     QTest::keyClick(view(*list), Qt::Key_Delete);
-    EXPECT_EQ(messages, QStringList({"Delete saved search 'Search 3'?"}));
+    EXPECT_EQ(boxes.messages, QStringList({"Delete saved search 'Search 3'?"}));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1", "Search 3"}));
-    list->findChild<QAction *>(QStringLiteral("miSavedSearchDelete"))->trigger();
-    EXPECT_EQ(messages.size(), 2) << "the menu entry asks too";
+    component<QAction>(*list, "miSavedSearchDelete")->trigger();
+    EXPECT_EQ(boxes.messages.size(), 2) << "the menu entry asks too";
     EXPECT_EQ(captions(*list), QStringList({"Search 1", "Search 3"}));
 
-    answer = true;
+    boxes.answer = true;
     QTest::keyClick(view(*list), Qt::Key_Delete);
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Search 1"}));
     EXPECT_EQ(captions(*list), QStringList({"Search 1"}));

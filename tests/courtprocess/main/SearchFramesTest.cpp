@@ -7,6 +7,8 @@
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbLookupCombo.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QDate>
@@ -22,7 +24,7 @@ namespace {
 template<typename Widget = QLineEdit>
 Widget *child(QWidget &frame, const char *name)
 {
-    auto *widget = frame.findChild<Widget *>(QLatin1String(name));
+    auto *widget = component<Widget>(frame, QLatin1String(name));
     EXPECT_TRUE(widget) << name;
     return widget;
 }
@@ -50,21 +52,7 @@ QStringList filterFields(const TBaseFilterList &list)
 class SearchFramesTest : public SearchFixture
 {
 protected:
-    void SetUp() override
-    {
-        SearchFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        previous = SetSearchMessagePresenter([this](SearchMessageKind, const QString &text) { messages << text; });
-    }
-    void TearDown() override
-    {
-        SetSearchMessagePresenter(previous);
-        SearchFixture::TearDown();
-    }
-
-    SearchMessagePresenter previous;
-    QStringList messages;
+    MessageBoxRecorder boxes; // no modal box blocks a test
 };
 
 TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)

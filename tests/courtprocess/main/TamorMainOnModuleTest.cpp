@@ -12,7 +12,8 @@
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
-#include "tests/support/InformationBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/Components.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,12 +101,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        previousSearchPresenter = SetSearchMessagePresenter(
-            [this](SearchMessageKind, const QString &text) { searchMessages << text; });
-        previousPresenter = TfraSavedSearches::SetMessagePresenter([this](TfraSavedSearches::MessageKind, const QString &text) {
-            messages << text;
-            return true;
-        });
+        boxes.answer = true;
         module = createModule();
         empMastModule = std::make_unique<TdtmEMPMAST>();
         empMastModule->DataModuleCreate();
@@ -129,8 +125,6 @@ protected:
         empMastDatabase.Disconnect();
         empMastModule.reset();
         module.reset();
-        TfraSavedSearches::SetMessagePresenter(previousPresenter);
-        SetSearchMessagePresenter(previousSearchPresenter);
         TamorModuleTest::TearDown();
     }
 
@@ -154,7 +148,7 @@ protected:
     template<typename Widget = QLineEdit>
     Widget *inDocsBar(const char *name) const
     {
-        auto *widget = docsBar()->findChild<Widget *>(QLatin1String(name));
+        auto *widget = component<Widget>(*docsBar(), QLatin1String(name));
         EXPECT_TRUE(widget) << name;
         return widget;
     }
@@ -170,33 +164,25 @@ protected:
     {
         window = std::make_unique<TfrmTamorMain>(*environment);
         window->AfterConstruction();
-        TfrmTamorMain::Dialogs dialogs;
-        dialogs.warning = [this](QWidget *, const QString &text) { messages << text; };
-        dialogs.error = dialogs.warning;
-        dialogs.confirm = [](QWidget *, const QString &) { return true; };
-        dialogs.terminate = [this](int code) { exitCodes << code; };
-        window->setDialogs(dialogs);
+        window->setTerminator([this](int code) { exitCodes << code; });
         window->show();
         QApplication::setActiveWindow(window.get());
     }
 
     TfraDAVSearch *docsBar() const { return window->fraTMRDocsSearch(); }
-    QListWidget *docsList() const
-    {
-        return window->fraDocsSavedSearches()->findChild<QListWidget *>(QStringLiteral("lvSavedSearches"));
-    }
+    QListWidget *docsList() const { return component<QListWidget>(*window->fraDocsSavedSearches(), "lvSavedSearches"); }
 
     // A subject-name search typed into the documents bar and run with its Search button.
     void searchSubject(const QString &name)
     {
-        docsBar()->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
-        docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->setText(name);
-        QTest::mouseClick(docsBar()->findChild<QPushButton *>(QStringLiteral("btnApply")), Qt::LeftButton);
+        component<QTabWidget>(*docsBar(), "pcSearch")->setCurrentIndex(1);
+        component<QLineEdit>(*docsBar(), "edtSubjectName")->setText(name);
+        QTest::mouseClick(component<QPushButton>(*docsBar(), "btnApply"), Qt::LeftButton);
     }
 
     QStringList gridColumn(const QString &title) const
     {
-        const DbGrid *grid = window->ui->dbgrReceipts;
+        const DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
         QStringList texts;
         for (int column = 0; column < grid->model()->columnCount(); ++column) {
             if (grid->model()->headerData(column, Qt::Horizontal).toString() != title)
@@ -225,10 +211,7 @@ protected:
     TKvSQLDatabase empMastDatabase;
     std::unique_ptr<ModuleEnvironment> environment;
     std::unique_ptr<TfrmTamorMain> window;
-    TfraSavedSearches::MessagePresenter previousPresenter;
-    SearchMessagePresenter previousSearchPresenter;
-    QStringList messages;
-    QStringList searchMessages;
+    MessageBoxRecorder boxes; // the window's, search bars' and saved-search list's boxes
     QList<int> exitCodes;
 };
 
@@ -240,21 +223,21 @@ TEST_P(TamorMainOnModule, ASubjectSearchFillsTheDocumentsGrid)
     ASSERT_NE(dynamic_cast<TfraTMRExecsSearch *>(window->fraTMRExecsSearch()), nullptr);
     EXPECT_TRUE(gridColumn(QStringLiteral("Name")).isEmpty()) << "the list starts empty";
     // The search group box makes room for the bar's fields.
-    docsBar()->findChild<QTabWidget *>(QStringLiteral("pcSearch"))->setCurrentIndex(1);
+    component<QTabWidget>(*docsBar(), "pcSearch")->setCurrentIndex(1);
     QApplication::processEvents();
-    const auto *nameEdit = docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"));
+    const auto *nameEdit = component<QLineEdit>(*docsBar(), "edtSubjectName");
     EXPECT_GE(nameEdit->height(), nameEdit->minimumSizeHint().height());
 
     searchSubject(QStringLiteral("ADAMS"));
     // Served documents stay hidden while the status filter is on.
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMSON, PAUL"}));
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")), QStringList({"HC15TMR000001CLD", "HC15TMR000003NON"}));
-    EXPECT_EQ(QApplication::focusWidget(), window->ui->dbgrReceipts);
+    EXPECT_EQ(QApplication::focusWidget(), component<DbGrid>(*window, "dbgrReceipts"));
 
-    window->ui->ViewSatSvdProcesses->trigger();
+    component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMS, MARY", "ADAMSON, PAUL"}));
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
@@ -267,7 +250,7 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
     const QString state = docsBar()->SearchString();
     const QStringList rows = gridColumn(QStringLiteral("Document No"));
     ASSERT_EQ(rows.size(), 2);
-    auto *save = docsBar()->findChild<QPushButton *>(QStringLiteral("btnSave"));
+    auto *save = component<QPushButton>(*docsBar(), "btnSave");
     ASSERT_TRUE(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(listCaptions(), QStringList({"Search 1"}));
@@ -277,13 +260,13 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
     // Another search, then the bar cleared: the saved one brings back its state and its rows.
     searchSubject(QStringLiteral("BAKER"));
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
-    QTest::mouseClick(docsBar()->findChild<QPushButton *>(QStringLiteral("btnClearAll")), Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(*docsBar(), "btnClearAll"), Qt::LeftButton);
     EXPECT_NE(docsBar()->SearchString(), state);
 
     docsList()->setCurrentRow(0);
-    window->fraDocsSavedSearches()->findChild<QAction *>(QStringLiteral("miSavedSearchOpen"))->trigger();
+    component<QAction>(*window->fraDocsSavedSearches(), "miSavedSearchOpen")->trigger();
     EXPECT_EQ(docsBar()->SearchString(), state);
-    EXPECT_EQ(docsBar()->findChild<QLineEdit *>(QStringLiteral("edtSubjectName"))->text(), "ADAMS");
+    EXPECT_EQ(component<QLineEdit>(*docsBar(), "edtSubjectName")->text(), "ADAMS");
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")), rows);
 
     // A new window of the same user finds the search in its list.
@@ -291,7 +274,7 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
     environment->afterLogin.clear();
     showWindow();
     EXPECT_EQ(listCaptions(), QStringList({"Search 1"}));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
@@ -305,7 +288,7 @@ TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
     ASSERT_TRUE(window->isVisible());
     EXPECT_TRUE(listCaptions().isEmpty());
     searchSubject(QStringLiteral("ADAMS"));
-    QTest::mouseClick(docsBar()->findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    QTest::mouseClick(component<QPushButton>(*docsBar(), "btnSave"), Qt::LeftButton);
     EXPECT_TRUE(listCaptions().isEmpty());
     EXPECT_EQ(storedSearches(), 1);
 }
@@ -313,18 +296,18 @@ TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
 TEST_P(TamorMainOnModule, HidingTheSavedSearchesKeepsTheGrids)
 {
     showWindow();
-    QAction *entry = window->ui->miShowHideSavedSearches;
+    QAction *entry = component<QAction>(*window, "miShowHideSavedSearches");
     entry->trigger();
     EXPECT_TRUE(window->fraDocsSavedSearches()->isHidden());
     EXPECT_TRUE(window->fraExecsSavedSearches()->isHidden());
-    EXPECT_TRUE(window->ui->dbgrReceipts->isVisible());
+    EXPECT_TRUE(component<DbGrid>(*window, "dbgrReceipts")->isVisible());
     EXPECT_EQ(entry->text(), "Show Saved Sea&rches");
     // From the other tab, where the documents list is off screen, both come back.
-    window->ui->pcTabs->setCurrentWidget(window->ui->tabExecutions);
+    component<QTabWidget>(*window, "pcTabs")->setCurrentWidget(component<QWidget>(*window, "tabExecutions"));
     entry->trigger();
     EXPECT_FALSE(window->fraDocsSavedSearches()->isHidden());
     EXPECT_TRUE(window->fraExecsSavedSearches()->isVisible());
-    EXPECT_TRUE(window->ui->dbgrExecutions->isVisible());
+    EXPECT_TRUE(component<DbGrid>(*window, "dbgrExecutions")->isVisible());
     EXPECT_EQ(entry->text(), "Hide Saved Sea&rches");
 }
 
@@ -364,8 +347,8 @@ TEST_P(TamorMainOnModule, ATypedDateIsKeptAndSearchedForWhenLeftBySearchEnterOrT
     typeHere(QStringLiteral("2/28/2025"));
     pressHere(Qt::Key_F8);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"FEBRUARY, LAST", "MARCH, FIRST", "MARCH, SECOND"}));
-    EXPECT_EQ(QApplication::focusWidget(), window->ui->dbgrReceipts);
-    EXPECT_TRUE(searchMessages.isEmpty()) << searchMessages.join('\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), component<DbGrid>(*window, "dbgrReceipts"));
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSearchAndSave)
@@ -375,7 +358,7 @@ TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSear
     auto *from = inDocsBar<DbDateEdit>("dtpReceiveDateFrom");
     for (const QString &typed : {QStringLiteral("31/02/2024"), QStringLiteral("2/30/24"), QStringLiteral("13/13/2025")}) {
         SCOPED_TRACE(typed.toStdString());
-        searchMessages.clear();
+        boxes.messages.clear();
         pressHere(Qt::Key_F10);
         pressHere(Qt::Key_5, Qt::AltModifier);
         from->setFocus();
@@ -387,12 +370,13 @@ TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSear
 
         const QString whereBefore = module->tblDocMain->sql().whereLine();
         pressHere(Qt::Key_F8);
-        EXPECT_EQ(searchMessages, QStringList({QStringLiteral("Receive Date: '%1' is not a valid date.\n\n"
-                                                              "Correct it or clear it, then search again.").arg(typed)}));
+        EXPECT_EQ(boxes.messages, QStringList({QStringLiteral("Receive Date: '%1' is not a valid date.\n\n"
+                                                              "Correct it or clear it, then search again.")
+                                                   .arg(typed)}));
         EXPECT_EQ(module->tblDocMain->sql().whereLine(), whereBefore) << "no search ran";
         EXPECT_EQ(QApplication::focusWidget(), from);
         pressHere(Qt::Key_F9);
-        EXPECT_EQ(searchMessages.size(), 2);
+        EXPECT_EQ(boxes.messages.size(), 2);
         EXPECT_EQ(storedSearches(), 0);
     }
     // Clear empties the field and its mark.
@@ -409,7 +393,7 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     typeHere(QStringLiteral("ADAMS"));
     pressHere(Qt::Key_Return);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN", "ADAMSON, PAUL"}));
-    DbGrid *grid = window->ui->dbgrReceipts;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     ASSERT_EQ(QApplication::focusWidget(), grid);
 
     QTest::keyClick(grid, Qt::Key_F9);
@@ -425,7 +409,7 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(information.messages, QStringList({"Opening records is not available yet."}));
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
-    EXPECT_TRUE(searchMessages.isEmpty());
+    EXPECT_TRUE(boxes.messages.isEmpty());
 
     // The page's key leads back to its first field, also when the page is showing already.
     pressHere(Qt::Key_2, Qt::AltModifier);
@@ -436,7 +420,7 @@ TEST_P(TamorMainOnModule, TabAndShiftTabLeaveTheGridForTheOtherControls)
 {
     showWindow();
     searchSubject(QStringLiteral("ADAMS"));
-    DbGrid *grid = window->ui->dbgrReceipts;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     ASSERT_EQ(QApplication::focusWidget(), grid);
     const QModelIndex current = grid->currentIndex();
 
@@ -503,17 +487,8 @@ TEST_P(TamorMainOnModule, TheNumberEditKeepsItsPrefixHoweverItIsEntered)
 
 TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
 {
-    int questions = 0;
     showWindow();
-    TfrmTamorMain::Dialogs dialogs;
-    dialogs.warning = [this](QWidget *, const QString &text) { messages << text; };
-    dialogs.error = dialogs.warning;
-    dialogs.confirm = [&questions](QWidget *, const QString &) {
-        ++questions;
-        return false;
-    };
-    dialogs.terminate = [this](int code) { exitCodes << code; };
-    window->setDialogs(dialogs);
+    boxes.answer = false;
 
     pressHere(Qt::Key_5, Qt::AltModifier);
     pressHere(Qt::Key_Down, Qt::AltModifier); // the Status list drops down
@@ -521,11 +496,11 @@ TEST_P(TamorMainOnModule, EscClosesAnOpenListAndOnlyThenAsksToExit)
     ASSERT_TRUE(list);
     pressHere(Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(questions, 0) << "Esc closed the list only";
+    EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 0) << "Esc closed the list only";
     pressHere(Qt::Key_Escape);
-    EXPECT_EQ(questions, 1);
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 1);
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Escape);
+    EXPECT_EQ(boxes.count(MessageBoxes::Kind::Question), 2);
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -11,8 +11,9 @@
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/DatabaseTest.h"
-#include "tests/support/InformationBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Components.h"
 
 #include <QApplication>
 #include <QHash>
@@ -158,15 +159,7 @@ protected:
         environment = std::make_unique<FakeEnvironment>(connection.get());
         window = std::make_unique<TfrmTamorMain>(*environment);
         window->AfterConstruction();
-        TfrmTamorMain::Dialogs dialogs;
-        dialogs.warning = [this](QWidget *, const QString &text) { messages.append("warning: " + text); };
-        dialogs.error = [this](QWidget *, const QString &text) { messages.append("error: " + text); };
-        dialogs.confirm = [this](QWidget *, const QString &text) {
-            messages.append("confirm: " + text);
-            return confirmAnswer;
-        };
-        dialogs.terminate = [this](int code) { exitCodes.append(code); };
-        window->setDialogs(dialogs);
+        window->setTerminator([this](int code) { exitCodes.append(code); });
     }
 
     void TearDown() override
@@ -198,9 +191,8 @@ protected:
     std::unique_ptr<SqlConnection> connection;
     std::unique_ptr<FakeEnvironment> environment;
     std::unique_ptr<TfrmTamorMain> window;
-    QStringList messages;
+    MessageBoxRecorder boxes;
     QList<int> exitCodes;
-    bool confirmAnswer = false;
 };
 
 TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
@@ -208,16 +200,16 @@ TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
     environment->codes = {{"TAMORCRI", "XX"}};
     window->show();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_TRUE(exitCodes.isEmpty());
 
     EXPECT_EQ(environment->agencyTableOpens, 1); // on creation
     EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.html");
     EXPECT_EQ(window->xsUser, "CLERK");
     EXPECT_EQ(window->xsAgency, "Harlan County Sheriff");
-    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel0")->text(), "CLERK");
-    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel1")->text(), "Harlan County Sheriff");
-    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), " Version: 1.0.0.0");
+    EXPECT_EQ(component<QLabel>(*window, "StatusPanel0")->text(), "CLERK");
+    EXPECT_EQ(component<QLabel>(*window, "StatusPanel1")->text(), "Harlan County Sheriff");
+    EXPECT_EQ(component<QLabel>(*window, "StatusPanel2")->text(), " Version: 1.0.0.0");
     EXPECT_EQ(window->xsAccessFilter, "Category <> 'CRI'");
     EXPECT_EQ(window->xiAccessNo, 4);
     EXPECT_EQ(environment->available, QStringList({"CLD", "DVI", "ENF", "NON"}));
@@ -225,12 +217,12 @@ TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
     EXPECT_EQ(environment->documentsSet.sql().macro("FILTERS"), " AND Category <> 'CRI' AND R.Status <> 'SERVED'");
     EXPECT_EQ(environment->executionsSet.sql().macro("FILTERS"), " AND D.Status <> 'SATISFIED'");
     EXPECT_EQ(window->xsGeoAreaName, "District");
-    EXPECT_EQ(window->ui->GeoArea1->text(), "District and Beat");
+    EXPECT_EQ(component<QAction>(*window, "GeoArea1")->text(), "District and Beat");
     EXPECT_EQ(environment->officerList.unitValues, QVariantList({"PATROL"}));
     EXPECT_EQ(environment->reportCopiesSetUps, 1);
-    EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabReceipts);
-    EXPECT_TRUE(window->ui->grpDocsSearch->isVisible());
-    EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+    EXPECT_EQ(component<QTabWidget>(*window, "pcTabs")->currentWidget(), component<QWidget>(*window, "tabReceipts"));
+    EXPECT_TRUE(component<QGroupBox>(*window, "grpDocsSearch")->isVisible());
+    EXPECT_TRUE(component<QWidget>(*window, "pnlButtons")->isVisible());
 }
 
 TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
@@ -239,7 +231,7 @@ TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
     window->show();
     environment->documentsSet.open();
 
-    const DbGrid *grid = window->ui->dbgrReceipts;
+    const DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     const int number = columnTitled(grid, "Document No");
     ASSERT_GE(number, 0);
     EXPECT_EQ(grid->horizontalHeader()->visualIndex(number), 0);
@@ -247,7 +239,7 @@ TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
     // Served rows and the category without rights are left out.
     EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000104DVI"}));
 
-    window->ui->ViewSatSvdProcesses->trigger();
+    component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: OFF]");
     EXPECT_TRUE(environment->documentsSet.isActive()); // reopened as it was
     EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000103NON", "000104DVI"}));
@@ -255,7 +247,7 @@ TEST_P(TamorMainWindow, SearchFillsTheGridAndTheStatusFilterToggles)
     EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0));
     EXPECT_FALSE(grid->rowStyle(2).foreground.has_value());
 
-    window->ui->ViewSatSvdProcesses->trigger();
+    component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
     EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000104DVI"}));
 }
@@ -264,7 +256,7 @@ TEST_P(TamorMainWindow, TitleClickAndSortEntriesSortAndTheCaptionFollows)
 {
     window->show();
     environment->documentsSet.open();
-    DbGrid *grid = window->ui->dbgrReceipts;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     const int number = columnTitled(grid, "Document No");
     const int caseNo = columnTitled(grid, "Case No");
     ASSERT_GE(caseNo, 0);
@@ -277,22 +269,22 @@ TEST_P(TamorMainWindow, TitleClickAndSortEntriesSortAndTheCaptionFollows)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
     EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
 
-    window->ui->miDocSortDocumentNumber->setChecked(false);
-    window->ui->miDocSortDocumentNumber->trigger();
-    EXPECT_TRUE(window->ui->miDocSortDocumentNumber->isChecked());
+    component<QAction>(*window, "miDocSortDocumentNumber")->setChecked(false);
+    component<QAction>(*window, "miDocSortDocumentNumber")->trigger();
+    EXPECT_TRUE(component<QAction>(*window, "miDocSortDocumentNumber")->isChecked());
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Document No]  [Filter: ON]");
     EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
-    window->ui->miDocSortStatus->trigger();
-    EXPECT_FALSE(window->ui->miDocSortDocumentNumber->isChecked()); // radio items
+    component<QAction>(*window, "miDocSortStatus")->trigger();
+    EXPECT_FALSE(component<QAction>(*window, "miDocSortDocumentNumber")->isChecked()); // radio items
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Status]  [Filter: ON]");
 }
 
 TEST_P(TamorMainWindow, SatisfiedExecutionsShowInGreen)
 {
     window->show();
-    window->ui->ViewSatSvdProcesses->trigger();
+    component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
     environment->executionsSet.open();
-    const DbGrid *grid = window->ui->dbgrExecutions;
+    const DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
     EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Execution No")), QStringList({"000201EXEC", "000202EXEC"}));
     EXPECT_FALSE(grid->rowStyle(0).foreground.has_value());
     EXPECT_EQ(grid->rowStyle(1).foreground, QColor(0, 128, 0));
@@ -326,18 +318,13 @@ TEST_P(TamorMainWindow, CancelledLoginUnlinkedUserAndNoRightsEndTheProgram)
         env->codes = c.codes;
         TfrmTamorMain form(*env);
         form.AfterConstruction();
-        QStringList shown;
+        MessageBoxRecorder boxesShown;
         QList<int> codes;
-        TfrmTamorMain::Dialogs dialogs;
-        dialogs.warning = [&](QWidget *, const QString &text) { shown.append("warning: " + text); };
-        dialogs.error = [&](QWidget *, const QString &text) { shown.append("error: " + text); };
-        dialogs.confirm = [&](QWidget *, const QString &) { return true; };
-        dialogs.terminate = [&](int code) { codes.append(code); };
-        form.setDialogs(dialogs);
+        form.setTerminator([&](int code) { codes.append(code); });
         form.show();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(codes, QList<int>({0}));
-        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+        EXPECT_EQ(boxesShown.shown, c.message.isEmpty() ? QStringList() : QStringList({c.message}));
         // No later step ran.
         EXPECT_EQ(env->reportCopiesSetUps, 0);
         EXPECT_TRUE(env->officerList.sql.isEmpty());
@@ -353,10 +340,10 @@ TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
     window->show();
     EXPECT_EQ(ApplicationHelpFile(), "/srv/help/Velkor_Tamor.html"); // no second separator
     ASSERT_TRUE(window->isVisible());
-    QTabWidget *tabs = window->ui->pcTabs;
-    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(window->ui->tabReceipts)));
-    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(window->ui->tabExecutions)));
-    EXPECT_EQ(tabs->currentWidget(), window->ui->tabExecutions);
+    QTabWidget *tabs = component<QTabWidget>(*window, "pcTabs");
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(component<QWidget>(*window, "tabReceipts"))));
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(component<QWidget>(*window, "tabExecutions"))));
+    EXPECT_EQ(tabs->currentWidget(), component<QWidget>(*window, "tabExecutions"));
     EXPECT_EQ(environment->documentsSet.sql().macro("FILTERS"),
               " AND Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
               "AND Category <> 'CLD' AND R.Status <> 'SERVED'");
@@ -368,11 +355,15 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
     environment->codes = {{"TAMOREXE", "XX"}};
     environment->pastDue = false;
     window->show();
-    EXPECT_FALSE(window->ui->WritsofExecution1->isEnabled());
-    EXPECT_FALSE(window->ui->pcTabs->isTabVisible(window->ui->pcTabs->indexOf(window->ui->tabExecutions)));
-    EXPECT_FALSE(window->ui->miExecutionsPastDue->isVisible());
-    EXPECT_EQ(window->ui->miLeviesByClerk->statusTip(), "Your rights do not include this report.");
-    EXPECT_EQ(window->ui->miActivityReport->statusTip(), "Reports are not available in this version.");
+    EXPECT_FALSE(component<QAction>(*window, "WritsofExecution1")->isEnabled());
+    EXPECT_FALSE(
+        component<QTabWidget>(*window, "pcTabs")
+            ->isTabVisible(
+                component<QTabWidget>(*window, "pcTabs")->indexOf(component<QWidget>(*window, "tabExecutions"))));
+    EXPECT_FALSE(component<QAction>(*window, "miExecutionsPastDue")->isVisible());
+    EXPECT_EQ(component<QAction>(*window, "miLeviesByClerk")->statusTip(), "Your rights do not include this report.");
+    EXPECT_EQ(component<QAction>(*window, "miActivityReport")->statusTip(),
+              "Reports are not available in this version.");
 }
 
 TEST_P(TamorMainWindow, AnErrorInTheFirstShowEndsTheProgramThroughTheErrorHandling)
@@ -394,10 +385,10 @@ TEST_P(TamorMainWindow, ASearchFillsTheGridAndSpaceTypesInTheSearchFieldButRunsF
     window->SetSearchFrames(docsSearch, new NameSearchFrame);
     EXPECT_EQ(window->fraTMRDocsSearch(), docsSearch);
     EXPECT_EQ(docsSearch->objectName(), "fraTMRDocsSearch");
-    EXPECT_EQ(docsSearch->findChild<QPushButton *>("btnApply")->text(), "Search");
+    EXPECT_EQ(component<QPushButton>(*docsSearch, "btnApply")->text(), "Search");
     window->show();
     QApplication::setActiveWindow(window.get());
-    QSignalSpy finds(window->ui->miFind, &QAction::triggered);
+    QSignalSpy finds(component<QAction>(*window, "miFind"), &QAction::triggered);
 
     QLineEdit *field = docsSearch->edit;
     field->setFocus();
@@ -406,14 +397,14 @@ TEST_P(TamorMainWindow, ASearchFillsTheGridAndSpaceTypesInTheSearchFieldButRunsF
     EXPECT_EQ(field->text(), "Dale ");
     EXPECT_EQ(finds.count(), 0);
     field->setText("Da");
-    QTest::mouseClick(docsSearch->findChild<QPushButton *>("btnApply"), Qt::LeftButton);
-    const DbGrid *grid = window->ui->dbgrReceipts;
+    QTest::mouseClick(component<QPushButton>(*docsSearch, "btnApply"), Qt::LeftButton);
+    const DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Name")), QStringList({"Dale, Kim"}));
     EXPECT_EQ(QApplication::focusWidget(), grid); // the search's completion focuses the grid
-    EXPECT_EQ(window->ui->miFind->shortcut(), QKeySequence(Qt::Key_Space)); // restored on leaving
+    EXPECT_EQ(component<QAction>(*window, "miFind")->shortcut(), QKeySequence(Qt::Key_Space)); // restored on leaving
 
     window->SetSearchVisible(false);
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Space);
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Space);
     EXPECT_EQ(finds.count(), 1);
     EXPECT_TRUE(window->SearchVisible());
     EXPECT_EQ(QApplication::focusWidget(), field);
@@ -426,14 +417,14 @@ TEST_P(TamorMainWindow, SearchButtonsFollowTheTab)
     window->SetSearchFrames(docsSearch, execsSearch);
     window->show();
     QApplication::setActiveWindow(window.get());
-    EXPECT_TRUE(docsSearch->findChild<QPushButton *>("btnApply")->isEnabled());
-    EXPECT_FALSE(execsSearch->findChild<QPushButton *>("btnApply")->isEnabled());
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_F3);
-    EXPECT_EQ(window->ui->pcTabs->currentWidget(), window->ui->tabExecutions);
-    EXPECT_FALSE(docsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
-    EXPECT_TRUE(execsSearch->findChild<QPushButton *>("btnClearAll")->isEnabled());
-    EXPECT_FALSE(docsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
-    EXPECT_TRUE(execsSearch->findChild<QPushButton *>("btnSave")->isEnabled());
+    EXPECT_TRUE(component<QPushButton>(*docsSearch, "btnApply")->isEnabled());
+    EXPECT_FALSE(component<QPushButton>(*execsSearch, "btnApply")->isEnabled());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    EXPECT_EQ(component<QTabWidget>(*window, "pcTabs")->currentWidget(), component<QWidget>(*window, "tabExecutions"));
+    EXPECT_FALSE(component<QPushButton>(*docsSearch, "btnClearAll")->isEnabled());
+    EXPECT_TRUE(component<QPushButton>(*execsSearch, "btnClearAll")->isEnabled());
+    EXPECT_FALSE(component<QPushButton>(*docsSearch, "btnSave")->isEnabled());
+    EXPECT_TRUE(component<QPushButton>(*execsSearch, "btnSave")->isEnabled());
 }
 
 TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
@@ -442,41 +433,41 @@ TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
     QApplication::setActiveWindow(window.get());
     environment->documentsSet.open();
 
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
-    EXPECT_EQ(messages, QStringList({"confirm: Are you sure you want to exit?"}));
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Escape);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Are you sure you want to exit?"}));
     EXPECT_TRUE(window->isVisible());
 
     // Open belongs to the record forms; its wiring is what is tested here.
-    window->ui->actOpen->setEnabled(true);
-    QSignalSpy opens(window->ui->actOpen, &QAction::triggered);
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Return);
+    component<QAction>(*window, "actOpen")->setEnabled(true);
+    QSignalSpy opens(component<QAction>(*window, "actOpen"), &QAction::triggered);
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Return);
     EXPECT_EQ(opens.count(), 1);
 
-    confirmAnswer = true;
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_Escape);
+    boxes.answer = true;
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_P(TamorMainWindow, ViewEntriesToggleTheBarsAndTheirCaptions)
 {
     window->show();
-    window->ui->miShowHideSearchBar->trigger();
-    EXPECT_FALSE(window->ui->grpDocsSearch->isVisible());
-    EXPECT_EQ(window->ui->miShowHideSearchBar->text(), "Show &Search Bar");
-    window->ui->miShowHideToolbar->trigger();
-    EXPECT_FALSE(window->ui->pnlButtons->isVisible());
-    EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Show &Toolbar");
-    window->ui->miShowHideToolbar->trigger();
-    EXPECT_EQ(window->ui->miShowHideToolbar->text(), "Hide &Toolbar");
-    EXPECT_TRUE(window->ui->pnlButtons->isVisible());
+    component<QAction>(*window, "miShowHideSearchBar")->trigger();
+    EXPECT_FALSE(component<QGroupBox>(*window, "grpDocsSearch")->isVisible());
+    EXPECT_EQ(component<QAction>(*window, "miShowHideSearchBar")->text(), "Show &Search Bar");
+    component<QAction>(*window, "miShowHideToolbar")->trigger();
+    EXPECT_FALSE(component<QWidget>(*window, "pnlButtons")->isVisible());
+    EXPECT_EQ(component<QAction>(*window, "miShowHideToolbar")->text(), "Show &Toolbar");
+    component<QAction>(*window, "miShowHideToolbar")->trigger();
+    EXPECT_EQ(component<QAction>(*window, "miShowHideToolbar")->text(), "Hide &Toolbar");
+    EXPECT_TRUE(component<QWidget>(*window, "pnlButtons")->isVisible());
     // F4 pops up the current tab's sort menu.
     QApplication::setActiveWindow(window.get());
-    QTest::keyClick(window->ui->dbgrReceipts, Qt::Key_F4);
-    EXPECT_TRUE(window->ui->pmReceiptSort->isVisible());
-    window->ui->pmReceiptSort->hide();
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F4);
+    EXPECT_TRUE(component<QMenu>(*window, "pmReceiptSort")->isVisible());
+    component<QMenu>(*window, "pmReceiptSort")->hide();
     // The View menu has no Alt+V mnemonic: Alt+V is Open.
-    EXPECT_FALSE(window->ui->View1->title().contains('&'));
-    EXPECT_EQ(window->ui->actOpen->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
+    EXPECT_FALSE(component<QMenu>(*window, "View1")->title().contains('&'));
+    EXPECT_EQ(component<QAction>(*window, "actOpen")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_V));
 }
 
 // The checked entries of a sort menu, by caption.
@@ -498,32 +489,33 @@ TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu
     window->show();
     QApplication::setActiveWindow(window.get());
     environment->documentsSet.open();
-    DbGrid *grid = window->ui->dbgrReceipts;
-    EXPECT_TRUE(checkedEntries(window->ui->pmReceiptSort).isEmpty()) << "sorted by name, which the menu lacks";
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+    EXPECT_TRUE(checkedEntries(component<QMenu>(*window, "pmReceiptSort")).isEmpty())
+        << "sorted by name, which the menu lacks";
 
     QHeaderView *header = grid->horizontalHeader();
     const int caseNo = columnTitled(grid, "Case No");
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(caseNo) + 5, header->height() / 2));
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
-    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Case Number"}));
+    EXPECT_EQ(checkedEntries(component<QMenu>(*window, "pmReceiptSort")), QStringList({"Case Number"}));
 
     // The other tab has a sort of its own; coming back shows this one again.
     QTest::keyClick(grid, Qt::Key_F3);
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Name]  [Filter: ON]");
-    EXPECT_TRUE(checkedEntries(window->ui->pmExecutionSort).isEmpty());
-    QTest::keyClick(window->ui->dbgrExecutions, Qt::Key_F2);
+    EXPECT_TRUE(checkedEntries(component<QMenu>(*window, "pmExecutionSort")).isEmpty());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_F2);
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Case No]  [Filter: ON]");
     EXPECT_EQ(window->docsSorter()->SortFieldName().toUpper(), "CASENO");
 
-    window->ui->miDocSortCategory->trigger();
-    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
-    window->ui->miDocSortCategory->trigger(); // the entry in force, chosen again
-    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
+    component<QAction>(*window, "miDocSortCategory")->trigger();
+    EXPECT_EQ(checkedEntries(component<QMenu>(*window, "pmReceiptSort")), QStringList({"Category"}));
+    component<QAction>(*window, "miDocSortCategory")->trigger(); // the entry in force, chosen again
+    EXPECT_EQ(checkedEntries(component<QMenu>(*window, "pmReceiptSort")), QStringList({"Category"}));
     // "Agency Number" is a column this list lacks: the sort fails and the marks stay as they were.
-    window->ui->miDocSortAgencyNumber->trigger();
+    component<QAction>(*window, "miDocSortAgencyNumber")->trigger();
     EXPECT_EQ(errors->messages.size(), 1);
-    EXPECT_EQ(checkedEntries(window->ui->pmReceiptSort), QStringList({"Category"}));
+    EXPECT_EQ(checkedEntries(component<QMenu>(*window, "pmReceiptSort")), QStringList({"Category"}));
     EXPECT_EQ(window->windowTitle(), "TAMORIX [Sort: Category]  [Filter: ON]");
     installErrorHandler(std::move(previous));
 }
@@ -535,16 +527,17 @@ TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnARowSaysOpeningI
     QApplication::setActiveWindow(window.get());
     environment->documentsSet.open();
 
-    QMenu *file = window->ui->File1;
+    QMenu *file = component<QMenu>(*window, "File1");
     EXPECT_TRUE(file->toolTipsVisible());
     file->popup(window->mapToGlobal(QPoint(10, 10)));
-    QTest::mouseMove(file, file->actionGeometry(window->ui->actOpen).center());
-    EXPECT_EQ(window->ui->StatusBar1->currentMessage(), window->ui->actOpen->statusTip());
-    EXPECT_FALSE(window->ui->actOpen->statusTip().isEmpty());
-    EXPECT_EQ(window->ui->actOpen->toolTip(), window->ui->actOpen->statusTip());
+    QTest::mouseMove(file, file->actionGeometry(component<QAction>(*window, "actOpen")).center());
+    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(),
+              component<QAction>(*window, "actOpen")->statusTip());
+    EXPECT_FALSE(component<QAction>(*window, "actOpen")->statusTip().isEmpty());
+    EXPECT_EQ(component<QAction>(*window, "actOpen")->toolTip(), component<QAction>(*window, "actOpen")->statusTip());
     file->hide();
 
-    DbGrid *grid = window->ui->dbgrReceipts;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);

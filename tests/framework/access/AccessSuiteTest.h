@@ -2,7 +2,7 @@
 
 #include "framework/access/dmAccess.h"
 #include "support/DatabaseTest.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -5,7 +5,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/crash/ErrorHandling.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QFile>
 #include <functional>

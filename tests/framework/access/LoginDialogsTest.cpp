@@ -3,31 +3,15 @@
 #include "framework/access/fmChangePasswordDlg.h"
 #include "framework/access/fmLoginDialog.h"
 #include "platform/system/Exceptions.h"
+#include "support/KeyInput.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace {
-
-// Keys delivered as the window system would, through the application (event filters see them).
-void key(QWidget *widget, int key, const QString &text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
-                                       : int(c.unicode());
-        key(widget, code, QString(c));
-    }
-}
 
 std::unique_ptr<TfrmLoginDialog> shownLoginDialog(bool allowChange)
 {
@@ -43,17 +27,17 @@ std::unique_ptr<TfrmLoginDialog> shownLoginDialog(bool allowChange)
 TEST(LoginDialogTest, TypingIsUpperCaseAndEnterMovesOnThenLogsIn)
 {
     auto dialog = shownLoginDialog(true);
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtUserName);
-    EXPECT_EQ(dialog->edtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog->edtPassword->maxLength(), 15);
-    type(dialog->edtUserName, QStringLiteral("clerk"));
-    EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
-    key(dialog->edtUserName, Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), component<QLineEdit>(*dialog, "edtUserName"));
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->maxLength(), 15);
+    typeKeys(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("clerk"));
+    EXPECT_EQ(component<QLineEdit>(*dialog, "edtUserName")->text(), QStringLiteral("CLERK"));
+    sendKey(component<QLineEdit>(*dialog, "edtUserName"), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtPassword);
-    type(dialog->edtPassword, QStringLiteral("Tamor2024"));
-    EXPECT_EQ(dialog->edtPassword->text(), QStringLiteral("TAMOR2024"));
-    key(dialog->edtPassword, Qt::Key_Enter);
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtPassword"));
+    typeKeys(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("Tamor2024"));
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtPassword")->text(), QStringLiteral("TAMOR2024"));
+    sendKey(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Enter);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->xbModalResult);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -63,22 +47,22 @@ TEST(LoginDialogTest, EnterOnTheCheckBoxLogsInAndEscCancelsEverywhere)
 {
     {
         auto dialog = shownLoginDialog(true);
-        dialog->ckRequestChangePassword->setChecked(true);
-        key(dialog->ckRequestChangePassword, Qt::Key_Return);
+        component<QCheckBox>(*dialog, "ckRequestChangePassword")->setChecked(true);
+        sendKey(component<QCheckBox>(*dialog, "ckRequestChangePassword"), Qt::Key_Return);
         EXPECT_TRUE(dialog->xbModalResult);
         EXPECT_TRUE(dialog->RequestChangePassword());
     }
     for (const char *editName : {"edtUserName", "edtPassword", "ckRequestChangePassword"}) {
         auto dialog = shownLoginDialog(true);
-        auto *control = dialog->findChild<QWidget *>(QString::fromLatin1(editName));
+        auto *control = component<QWidget>(*dialog, QString::fromLatin1(editName));
         ASSERT_NE(control, nullptr);
-        key(control, Qt::Key_Escape);
+        sendKey(control, Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible()) << editName;
         EXPECT_FALSE(dialog->xbModalResult) << editName;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << editName;
     }
     auto dialog = shownLoginDialog(true);
-    dialog->btnCancel->click();
+    component<QPushButton>(*dialog, "btnCancel")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->xbModalResult);
 }
@@ -106,10 +90,10 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
         auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         caption = dialog->windowTitle();
-        type(dialog->edtUserName, QStringLiteral("deputy"));
-        type(dialog->edtPassword, QStringLiteral("pw1"));
-        dialog->ckRequestChangePassword->setChecked(true);
-        dialog->btnLogin->click();
+        typeKeys(component<QLineEdit>(*dialog, "edtUserName"), QStringLiteral("deputy"));
+        typeKeys(component<DbEdit>(*dialog, "edtPassword"), QStringLiteral("pw1"));
+        component<QCheckBox>(*dialog, "ckRequestChangePassword")->setChecked(true);
+        component<QPushButton>(*dialog, "btnLogin")->click();
     });
     QString user;
     QString password;
@@ -122,7 +106,7 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
 
     QTimer::singleShot(0, [] {
         if (auto *dialog = qobject_cast<TfrmLoginDialog *>(QApplication::activeModalWidget()))
-            key(dialog->edtPassword, Qt::Key_Escape);
+            sendKey(component<DbEdit>(*dialog, "edtPassword"), Qt::Key_Escape);
     });
     EXPECT_FALSE(ShowLoginDialog(QStringLiteral("Tamor Process"), false, user, change, password));
     EXPECT_FALSE(change);
@@ -131,20 +115,6 @@ TEST(LoginDialogTest, ShowLoginDialogCopiesTheAnswersOut)
 class ChangePasswordDialogTest : public AccessSuiteTest
 {
 protected:
-    void SetUp() override
-    {
-        AccessSuiteTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        previous = TfrmChangePasswordDlg::SetWarningPresenter(
-            [this](QWidget *, const QString &message) { warnings << message; });
-    }
-    void TearDown() override
-    {
-        TfrmChangePasswordDlg::SetWarningPresenter(std::move(previous));
-        AccessSuiteTest::TearDown();
-    }
-
     std::unique_ptr<TfrmChangePasswordDlg> shownDialog(bool requireOld, const QString &message = QString())
     {
         auto dialog = constructForm<TfrmChangePasswordDlg>();
@@ -159,35 +129,36 @@ protected:
     void fill(TfrmChangePasswordDlg &dialog, const char *oldPassword, const char *newPassword, const char *confirmation)
     {
         if (dialog.RequireOldPassword())
-            type(dialog.edtOldPassword, QString::fromLatin1(oldPassword));
-        type(dialog.edtNewPassword, QString::fromLatin1(newPassword));
-        type(dialog.edtConfirmNewPassword, QString::fromLatin1(confirmation));
+            typeKeys(component<DbEdit>(dialog, "edtOldPassword"), QString::fromLatin1(oldPassword));
+        typeKeys(component<DbEdit>(dialog, "edtNewPassword"), QString::fromLatin1(newPassword));
+        typeKeys(component<DbEdit>(dialog, "edtConfirmNewPassword"), QString::fromLatin1(confirmation));
     }
 
-    QStringList warnings;
-    TfrmChangePasswordDlg::WarningPresenter previous;
+    MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
 };
 
 TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
 {
     createModule();
     auto dialog = shownDialog(true);
-    EXPECT_EQ(dialog->edtUserName->text(), QStringLiteral("CLERK"));
-    EXPECT_FALSE(dialog->pnlMessage->isVisible());
-    for (const QLineEdit *edit : {dialog->edtOldPassword, dialog->edtNewPassword, dialog->edtConfirmNewPassword}) {
+    EXPECT_EQ(component<QLineEdit>(*dialog, "edtUserName")->text(), QStringLiteral("CLERK"));
+    EXPECT_FALSE(component<QFrame>(*dialog, "pnlMessage")->isVisible());
+    for (const QLineEdit *edit :
+         {component<DbEdit>(*dialog, "edtOldPassword"), component<DbEdit>(*dialog, "edtNewPassword"),
+          component<DbEdit>(*dialog, "edtConfirmNewPassword")}) {
         EXPECT_EQ(edit->maxLength(), 15);
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     }
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtOldPassword"));
     fill(*dialog, "wrong2024", "goodpass1", "goodpass1");
-    EXPECT_EQ(dialog->edtNewPassword->text(), QStringLiteral("GOODPASS1"));
-    dialog->btnOK->click();
-    EXPECT_EQ(warnings, QStringList{QStringLiteral("The old password is incorrect.")});
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtNewPassword")->text(), QStringLiteral("GOODPASS1"));
+    component<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("The old password is incorrect.")});
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->edtOldPassword->text().isEmpty());
-    EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
-    EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtOldPassword);
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtOldPassword")->text().isEmpty());
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtNewPassword")->text().isEmpty());
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtConfirmNewPassword")->text().isEmpty());
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtOldPassword"));
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")));
 }
 
@@ -196,30 +167,31 @@ TEST_P(ChangePasswordDialogTest, MismatchThenServerRulesThenSuccess)
     createModule();
     auto dialog = shownDialog(true);
     fill(*dialog, "tamor2024", "goodpass1", "goodpass2");
-    dialog->btnOK->click();
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_EQ(warnings[0], QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
-    EXPECT_EQ(dialog->edtOldPassword->text(), QStringLiteral("TAMOR2024"));
-    EXPECT_TRUE(dialog->edtNewPassword->text().isEmpty());
-    EXPECT_TRUE(dialog->edtConfirmNewPassword->text().isEmpty());
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
+    component<QPushButton>(*dialog, "btnOK")->click();
+    ASSERT_EQ(warnings.messages.size(), 1);
+    EXPECT_EQ(warnings.messages[0],
+              QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
+    EXPECT_EQ(component<DbEdit>(*dialog, "edtOldPassword")->text(), QStringLiteral("TAMOR2024"));
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtNewPassword")->text().isEmpty());
+    EXPECT_TRUE(component<DbEdit>(*dialog, "edtConfirmNewPassword")->text().isEmpty());
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtNewPassword"));
 
     // The server's password rules speak through the box.
-    type(dialog->edtNewPassword, QStringLiteral("short1"));
-    type(dialog->edtConfirmNewPassword, QStringLiteral("short1"));
-    dialog->btnOK->click();
-    ASSERT_EQ(warnings.size(), 2);
-    EXPECT_EQ(warnings[1], QStringLiteral("The password must be at least 8 characters long."));
+    typeKeys(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("short1"));
+    typeKeys(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("short1"));
+    component<QPushButton>(*dialog, "btnOK")->click();
+    ASSERT_EQ(warnings.messages.size(), 2);
+    EXPECT_EQ(warnings.messages[1], QStringLiteral("The password must be at least 8 characters long."));
     EXPECT_TRUE(dialog->isVisible());
 
     // Enter moves from the new password to the confirmation and presses OK there.
-    dialog->edtNewPassword->setFocus();
-    type(dialog->edtNewPassword, QStringLiteral("goodpass1"));
-    key(dialog->edtNewPassword, Qt::Key_Return);
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtConfirmNewPassword);
-    type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass1"));
-    key(dialog->edtConfirmNewPassword, Qt::Key_Return);
-    EXPECT_EQ(warnings.size(), 2);
+    component<DbEdit>(*dialog, "edtNewPassword")->setFocus();
+    typeKeys(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass1"));
+    sendKey(component<DbEdit>(*dialog, "edtNewPassword"), Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtConfirmNewPassword"));
+    typeKeys(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass1"));
+    sendKey(component<DbEdit>(*dialog, "edtConfirmNewPassword"), Qt::Key_Return);
+    EXPECT_EQ(warnings.messages.size(), 2);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("GOODPASS1")));
 }
@@ -228,17 +200,18 @@ TEST_P(ChangePasswordDialogTest, WithoutTheOldPasswordItsPanelIsHidden)
 {
     createModule();
     auto dialog = shownDialog(false, QStringLiteral("Your password has expired and must be changed."));
-    EXPECT_FALSE(dialog->pnlOldPassword->isVisible());
-    EXPECT_TRUE(dialog->pnlMessage->isVisible());
-    EXPECT_EQ(dialog->lblMessage->text(), QStringLiteral("Your password has expired and must be changed."));
-    EXPECT_EQ(dialog->focusWidget(), dialog->edtNewPassword);
+    EXPECT_FALSE(component<QFrame>(*dialog, "pnlOldPassword")->isVisible());
+    EXPECT_TRUE(component<QFrame>(*dialog, "pnlMessage")->isVisible());
+    EXPECT_EQ(component<QLabel>(*dialog, "lblMessage")->text(),
+              QStringLiteral("Your password has expired and must be changed."));
+    EXPECT_EQ(dialog->focusWidget(), component<DbEdit>(*dialog, "edtNewPassword"));
     fill(*dialog, nullptr, "goodpass1", "goodpass1");
-    dialog->btnOK->click();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    component<QPushButton>(*dialog, "btnOK")->click();
+    EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     auto cancelled = shownDialog(true);
-    key(cancelled->edtOldPassword, Qt::Key_Escape);
+    sendKey(cancelled->edtOldPassword, Qt::Key_Escape);
     EXPECT_EQ(cancelled->result(), QDialog::Rejected);
     EXPECT_FALSE(cancelled->isVisible());
 }
@@ -279,15 +252,15 @@ TEST_P(ChangePasswordDialogTest, ShowChangePasswordDialogReturnsOk)
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        type(dialog->edtNewPassword, QStringLiteral("goodpass2"));
-        type(dialog->edtConfirmNewPassword, QStringLiteral("goodpass2"));
-        dialog->btnOK->click();
+        typeKeys(component<DbEdit>(*dialog, "edtNewPassword"), QStringLiteral("goodpass2"));
+        typeKeys(component<DbEdit>(*dialog, "edtConfirmNewPassword"), QStringLiteral("goodpass2"));
+        component<QPushButton>(*dialog, "btnOK")->click();
     });
     EXPECT_TRUE(ShowChangePasswordDialog(QStringLiteral("deputy"), false, QString()));
     EXPECT_TRUE(module->CheckUserPassWord(QStringLiteral("DEPUTY"), QStringLiteral("GOODPASS2")));
     QTimer::singleShot(0, [] {
         if (auto *dialog = qobject_cast<TfrmChangePasswordDlg *>(QApplication::activeModalWidget()))
-            dialog->btnCancel->click();
+            component<QPushButton>(*dialog, "btnCancel")->click();
     });
     EXPECT_FALSE(ShowChangePasswordDialog(QStringLiteral("deputy"), true, QString()));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Components.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -26,33 +27,34 @@ TEST(SplashTest, EightStepsFillTheBarInWholePercentsWithTrimmedCaptions)
 {
     const auto splash = constructForm<TfrmSplash>();
     EXPECT_EQ(splash->MaxSteps(), 10);
-    EXPECT_EQ(splash->pbarPrimary->value(), 0);
-    EXPECT_TRUE(splash->lblPROGRAM_GROUP->isHidden());
-    EXPECT_TRUE(splash->lblMODULE_NAME->isHidden());
-    EXPECT_TRUE(splash->lblVERSION_NO->isHidden());
-    EXPECT_TRUE(splash->lblPrimaryCaption->isHidden());
-    EXPECT_EQ(splash->lblPrimaryCaption->text(), QStringLiteral("..."));
+    EXPECT_EQ(component<QProgressBar>(*splash, "pbarPrimary")->value(), 0);
+    EXPECT_TRUE(component<QLabel>(*splash, "lblPROGRAM_GROUP")->isHidden());
+    EXPECT_TRUE(component<QLabel>(*splash, "lblMODULE_NAME")->isHidden());
+    EXPECT_TRUE(component<QLabel>(*splash, "lblVERSION_NO")->isHidden());
+    EXPECT_TRUE(component<QLabel>(*splash, "lblPrimaryCaption")->isHidden());
+    EXPECT_EQ(component<QLabel>(*splash, "lblPrimaryCaption")->text(), QStringLiteral("..."));
 
     const char *names[] = {"Server Access Tables", "Configuration Tables", "Employee Master Tables",
                            "MNI Tables", "  Tamor Tables  ", "User Interface", "User Interface", "User Interface"};
     const int expected[] = {12, 25, 37, 50, 62, 75, 87, 100};
     for (int i = 0; i < 8; ++i) {
         splash->PrimaryStepIt(8, QString::fromLatin1(names[i]));
-        EXPECT_EQ(splash->pbarPrimary->value(), expected[i]) << "step " << i + 1;
+        EXPECT_EQ(component<QProgressBar>(*splash, "pbarPrimary")->value(), expected[i]) << "step " << i + 1;
         if (i == 0) {
-            EXPECT_FALSE(splash->lblPROGRAM_GROUP->isHidden());
-            EXPECT_FALSE(splash->lblMODULE_NAME->isHidden());
-            EXPECT_FALSE(splash->lblVERSION_NO->isHidden());
+            EXPECT_FALSE(component<QLabel>(*splash, "lblPROGRAM_GROUP")->isHidden());
+            EXPECT_FALSE(component<QLabel>(*splash, "lblMODULE_NAME")->isHidden());
+            EXPECT_FALSE(component<QLabel>(*splash, "lblVERSION_NO")->isHidden());
         }
         if (i == 4) {
-            EXPECT_EQ(splash->lblPrimaryCaption->text(), QStringLiteral("Initializing [Tamor Tables]..."));
+            EXPECT_EQ(component<QLabel>(*splash, "lblPrimaryCaption")->text(),
+                      QStringLiteral("Initializing [Tamor Tables]..."));
         }
     }
     EXPECT_EQ(splash->PrimaryStepCount(), 8);
 
     // Steps past the count keep the bar full.
     splash->PrimaryStepIt(8, QStringLiteral("User Interface"));
-    EXPECT_EQ(splash->pbarPrimary->value(), 100);
+    EXPECT_EQ(component<QProgressBar>(*splash, "pbarPrimary")->value(), 100);
 }
 
 TEST(SplashTest, ShowsTheVersionRecordUnlessTheApplicationInformationNamesTheModule)
@@ -61,16 +63,17 @@ TEST(SplashTest, ShowsTheVersionRecordUnlessTheApplicationInformationNamesTheMod
     const VersionInfo version = VersionInfo::program();
     {
         const auto splash = constructForm<TfrmSplash>();
-        EXPECT_EQ(splash->lblPROGRAM_GROUP->text(), version.fileDescription());
-        EXPECT_EQ(splash->lblMODULE_NAME->text(), version.productName());
-        EXPECT_EQ(splash->lblVERSION_NO->text(), QStringLiteral("Version ") + version.fileVersion());
+        EXPECT_EQ(component<QLabel>(*splash, "lblPROGRAM_GROUP")->text(), version.fileDescription());
+        EXPECT_EQ(component<QLabel>(*splash, "lblMODULE_NAME")->text(), version.productName());
+        EXPECT_EQ(component<QLabel>(*splash, "lblVERSION_NO")->text(),
+                  QStringLiteral("Version ") + version.fileVersion());
     }
     ApplicationInfo->setLongName(QStringLiteral("Civil Process"));
     ApplicationInfo->setLongGroupName(QStringLiteral("Sheriff Records"));
     {
         const auto splash = constructForm<TfrmSplash>();
         EXPECT_EQ(splash->ProgramGroup(), QStringLiteral("Civil Process"));
-        EXPECT_EQ(splash->lblMODULE_NAME->text(), QStringLiteral("Sheriff Records"));
+        EXPECT_EQ(component<QLabel>(*splash, "lblMODULE_NAME")->text(), QStringLiteral("Sheriff Records"));
     }
     KvApplicationInfoFinalization();
     EXPECT_EQ(ApplicationInfo, nullptr);

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
+        const QString text = caseBlindText(40);
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, name %1, "
                            "agency %1, perno INTEGER, dateadded TIMESTAMP)").arg(text),

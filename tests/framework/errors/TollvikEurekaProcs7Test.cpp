@@ -4,7 +4,7 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/ReportArchive.h"
 
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/LoopbackServers.h"
 #include "support/QtPrinters.h"
 

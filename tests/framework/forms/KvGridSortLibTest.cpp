@@ -5,8 +5,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Input.h"
 #include "support/DatabaseTest.h"
-#include "support/ErrorBoxRecorder.h"
-#include "support/InformationBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QHeaderView>
 
@@ -20,8 +19,8 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(255) COLLATE UNOCASE");
-        const QString memo = isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNOCASE");
+        const QString text = caseBlindText(255);
+        const QString memo = caseBlindText();
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE attachments (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, filename %1, "
                            "description %1, dateadded TIMESTAMP, comments %2)").arg(text, memo),

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/MessageBoxRecorder.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -66,15 +67,13 @@ protected:
         const QString share = root.filePath(QStringLiteral("share"));
         return std::make_unique<TKvHtmlHelp>(TKvHtmlHelp::Environment{
             std::make_unique<FakeViewer>(log),
-            [share](const QString &path) { return path.startsWith(share + QLatin1Char('/')); },
-            tempFolder,
-            [this](const QString &message) { errors.append(message); }});
+            [share](const QString &path) { return path.startsWith(share + QLatin1Char('/')); }, tempFolder});
     }
 
     QTemporaryDir root;
     QString localHelp, networkHelp, tempFolder;
     ViewerLog log;
-    QStringList errors;
+    ErrorBoxRecorder errors;
 };
 
 TEST_F(KvHtmlHelpTest, LocalFileOpensInPlaceWithoutCopy)
@@ -186,8 +185,8 @@ TEST_F(KvHtmlHelpTest, MissingFileShowsTheBoxAndOpensNothing)
     auto help = makeHelp();
     const QString missing = root.filePath(QStringLiteral("local/Nothing.chm"));
     help->OpenHTMLHelpFile(nullptr, missing, HH_DISPLAY_TOC, 0);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("The help file %1 is not installed in the help folder %2.")
-                                      .arg(QFileInfo(missing).fileName(), QFileInfo(missing).absolutePath())});
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("The help file %1 is not installed in the help folder %2.")
+                                               .arg(QFileInfo(missing).fileName(), QFileInfo(missing).absolutePath())});
     EXPECT_TRUE(log.opened.isEmpty());
 }
 
@@ -238,7 +237,7 @@ TEST_F(KvHtmlHelpTest, UncopyableNetworkFileOpensInPlace)
     help->OpenHTMLHelpFile(nullptr, networkHelp, HH_DISPLAY_TOC, 0);
     ASSERT_EQ(log.opened.size(), 1);
     EXPECT_EQ(log.opened[0].fileName, networkHelp);
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(errors.messages.isEmpty());
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/QtPrinters.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -83,7 +84,7 @@ public:
 
 QFont fontOf(const QWidget &form, const char *name)
 {
-    return form.findChild<QWidget *>(QString::fromLatin1(name))->font();
+    return component<QWidget>(form, QString::fromLatin1(name))->font();
 }
 
 } // namespace
@@ -175,7 +176,7 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, QColor monthBack)
 
 QColor monthBackOf(const QWidget &form, const char *name)
 {
-    return form.findChild<QDateEdit *>(QString::fromLatin1(name))->calendarWidget()->palette().color(QPalette::Base);
+    return component<QDateEdit>(form, QString::fromLatin1(name))->calendarWidget()->palette().color(QPalette::Base);
 }
 
 // A date field of a record that is never edited.

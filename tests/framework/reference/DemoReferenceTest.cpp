@@ -2,7 +2,7 @@
 #include "framework/config/TollvikCfg.h"
 #include "framework/reference/KvAccessUserInfo.h"
 #include "framework/data/KvMSAccess.h"
-#include "framework/reference/KvDataSetLink.h"
+#include "framework/reference/DataSetLink.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"

@@ -5,7 +5,7 @@
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/reference/dmMNI.h"
 #include "platform/dataset/DisplayFormat.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QDate>
 

@@ -5,7 +5,7 @@
 #include "framework/config/KvConfigInfo.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/system/Exceptions.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -267,8 +267,7 @@ TEST_P(MastCfgTest, ServerKeyDivisionCourtAndPropertyRows)
     EXPECT_EQ(module->GetEmployeeDivision(QStringLiteral("1002")), QString());
     EXPECT_EQ(module->GetEmployeeDivision(QStringLiteral("9999")), QString());
 
-    QStringList infos;
-    const InformationBoxPresenter previous = setInformationBoxPresenter([&infos](const QString &m) { infos << m; });
+    InformationBoxRecorder infos;
     TKvMSQuery &court = *module->qryCfgCourt;
     court.setConnection(&module->dbCFG->connection());
     court.open();
@@ -285,16 +284,15 @@ TEST_P(MastCfgTest, ServerKeyDivisionCourtAndPropertyRows)
         court.fieldByName(QStringLiteral("CourtCode")).setValue(QString::fromLatin1(c.code));
         court.fieldByName(QStringLiteral("CourtDesc")).setValue(QString::fromLatin1(c.name));
         EXPECT_THROW(court.post(), EAbort);
-        EXPECT_EQ(infos.value(infos.size() - 1), QString::fromLatin1(c.message));
+        EXPECT_EQ(infos.messages.value(infos.messages.size() - 1), QString::fromLatin1(c.message));
         court.cancel();
     }
     court.append();
     court.fieldByName(QStringLiteral("CourtCode")).setValue(QStringLiteral("CIR"));
     court.fieldByName(QStringLiteral("CourtDesc")).setValue(QStringLiteral("Circuit Court"));
     court.post();
-    EXPECT_EQ(infos.size(), 3);
+    EXPECT_EQ(infos.messages.size(), 3);
     EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT length(uniquekey) FROM cfgcourttypes")).toInt(), 22);
-    setInformationBoxPresenter(previous);
 
     user.userName = QStringLiteral("CLERK");
     user.perNo = QStringLiteral("1001");

@@ -1,4 +1,4 @@
-#include "framework/search/KvFilterLists.h"
+#include "framework/search/FilterLists.h"
 #include "platform/sql/SqlDialects.h"
 #include "platform/system/FormatSettings.h"
 #include "FakeControls.h"

@@ -1,4 +1,4 @@
-#include "framework/search/KvFilterLists.h"
+#include "framework/search/FilterLists.h"
 #include "framework/search/KvSoundex.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/dataset/Dataset.h"
@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include "platform/system/Exceptions.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 namespace {
 
@@ -266,49 +268,49 @@ TEST_P(SearchDatabaseTest, ResultsAreLimitedAndTheFrameSaysSo)
     }
     raw.commit();
 
-    QStringList messages;
-    const SearchMessagePresenter previous = SetSearchMessagePresenter(
-        [&](SearchMessageKind, const QString &text) { messages << text; });
+    MessageBoxRecorder boxes;
     NameSearchFrame frame;
     frame.SetDataSet(&data);
     int completed = 0;
     frame.OnSearchComplete = [&](TfraDAVSearch *) { ++completed; };
     frame.ExecuteSearch();
-    auto *count = frame.findChild<QLabel *>(QStringLiteral("lblResultCount"));
+    auto *count = component<QLabel>(frame, "lblResultCount");
     EXPECT_EQ(data.recordCount(), 1000);
     EXPECT_EQ(count->text(), QStringLiteral("1000"));
     EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(messages, QStringList({"Requested search was limited to the first 1000 matches.\r\n\t     Please be more specific."}));
+    EXPECT_EQ(
+        boxes.messages,
+        QStringList({"Requested search was limited to the first 1000 matches.\r\n\t     Please be more specific."}));
     EXPECT_EQ(completed, 1);
 
     frame.edit->setText(QStringLiteral("Name 99"));
     frame.ExecuteSearch();
     EXPECT_EQ(count->text(), QStringLiteral("11"));
     EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(boxes.messages.size(), 1);
 
     frame.FilterList()->SetResultsLimit(11);
     frame.ExecuteSearch();
     EXPECT_EQ(count->text(), QStringLiteral("11"));
     EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(Qt::red)) << "exactly the limit";
-    EXPECT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Requested search was limited to the first 11 matches.")));
+    EXPECT_EQ(boxes.messages.size(), 2);
+    EXPECT_TRUE(
+        boxes.messages.last().startsWith(QStringLiteral("Requested search was limited to the first 11 matches.")));
     frame.FilterList()->SetResultsLimit(12);
     frame.ExecuteSearch();
     EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red)) << "one row under the limit";
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(boxes.messages.size(), 2);
 
     frame.ClearSearchResults();
     EXPECT_EQ(data.recordCount(), 0);
     EXPECT_EQ(count->text(), QStringLiteral("0"));
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(boxes.messages.size(), 2);
 
     data.sql().setText(QStringLiteral("SELECT \nuniquekey FROM no_such_table\nWHERE\n1 = 1"));
     EXPECT_THROW(frame.ExecuteSearch(), EDatabaseError);
     EXPECT_EQ(count->text(), QStringLiteral("0")) << "a failed search shows 0 in the ordinary colour";
     EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(completed, 4);
-    SetSearchMessagePresenter(previous);
 }
 
 TAMORIX_BOTH_ENGINES(SearchDatabaseTest);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include "support/QtPrinters.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,8 +100,8 @@ public:
         filter->SetCustomEdit(makeFilterEdit(edit));
     }
 
-    QTabWidget *tabs() const { return findChild<QTabWidget *>(QStringLiteral("pcSearch")); }
-    QCheckBox *advancedBox() const { return findChild<QCheckBox *>(QStringLiteral("ckAdvancedSearchEnabled")); }
+    QTabWidget *tabs() const { return component<QTabWidget>(*this, "pcSearch"); }
+    QCheckBox *advancedBox() const { return component<QCheckBox>(*this, "ckAdvancedSearchEnabled"); }
 
     QLineEdit *caseNo;
     QLineEdit *name;
@@ -114,15 +116,9 @@ public:
 class SearchFrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy"));
-        previous = SetSearchMessagePresenter([this](SearchMessageKind, const QString &text) { messages << text; });
-    }
-    void TearDown() override { SetSearchMessagePresenter(previous); }
+    void SetUp() override { FormatSettings::setShortDateFormat(QStringLiteral("M/d/yyyy")); }
 
-    SearchMessagePresenter previous;
-    QStringList messages;
+    MessageBoxRecorder boxes;
 };
 
 TEST_F(SearchFrameTest, FormLayout)
@@ -142,18 +138,18 @@ TEST_F(SearchFrameTest, FormLayout)
         {"actClearAll", "&Clear", "F10", "btnClearAll", "Clear (F10)"},
     };
     for (const auto &a : actions) {
-        auto *action = frame.findChild<QAction *>(QLatin1String(a.action));
+        auto *action = component<QAction>(frame, QLatin1String(a.action));
         ASSERT_TRUE(action) << a.action;
         EXPECT_EQ(action->text(), QLatin1String(a.caption));
         EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(a.key)));
         EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut) << "scoped to the frame";
         EXPECT_TRUE(frame.actions().contains(action));
-        EXPECT_EQ(frame.findChild<QPushButton *>(QLatin1String(a.button))->text(), QLatin1String(a.buttonText));
+        EXPECT_EQ(component<QPushButton>(frame, QLatin1String(a.button))->text(), QLatin1String(a.buttonText));
     }
     EXPECT_EQ(frame.advancedBox()->text(), QStringLiteral("Adv Search"));
-    EXPECT_EQ(frame.findChild<QLabel *>(QStringLiteral("lblCount"))->text(), QStringLiteral("Count:"));
-    EXPECT_EQ(frame.findChild<QLabel *>(QStringLiteral("lblResultCount"))->text(), QStringLiteral("0"));
-    auto *memo = frame.findChild<QPlainTextEdit *>(QStringLiteral("mmSummary"));
+    EXPECT_EQ(component<QLabel>(frame, "lblCount")->text(), QStringLiteral("Count:"));
+    EXPECT_EQ(component<QLabel>(frame, "lblResultCount")->text(), QStringLiteral("0"));
+    auto *memo = component<QPlainTextEdit>(frame, "mmSummary");
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(memo->font().pointSize(), 8);
@@ -179,7 +175,7 @@ TEST_F(SearchFrameTest, F8NormalisesTheReportNumberBeingEditedFirst)
     QApplication::processEvents();
     ASSERT_TRUE(frame.caseNo->hasFocus());
     frame.caseNo->setText(QStringLiteral("ab15tmr45"));
-    frame.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
+    component<QAction>(frame, "actApply")->trigger();
     EXPECT_EQ(frame.searches, 1);
     EXPECT_EQ(frame.searchedCaseNo, QStringLiteral("AB15TMR000045"));
 }
@@ -215,7 +211,7 @@ TEST_F(SearchFrameTest, AdvancedSearchCombinesThePages)
     frame.name->setText(QStringLiteral("SMITH"));
     frame.tabs()->setCurrentIndex(3);
     EXPECT_EQ(frame.caseNo->text(), QStringLiteral("CV-1"));
-    auto *memo = frame.findChild<QPlainTextEdit *>(QStringLiteral("mmSummary"));
+    auto *memo = component<QPlainTextEdit>(frame, "mmSummary");
     EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("CV-1")));
     EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("SMITH")));
 
@@ -268,14 +264,14 @@ TEST_F(SearchFrameTest, SaveSearchHandsOverStateAndSummary)
         savedState = state;
         savedSummary = summary;
     };
-    frame.findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    component<QAction>(frame, "actSave")->trigger();
     EXPECT_EQ(savedState, frame.SearchString());
     const QString line = frame.FilterList()->Summary();
     EXPECT_TRUE(line.startsWith(QStringLiteral("Case Number")));
     EXPECT_EQ(savedSummary, QStringLiteral("ID NUMBERS SEARCH\r\n") + QString(line.size(), QLatin1Char('=')) + "\r\n" + line);
 
     frame.advancedBox()->click();
-    frame.findChild<QAction *>(QStringLiteral("actSave"))->trigger();
+    component<QAction>(frame, "actSave")->trigger();
     EXPECT_TRUE(savedState.startsWith(QStringLiteral("31")));
     EXPECT_TRUE(savedSummary.startsWith(QStringLiteral("ADVANCED SEARCH\r\n")));
 }
@@ -287,9 +283,9 @@ TEST_F(SearchFrameTest, UnreadableSavedSearchWarnsAndLeavesTheBarCleared)
                                QStringLiteral("10") + STX + "D.RECEIVEDATE" + US + "FieldDateRange=1/1/2015,31/31/2015" + ETX}) {
         TestSearchFrame frame;
         frame.caseNo->setText(QStringLiteral("CV-1"));
-        messages.clear();
+        boxes.messages.clear();
         frame.SetSearchString(bad);
-        EXPECT_EQ(messages, QStringList({"The saved search could not be opened."})) << bad.toStdString();
+        EXPECT_EQ(boxes.messages, QStringList({"The saved search could not be opened."})) << bad.toStdString();
         EXPECT_EQ(frame.searches, 0);
         EXPECT_EQ(frame.caseNo->text(), QString());
         EXPECT_EQ(frame.tabs()->currentIndex(), 0);
@@ -297,11 +293,11 @@ TEST_F(SearchFrameTest, UnreadableSavedSearchWarnsAndLeavesTheBarCleared)
     }
 
     TestSearchFrame frame;
-    messages.clear();
+    boxes.messages.clear();
     frame.SetSearchString(QStringLiteral("70"));
     EXPECT_EQ(frame.tabs()->currentIndex(), 0) << "a page the frame does not have means page 0";
     EXPECT_EQ(frame.searches, 1);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(boxes.messages.isEmpty());
 }
 
 TEST_F(SearchFrameTest, ClearResetsEveryPage)
@@ -312,7 +308,7 @@ TEST_F(SearchFrameTest, ClearResetsEveryPage)
     frame.tabs()->setCurrentIndex(1);
     frame.name->setText(QStringLiteral("SMITH"));
     frame.FilterList()->UpdateAllFromControls();
-    frame.findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
+    component<QAction>(frame, "actClearAll")->trigger();
     EXPECT_EQ(frame.caseNo->text(), QString());
     EXPECT_EQ(frame.name->text(), QString());
     EXPECT_TRUE(frame.FilterList()->FindByFieldName(QStringLiteral("CASENO"))->Enabled());

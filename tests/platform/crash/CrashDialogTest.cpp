@@ -1,5 +1,6 @@
 #include "platform/crash/CrashDialog.h"
 #include "platform/crash/ReportSender.h"
+#include "support/Components.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -19,14 +20,6 @@ CrashDialogRequest request()
     return request;
 }
 
-template<typename Widget>
-Widget *child(const QDialog &dialog, const char *name)
-{
-    auto *widget = dialog.findChild<Widget *>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
 } // namespace
 
 TEST(CrashDialog, ShowsTheOptionsAsConfigured)
@@ -34,14 +27,14 @@ TEST(CrashDialog, ShowsTheOptionsAsConfigured)
     CrashDialog dialog(request());
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tamorix"));
-    EXPECT_TRUE(child<QCheckBox>(dialog, "chkSendErrorReport")->isChecked());
-    EXPECT_TRUE(child<QCheckBox>(dialog, "chkAttachScreenshot")->isChecked());
-    EXPECT_TRUE(child<QPushButton>(dialog, "btnTerminate")->isHidden()) << "first error of the session";
-    EXPECT_TRUE(child<QPlainTextEdit>(dialog, "txtDetails")->isHidden());
+    EXPECT_TRUE(component<QCheckBox>(dialog, "chkSendErrorReport")->isChecked());
+    EXPECT_TRUE(component<QCheckBox>(dialog, "chkAttachScreenshot")->isChecked());
+    EXPECT_TRUE(component<QPushButton>(dialog, "btnTerminate")->isHidden()) << "first error of the session";
+    EXPECT_TRUE(component<QPlainTextEdit>(dialog, "txtDetails")->isHidden());
 
-    child<QPushButton>(dialog, "btnDetails")->click();
-    EXPECT_FALSE(child<QPlainTextEdit>(dialog, "txtDetails")->isHidden());
-    EXPECT_EQ(child<QPlainTextEdit>(dialog, "txtDetails")->toPlainText(), request().reportText);
+    component<QPushButton>(dialog, "btnDetails")->click();
+    EXPECT_FALSE(component<QPlainTextEdit>(dialog, "txtDetails")->isHidden());
+    EXPECT_EQ(component<QPlainTextEdit>(dialog, "txtDetails")->toPlainText(), request().reportText);
 
     CrashDialogRequest unchecked = request();
     unchecked.options.sendReportChecked = false;
@@ -57,8 +50,8 @@ TEST(CrashDialog, AnAlreadyReportedErrorCannotBeSentAgain)
     duplicate.canSend = false;
     duplicate.canAttachScreenshot = false;
     CrashDialog dialog(duplicate);
-    EXPECT_FALSE(child<QCheckBox>(dialog, "chkSendErrorReport")->isEnabled());
-    child<QCheckBox>(dialog, "chkSendErrorReport")->setChecked(true);
+    EXPECT_FALSE(component<QCheckBox>(dialog, "chkSendErrorReport")->isEnabled());
+    component<QCheckBox>(dialog, "chkSendErrorReport")->setChecked(true);
     EXPECT_FALSE(dialog.answer().send);
     EXPECT_FALSE(dialog.answer().attachScreenshot);
 }
@@ -68,9 +61,9 @@ TEST(CrashDialog, TerminateAndTheStepsToReproduce)
     CrashDialogRequest second = request();
     second.showTerminate = true;
     CrashDialog dialog(second);
-    EXPECT_FALSE(child<QPushButton>(dialog, "btnTerminate")->isHidden());
-    child<QPlainTextEdit>(dialog, "edtReproduce")->setPlainText(QStringLiteral("Typed 12x in Amount."));
-    child<QPushButton>(dialog, "btnTerminate")->click();
+    EXPECT_FALSE(component<QPushButton>(dialog, "btnTerminate")->isHidden());
+    component<QPlainTextEdit>(dialog, "edtReproduce")->setPlainText(QStringLiteral("Typed 12x in Amount."));
+    component<QPushButton>(dialog, "btnTerminate")->click();
     const CrashDialogAnswer answer = dialog.answer();
     EXPECT_TRUE(answer.terminate);
     EXPECT_TRUE(answer.send);

@@ -2,7 +2,7 @@
 #include "platform/crash/ReportArchive.h"
 #include "platform/system/Exceptions.h"
 
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/LoopbackServers.h"
 #include "support/QtPrinters.h"
 

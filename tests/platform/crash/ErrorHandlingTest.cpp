@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/QtPrinters.h"
 
 #include <stdexcept>

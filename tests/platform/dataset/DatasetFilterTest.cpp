@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
+        const QString text = caseBlindText(40);
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE statustypes (uniquekey VARCHAR(22) PRIMARY KEY, code %1, name %1, "
                            "defaultstatus SMALLINT)").arg(text),

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
+        const QString text = caseBlindText(40);
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno %1 NOT NULL, "
                            "name %1, status %1, amount NUMERIC(19,4), receivedate TIMESTAMP, notes TEXT, "

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
+        const QString text = caseBlindText(40);
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, lname %1, fname %1, "
                            "processtypefkey %1)").arg(text),

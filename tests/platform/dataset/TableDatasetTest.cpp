@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
+        const QString text = caseBlindText(40);
         execRaw(QStringLiteral("EMPMAST"), {
             QStringLiteral("CREATE TABLE empmast (uniquekey VARCHAR(22) PRIMARY KEY, perno %1, name %1)").arg(text),
             QStringLiteral("INSERT INTO empmast VALUES ('E1', 'P20', 'Baker')"),

@@ -22,8 +22,6 @@ protected:
             values << query.value(0).toString();
         return values;
     }
-
-    QString caseBlindTextType() const { return isPostgres() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNOCASE"); }
 };
 
 // Creating schemas and tables, and running scripts, is the owner's use of a connection (the
@@ -50,11 +48,14 @@ TEST_P(SqlConnectionTest, OpensItsOwnSuiteDatabase)
 
 TEST_P(SqlConnectionTest, CrossDatabaseJoinAndCaseBlindText)
 {
-    execRaw(QStringLiteral("CFG"), {QStringLiteral("CREATE TABLE cfgagncy (agencyid VARCHAR(10) PRIMARY KEY, name %1)").arg(caseBlindTextType()),
-                                    QStringLiteral("INSERT INTO cfgagncy VALUES ('A1', 'Smith County')")});
-    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TABLE documents (docno VARCHAR(10), agencyid VARCHAR(10), plaintiff %1)").arg(caseBlindTextType()),
-                                      QStringLiteral("INSERT INTO documents VALUES ('D1', 'A1', 'Smith')"),
-                                      QStringLiteral("INSERT INTO documents VALUES ('D2', 'A1', 'Jones')")});
+    execRaw(QStringLiteral("CFG"),
+            {QStringLiteral("CREATE TABLE cfgagncy (agencyid VARCHAR(10) PRIMARY KEY, name %1)").arg(caseBlindText()),
+             QStringLiteral("INSERT INTO cfgagncy VALUES ('A1', 'Smith County')")});
+    execRaw(QStringLiteral("TAMOR"),
+            {QStringLiteral("CREATE TABLE documents (docno VARCHAR(10), agencyid VARCHAR(10), plaintiff %1)")
+                 .arg(caseBlindText()),
+             QStringLiteral("INSERT INTO documents VALUES ('D1', 'A1', 'Smith')"),
+             QStringLiteral("INSERT INTO documents VALUES ('D2', 'A1', 'Jones')")});
     auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     const QString join = QStringLiteral(
         "SELECT d.docno || ' ' || a.name FROM tamor.documents d JOIN cfg.cfgagncy a ON a.agencyid = d.agencyid "

@@ -12,6 +12,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/RecordViewDialog.h"
 #include "support/DatabaseTest.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QString text = isPostgres() ? QStringLiteral("citext") : QStringLiteral("VARCHAR(40) COLLATE UNOCASE");
+        const QString text = caseBlindText(40);
         execRaw(QStringLiteral("TAMOR"), {
             QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, name %1, status %1, "
                            "receivedate TIMESTAMP, amount NUMERIC(19,4))").arg(text),
@@ -262,7 +263,8 @@ TEST_P(BoundControlsTest, RecordViewDialogPostsOrCancelsTheRecord)
     EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("Ward"));
 
     RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name"}, &form);
-    dialog.setConfirmCancel([] { return true; });
+    MessageBoxRecorder questions(MessageBoxes::Kind::Question);
+    questions.answer = true;
     dialog.createControls();
     auto *name = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("name")));
     name->selectAll();

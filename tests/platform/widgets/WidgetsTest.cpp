@@ -15,6 +15,7 @@
 #include "platform/widgets/DbSpinEdit.h"
 #include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/RecordViewDialog.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -524,22 +525,17 @@ TEST_F(RecordViewTest, TheFieldListChoosesEditorsCaptionsAndFlags)
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)
 {
     RecordViewDialog dialog(record(), {"Name"}, nullptr);
-    int asked = 0;
-    bool answer = false;
-    dialog.setConfirmCancel([&] {
-        ++asked;
-        return answer;
-    });
+    MessageBoxRecorder questions(MessageBoxes::Kind::Question);
     dialog.createControls();
     dialog.show();
 
     modified = true;
     dialog.close(); // declined: stays open, nothing cancelled
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(questions.messages, QStringList({"Cancel changes to this record?"}));
     EXPECT_EQ(cancels, 0);
     EXPECT_TRUE(dialog.isVisible());
 
-    answer = true;
+    questions.answer = true;
     dialog.close();
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(dialog.isVisible());

@@ -16,8 +16,10 @@
 #include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/RecordViewDialog.h"
 #include "suite/SuiteSchema.h"
+#include "support/KeyInput.h"
 #include "support/DatabaseTest.h"
-#include "support/ErrorBoxRecorder.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/Components.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,28 +33,10 @@
 
 namespace {
 
-void key(QWidget *widget, int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                         : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
-                                       : int(c.unicode());
-        key(widget, code, QString(c));
-    }
-}
-
 // Tab from the focused control, as a user leaves it.
 void tab()
 {
-    key(QApplication::focusWidget(), Qt::Key_Tab);
+    sendKey(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
 struct Declared
@@ -186,7 +170,7 @@ protected:
     {
         window->show();
         QApplication::setActiveWindow(window.get());
-        window->findChild<QLineEdit *>(QStringLiteral("first"))->setFocus(Qt::OtherFocusReason);
+        component<QLineEdit>(*window, "first")->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
     }
 
@@ -244,11 +228,11 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
     ErrorBoxRecorder errors;
 
     receiveDate->setFocus(Qt::TabFocusReason);
-    type(receiveDate, QStringLiteral("1/31/2015"));
+    typeKeys(receiveDate, QStringLiteral("1/31/2015"));
     tab();
     // A date typed into a plain edit bound to a date field is stored as a date, or refused.
     EXPECT_EQ(QApplication::focusWidget(), issueDate);
-    type(issueDate, QStringLiteral("2/1/15"));
+    typeKeys(issueDate, QStringLiteral("2/1/15"));
     tab();
     receipts.post();
 
@@ -271,7 +255,7 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
 
     EXPECT_EQ(errors.messages, QStringList());
     issueDate->setFocus(Qt::TabFocusReason);
-    type(issueDate, QStringLiteral("next week"));
+    typeKeys(issueDate, QStringLiteral("next week"));
     tab();
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("next week"))) << errors.messages.first().toStdString();
@@ -288,18 +272,18 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
         bool refused;
     };
     const auto selectAllAndType = [](const char *text) {
-        return [text](DbEdit *edit) { type(edit, QString::fromLatin1(text)); };
+        return [text](DbEdit *edit) { typeKeys(edit, QString::fromLatin1(text)); };
     };
     const auto paste = [](const char *text) {
         return [text](DbEdit *edit) {
             QApplication::clipboard()->setText(QString::fromLatin1(text));
-            key(edit, Qt::Key_V, {}, Qt::ControlModifier);
+            sendKey(edit, Qt::Key_V, {}, Qt::ControlModifier);
         };
     };
     const QList<Case> cases = {
         {"select all and type", selectAllAndType("25"), "25", false},
-        {"type at the end", [](DbEdit *edit) { key(edit, Qt::Key_End); type(edit, QStringLiteral("7")); }, "1234.57", false},
-        {"backspace", [](DbEdit *edit) { key(edit, Qt::Key_End); key(edit, Qt::Key_Backspace); }, "1234", false},
+        {"type at the end", [](DbEdit *edit) { sendKey(edit, Qt::Key_End); typeKeys(edit, QStringLiteral("7")); }, "1234.57", false},
+        {"backspace", [](DbEdit *edit) { sendKey(edit, Qt::Key_End); sendKey(edit, Qt::Key_Backspace); }, "1234", false},
         {"paste grouped", paste("1,234.50"), "1234.5", false},
         {"paste with a dollar sign", paste("$12"), "12", false},
         {"text that is no amount", selectAllAndType("abc"), "1234.5", true},
@@ -429,10 +413,10 @@ TEST_P(RecordFieldsTest, TheExpenseDialogIsBuiltFromTheRealFields)
     EXPECT_EQ(order, (QStringList{"ExpDate", "Type", "PayableTo", "Amount", "CheckNo"}));
 
     // Choosing from the list and typing a date write the row.
-    key(fee, Qt::Key_Down);
+    sendKey(fee, Qt::Key_Down);
     EXPECT_EQ(fee->currentText(), QStringLiteral("STORAGE"));
     date->selectAll();
-    type(date, QStringLiteral("3/4/2015"));
+    typeKeys(date, QStringLiteral("3/4/2015"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(scalar(QStringLiteral("SELECT type FROM levyexp WHERE uniquekey = 'E1'")).toString(), QStringLiteral("STORAGE"));
@@ -468,7 +452,7 @@ TEST_P(RecordFieldsTest, EveryBoundControlSaysWhenItIsLeftAfterItsValueIsIn)
     showWindow();
 
     cost->setFocus(Qt::TabFocusReason);
-    type(cost, QStringLiteral("25"));
+    typeKeys(cost, QStringLiteral("25"));
     for (int i = 0; i < 6; ++i)
         tab(); // the changed amount, then five controls left unchanged
     EXPECT_EQ(exits, (QStringList{"ServiceCost", "ReceiveDate", "ReceiveTime", "Clerk", "PaymentType", "Comments"}));

@@ -1,4 +1,4 @@
-#include "framework/search/KvFilterLists.h"
+#include "framework/search/FilterLists.h"
 
 #include "platform/dataset/Dataset.h"
 #include "platform/sql/SqlConnection.h"

@@ -1,4 +1,4 @@
-#include "framework/reference/KvDataSetLink.h"
+#include "framework/reference/DataSetLink.h"
 
 #include "framework/config/TollvikCfg.h"
 #include "framework/data/KvMSAccess.h"

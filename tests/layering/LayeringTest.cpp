@@ -1,0 +1,129 @@
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The folders a folder's code must not include, lowest layer first. suite/ builds on the
+// platform, so the platform must not reach it either.
+struct LayerRule
+{
+    const char *folder;
+    QStringList forbidden;
+};
+
+const QList<LayerRule> &layerRules()
+{
+    static const QList<LayerRule> rules = {
+        {"platform", {"framework", "courtprocess", "attachments", "suite"}},
+        {"framework", {"courtprocess", "attachments"}},
+        {"attachments", {"courtprocess"}},
+    };
+    return rules;
+}
+
+// The top folder an include names: "framework/data/x.h" -> "framework"; a relative include is
+// resolved against the including file's folder ("../../framework/x.h" -> "framework").
+QString includedTopFolder(const QString &root, const QString &includingFile, const QString &included)
+{
+    const QString top = included.section(QLatin1Char('/'), 0, 0);
+    if (QFileInfo(QDir(root).filePath(top)).isDir() && !included.startsWith(QLatin1String("..")))
+        return top;
+    const QString resolved = QDir::cleanPath(QFileInfo(includingFile).dir().filePath(included));
+    const QString relative = QDir(root).relativeFilePath(resolved);
+    if (relative.startsWith(QLatin1String("..")))
+        return {};
+    return relative.section(QLatin1Char('/'), 0, 0);
+}
+
+// Every quoted include of the sources and every custom-widget header of the forms.
+QStringList includesOf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    static const QRegularExpression includeLine(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                                QRegularExpression::MultilineOption);
+    static const QRegularExpression uiHeader(QStringLiteral(R"(<header>([^<]+)</header>)"));
+    const QRegularExpression &pattern = file.endsWith(QLatin1String(".ui")) ? uiHeader : includeLine;
+    QStringList result;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        result << it.next().captured(1).trimmed();
+    return result;
+}
+
+// "file: include" for every include below root that reaches a folder its layer must not.
+QStringList layeringViolations(const QString &root)
+{
+    QStringList violations;
+    for (const LayerRule &rule : layerRules()) {
+        const QString folder = QDir(root).filePath(QString::fromLatin1(rule.folder));
+        QDirIterator it(folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.ui")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            for (const QString &included : includesOf(file)) {
+                if (rule.forbidden.contains(includedTopFolder(root, file, included)))
+                    violations << QDir(root).relativeFilePath(file) + QStringLiteral(": ") + included;
+            }
+        }
+    }
+    return violations;
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(LayeringTest, NoFolderIncludesAHigherLayer)
+{
+    const QString root = QStringLiteral(TAMORIX_SOURCE_DIR);
+    ASSERT_TRUE(QFileInfo(QDir(root).filePath(QStringLiteral("platform"))).isDir()) << root.toStdString();
+    EXPECT_EQ(layeringViolations(root), QStringList());
+}
+
+// The check itself, on a small tree: each planted include must be found, allowed ones not.
+TEST(LayeringTest, FindsEveryKindOfUpwardInclude)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+        bool violation;
+    } cases[] = {
+        {"platform/sql/A.cpp", "#include \"framework/data/X.h\"\n", true},
+        {"platform/sql/B.h", "  #  include \"suite/SuiteSchema.h\"\n", true},
+        {"platform/sql/C.cpp", "#include \"../../courtprocess/main/Y.h\"\n", true},
+        {"platform/widgets/D.ui", "<customwidget><header>attachments/frame/Z.h</header></customwidget>", true},
+        {"framework/app/E.cpp", "#include \"courtprocess/data/dmTamor.h\"\n", true},
+        {"framework/app/F.cpp", "#include \"attachments/store/S.h\"\n", true},
+        {"attachments/store/G.cpp", "#include \"courtprocess/main/M.h\"\n", true},
+        {"platform/sql/H.cpp", "#include \"platform/dataset/Dataset.h\"\n#include <QString>\n#include \"H.h\"\n",
+         false},
+        {"framework/app/I.cpp", "#include \"platform/sql/Sql.h\"\n#include \"suite/SuiteSchema.h\"\n", false},
+        {"attachments/store/J.cpp", "#include \"framework/data/X.h\"\n", false},
+        {"courtprocess/main/K.cpp", "#include \"attachments/store/S.h\"\n", false},
+        {"platform/sql/L.cpp", "// #include \"framework/data/X.h\" in a comment line is no include\n", false},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        for (const char *top : {"platform", "framework", "attachments", "courtprocess", "suite"})
+            QDir(root.path()).mkpath(QString::fromLatin1(top));
+        writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
+        EXPECT_EQ(layeringViolations(root.path()).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
+    }
+}
+
+} // namespace
