@@ -36,9 +36,19 @@ struct ColumnInfo
 
 int declaredSize(const QString &declared)
 {
-    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
-    const QRegularExpressionMatch match = size.match(declared);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    const auto isBlank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype open = declared.indexOf(u'('); open >= 0; open = declared.indexOf(u'(', open + 1)) {
+        qsizetype from = open + 1;
+        while (from < declared.size() && isBlank(declared.at(from)))
+            ++from;
+        qsizetype end = from;
+        while (end < declared.size() && isDigit(declared.at(end)))
+            ++end;
+        if (end > from)
+            return QStringView(declared).mid(from, end - from).toInt();
+    }
+    return 0;
 }
 
 // SQLite's declared column type, read as the schema scripts write it.
@@ -208,6 +218,11 @@ QString baseName(const QString &table)
 
 QVariant readValue(const QVariant &value, const Field &field)
 {
+    // Most values read are text for a text field: looked at in place, copied only when trimmed.
+    if (field.dataType() == DataType::String && value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return text.endsWith(u' ') ? QVariant(DataValues::trimRight(text)) : value;
+    }
     QVariant result = DataValues::coerce(value, field.dataType());
     if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
         const QString text = result.toString();

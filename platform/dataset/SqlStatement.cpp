@@ -182,6 +182,7 @@ void SqlStatement::setText(const QString &text)
 
 void SqlStatement::reparse()
 {
+    m_template.reset();
     QList<Parameter> parameters;
     for (const Token &token : tokenize(text())) {
         if (token.kind == Token::Param && !findIn(parameters, token.name)) {
@@ -293,6 +294,7 @@ Parameter &SqlStatement::parameter(int index)
 
 void SqlStatement::setMacro(const QString &name, const QString &value)
 {
+    m_template.reset();
     for (Macro &macro : m_macros) {
         if (macro.name.compare(name, Qt::CaseInsensitive) == 0) {
             macro.value = value;
@@ -325,32 +327,48 @@ QString SqlStatement::substitutedText() const
     return result;
 }
 
-SqlStatement::Rendered SqlStatement::renderText(const QString &sql, const QList<Parameter> &extra) const
+const SqlStatement::Template &SqlStatement::renderTemplate() const
 {
-    Rendered rendered;
-    rendered.sql.reserve(sql.size());
+    if (m_template)
+        return *m_template;
+    const QString sql = substitutedText();
+    Template made;
+    made.sql.reserve(sql.size());
     for (const Token &token : tokenize(sql)) {
         if (token.kind == Token::Comment) {
-            rendered.sql += u' ';
+            made.sql += u' ';
         } else if (token.kind == Token::Param) {
-            const Parameter *parameter = findIn(m_parameters, token.name);
-            if (!parameter)
-                parameter = findIn(extra, token.name);
-            if (!parameter)
-                throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(token.name));
-            rendered.sql += u'?';
-            rendered.values.append(parameter->sqlValue());
+            made.sql += u'?';
+            made.parameterNames.append(token.name);
         } else {
-            rendered.sql += QStringView(sql).mid(token.start, token.length);
+            made.sql += QStringView(sql).mid(token.start, token.length);
         }
     }
-    rendered.sql = stripTrailingSemicolon(rendered.sql);
+    made.sql = stripTrailingSemicolon(made.sql);
+    m_template = std::move(made);
+    return *m_template;
+}
+
+SqlStatement::Rendered SqlStatement::renderText(const QList<Parameter> &extra) const
+{
+    const Template &made = renderTemplate();
+    Rendered rendered;
+    rendered.sql = made.sql;
+    rendered.values.reserve(made.parameterNames.size());
+    for (const QString &name : made.parameterNames) {
+        const Parameter *parameter = findIn(m_parameters, name);
+        if (!parameter)
+            parameter = findIn(extra, name);
+        if (!parameter)
+            throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        rendered.values.append(parameter->sqlValue());
+    }
     return rendered;
 }
 
 SqlStatement::Rendered SqlStatement::render(const SqlDialect &dialect, const QList<Parameter> &extra) const
 {
-    Rendered rendered = renderText(substitutedText(), extra);
+    Rendered rendered = renderText(extra);
     if (m_rowLimit > 0)
         rendered.sql += dialect.rowLimitClause(m_rowLimit);
     return rendered;
@@ -358,5 +376,5 @@ SqlStatement::Rendered SqlStatement::render(const SqlDialect &dialect, const QLi
 
 SqlStatement::Rendered SqlStatement::renderWithoutLimit(const QList<Parameter> &extra) const
 {
-    return renderText(substitutedText(), extra);
+    return renderText(extra);
 }

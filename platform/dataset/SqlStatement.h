@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 class SqlDialect;
 
 // A dataset's SQL, held as a list of lines as the forms edit it: the line after "WHERE", the
@@ -77,12 +79,22 @@ public:
     Rendered renderWithoutLimit(const QList<Parameter> &extra = {}) const;
 
 private:
+    // The driver's text with "?" in place of each parameter, and the parameters' names in order.
+    struct Template
+    {
+        QString sql;
+        QStringList parameterNames;
+    };
+
     void reparse();
     QString substitutedText() const;
-    Rendered renderText(const QString &text, const QList<Parameter> &extra) const;
+    const Template &renderTemplate() const;
+    Rendered renderText(const QList<Parameter> &extra) const;
 
     QStringList m_lines;
     QList<Parameter> m_parameters;
     QList<Macro> m_macros;
     int m_rowLimit = 0;
+    // Depends only on the lines and the macros: made again after either changes.
+    mutable std::optional<Template> m_template;
 };

@@ -328,7 +328,7 @@ QString SqlConnection::prepareForStatement(const QString &sql)
         return sql;
     QStringList needed;
     QStringList notDatabases; // table aliases: the data folder is asked once per statement
-    const QString text = rewriteQualifiers(sql, [&](const QString &qualifier, const QString &member) {
+    const auto qualify = [&](const QString &qualifier, const QString &member) {
         const QString name = qualifier.toLower();
         // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
         // table of the same name, not the database, and stays as written.
@@ -341,7 +341,30 @@ QString SqlConnection::prepareForStatement(const QString &sql)
         else
             notDatabases << name;
         return qualifier;
-    });
+    };
+    QString text;
+    const auto cached = m_rewrites.constFind(sql);
+    bool same = cached != m_rewrites.cend();
+    for (qsizetype k = 0; same && k < cached->asked.size(); ++k)
+        same = qualify(cached->asked.at(k).first, cached->asked.at(k).second) == cached->answers.at(k);
+    if (same) {
+        text = cached->text;
+    } else {
+        needed.clear();
+        notDatabases.clear();
+        Rewrite made;
+        made.text = rewriteQualifiers(sql, [&](const QString &qualifier, const QString &member) {
+            const QString answer = qualify(qualifier, member);
+            made.asked.append({qualifier, member});
+            made.answers.append(answer);
+            return answer;
+        });
+        constexpr qsizetype kKeptRewrites = 256;
+        if (m_rewrites.size() >= kKeptRewrites)
+            m_rewrites.clear();
+        text = made.text;
+        m_rewrites.insert(sql, std::move(made));
+    }
     for (const QString &name : std::as_const(needed)) {
         if (m_attached.contains(name)) {
             m_attached.move(m_attached.indexOf(name), m_attached.size() - 1);

@@ -3,6 +3,7 @@
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/SqlDialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSet>
@@ -102,6 +103,15 @@ private:
     QString m_name;
     QStringList m_attached; // least recently used first
     QSet<QString> m_ownTables; // lower-case tables and views of the own SQLite database, as last read
+    // Statement texts as last rewritten for SQLite: each qualifier asked about (with its member),
+    // the answer, and the text that came out. Reused while the same questions get the same answers.
+    struct Rewrite
+    {
+        QList<std::pair<QString, QString>> asked;
+        QStringList answers;
+        QString text;
+    };
+    QHash<QString, Rewrite> m_rewrites;
     bool m_inTransaction = false;
     std::vector<std::pair<QByteArray, std::shared_ptr<SqlConnectionExtension>>> m_extensions;
 };

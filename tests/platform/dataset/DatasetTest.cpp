@@ -66,6 +66,11 @@ TEST_P(DatasetTest, OpensTypedFieldsAndTrimsText)
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("receivedate")).asDateTime(), QDateTime(QDate(2015, 3, 5), QTime(14, 30)));
     EXPECT_TRUE(dataset.fieldByName(QStringLiteral("enabled")).asBoolean());
     EXPECT_TRUE(dataset.fieldByName(QStringLiteral("notes")).isNull());
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("uniquekey")).size(), 22);
+    if (!isPostgres()) {
+        EXPECT_EQ(dataset.fieldByName(QStringLiteral("name")).size(), 40);
+        EXPECT_EQ(dataset.fieldByName(QStringLiteral("notes")).size(), 0);
+    }
     EXPECT_EQ(dataset.findField(QStringLiteral("nosuch")), nullptr);
     EXPECT_THROW(dataset.fieldByName(QStringLiteral("nosuch")), EDatabaseError);
     dataset.next();

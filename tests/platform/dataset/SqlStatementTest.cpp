@@ -82,6 +82,23 @@ TEST(SqlStatement, MacrosAreSubstitutedAsRawText)
     EXPECT_EQ(statement.macro(QStringLiteral("Filters")), "AND name LIKE 'A&B%'");
 }
 
+TEST(SqlStatement, RenderingAgainFollowsNewTextAndValues)
+{
+    SqlStatement statement(QStringLiteral("SELECT * FROM T\nWHERE\n  a = :A\nORDER BY a"));
+    statement.parameter(QStringLiteral("A")).setValue(1);
+    statement.setRowLimit(5);
+    EXPECT_EQ(statement.render(LimitDialect()).values, QVariantList{1});
+    statement.parameter(QStringLiteral("A")).setValue(2);
+    EXPECT_EQ(statement.render(LimitDialect()).values, QVariantList{2});
+    ASSERT_TRUE(statement.replaceWhereLine(QStringLiteral("  b = :B AND a = :A")));
+    statement.parameter(QStringLiteral("B")).setValue(3);
+    const SqlStatement::Rendered rendered = statement.render(LimitDialect());
+    EXPECT_EQ(rendered.values, (QVariantList{3, 2}));
+    EXPECT_EQ(statement.renderWithoutLimit().sql, "SELECT * FROM T\nWHERE\n  b = ? AND a = ?\nORDER BY a");
+    EXPECT_TRUE(rendered.sql.startsWith(statement.renderWithoutLimit().sql));
+    EXPECT_NE(rendered.sql, statement.renderWithoutLimit().sql);
+}
+
 TEST(SqlStatement, WhereLineIsTheLineAfterABareWhere)
 {
     SqlStatement statement(QStringLiteral("SELECT *\nFROM RECEIPTS\nwhere\n  1 = 1\nORDER BY NAME"));

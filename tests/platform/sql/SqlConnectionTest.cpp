@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QDateTime>
+#include <QFile>
 #include <sqlite3.h>
 
 class SqlConnectionTest : public DatabaseTest
@@ -112,6 +113,26 @@ TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
         QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM TAMOR.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_EQ(text, QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM main.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_TRUE(connection->attachedDatabases().isEmpty());
+}
+
+// The same text prepared again follows what changed in between: a table created in the own
+// database, a database file put in the data folder.
+TEST_P(SqlConnectionTest, PreparingTheSameTextAgainFollowsNewTablesAndDatabases)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "schemas are real qualifiers";
+    auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    const QString sql = QStringLiteral("SELECT tamor.later.v, x.w FROM tamor.later, x.t");
+    EXPECT_EQ(connection->prepareForStatement(sql), sql);
+    EXPECT_EQ(connection->prepareForStatement(sql), sql);
+    EXPECT_TRUE(connection->attachedDatabases().isEmpty());
+
+    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TABLE later (v INTEGER)")});
+    QFile file(connection->settings().dataFolder + QStringLiteral("/x.db"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(connection->prepareForStatement(sql), QStringLiteral("SELECT main.later.v, x.w FROM main.later, x.t"));
+    EXPECT_EQ(connection->attachedDatabases(), QStringList{QStringLiteral("x")});
 }
 
 // A table named like its database: "empmast.perno" and "mni.*" qualify by the table, while
