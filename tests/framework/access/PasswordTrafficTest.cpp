@@ -11,11 +11,14 @@ namespace {
 
 // A session of its own on another thread: holds the write lock on the password tables, so the
 // module's next statement that writes them waits, reads what pg_stat_activity shows of the
-// other sessions meanwhile, and lets go once one of them waits (or after 30 s).
+// other sessions meanwhile, and lets go once the statement calling the given routine waits (or
+// after 30 s). Waiting for that very statement, not any, keeps a write from another of the
+// module's sessions from ending the watch before the routine's statement is seen.
 class ActivityWatcher
 {
 public:
-    ActivityWatcher(const TestPgServer &server, const QString &database)
+    ActivityWatcher(const TestPgServer &server, const QString &database, const QString &routine)
+        : m_routine(routine)
     {
         std::promise<QString> holding;
         m_holding = holding.get_future();
@@ -34,7 +37,7 @@ public:
     }
     // After finish().
     const QStringList &statementsSeen() const { return m_seen; }
-    bool sawAWaitingStatement() const { return m_sawWaiting; }
+    bool sawTheRoutineWait() const { return m_sawWaiting; }
 
 private:
     void watch(const TestPgServer &server, const QString &database, std::promise<QString> &holding)
@@ -74,11 +77,14 @@ private:
             while (query.next()) {
                 if (!m_seen.contains(query.value(0).toString()))
                     m_seen << query.value(0).toString();
-                m_sawWaiting = m_sawWaiting || query.value(1).toString() == QLatin1String("Lock");
+                m_sawWaiting = m_sawWaiting
+                               || (query.value(1).toString() == QLatin1String("Lock")
+                                   && query.value(0).toString().contains(m_routine, Qt::CaseInsensitive));
             }
         }
     }
 
+    const QString m_routine;
     std::thread m_thread;
     std::future<QString> m_holding;
     QStringList m_seen;
@@ -91,16 +97,17 @@ private:
 class PasswordTrafficTest : public AccessSuiteTest
 {
 protected:
-    // Runs the call while a watcher holds the password tables; returns what the watcher saw.
-    QStringList watched(const std::function<void()> &call)
+    // Runs the call while a watcher holds the password tables until the statement calling the
+    // routine waits; returns what the watcher saw.
+    QStringList watched(const char *routine, const std::function<void()> &call)
     {
-        ActivityWatcher watcher(pgServer(), pgDatabaseName());
+        ActivityWatcher watcher(pgServer(), pgDatabaseName(), QLatin1String(routine));
         const QString error = watcher.waitUntilHolding();
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         call();
         watcher.finish();
-        EXPECT_TRUE(watcher.sawAWaitingStatement())
-            << "the call never waited for the watcher's lock; seen:\n"
+        EXPECT_TRUE(watcher.sawTheRoutineWait())
+            << "the statement calling " << routine << " never waited for the watcher's lock; seen:\n"
             << QStringList(watcher.statementsSeen()).join(QLatin1Char('\n')).toStdString();
         return watcher.statementsSeen();
     }
@@ -122,18 +129,18 @@ TEST_P(PasswordTrafficTest, PasswordsNeverShowInTheServersActivityView)
 
     loginAnswers = {{true, QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")}};
     QString user;
-    const QStringList login = watched([&] { user = access.Login(QStringLiteral("Tamor Process"), true); });
+    const QStringList login = watched("kvsp_login", [&] { user = access.Login(QStringLiteral("Tamor Process"), true); });
     EXPECT_EQ(user, QStringLiteral("CLERK"));
     expectNoneContains(login, QStringLiteral("TAMOR2024"), "kvsp_login");
 
     bool valid = true;
-    const QStringList check = watched([&] { valid = access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("ZQXWRONG1")); });
+    const QStringList check = watched("fnkv_checkpassword", [&] { valid = access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("ZQXWRONG1")); });
     EXPECT_FALSE(valid);
     expectNoneContains(check, QStringLiteral("ZQXWRONG1"), "fnkv_checkpassword");
 
     QString message;
     bool changed = false;
-    const QStringList change = watched([&] { changed = access.UpdateUserPassword(QStringLiteral("CLERK"), QStringLiteral("ZQXNEWPW1"), message); });
+    const QStringList change = watched("fnkv_encryptpassword", [&] { changed = access.UpdateUserPassword(QStringLiteral("CLERK"), QStringLiteral("ZQXNEWPW1"), message); });
     EXPECT_TRUE(changed) << message.toStdString();
     expectNoneContains(change, QStringLiteral("ZQXNEWPW1"), "fnkv_encryptpassword");
     EXPECT_TRUE(access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("ZQXNEWPW1")));
