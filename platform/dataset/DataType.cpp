@@ -260,21 +260,41 @@ int digitsAt(const QString &s, int from, int count)
     return value;
 }
 
-// The canonical forms without the cost of a format parser: "yyyy-MM-dd" and
-// "yyyy-MM-dd HH:mm:ss" (or with "T").
-QDateTime parseCanonical(const QString &s)
+// The date and time of the canonical forms, read without the cost of a format parser:
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (or with "T"). False when the text is neither or
+// names no valid date or time of day.
+bool canonicalParts(const QString &s, QDate &date, QTime &time)
 {
     if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
-        return QDateTime();
-    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    if (!date.isValid())
-        return QDateTime();
-    if (s.size() == 10)
-        return date.startOfDay();
+        return false;
+    const int year = digitsAt(s, 0, 4);
+    const int month = digitsAt(s, 5, 2);
+    const int day = digitsAt(s, 8, 2);
+    if (year < 0 || !QDate::isValid(year, month, day))
+        return false;
+    date = QDate(year, month, day);
+    if (s.size() == 10) {
+        time = QTime(0, 0);
+        return true;
+    }
     if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return false;
+    const int hour = digitsAt(s, 11, 2);
+    const int minute = digitsAt(s, 14, 2);
+    const int second = digitsAt(s, 17, 2);
+    if (!QTime::isValid(hour, minute, second))
+        return false;
+    time = QTime(hour, minute, second);
+    return true;
+}
+
+QDateTime parseCanonical(const QString &s)
+{
+    QDate date;
+    QTime time;
+    if (!canonicalParts(s, date, time))
         return QDateTime();
-    const QTime time(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    return s.size() == 10 ? date.startOfDay() : QDateTime(date, time);
 }
 
 } // namespace
@@ -298,6 +318,18 @@ QDateTime parseDateTime(const QString &text)
     if (date.isValid())
         return date.startOfDay();
     return QDateTime();
+}
+
+bool isCanonicalDateTime(const QString &text)
+{
+    QDate date;
+    QTime time;
+    return canonicalParts(text, date, time);
+}
+
+QDateTime canonicalToDateTime(const QString &text)
+{
+    return parseCanonical(text);
 }
 
 QString trimRight(const QString &text)

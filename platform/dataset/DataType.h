@@ -25,6 +25,11 @@ DataType typeOf(QMetaType metaType);
 QString canonicalDateTime(const QDateTime &value);
 // Reads the canonical form, a date alone, or ISO 8601 with "T"; invalid when none fits.
 QDateTime parseDateTime(const QString &text);
+// Whether text is exactly the canonical form or a date alone, naming a date and a time of day
+// that exist, and that text as a local date-time (invalid where the local clock skipped that
+// time, as the PostgreSQL driver reads such a timestamp).
+bool isCanonicalDateTime(const QString &text);
+QDateTime canonicalToDateTime(const QString &text);
 QString trimRight(const QString &text);
 QString typeName(DataType type);
 

@@ -223,6 +223,11 @@ QVariant readValue(const QVariant &value, const Field &field)
         const QString &text = *static_cast<const QString *>(value.constData());
         return text.endsWith(u' ') ? QVariant(DataValues::trimRight(text)) : value;
     }
+    // A local date-time costs the C library's time-zone arithmetic: one in the canonical text
+    // is kept as read, and made when first asked for (Dataset::storedValue).
+    if (field.dataType() == DataType::DateTime && value.typeId() == QMetaType::QString
+        && DataValues::isCanonicalDateTime(*static_cast<const QString *>(value.constData())))
+        return value;
     QVariant result = DataValues::coerce(value, field.dataType());
     if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
         const QString text = result.toString();
@@ -308,16 +313,34 @@ Field &Dataset::fieldByName(const QString &name) const
 
 QVariant Dataset::currentValue(int fieldIndex) const
 {
-    if (m_current < 0 || fieldIndex < 0)
+    if (m_current < 0)
         return QVariant();
-    return m_rows[size_t(m_current)].values.value(fieldIndex);
+    return storedValue(m_rows[size_t(m_current)], fieldIndex);
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= recordCount())
         return QVariant();
-    return m_rows[size_t(row)].values.value(fieldIndex);
+    return storedValue(m_rows[size_t(row)], fieldIndex);
+}
+
+QVariant Dataset::storedValue(Row &row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= row.values.size())
+        return QVariant();
+    const QVariant &stored = std::as_const(row.values)[fieldIndex];
+    if (stored.typeId() != QMetaType::QString || m_fieldList.at(fieldIndex)->dataType() != DataType::DateTime)
+        return stored;
+    // Kept as read (readValue).
+    row.values[fieldIndex] = DataValues::canonicalToDateTime(*static_cast<const QString *>(stored.constData()));
+    return std::as_const(row.values)[fieldIndex];
+}
+
+void Dataset::convertStoredValues(Row &row) const
+{
+    for (int i = 0; i < row.values.size(); ++i)
+        storedValue(row, i);
 }
 
 QVariant Dataset::oldValue(int fieldIndex) const
@@ -793,6 +816,7 @@ void Dataset::internalEdit()
 {
     if (m_refreshBeforeEdit)
         refreshRecord();
+    convertStoredValues(m_rows[size_t(m_current)]);
     m_oldValues = m_rows[size_t(m_current)].values;
     m_modified.fill(false, fieldCount());
 }

@@ -259,6 +259,9 @@ private:
     };
 
     void checkWritable() const;
+    // A row's value as callers see it: a date-time kept as text when read is made now (once).
+    QVariant storedValue(Row &row, int fieldIndex) const;
+    void convertStoredValues(Row &row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
     void applyFilterChange();
@@ -304,7 +307,8 @@ private:
     QList<Field *> m_fieldList;
 
     State m_state = State::Inactive;
-    std::vector<Row> m_rows;
+    // Mutable: reading a date-time kept as text converts it in place.
+    mutable std::vector<Row> m_rows;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
