@@ -412,6 +412,13 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
     QSqlQuery query = secretValues ? connection.secretValuesQuery() : QSqlQuery(connection.database());
     query.setForwardOnly(forwardOnly);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Without values to bind the text goes to the engine as it is: preparing first costs the
+    // driver a scan of the text for placeholders (and PostgreSQL two more round trips).
+    if (statement.values.isEmpty() && !secretValues) {
+        if (!query.exec(text))
+            throw EDatabaseError(serverText(query.lastError()));
+        return query;
+    }
     if (!query.prepare(text))
         throw EDatabaseError(serverText(query.lastError()));
     for (const QVariant &value : statement.values) {
