@@ -246,6 +246,15 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+// The columns of the last open's result, the statement and columns they were learnt from, and
+// the field each column went to (a guess for the next open, checked by name).
+struct Dataset::DescribedResult
+{
+    QString shape;
+    QList<ColumnInfo> columns;
+    QVector<int> targets;
+};
+
 Dataset::Dataset(QObject *parent) : QObject(parent) {}
 
 Dataset::~Dataset() = default;
@@ -256,6 +265,7 @@ void Dataset::setConnection(SqlConnection *connection)
         throw EDatabaseError(QStringLiteral("Cannot change the connection of an open dataset."));
     m_connection = connection;
     m_primaryKeyRead = false;
+    m_described.reset();
 }
 
 void Dataset::setSql(const QString &text)
@@ -514,16 +524,50 @@ void Dataset::internalOpen()
         emit reset();
 }
 
+// The statement outside its WHERE line (which chooses rows, not columns), its macros, and the
+// result's column names and types: while these stay the same, so do the columns' declared
+// types, sizes and origins.
+QString Dataset::resultShape(const QSqlQuery &query) const
+{
+    QString shape;
+    const QStringList &lines = m_sql.lines();
+    bool whereLineLeftOut = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!whereLineLeftOut && i > 0 && lines.at(i - 1).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
+            whereLineLeftOut = true;
+        else
+            shape += lines.at(i);
+        shape += u'\n';
+    }
+    for (const SqlStatement::Macro &macro : m_sql.macros())
+        shape += macro.name + u'=' + macro.value + u'\n';
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        shape += record.fieldName(i) + u':' + QString::number(record.field(i).metaType().id()) + u'\n';
+    return shape;
+}
+
 void Dataset::loadResult(QSqlQuery &query)
 {
-    const QList<ColumnInfo> columns = m_connection->isPostgres()
-        ? describePostgres(query, *m_connection)
-        : describeSqlite(query);
+    // Describing the columns asks the engine several things per column: done again only when
+    // the statement's columns may differ from the last open's (a search changes the WHERE line).
+    const QString shape = resultShape(query);
+    if (!m_described || m_described->shape != shape) {
+        auto described = std::make_unique<DescribedResult>();
+        described->shape = shape;
+        described->columns =
+            m_connection->isPostgres() ? describePostgres(query, *m_connection) : describeSqlite(query);
+        m_described = std::move(described);
+    }
+    const QList<ColumnInfo> &columns = m_described->columns;
     const bool creating = !isActive();
     QVector<int> target(columns.size(), -1);
     for (int c = 0; c < columns.size(); ++c) {
         const ColumnInfo &column = columns.at(c);
-        Field *field = findField(column.name);
+        const int guess = m_described->targets.value(c, -1);
+        Field *field = guess >= 0 && guess < m_fieldList.size() && m_fieldList.at(guess)->hasName(column.name)
+                           ? m_fieldList.at(guess)
+                           : findField(column.name);
         if (field && !field->isData())
             throw EDatabaseError(QStringLiteral("Field '%1' is calculated but the result has a column of that name.").arg(column.name));
         if (!field && creating) {
@@ -549,6 +593,7 @@ void Dataset::loadResult(QSqlQuery &query)
         if (field->isData() && !target.contains(field->index()))
             throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->name()));
     }
+    m_described->targets = target;
 
     m_rows.clear();
     const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;

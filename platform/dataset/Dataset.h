@@ -259,6 +259,9 @@ private:
     };
 
     void checkWritable() const;
+    // What the last open learnt of its result's columns (see loadResult).
+    struct DescribedResult;
+    QString resultShape(const QSqlQuery &query) const;
     // A row's value as callers see it: a date-time kept as text when read is made now (once).
     QVariant storedValue(Row &row, int fieldIndex) const;
     void convertStoredValues(Row &row) const;
@@ -303,6 +306,7 @@ private:
     bool m_filtered = false;
     std::shared_ptr<const FilterExpression> m_filterExpression;
 
+    std::unique_ptr<DescribedResult> m_described;
     std::vector<std::unique_ptr<Field>> m_fields;
     QList<Field *> m_fieldList;
 
