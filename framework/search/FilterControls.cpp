@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +53,9 @@ private:
 // "SMITH" and "JOHN" would be searched as "SMITHJOHN". Breaks and tabs read as one space.
 QString asOneLine(const QString &text)
 {
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t]+"));
     return QString(text).replace(breaks, QStringLiteral(" "));
 }
