@@ -246,11 +246,25 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-// The columns of the last open's result, the statement and columns they were learnt from, and
-// the field each column went to (a guess for the next open, checked by name).
+// What a result's columns are learnt from: the statement outside its WHERE line (which chooses
+// rows, not columns), its macros, and the columns' names and types as the driver gives them.
+struct Dataset::ResultShape
+{
+    QStringList lines;
+    QStringList macros;
+    QSqlRecord record;
+
+    bool operator==(const ResultShape &other) const
+    {
+        return lines == other.lines && macros == other.macros && record == other.record;
+    }
+};
+
+// The columns of the last open's result, what they were learnt from, and the field each column
+// went to (a guess for the next open, checked by name).
 struct Dataset::DescribedResult
 {
-    QString shape;
+    ResultShape shape;
     QList<ColumnInfo> columns;
     QVector<int> targets;
 };
@@ -524,26 +538,17 @@ void Dataset::internalOpen()
         emit reset();
 }
 
-// The statement outside its WHERE line (which chooses rows, not columns), its macros, and the
-// result's column names and types: while these stay the same, so do the columns' declared
-// types, sizes and origins.
-QString Dataset::resultShape(const QSqlQuery &query) const
+Dataset::ResultShape Dataset::resultShape(const QSqlQuery &query) const
 {
-    QString shape;
-    const QStringList &lines = m_sql.lines();
-    bool whereLineLeftOut = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!whereLineLeftOut && i > 0 && lines.at(i - 1).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
-            whereLineLeftOut = true;
-        else
-            shape += lines.at(i);
-        shape += u'\n';
+    ResultShape shape{m_sql.lines(), {}, query.record()};
+    for (qsizetype i = 1; i < shape.lines.size(); ++i) {
+        if (shape.lines.at(i - 1).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) {
+            shape.lines[i].clear();
+            break;
+        }
     }
     for (const SqlStatement::Macro &macro : m_sql.macros())
-        shape += macro.name + u'=' + macro.value + u'\n';
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        shape += record.fieldName(i) + u':' + QString::number(record.field(i).metaType().id()) + u'\n';
+        shape.macros << macro.name + u'=' + macro.value;
     return shape;
 }
 
@@ -551,10 +556,10 @@ void Dataset::loadResult(QSqlQuery &query)
 {
     // Describing the columns asks the engine several things per column: done again only when
     // the statement's columns may differ from the last open's (a search changes the WHERE line).
-    const QString shape = resultShape(query);
-    if (!m_described || m_described->shape != shape) {
+    ResultShape shape = resultShape(query);
+    if (!m_described || !(m_described->shape == shape)) {
         auto described = std::make_unique<DescribedResult>();
-        described->shape = shape;
+        described->shape = std::move(shape);
         described->columns =
             m_connection->isPostgres() ? describePostgres(query, *m_connection) : describeSqlite(query);
         m_described = std::move(described);

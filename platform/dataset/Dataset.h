@@ -260,8 +260,9 @@ private:
 
     void checkWritable() const;
     // What the last open learnt of its result's columns (see loadResult).
+    struct ResultShape;
     struct DescribedResult;
-    QString resultShape(const QSqlQuery &query) const;
+    ResultShape resultShape(const QSqlQuery &query) const;
     // A row's value as callers see it: a date-time kept as text when read is made now (once).
     QVariant storedValue(Row &row, int fieldIndex) const;
     void convertStoredValues(Row &row) const;
