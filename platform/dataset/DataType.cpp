@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace DataValues {
 
@@ -261,40 +262,49 @@ int digitsAt(const QString &s, int from, int count)
 }
 
 // The date and time of the canonical forms, read without the cost of a format parser:
-// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (or with "T"). False when the text is neither or
-// names no valid date or time of day.
-bool canonicalParts(const QString &s, QDate &date, QTime &time)
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (or with "T"). None when the text is neither or names
+// no valid date or time of day.
+struct CanonicalParts
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+std::optional<CanonicalParts> canonicalParts(const QString &s)
 {
     if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
-        return false;
-    const int year = digitsAt(s, 0, 4);
-    const int month = digitsAt(s, 5, 2);
-    const int day = digitsAt(s, 8, 2);
-    if (year < 0 || !QDate::isValid(year, month, day))
-        return false;
-    date = QDate(year, month, day);
-    if (s.size() == 10) {
-        time = QTime(0, 0);
-        return true;
-    }
+        return std::nullopt;
+    CanonicalParts parts;
+    parts.year = digitsAt(s, 0, 4);
+    parts.month = digitsAt(s, 5, 2);
+    parts.day = digitsAt(s, 8, 2);
+    if (parts.year < 0 || !QDate::isValid(parts.year, parts.month, parts.day))
+        return std::nullopt;
+    if (s.size() == 10)
+        return parts;
     if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
-        return false;
-    const int hour = digitsAt(s, 11, 2);
-    const int minute = digitsAt(s, 14, 2);
-    const int second = digitsAt(s, 17, 2);
-    if (!QTime::isValid(hour, minute, second))
-        return false;
-    time = QTime(hour, minute, second);
-    return true;
+        return std::nullopt;
+    parts.hour = digitsAt(s, 11, 2);
+    parts.minute = digitsAt(s, 14, 2);
+    parts.second = digitsAt(s, 17, 2);
+    if (!QTime::isValid(parts.hour, parts.minute, parts.second))
+        return std::nullopt;
+    return parts;
 }
 
 QDateTime parseCanonical(const QString &s)
 {
-    QDate date;
-    QTime time;
-    if (!canonicalParts(s, date, time))
+    const std::optional<CanonicalParts> parts = canonicalParts(s);
+    if (!parts)
         return QDateTime();
-    return s.size() == 10 ? date.startOfDay() : QDateTime(date, time);
+    const QDate date(parts->year, parts->month, parts->day);
+    if (s.size() == 10)
+        return date.startOfDay();
+    return QDateTime(date, QTime(parts->hour, parts->minute, parts->second));
 }
 
 } // namespace
@@ -322,9 +332,7 @@ QDateTime parseDateTime(const QString &text)
 
 bool isCanonicalDateTime(const QString &text)
 {
-    QDate date;
-    QTime time;
-    return canonicalParts(text, date, time);
+    return canonicalParts(text).has_value();
 }
 
 QDateTime canonicalToDateTime(const QString &text)

@@ -12,6 +12,7 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -216,12 +217,14 @@ QString baseName(const QString &table)
     return table.mid(table.lastIndexOf(u'.') + 1);
 }
 
-QVariant readValue(const QVariant &value, const Field &field)
+QVariant readValue(QVariant value, const Field &field)
 {
     // Most values read are text for a text field: looked at in place, copied only when trimmed.
     if (field.dataType() == DataType::String && value.typeId() == QMetaType::QString) {
         const QString &text = *static_cast<const QString *>(value.constData());
-        return text.endsWith(u' ') ? QVariant(DataValues::trimRight(text)) : value;
+        if (!text.isEmpty() && text.back() == u' ')
+            return DataValues::trimRight(text);
+        return value;
     }
     // A local date-time costs the C library's time-zone arithmetic: one in the canonical text
     // is kept as read, and made when first asked for (Dataset::storedValue).
@@ -603,13 +606,24 @@ void Dataset::loadResult(QSqlQuery &query)
     m_rows.clear();
     const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     const int fieldCount = this->fieldCount();
+    // Each value is taken from the driver once and moved into its row.
+    struct Read
+    {
+        int column;
+        int index;
+        const Field *field;
+    };
+    QVarLengthArray<Read, 64> reads;
+    for (int c = 0; c < target.size(); ++c) {
+        if (target[c] >= 0)
+            reads.append(Read{c, target[c], m_fieldList.at(target[c])});
+    }
     while (query.next()) {
         Row row;
         row.values.resize(fieldCount);
-        for (int c = 0; c < target.size(); ++c) {
-            if (target[c] >= 0)
-                row.values[target[c]] = readValue(query.value(c), *m_fieldList.at(target[c]));
-        }
+        QVariant *values = row.values.data();
+        for (const Read &read : reads)
+            values[read.index] = readValue(query.value(read.column), *read.field);
         row.id = m_nextRowId++;
         m_rows.push_back(std::move(row));
         if (perRowWork) {
