@@ -81,19 +81,19 @@ QString likeExpression(const SqlDialect &dialect, const QString &expr, const QSt
 // other than a column are searched with the LIKE alone.
 QString prefixExpression(const SqlDialect &dialect, const QString &field, const QString &value)
 {
-    const QString like = likeExpression(dialect, field, value + QLatin1Char('%'));
+    const auto like = [&] { return likeExpression(dialect, field, value + QLatin1Char('%')); };
     static const QRegularExpression column(QStringLiteral("^(/\\*[^*]*\\*/)?[A-Za-z_]\\w*(\\.[A-Za-z_]\\w*)?$"));
     if (!column.match(field).hasMatch())
-        return like;
+        return like();
     static const QRegularExpression wildcard(QStringLiteral("[%_]"));
     const qsizetype end = value.indexOf(wildcard);
     const QString prefix = end < 0 ? value : value.left(end);
     const QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
     if (indexed.isEmpty())
-        return like;
+        return like();
     if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
         return indexed;
-    return QStringLiteral("(%1 AND %2)").arg(like, indexed);
+    return QStringLiteral("(%1 AND %2)").arg(like(), indexed);
 }
 
 // A column of any type as case-blind text: a typed text that is no number is compared with it, so

@@ -1,6 +1,5 @@
 #include "platform/sql/SqlDialects.h"
 
-#include "platform/sql/SqliteText.h"
 #include "platform/system/ValidText.h"
 
 namespace {
@@ -122,16 +121,14 @@ QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QSt
     // the column has that collation): from the folded prefix to the folded prefix with its last
     // character raised by one. Folded text holds no capitals, so after '@' comes '['. Only the
     // printable ASCII start of the prefix is used, folded as the collation folds it.
-    QString folded;
-    for (const QChar c : prefix) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            break;
-        folded += c.toLower();
-    }
-    if (folded.isEmpty())
+    qsizetype length = 0;
+    while (length < prefix.size() && prefix.at(length).unicode() >= 0x20 && prefix.at(length).unicode() <= 0x7e)
+        ++length;
+    if (length == 0)
         return {};
-    const QString collated = QStringLiteral(" COLLATE ") + QLatin1String(SqliteText::CollationName);
-    const QString from = column + QStringLiteral(" >= ") + quoteString(folded) + collated;
+    const QString folded = prefix.left(length).toLower();
+    const QLatin1String collated(" COLLATE UNOCASE");
+    const QString from = column + QLatin1String(" >= ") + quoteString(folded) + collated;
     QString to = folded;
     while (!to.isEmpty() && to.back() == u'~')
         to.chop(1);
@@ -139,8 +136,8 @@ QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QSt
         return from;
     const char16_t next = to.back().unicode() + 1;
     to.back() = QChar(next == u'A' ? u'[' : next);
-    return QLatin1Char('(') + from + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteString(to)
-           + collated + QLatin1Char(')');
+    return QLatin1Char('(') + from + QLatin1String(" AND ") + column + QLatin1String(" < ") + quoteString(to) + collated
+           + QLatin1Char(')');
 }
 
 bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
