@@ -68,7 +68,8 @@ public:
     QString text() const override { return m_edit ? asOneLine(m_edit->text()) : QString(); }
     void setText(const QString &text) override
     {
-        if (m_edit)
+        // The controls are shown their values after every search: text already shown stays.
+        if (m_edit && m_edit->text() != text)
             m_edit->setText(text);
     }
     QString value() const override { return text(); }
