@@ -4,10 +4,10 @@
 #include "framework/forms/KvApplicationInfo.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/widgets/TitleHeader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -85,16 +85,20 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(668, 360);
+    // The grids' title row: the sorted column shows the same arrow as in every grid.
+    auto *titles = new TitleHeader(lvFileVersions);
+    lvFileVersions->setHeader(titles);
+    titles->setSectionsClickable(true); // the view turns clicks off without its own sorting
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setStretchLastSection(true);
     lvFileVersions->setColumnWidth(0, 150);
     lvFileVersions->setColumnWidth(1, 100);
     lvFileVersions->setColumnWidth(2, 385);
-    lvFileVersions->header()->setSectionsClickable(true);
-    lvFileVersions->header()->setSortIndicatorShown(true);
 
     connect(btnFileVersions, &QPushButton::clicked, this, [this] { guarded([this] { btnFileVersionsClick(); }); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnOk2, &QPushButton::clicked, this, [this] { guarded([this] { btnOk2Click(); }); });
-    connect(lvFileVersions->header(), &QHeaderView::sectionClicked, this,
+    connect(titles, &TitleHeader::titleClicked, this,
             [this](int column) { guarded([this, column] { lvFileVersionsColumnClick(column); }); });
 }
 
@@ -210,7 +214,9 @@ void TfrmAbout::sortFileVersions()
     lvFileVersions->addTopLevelItems(items);
     if (current)
         lvFileVersions->setCurrentItem(current);
-    lvFileVersions->header()->setSortIndicator(iSortColumn, bSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    auto *titles = static_cast<TitleHeader *>(lvFileVersions->header());
+    titles->clearArrows();
+    titles->setArrow(iSortColumn, bSortDescending ? TitleHeader::Arrow::Descending : TitleHeader::Arrow::Ascending);
 }
 
 // Each page's OK answers Enter while the page shows.

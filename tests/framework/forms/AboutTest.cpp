@@ -3,6 +3,7 @@
 #include "framework/forms/fmAbout.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/system/VersionInfo.h"
+#include "platform/widgets/TitleHeader.h"
 
 #include "support/Components.h"
 #include "support/KeyInput.h"
@@ -232,10 +233,13 @@ TEST_F(AboutBoxTest, AboutPageShowsTheProgramAndItsConfiguration)
     EXPECT_EQ(component<QLabel>(*box, "lblConfigFile")->text(), iniFile);
     EXPECT_EQ(component<QLabel>(*box, "lblDBAccessTypes")->text(), QStringLiteral("SQLite / PostgreSQL"));
     EXPECT_TRUE(component<QWidget>(*box, "pnlParentAppInfo")->isHidden());
-    const QString warning = component<QTextEdit>(*box, "MemoWARN")->toPlainText();
+    // The warning is one line that the strip shows whole.
+    const QTextEdit *memo = component<QTextEdit>(*box, "MemoWARN");
+    const QString warning = memo->toPlainText();
     EXPECT_FALSE(warning.isEmpty());
     EXPECT_FALSE(warning.contains(QLatin1Char('\n')));
     EXPECT_EQ(warning, warning.trimmed());
+    EXPECT_LE(memo->fontMetrics().horizontalAdvance(warning), memo->viewport()->width()) << warning.toStdString();
     const QString notice = component<QPlainTextEdit>(*box, "MemoNotice")->toPlainText();
     EXPECT_TRUE(notice.contains(program.fileDescription())) << notice.toStdString();
     EXPECT_EQ(notice, notice.trimmed());
@@ -287,14 +291,18 @@ TEST_F(AboutBoxTest, TitleClicksSortByVersionThenName)
     EXPECT_EQ(box->SortColumn(), 1);
     EXPECT_TRUE(box->SortDescending());
     EXPECT_EQ(columnTexts(list, 1), (QStringList{"6.4.2", "2", "1.2.13", "", ""}));
-    EXPECT_EQ(list->header()->sortIndicatorSection(), 1);
-    EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    const auto *titles = qobject_cast<TitleHeader *>(list->header());
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titles->arrow(1), TitleHeader::Arrow::Descending);
+    EXPECT_EQ(titles->arrow(0), TitleHeader::Arrow::None);
 
     clickTitle(list, 0);
     EXPECT_EQ(box->SortColumn(), 0);
     EXPECT_FALSE(box->SortDescending());
     EXPECT_EQ(columnTexts(list, 0),
               (QStringList{"Alpha.so", "ld-linux-x86-64.so.2", "libQt6Core.so.6.4.2", "libz.so.1.2.13", "tamorix"}));
+    EXPECT_EQ(titles->arrow(0), TitleHeader::Arrow::Ascending);
+    EXPECT_EQ(titles->arrow(1), TitleHeader::Arrow::None);
 
     clickTitle(list, 2);
     clickTitle(list, 2);
