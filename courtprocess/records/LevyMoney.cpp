@@ -109,8 +109,8 @@ namespace LevyMoney {
 void CalculateSheriffsFees(const LevyMoneyInputs &inputs, LevyMoneyTotals &totals)
 {
     totals.sheriffsFees = inputs.docketFee + inputs.certificationFee + inputs.levyFee + inputs.recordFee
-        + inputs.releaseFee + inputs.satisfaction + inputs.advertisementFee + inputs.billOfSaleFee
-        + inputs.holdingSaleFee;
+                          + inputs.releaseFee + inputs.satisfaction + inputs.advertisementFee + inputs.billOfSaleFee
+                          + inputs.holdingSaleFee;
 }
 
 void CalculateVariousCosts(const LevyMoneyInputs &inputs, LevyMoneyTotals &totals)
@@ -177,7 +177,8 @@ Currency InterestForPeriod(QDate start, QDate end, InterestRate rate, Currency p
     if (__builtin_mul_overflow(__int128(principal.raw()) * rate.millionths(), __int128(yearParts), &numerator))
         interestOutOfRange(first, end, principal);
     const __int128 cents = divideRounded(numerator, __int128(CentsDenominator) * YearDenominator);
-    if (cents > std::numeric_limits<std::int64_t>::max() / 100 || cents < std::numeric_limits<std::int64_t>::min() / 100)
+    if (cents > std::numeric_limits<std::int64_t>::max() / 100
+        || cents < std::numeric_limits<std::int64_t>::min() / 100)
         interestOutOfRange(first, end, principal);
     return Currency::fromRaw(static_cast<std::int64_t>(cents) * 100);
 }
@@ -190,7 +191,7 @@ void CalculateTotalInterest(LevyMoneyTotals &totals)
 void CalculateBalanceDue(const LevyMoneyInputs &inputs, LevyMoneyTotals &totals)
 {
     totals.totalDue = inputs.judgementAmount + inputs.preInterest + totals.totalInterest + totals.sheriffsFees
-        + totals.variousCosts + inputs.liquidationAmount;
+                      + totals.variousCosts + inputs.liquidationAmount;
     totals.balanceDue = totals.totalDue - totals.totalPayments;
 }
 

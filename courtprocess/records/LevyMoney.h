@@ -28,7 +28,10 @@ public:
     constexpr bool operator==(const InterestRate &) const = default;
 
 private:
-    constexpr explicit InterestRate(std::int64_t millionths) : m_millionths(millionths) {}
+    constexpr explicit InterestRate(std::int64_t millionths)
+        : m_millionths(millionths)
+    {
+    }
     std::int64_t m_millionths = 0;
 };
 

@@ -41,12 +41,13 @@ LevyInterestRow interestRow(const char *from, const char *to, const char *percen
 
 TEST(LevyMoney, InterestRatesAreExactDecimals)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         std::int64_t millionths;
     } texts[] = {
-        {"6", 6000000},         {" 6.125 ", 6125000},        {"-0.5", -500000},   {"+.25", 250000},
-        {"0.0000005", 1},       {"-0.0000005", -1},          {"0.00000049", 0},   {"999999.999999", 999999999999},
+        {"6", 6000000},           {" 6.125 ", 6125000}, {"-0.5", -500000}, {"+.25", 250000},
+        {"0.0000005", 1},         {"-0.0000005", -1},   {"0.00000049", 0}, {"999999.999999", 999999999999},
         {"0.1234564999", 123456},
     };
     for (const auto &c : texts)
@@ -55,7 +56,8 @@ TEST(LevyMoney, InterestRatesAreExactDecimals)
         EXPECT_THROW(rate(bad), EConvertError) << bad;
 
     // A stored double is read through its shortest decimal text, never its binary value.
-    const struct {
+    const struct
+    {
         double value;
         std::int64_t millionths;
     } doubles[] = {{6.1, 6100000}, {0.07, 70000}, {1.15, 1150000}, {6.125, 6125000}, {1e-7, 0}, {-2.5, -2500000}};
@@ -70,11 +72,13 @@ TEST(LevyMoney, InterestRatesAreExactDecimals)
 // leap year. Stretches are written [first day, last day].
 TEST(LevyMoney, InterestOfOneRow)
 {
-    struct Payment {
+    struct Payment
+    {
         const char *date;
         const char *amount;
     };
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *from;
         const char *to;
@@ -108,20 +112,36 @@ TEST(LevyMoney, InterestOfOneRow)
         // Split on DateFrom it would earn 0 + 364 × 300/365 = 299.18.
         {"payment on DateFrom", "2021-01-01", "2021-12-31", "6", {{"2021-01-01", "5000"}}, "600.00"},
         {"payment on DateTo", "2021-01-01", "2021-12-31", "6", {{"2021-12-31", "5000"}}, "600.00"},
-        {"payments outside", "2021-01-01", "2021-12-31", "6", {{"2020-12-31", "5000"}, {"2022-01-01", "5000"}},
+        {"payments outside",
+         "2021-01-01",
+         "2021-12-31",
+         "6",
+         {{"2020-12-31", "5000"}, {"2022-01-01", "5000"}},
          "600.00"},
         // [1/1, 7/2] 183 × 600/365 = 300.8219 → 300.82; [7/3, 12/31] 182 × 360/365 = 179.5068 → 179.51
         {"payment inside", "2021-01-01", "2021-12-31", "6", {{"2021-07-02", "4000"}}, "480.33"},
         // [7/3, 7/2] between the two earns nothing: as one payment of 4,000.00.
-        {"two payments on one day", "2021-01-01", "2021-12-31", "6", {{"2021-07-02", "2000"}, {"2021-07-02", "2000"}},
+        {"two payments on one day",
+         "2021-01-01",
+         "2021-12-31",
+         "6",
+         {{"2021-07-02", "2000"}, {"2021-07-02", "2000"}},
          "480.33"},
         // 300.82; [7/3, 7/3] alone earns nothing; [7/4, 12/31] 181 × 360/365 = 178.5205 → 178.52
-        {"payments on adjacent days", "2021-01-01", "2021-12-31", "6",
-         {{"2021-07-02", "2000"}, {"2021-07-03", "2000"}}, "479.34"},
+        {"payments on adjacent days",
+         "2021-01-01",
+         "2021-12-31",
+         "6",
+         {{"2021-07-02", "2000"}, {"2021-07-03", "2000"}},
+         "479.34"},
         // [1/1, 12/30] 364 × 600/365 = 598.3562; [12/31, 12/31] alone earns nothing
         {"single day after a payment", "2021-01-01", "2021-12-31", "6", {{"2021-12-30", "5000"}}, "598.36"},
         // 300.82; [7/3, 10/1] 91 × 360/365 = 89.7534 → 89.75; [10/2, 12/31] 91 × 300/365 = 74.7945 → 74.79
-        {"payments in date order", "2021-01-01", "2021-12-31", "6", {{"2021-10-01", "1000"}, {"2021-07-02", "4000"}},
+        {"payments in date order",
+         "2021-01-01",
+         "2021-12-31",
+         "6",
+         {{"2021-10-01", "1000"}, {"2021-07-02", "4000"}},
          "465.36"},
         // 300.82; [7/3, 12/31] 182 × -5,000 × 0.06/365 = -149.5890 → -149.59
         {"payment larger than the principal", "2021-01-01", "2021-12-31", "6", {{"2021-07-02", "15000"}}, "151.23"},
@@ -144,8 +164,14 @@ TEST(LevyMoney, InterestOfOneRow)
         {"half a cent over a year end", "2019-10-20", "2020-03-01", "1", {}, "0.61", "J", "165.00"},
         // [1/1, 10/19] 292 × 1.025/365 = 0.82; [10/20, 12/31] 73 × -1.025/365 = -0.205 → -0.21
         // (rounding the sum 0.615 once, or halves up, would give 0.62)
-        {"negative half a cent after a payment", "2021-01-01", "2021-12-31", "10", {{"2021-10-19", "20.50"}}, "0.61",
-         "J", "10.25"},
+        {"negative half a cent after a payment",
+         "2021-01-01",
+         "2021-12-31",
+         "10",
+         {{"2021-10-19", "20.50"}},
+         "0.61",
+         "J",
+         "10.25"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +293,8 @@ TEST(LevyMoney, EveryInterestRowStartsFromTheFullPrincipal)
 // Payments are dated after the interest row, so they do not change its interest.
 TEST(LevyMoney, ApplicationOfSaleProceedsAndPayments)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *sale;
         const char *payments;
@@ -286,8 +313,7 @@ TEST(LevyMoney, ApplicationOfSaleProceedsAndPayments)
         {"exact cover", "1175", "0", "$1,175.00", "$1,075.00", "$1,025.00", "$1,000.00", "$1,000.00", "$0.00",
          "$1,175.00"},
         {"A4 exactly 0", "175", "0", "$175.00", "$75.00", "$25.00", "$0.00", "$0.00", "$0.00", "$1,175.00"},
-        {"partly covered", "500", "175", "$675.00", "$575.00", "$525.00", "$500.00", "$500.00", "$0.00",
-         "$1,000.00"},
+        {"partly covered", "500", "175", "$675.00", "$575.00", "$525.00", "$500.00", "$500.00", "$0.00", "$1,000.00"},
         {"overpaid levy", "0", "1375", "$1,375.00", "$1,275.00", "$1,225.00", "$1,200.00", "$1,000.00", "$200.00",
          "-$200.00"},
     };
