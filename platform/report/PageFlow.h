@@ -20,8 +20,8 @@ public:
         const ReportSystemVariable *variable = nullptr;
     };
 
-    void configure(const QSize &paperSize, QPageLayout::Orientation orientation, const QMargins &margins,
-                   int columns, int columnWidth);
+    void configure(const QSize &paperSize, QPageLayout::Orientation orientation, const QMargins &margins, int columns,
+                   int columnWidth);
 
     void startPage();
     int pageCount() const { return int(m_pages.size()); }

@@ -115,8 +115,8 @@ void PagePainter::drawAll(QPagedPaintDevice &device, const RenderedReport &repor
     device.setPageLayout(layoutOf(report.pages.first()));
     QPainter painter;
     if (!painter.begin(&device))
-        throw Exception(QStringLiteral("Report '%1' cannot be printed: the output device could not be opened.")
-                            .arg(report.name));
+        throw Exception(
+            QStringLiteral("Report '%1' cannot be printed: the output device could not be opened.").arg(report.name));
     PagePainter pagePainter(painter);
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {

@@ -130,8 +130,7 @@ void ReportEngine::runSubReport(SubReport &subReport, int x)
     placeAll(prepareWithChildren(*subReport.title(), pipeline, rows > 0 ? rowAt(pipeline, 0) : -1), left);
     for (int index = 0; index < rows; ++index)
         placeAll(prepareWithChildren(*subReport.detail(), pipeline, rowAt(pipeline, index)), left);
-    placeAll(prepareWithChildren(*subReport.summary(), pipeline, rows > 0 ? rowAt(pipeline, rows - 1) : -1),
-             left);
+    placeAll(prepareWithChildren(*subReport.summary(), pipeline, rows > 0 ? rowAt(pipeline, rows - 1) : -1), left);
 }
 
 // --- Band instances in the flow ---

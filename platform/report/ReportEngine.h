@@ -11,14 +11,13 @@ class ReportPipeline;
 class SubReport;
 class TextMeasurer;
 
-// Generates the pages of one print of a report. Pass one runs the hooks and lays the bands out
-// page by page, leaving page numbers and counts empty; pass two fills those in and aligns them.
-// The title prints on page 1 above the page header; the page header and footer are laid out
-// when their page is complete (they see its last row) in their stored height, the footer at
-// the page's foot. Groups break when a break field's text changes; detail columns fill down,
-// then across. A band that does not fit moves on when kept together, else splits between its
-// strips; a strip taller than a page splits its stretching text by lines and clips the rest.
-// A hook that throws ends the generation: nothing is returned, so nothing reaches an output.
+// Generates the pages of one print of a report (an engine serves one print). Pass one runs the hooks and lays the bands
+// out page by page, leaving page numbers and counts empty; pass two fills those in and aligns them. The title prints on
+// page 1 above the page header; the page header and footer are laid out when their page is complete (they see its last
+// row) in their stored height, the footer at the page's foot. Groups break when a break field's text changes; detail
+// columns fill down, then across. A band that does not fit moves on when kept together, else splits between its strips;
+// a strip taller than a page splits its stretching text by lines and clips the rest. A hook that throws ends the
+// generation: nothing is returned, so nothing reaches an output.
 class ReportEngine
 {
 public:
@@ -62,7 +61,7 @@ private:
     const TextMeasurer &m_measurer;
     BandLayout m_layout;
     PageFlow m_flow;
-    int m_lastRow = -1;    // the main pipeline's last row on the current page
+    int m_lastRow = -1; // the main pipeline's last row on the current page
     int m_pendingRow = -1; // the row of the main band instance being placed
     int m_headerTop = 0;
     bool m_columnOpen = false;

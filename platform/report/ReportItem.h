@@ -15,8 +15,8 @@ struct ItemContext
 {
     const TextMeasurer &measurer;
     const ReportPipeline *pipeline = nullptr; // the band's pipeline, if any
-    int row = -1;                             // the band instance's row of that pipeline
-    QDateTime printTime;                      // taken once per print
+    int row = -1; // the band instance's row of that pipeline
+    QDateTime printTime; // taken once per print
 };
 
 // What one item prints in one band instance. The page item's geometry is relative to the top
@@ -24,7 +24,7 @@ struct ItemContext
 struct ItemOutput
 {
     PageItem item;
-    bool empty = false;     // prints nothing, so a close-up strip may close
+    bool empty = false; // prints nothing, so a close-up strip may close
     bool stretches = false; // its height counts for the strip's height
     int splitLineHeight = 0; // non-zero: may be split between pages after any line
     // A page number or count, filled in when the pages are known.

@@ -163,7 +163,7 @@ private:
     const TextFormat &m_format;
     QList<QList<TextRun>> m_lines;
     QList<TextRun> m_runs; // finished runs of the current line
-    QString m_run;         // the run being filled
+    QString m_run; // the run being filled
     double m_runX = 0;
     double m_runWidth = 0;
     double m_lineEnd = 0; // where the current line's finished runs end

@@ -50,7 +50,8 @@ QStringList allTexts(const RenderedReport &report, const QString &name)
 
 QString dump(const Page &page)
 {
-    QString text = QStringLiteral("page %1 (%2x%3)\n").arg(page.number).arg(page.size().width()).arg(page.size().height());
+    QString text =
+        QStringLiteral("page %1 (%2x%3)\n").arg(page.number).arg(page.size().width()).arg(page.size().height());
     for (const PageItem &item : page.items) {
         text += QStringLiteral("  %1 %2 band=%3 row=%4 rect=(%5,%6 %7x%8)")
                     .arg(kindName(item.kind()), item.name, item.band)

@@ -34,8 +34,7 @@ inline ReportLabel *label(ReportBand *band, const QString &name, int height = Li
 }
 
 // A strip with a label that prints the pipeline's current "Name".
-inline ReportLabel *rowLabel(ReportBand *band, const QString &name, const ReportPipeline &pipeline,
-                             int height = Line)
+inline ReportLabel *rowLabel(ReportBand *band, const QString &name, const ReportPipeline &pipeline, int height = Line)
 {
     ReportLabel *added = label(band, name, height);
     added->setTextProvider([&pipeline](QString &text) { text = pipeline.current(QStringLiteral("Name")).toString(); });

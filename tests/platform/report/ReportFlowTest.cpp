@@ -43,13 +43,14 @@ TEST(ReportFlow, TitleHeadersFootersSummaryAndPageNumbers)
     rowLabel(report.detail(), QStringLiteral("lblRow"), *pipeline);
     pageSetDesc(report.pageFooter());
     label(report.summary(), QStringLiteral("lblSummary"));
-    report.summary()
-        ->addStrip(Line)
-        ->add<ReportSystemVariable>(QStringLiteral("sysDate"), QRect(0, 0, 4000, Line), ReportSystemVariable::Kind::Date);
+    report.summary()->addStrip(Line)->add<ReportSystemVariable>(QStringLiteral("sysDate"), QRect(0, 0, 4000, Line),
+                                                                ReportSystemVariable::Kind::Date);
 
     QStringList hooks;
     QList<int> headerRows;
-    const auto record = [&hooks](ReportBand &band, int row) { hooks << QStringLiteral("%1:%2").arg(band.name()).arg(row); };
+    const auto record = [&hooks](ReportBand &band, int row) {
+        hooks << QStringLiteral("%1:%2").arg(band.name()).arg(row);
+    };
     for (ReportBand *band : {report.title(), report.detail(), report.pageFooter(), report.summary()})
         band->setBeforeGenerate(record);
     report.pageHeader()->setBeforeGenerate([&](ReportBand &band, int row) {
@@ -66,13 +67,13 @@ TEST(ReportFlow, TitleHeadersFootersSummaryAndPageNumbers)
               (QStringList{QStringLiteral("1:%1").arg(Top + 1000), QStringLiteral("2:%1").arg(Top),
                            QStringLiteral("3:%1").arg(Top)}));
     const QString foot = QString::number(Bottom - 400);
-    EXPECT_EQ(placements(rendered, QStringLiteral("sysPageSet")),
-              (QStringList{"1:" + foot, "2:" + foot, "3:" + foot}));
+    EXPECT_EQ(placements(rendered, QStringLiteral("sysPageSet")), (QStringList{"1:" + foot, "2:" + foot, "3:" + foot}));
     EXPECT_EQ(allTexts(rendered, QStringLiteral("sysPageSet")),
               (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}));
     // Filled in after generation and right-aligned: 11 characters in 3000.
     EXPECT_EQ(findItem(rendered.pages.at(1), QStringLiteral("sysPageSet"))->text()->lines.at(0).runs.at(0).x, 800);
-    EXPECT_EQ(placements(rendered, QStringLiteral("lblSummary")), QStringList{QStringLiteral("3:%1").arg(Top + 1000 + 6 * Line)});
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblSummary")),
+              QStringList{QStringLiteral("3:%1").arg(Top + 1000 + 6 * Line)});
     EXPECT_EQ(allTexts(rendered, QStringLiteral("sysDate")), QStringList{"3/5/2015"});
     EXPECT_EQ(allTexts(rendered, QStringLiteral("lblRow")).at(46), QStringLiteral("row 46"));
     EXPECT_EQ(placements(rendered, QStringLiteral("lblRow")).at(46), QStringLiteral("2:%1").arg(Top + 1000));
@@ -111,10 +112,10 @@ TEST(ReportFlow, AnEmptyPipelinePrintsOnePageWithSummary)
 
     const RenderedReport rendered = generate(report);
     ASSERT_EQ(rendered.pages.size(), 1);
-    EXPECT_EQ(bandSequence(rendered),
-              (QStringList{"Title:-1", "ColumnHeader:-1", "ColumnFooter:-1", "Summary:-1", "PageHeader:-1",
-                           "PageFooter:-1"}));
-    EXPECT_EQ(placements(rendered, QStringLiteral("lblSummary")), QStringList{QStringLiteral("1:%1").arg(Top + 4 * Line)});
+    EXPECT_EQ(bandSequence(rendered), (QStringList{"Title:-1", "ColumnHeader:-1", "ColumnFooter:-1", "Summary:-1",
+                                                   "PageHeader:-1", "PageFooter:-1"}));
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblSummary")),
+              QStringList{QStringLiteral("1:%1").arg(Top + 4 * Line)});
     EXPECT_EQ(textOf(rendered.pages.at(0), QStringLiteral("sysPageSet")), QStringLiteral("Page 1 of 1"));
 }
 
@@ -122,9 +123,9 @@ TEST(ReportFlow, GroupsThreeDeepBreakInnerFirst)
 {
     RowsPipeline pipeline(QStringLiteral("pipeGroups"), {"A", "B", "C"},
                           {{"a1", "b1", "c1"},
-                           {"a1", "b1", "c2"},   // C breaks
-                           {"a1", "b2", "c2"},   // B breaks, and C with it
-                           {"a2", "b2", "c2"},   // A breaks, and B and C with it
+                           {"a1", "b1", "c2"}, // C breaks
+                           {"a1", "b2", "c2"}, // B breaks, and C with it
+                           {"a2", "b2", "c2"}, // A breaks, and B and C with it
                            {"a2", "b2", "c2"}}); // nothing breaks
     Report report(QStringLiteral("rptGroups"));
     report.setPipeline(&pipeline);
@@ -137,11 +138,11 @@ TEST(ReportFlow, GroupsThreeDeepBreakInnerFirst)
 
     const RenderedReport rendered = generate(report);
     EXPECT_EQ(bandSequence(rendered),
-              (QStringList{"Group0Header:0", "Group1Header:0", "Group2Header:0", "Detail:0", "Group2Footer:0",
-                           "Group2Header:1", "Detail:1", "Group2Footer:1", "Group1Footer:1",
-                           "Group1Header:2", "Group2Header:2", "Detail:2", "Group2Footer:2", "Group1Footer:2",
-                           "Group0Footer:2", "Group0Header:3", "Group1Header:3", "Group2Header:3", "Detail:3",
-                           "Detail:4", "Group2Footer:4", "Group1Footer:4", "Group0Footer:4"}));
+              (QStringList{"Group0Header:0", "Group1Header:0", "Group2Header:0", "Detail:0",       "Group2Footer:0",
+                           "Group2Header:1", "Detail:1",       "Group2Footer:1", "Group1Footer:1", "Group1Header:2",
+                           "Group2Header:2", "Detail:2",       "Group2Footer:2", "Group1Footer:2", "Group0Footer:2",
+                           "Group0Header:3", "Group1Header:3", "Group2Header:3", "Detail:3",       "Detail:4",
+                           "Group2Footer:4", "Group1Footer:4", "Group0Footer:4"}));
 }
 
 // Without headers or footers a page holds 50 lines: a group header plus 48 rows leave 900, room
@@ -175,7 +176,8 @@ TEST(ReportFlow, ThirtyRowsInTwoColumnsRunDownThenAcross)
     label(report.pageHeader(), QStringLiteral("lblHeader"), 19400);
     report.detail()->addStrip(Line)->add<ReportLabel>(QStringLiteral("lblAgent"), QRect(0, 0, 9000, Line));
     report.detail()->setBeforeGenerate([&](ReportBand &band, int row) {
-        static_cast<ReportLabel *>(band.strips().front()->items().front().get())->setCaption(QStringLiteral("agent %1").arg(row));
+        static_cast<ReportLabel *>(band.strips().front()->items().front().get())
+            ->setCaption(QStringLiteral("agent %1").arg(row));
     });
 
     const RenderedReport rendered = generate(report);
@@ -208,7 +210,7 @@ TEST(ReportFlow, ASubReportFlowsAcrossPagesAndWhatFollowsContinuesBelowIt)
     label(report.pageFooter(), QStringLiteral("lblFooter"), 400);
     label(report.detail(), QStringLiteral("lblBefore"));
     auto *sub = report.detail()->addStrip(Line)->add<SubReport>(QStringLiteral("srCosts"), QRect(2000, 0, 15000, Line),
-                                                                 rows.get());
+                                                                rows.get());
     label(sub->title(), QStringLiteral("lblCostsTitle"));
     rowLabel(sub->detail(), QStringLiteral("lblCost"), *rows);
     label(sub->summary(), QStringLiteral("lblCostsTotal"));
@@ -219,7 +221,8 @@ TEST(ReportFlow, ASubReportFlowsAcrossPagesAndWhatFollowsContinuesBelowIt)
     for (const QString name : {"lblHeader", "lblColumns", "lblFooter"})
         EXPECT_EQ(allTexts(rendered, name).size(), 3) << name.toStdString();
     const int first = Top + 1000 + Line;
-    EXPECT_EQ(placements(rendered, QStringLiteral("lblCostsTitle")), QStringList{QStringLiteral("1:%1").arg(first + Line)});
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblCostsTitle")),
+              QStringList{QStringLiteral("1:%1").arg(first + Line)});
     const QStringList costs = placements(rendered, QStringLiteral("lblCost"));
     ASSERT_EQ(costs.size(), 100);
     EXPECT_EQ(costs.at(0), QStringLiteral("1:%1").arg(first + 2 * Line));
@@ -230,6 +233,38 @@ TEST(ReportFlow, ASubReportFlowsAcrossPagesAndWhatFollowsContinuesBelowIt)
     EXPECT_EQ(allTexts(rendered, QStringLiteral("lblCost")).at(99), QStringLiteral("row 99"));
     EXPECT_EQ(findItem(rendered.pages.at(2), QStringLiteral("lblCost"))->rect.x(), 1270 + 2000);
     EXPECT_EQ(findItem(rendered.pages.at(2), QStringLiteral("lblCost"))->band, QStringLiteral("srCosts.Detail"));
-    EXPECT_EQ(placements(rendered, QStringLiteral("lblCostsTotal")), QStringList{QStringLiteral("3:%1").arg(first + 8 * Line)});
-    EXPECT_EQ(placements(rendered, QStringLiteral("lblAfter")), QStringList{QStringLiteral("3:%1").arg(first + 9 * Line)});
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblCostsTotal")),
+              QStringList{QStringLiteral("3:%1").arg(first + 8 * Line)});
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblAfter")),
+              QStringList{QStringLiteral("3:%1").arg(first + 9 * Line)});
+}
+
+TEST(ReportFlow, ChildBandsFollowTheirParentAndAHiddenDetailStillWalksItsRows)
+{
+    RowsPipeline pipeline(QStringLiteral("pipeLevies"), {"ReceiptNo", "LevyNo"},
+                          {{"100-15EXEC", "1"}, {"100-15EXEC", "2"}, {"200-15EXEC", "1"}});
+    Report report(QStringLiteral("rptLevyDesc"));
+    report.setPipeline(&pipeline);
+    label(report.addGroup(QStringLiteral("ReceiptNo"))->header(), QStringLiteral("lblExecution"));
+    label(report.detail(), QStringLiteral("lblLevy"));
+    label(report.detail()->addChild(QStringLiteral("DetailChild")), QStringLiteral("lblLevyMore"));
+    report.detail()->setNewPageAfter(true);
+
+    RenderedReport rendered = generate(report);
+    ASSERT_EQ(rendered.pages.size(), 3);
+    EXPECT_EQ(bandSequence(rendered), (QStringList{"Group0Header:0", "Detail:0", "DetailChild:0", "Detail:1",
+                                                   "DetailChild:1", "Group0Header:2", "Detail:2", "DetailChild:2"}));
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblLevyMore")),
+              (QStringList{QStringLiteral("1:%1").arg(Top + 2 * Line), QStringLiteral("2:%1").arg(Top + Line),
+                           QStringLiteral("3:%1").arg(Top + 2 * Line)}));
+
+    QList<int> detailRows;
+    report.detail()->setBeforeGenerate([&detailRows](ReportBand &band, int row) {
+        detailRows << row;
+        band.setVisible(false);
+    });
+    rendered = generate(report);
+    ASSERT_EQ(rendered.pages.size(), 1);
+    EXPECT_EQ(bandSequence(rendered), (QStringList{"Group0Header:0", "Group0Header:2"}));
+    EXPECT_EQ(detailRows, (QList<int>{0, 1, 2}));
 }

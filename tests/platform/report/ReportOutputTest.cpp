@@ -50,8 +50,8 @@ RenderedReport renderedPages(int pages, QPageLayout::Orientation orientation, in
 QStringList pdfPageSizes(const QString &fileName, QString *error)
 {
     QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("99"), fileName});
+    pdfinfo.start(QStringLiteral("pdfinfo"),
+                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), fileName});
     if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0) {
         *error = QStringLiteral("pdfinfo (poppler-utils) failed: %1 %2")
                      .arg(pdfinfo.errorString(), QString::fromUtf8(pdfinfo.readAllStandardError()));
@@ -62,7 +62,9 @@ QStringList pdfPageSizes(const QString &fileName, QString *error)
     const QString output = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     for (auto it = pageSize.globalMatch(output); it.hasNext();) {
         const auto match = it.next();
-        sizes << QStringLiteral("%1 x %2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
+        sizes << QStringLiteral("%1 x %2")
+                     .arg(qRound(match.captured(1).toDouble()))
+                     .arg(qRound(match.captured(2).toDouble()));
     }
     return sizes;
 }
@@ -107,7 +109,8 @@ TEST(ReportOutput, APagePaintsOnAnImage)
     painter.end();
 
     // The grey box at 12.7 mm + (10 + 5) mm down, 12.7 mm + 25 mm across; the rule above it.
-    EXPECT_EQ(image.pixelColor(qRound((12.7 + 25) / 25.4 * 100), qRound((12.7 + 15) / 25.4 * 100)), QColor(Qt::lightGray));
+    EXPECT_EQ(image.pixelColor(qRound((12.7 + 25) / 25.4 * 100), qRound((12.7 + 15) / 25.4 * 100)),
+              QColor(Qt::lightGray));
     int dark = 0;
     for (int y = 50; y < 70; ++y) { // the row's text, 12.7 to 17.7 mm down
         for (int x = 50; x < 150; ++x)
@@ -128,7 +131,8 @@ TEST(ReportOutput, PdfHasEveryPageInItsOwnOrientation)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
     QString error;
-    EXPECT_EQ(pdfPageSizes(fileName, &error), (QStringList{"612 x 792", "612 x 792", "792 x 612"})) << error.toStdString();
+    EXPECT_EQ(pdfPageSizes(fileName, &error), (QStringList{"612 x 792", "612 x 792", "792 x 612"}))
+        << error.toStdString();
 
     EXPECT_THROW(PdfOutput(folder.filePath(QStringLiteral("missing/report.pdf"))).output(rendered), Exception);
 }

@@ -13,11 +13,11 @@ namespace {
 struct CloseUpCase
 {
     const char *label;
-    const char *emptyMemo;  // the text of the memo in the closing strip
+    const char *emptyMemo; // the text of the memo in the closing strip
     bool closesUp;
     bool memoVisible;
     const char *threeLines; // the stretching memo
-    int afterY;             // where the label after them starts
+    int afterY; // where the label after them starts
 };
 
 const CloseUpCase closeUpCases[] = {
@@ -39,9 +39,8 @@ TEST(ReportPagination, StripsCloseUpAndStretch)
         ReportStrip *closing = report.detail()->addStrip(Line, c.closesUp);
         closing->add<ReportMemo>(QStringLiteral("memEmpty"), QRect(0, 0, 8000, Line), QString::fromUtf8(c.emptyMemo))
             ->setVisible(c.memoVisible);
-        report.detail()
-            ->addStrip(Line)
-            ->add<ReportMemo>(QStringLiteral("memThree"), QRect(1000, 0, 1000, Line), QString::fromUtf8(c.threeLines));
+        report.detail()->addStrip(Line)->add<ReportMemo>(QStringLiteral("memThree"), QRect(1000, 0, 1000, Line),
+                                                         QString::fromUtf8(c.threeLines));
         label(report.detail(), QStringLiteral("lblAfter"));
 
         const RenderedReport rendered = generate(report);
@@ -75,7 +74,8 @@ TEST(ReportPagination, RowsFillingAPageExactlyLeaveNoEmptyPage)
         EXPECT_EQ(rendered.pages.size(), c.pages) << c.rows << " rows\n" << dump(rendered).toStdString();
         if (c.rows >= 48) {
             EXPECT_EQ(allTexts(rendered, QStringLiteral("lblRow")).at(47), QStringLiteral("row 47"));
-            EXPECT_EQ(placements(rendered, QStringLiteral("lblRow")).at(47), QStringLiteral("1:%1").arg(Bottom - 400 - Line));
+            EXPECT_EQ(placements(rendered, QStringLiteral("lblRow")).at(47),
+                      QStringLiteral("1:%1").arg(Bottom - 400 - Line));
         }
     }
 }
@@ -112,10 +112,8 @@ TEST(ReportPagination, NewPageAfterEachRowAndPageLimit)
     report.setPipeline(pipeline.get());
     rowLabel(report.detail(), QStringLiteral("lblRow"), *pipeline);
     report.detail()->setNewPageAfter(true);
-    report.pageFooter()
-        ->addStrip(Line)
-        ->add<ReportSystemVariable>(QStringLiteral("sysPages"), QRect(0, 0, 4000, Line),
-                                    ReportSystemVariable::Kind::PageSetDesc);
+    report.pageFooter()->addStrip(Line)->add<ReportSystemVariable>(QStringLiteral("sysPages"), QRect(0, 0, 4000, Line),
+                                                                   ReportSystemVariable::Kind::PageSetDesc);
 
     RenderedReport rendered = generate(report);
     ASSERT_EQ(rendered.pages.size(), 3) << dump(rendered).toStdString();
@@ -128,10 +126,8 @@ TEST(ReportPagination, NewPageAfterEachRowAndPageLimit)
     rowLabel(limited.detail(), QStringLiteral("lblRow"), *pipeline);
     limited.detail()->setNewPageAfter(true);
     limited.setPageLimit(1);
-    limited.pageFooter()
-        ->addStrip(Line)
-        ->add<ReportSystemVariable>(QStringLiteral("sysPages"), QRect(0, 0, 4000, Line),
-                                    ReportSystemVariable::Kind::PageSetDesc);
+    limited.pageFooter()->addStrip(Line)->add<ReportSystemVariable>(QStringLiteral("sysPages"), QRect(0, 0, 4000, Line),
+                                                                    ReportSystemVariable::Kind::PageSetDesc);
     rendered = generate(limited);
     ASSERT_EQ(rendered.pages.size(), 1);
     EXPECT_EQ(allTexts(rendered, QStringLiteral("lblRow")), QStringList{"row 0"});
@@ -165,14 +161,15 @@ TEST(ReportPagination, AMemoTallerThanAPageSplitsByLinesAndEnds)
     // The continued lines start at the top of their part.
     EXPECT_EQ(findItem(rendered.pages.at(1), QStringLiteral("memLong"))->text()->lines.first().baseline, 400);
     EXPECT_EQ(allTexts(rendered, QStringLiteral("lblBeside")), QStringList{"beside"});
-    EXPECT_EQ(placements(rendered, QStringLiteral("lblAfter")), QStringList{QStringLiteral("3:%1").arg(Top + 41 * Line)});
+    EXPECT_EQ(placements(rendered, QStringLiteral("lblAfter")),
+              QStringList{QStringLiteral("3:%1").arg(Top + 41 * Line)});
 }
 
 TEST(ReportPagination, ALineTallerThanThePageStillEnds)
 {
     Report report(QStringLiteral("rptHuge"));
-    ReportMemo *memo = report.detail()->addStrip(Line)->add<ReportMemo>(QStringLiteral("memHuge"), QRect(0, 0, 8000, Line),
-                                                                         QStringLiteral("a\rb\rc"));
+    ReportMemo *memo = report.detail()->addStrip(Line)->add<ReportMemo>(
+        QStringLiteral("memHuge"), QRect(0, 0, 8000, Line), QStringLiteral("a\rb\rc"));
     ReportFont huge;
     huge.points = 600; // lines of 30000, taller than a page
     memo->setFont(huge);
