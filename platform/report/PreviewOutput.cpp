@@ -1,5 +1,6 @@
 #include "platform/report/PreviewOutput.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/RenderedReport.h"
 
@@ -31,6 +32,6 @@ void PreviewOutput::output(const RenderedReport &report)
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->setZoomMode(QPrintPreviewWidget::FitInView);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *target) { PagePainter::drawAll(*target, report); });
+                     [&report](QPrinter *target) { guarded([&] { PagePainter::drawAll(*target, report); }); });
     dialog.exec();
 }
