@@ -16,24 +16,28 @@ int bottomOf(const QRect &rect)
 bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &first, ItemOutput &second)
 {
     const PageText &text = *item.item.text();
-    const int lineHeight = item.splitLineHeight;
     const int top = item.item.rect.y();
     const int lineCount = int(text.lines.size());
-    int fit = qMin(lineCount, (cut - top) / lineHeight);
-    if (fit <= 0 && mustTakeLine)
+    int fit = 0;
+    while (fit < lineCount && top + text.lines.at(fit).bottom <= cut)
+        ++fit;
+    if (fit == 0 && mustTakeLine)
         fit = qMin(lineCount, 1);
-    if (fit <= 0)
+    if (fit == 0)
         return false;
+    const int taken = text.lines.at(fit - 1).bottom;
     first = item;
-    first.item.rect.setHeight(qMax(cut - top, fit * lineHeight));
+    first.item.rect.setHeight(qMax(cut - top, taken));
     first.item.text()->lines = text.lines.mid(0, fit);
     second = item;
     PageText &rest = *second.item.text();
     rest.lines = text.lines.mid(fit);
-    for (TextLine &line : rest.lines)
-        line.baseline -= fit * lineHeight;
+    for (TextLine &line : rest.lines) {
+        line.baseline -= taken;
+        line.bottom -= taken;
+    }
     second.item.rect = QRect(item.item.rect.x(), 0, item.item.rect.width(),
-                             qMax(0, bottomOf(item.item.rect) - top - fit * lineHeight));
+                             qMax(0, bottomOf(item.item.rect) - top - taken));
     return true;
 }
 
@@ -50,7 +54,7 @@ PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
             rest.items << item;
         } else if (bottomOf(rect) <= cut) {
             kept << item;
-        } else if (item.splitLineHeight > 0 && item.item.text()) {
+        } else if (item.splitsByLines && item.item.text()) {
             ItemOutput first;
             ItemOutput second;
             if (splitText(item, cut, mustTakeLine, first, second)) {
@@ -92,9 +96,9 @@ BandLayout::BandLayout(const TextMeasurer &measurer, const QDateTime &printTime)
 {
 }
 
-PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int row) const
+PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int row, bool groupStarts) const
 {
-    if (pipeline && row >= 0)
+    if (pipeline)
         pipeline->moveTo(row);
     band.runBeforeGenerate(row);
 
@@ -107,7 +111,7 @@ PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int
     prepared.newPageAfter = band.newPageAfter();
     if (!prepared.visible)
         return prepared;
-    const ItemContext context{m_measurer, pipeline, row, m_printTime};
+    const ItemContext context{m_measurer, pipeline, row, m_printTime, groupStarts};
     for (const auto &strip : band.strips())
         prepared.strips << layOut(*strip, context);
     return prepared;
@@ -128,11 +132,14 @@ PreparedStrip BandLayout::layOut(const ReportStrip &strip, const ItemContext &co
     for (const auto &item : strip.items()) {
         if (!item->isVisible())
             continue;
-        ItemOutput output = item->layOut(context);
-        allEmpty = allEmpty && output.empty;
-        if (output.stretches)
-            prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
-        prepared.items << std::move(output);
+        for (ItemOutput &output : item->layOutAll(context)) {
+            if (output.skipped)
+                continue;
+            allEmpty = allEmpty && output.empty;
+            if (output.stretches)
+                prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
+            prepared.items << std::move(output);
+        }
     }
     if (strip.closesUp() && allEmpty) {
         prepared.height = 0;

@@ -48,7 +48,8 @@ class BandLayout
 public:
     BandLayout(const TextMeasurer &measurer, const QDateTime &printTime);
 
-    PreparedBand prepare(ReportBand &band, ReportPipeline *pipeline, int row) const;
+    // groupStarts: the row starts a group of the report (or is its first).
+    PreparedBand prepare(ReportBand &band, ReportPipeline *pipeline, int row, bool groupStarts = false) const;
 
 private:
     PreparedStrip layOut(const ReportStrip &strip, const ItemContext &context) const;

@@ -15,3 +15,8 @@ PageItem ReportItem::pageItem() const
     item.rect = m_rect;
     return item;
 }
+
+QList<ItemOutput> ReportItem::layOutAll(const ItemContext &context) const
+{
+    return {layOut(context)};
+}

@@ -23,7 +23,7 @@ ItemOutput ReportTextItem::textOutput(const TextBlock &block, bool empty) const
     output.stretches = m_stretches;
     if (m_stretches) {
         output.item.rect.setHeight(qMax(rect().height(), block.height()));
-        output.splitLineHeight = block.lineHeight;
+        output.splitsByLines = true;
     }
     output.item.content = PageText{block.lines, m_format.alignment, m_colour, m_clips};
     return output;
