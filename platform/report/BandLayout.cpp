@@ -12,7 +12,7 @@ int bottomOf(const QRect &rect)
 }
 
 // Splits a stretching text item after its last whole line above cut; the second part starts
-// at 0. Returns false when no line stays above cut.
+// where that line ends. Returns false when no line stays above cut.
 bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &first, ItemOutput &second)
 {
     const PageText &text = *item.item.text();
@@ -36,7 +36,7 @@ bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &f
         line.baseline -= taken;
         line.bottom -= taken;
     }
-    second.item.rect = QRect(item.item.rect.x(), 0, item.item.rect.width(),
+    second.item.rect = QRect(item.item.rect.x(), top + taken, item.item.rect.width(),
                              qMax(0, bottomOf(item.item.rect) - top - taken));
     return true;
 }
@@ -47,10 +47,12 @@ PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
 {
     PreparedStrip rest;
     QList<ItemOutput> kept;
+    // The rest starts at the cut, or higher where text that moves on starts above it; all it
+    // holds moves up alike, so its items keep their places to one another.
+    int restTop = cut;
     for (ItemOutput &item : items) {
         QRect &rect = item.item.rect;
         if (rect.y() >= cut) {
-            item.item.translate(0, -cut);
             rest.items << item;
         } else if (bottomOf(rect) <= cut) {
             kept << item;
@@ -59,10 +61,12 @@ PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
             ItemOutput second;
             if (splitText(item, cut, mustTakeLine, first, second)) {
                 kept << first;
-                if (!second.item.text()->lines.isEmpty())
+                if (!second.item.text()->lines.isEmpty()) {
+                    restTop = qMin(restTop, second.item.rect.y());
                     rest.items << second;
+                }
             } else {
-                item.item.translate(0, -rect.y());
+                restTop = qMin(restTop, rect.y());
                 rest.items << item;
             }
         } else {
@@ -73,8 +77,10 @@ PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
         }
     }
     // Blank stored height below the cut is not carried over: the rest ends with its items.
-    for (const ItemOutput &item : std::as_const(rest.items))
+    for (ItemOutput &item : rest.items) {
+        item.item.translate(0, -restTop);
         rest.height = qMax(rest.height, bottomOf(item.item.rect));
+    }
     height = cut;
     for (const ItemOutput &item : std::as_const(kept))
         height = qMax(height, bottomOf(item.item.rect));

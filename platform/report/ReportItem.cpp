@@ -16,6 +16,15 @@ PageItem ReportItem::pageItem() const
     return item;
 }
 
+ItemOutput ReportItem::nothing() const
+{
+    ItemOutput output;
+    output.item = pageItem();
+    output.skipped = true;
+    output.empty = true;
+    return output;
+}
+
 QList<ItemOutput> ReportItem::layOutAll(const ItemContext &context) const
 {
     return {layOut(context)};

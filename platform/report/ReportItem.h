@@ -58,6 +58,8 @@ public:
 
 protected:
     PageItem pageItem() const;
+    // An output that puts nothing on the page.
+    ItemOutput nothing() const;
 
 private:
     QString m_name;

@@ -1,17 +1,28 @@
 #include "platform/report/ReportTextItem.h"
 
-TextBlock ReportTextItem::layOutText(const QString &text, const TextMeasurer &measurer) const
+TextFormat ReportTextItem::format() const
 {
     TextFormat format = m_format;
     format.width = rect().width();
-    return TextLayout(measurer).layOut(text, format);
+    return format;
 }
 
-ItemOutput ReportTextItem::layOut(const ItemContext &context) const
+TextBlock ReportTextItem::layOutText(const QString &text, const TextMeasurer &measurer) const
+{
+    return TextLayout(measurer).layOut(text, format());
+}
+
+QString ReportTextItem::providedText(const ItemContext &context) const
 {
     QString value = text(context);
     if (m_provider)
         m_provider(value);
+    return value;
+}
+
+ItemOutput ReportTextItem::layOut(const ItemContext &context) const
+{
+    const QString value = providedText(context);
     return textOutput(layOutText(value, context.measurer), value.trimmed().isEmpty());
 }
 
