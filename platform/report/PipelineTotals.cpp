@@ -111,8 +111,10 @@ int countDistinct(const ReportPipeline &pipeline, const QString &field)
     pipeline.checkField(field);
     for (int row = 0; row < rows; ++row) {
         const QVariant value = pipeline.value(row, field);
-        if (!value.isNull())
-            values.insert(value.toString());
+        if (value.isNull())
+            continue;
+        const bool isMoney = value.metaType() == QMetaType::fromType<Currency>();
+        values.insert(isMoney ? value.value<Currency>().toString() : value.toString());
     }
     return int(values.size());
 }
