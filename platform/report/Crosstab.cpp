@@ -52,13 +52,20 @@ bool lessThan(const QVariant &a, const QVariant &b)
     return blind != 0 ? blind < 0 : a.toString() < b.toString();
 }
 
-// The distinct values of one dimension, ascending; a value is known by its printed text.
+// The printed text without regard to case, as the database compares texts.
+QString keyOf(const QVariant &value)
+{
+    return ReportDisplay::text(QString(), value).toCaseFolded();
+}
+
+// The distinct values of one dimension, ascending; a value is known by its key, and shown as
+// its first row has it.
 class Axis
 {
 public:
     void collect(const QVariant &value)
     {
-        const QString key = ReportDisplay::text(QString(), value);
+        const QString key = keyOf(value);
         if (m_positions.contains(key))
             return;
         m_positions.insert(key, 0);
@@ -69,11 +76,11 @@ public:
     {
         std::stable_sort(m_values.begin(), m_values.end(), lessThan);
         for (int i = 0; i < m_values.size(); ++i)
-            m_positions.insert(label(i), i);
+            m_positions.insert(keyOf(m_values.at(i)), i);
     }
 
     int size() const { return int(m_values.size()); }
-    int position(const QVariant &value) const { return m_positions.value(ReportDisplay::text(QString(), value)); }
+    int position(const QVariant &value) const { return m_positions.value(keyOf(value)); }
     QString label(int position) const { return ReportDisplay::text(QString(), m_values.at(position)); }
 
 private:

@@ -8,7 +8,8 @@
 class ReportPipeline;
 
 // The sums of a value field over every row of a pipeline, by the values of a column field and,
-// optionally, of a row field; both ascending, with row and column grand totals. It prints as a
+// optionally, of a row field (texts without regard to case); both ascending, with row and column
+// grand totals. It prints as a
 // grid of texts and rules from its rect's top left, stretching its strip (it belongs in a strip
 // of its own): the captions ("Sum of <value field>", the dimensions' field names and
 // "Grand Total") pass the caption provider, which may rewrite them; columns past the rect's
