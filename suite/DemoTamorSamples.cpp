@@ -26,12 +26,12 @@ const QString kState = QStringLiteral("FL");
 const QDate kFirstDay(2024, 1, 2);
 const QDate kLastDay(2026, 11, 30);
 
-const QString kLevyNoticeWording = QStringLiteral(
-    "TO [DEFENDANT] AND ALL OTHERS WHOM IT MAY CONCERN:\\par\\par "
-    "Notice is hereby given that by virtue of a Writ of Execution issued out of the [COURTNAME] in "
-    "case number [CASENO], in favor of [PLAINTIFF], the Sheriff of [COUNTY] County did on "
-    "\\b [LEVYDATE]\\b0  levy upon all the right, title and interest of the defendant in and to "
-    "the following described property:");
+const QString kLevyNoticeWording =
+    QStringLiteral("TO [DEFENDANT] AND ALL OTHERS WHOM IT MAY CONCERN:\\par\\par "
+                   "Notice is hereby given that by virtue of a Writ of Execution issued out of the [COURTNAME] in "
+                   "case number [CASENO], in favor of [PLAINTIFF], the Sheriff of [COUNTY] County did on "
+                   "\\b [LEVYDATE]\\b0  levy upon all the right, title and interest of the defendant in and to "
+                   "the following described property:");
 
 const QStringList kCategories = {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"),
                                  QStringLiteral("ENF"), QStringLiteral("NON")};

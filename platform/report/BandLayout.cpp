@@ -36,8 +36,8 @@ bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &f
         line.baseline -= taken;
         line.bottom -= taken;
     }
-    second.item.rect = QRect(item.item.rect.x(), top + taken, item.item.rect.width(),
-                             qMax(0, bottomOf(item.item.rect) - top - taken));
+    second.item.rect =
+        QRect(item.item.rect.x(), top + taken, item.item.rect.width(), qMax(0, bottomOf(item.item.rect) - top - taken));
     return true;
 }
 

@@ -5,8 +5,7 @@
 #include "platform/report/ReportDisplay.h"
 #include "platform/report/ReportPipeline.h"
 
-DBCalc::DBCalc(const QString &name, const QRect &rect, Kind kind, const QString &field,
-               const ReportPipeline *pipeline)
+DBCalc::DBCalc(const QString &name, const QRect &rect, Kind kind, const QString &field, const ReportPipeline *pipeline)
     : ReportTextItem(name, rect)
     , PipelineField(field, pipeline)
     , m_kind(kind)
@@ -23,7 +22,8 @@ void DBCalc::setResetGroup(const Report &report, const ReportGroup &group)
             return;
         }
     }
-    throw Exception(QStringLiteral("Report '%1': the group of '%2' is not one of its groups.").arg(report.name(), name()));
+    throw Exception(
+        QStringLiteral("Report '%1': the group of '%2' is not one of its groups.").arg(report.name(), name()));
 }
 
 QString DBCalc::text(const ItemContext &context) const

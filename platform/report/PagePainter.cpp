@@ -53,8 +53,8 @@ void drawCheckBox(QPainter &painter, const PageItem &item, const PageCheckBox &b
     painter.drawRect(square);
     if (!box.checked)
         return;
-    const QRectF inner = square.adjusted(square.width() * 0.2, square.height() * 0.2, -square.width() * 0.2,
-                                         -square.height() * 0.2);
+    const QRectF inner =
+        square.adjusted(square.width() * 0.2, square.height() * 0.2, -square.width() * 0.2, -square.height() * 0.2);
     painter.setPen(pen(40, Qt::black));
     painter.drawLine(inner.topLeft(), inner.bottomRight());
     painter.drawLine(inner.bottomLeft(), inner.topRight());

@@ -138,7 +138,7 @@ void ReportEngine::runSubReport(SubReport &subReport, int x)
 
 // The band's instance followed by its children's; a new page after the band comes after them.
 QList<PreparedBand> ReportEngine::prepareWithChildren(ReportBand &band, ReportPipeline *pipeline, int row,
-                                                       bool groupStarts)
+                                                      bool groupStarts)
 {
     QList<PreparedBand> bands{m_layout.prepare(band, pipeline, row, groupStarts)};
     if (!bands.first().visible)

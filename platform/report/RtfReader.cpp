@@ -13,14 +13,30 @@ constexpr int ParameterLimit = 1000000000;
 const QSet<QString> &skippedDestinations()
 {
     static const QSet<QString> words{
-        QStringLiteral("colortbl"),  QStringLiteral("stylesheet"), QStringLiteral("info"),
-        QStringLiteral("pict"),      QStringLiteral("object"),     QStringLiteral("header"),
-        QStringLiteral("headerl"),   QStringLiteral("headerr"),    QStringLiteral("headerf"),
-        QStringLiteral("footer"),    QStringLiteral("footerl"),    QStringLiteral("footerr"),
-        QStringLiteral("footerf"),   QStringLiteral("footnote"),   QStringLiteral("fldinst"),
-        QStringLiteral("listtable"), QStringLiteral("listoverridetable"), QStringLiteral("filetbl"),
-        QStringLiteral("revtbl"),    QStringLiteral("rsidtbl"),    QStringLiteral("generator"),
-        QStringLiteral("xmlnstbl"),  QStringLiteral("themedata"),  QStringLiteral("datastore"),
+        QStringLiteral("colortbl"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("info"),
+        QStringLiteral("pict"),
+        QStringLiteral("object"),
+        QStringLiteral("header"),
+        QStringLiteral("headerl"),
+        QStringLiteral("headerr"),
+        QStringLiteral("headerf"),
+        QStringLiteral("footer"),
+        QStringLiteral("footerl"),
+        QStringLiteral("footerr"),
+        QStringLiteral("footerf"),
+        QStringLiteral("footnote"),
+        QStringLiteral("fldinst"),
+        QStringLiteral("listtable"),
+        QStringLiteral("listoverridetable"),
+        QStringLiteral("filetbl"),
+        QStringLiteral("revtbl"),
+        QStringLiteral("rsidtbl"),
+        QStringLiteral("generator"),
+        QStringLiteral("xmlnstbl"),
+        QStringLiteral("themedata"),
+        QStringLiteral("datastore"),
     };
     return words;
 }

@@ -41,8 +41,7 @@ std::unique_ptr<RowsPipeline> openPapers()
                                                               {"ACTIVE", "ENF", 5}});
 }
 
-Crosstab *addCrosstab(Report &report, const QString &name, const QString &rows, const QString &value,
-                      int width = 19050)
+Crosstab *addCrosstab(Report &report, const QString &name, const QString &rows, const QString &value, int width = 19050)
 {
     ReportStrip *strip = report.summary()->addStrip(Line);
     auto *crosstab = strip->add<Crosstab>(name, QRect(0, 0, width, Line));

@@ -297,7 +297,8 @@ TEST(DataItems, CalculationsResetAtGroupBreaks)
     EXPECT_EQ(countDistinct(rows, QStringLiteral("LevyNo")), 2);
     EXPECT_EQ(countDistinct(rows, QStringLiteral("Amount")), 4);
     EXPECT_THROW(sumOf(rows, QStringLiteral("Cost")), EReportFieldError);
-    EXPECT_THROW(countDistinct(RowsPipeline(QStringLiteral("pipeNone"), {"A"}), QStringLiteral("B")), EReportFieldError);
+    EXPECT_THROW(countDistinct(RowsPipeline(QStringLiteral("pipeNone"), {"A"}), QStringLiteral("B")),
+                 EReportFieldError);
 
     // Whole numbers stay exact past a double's precision; an overflow is an error, not a wrap.
     RowsPipeline big(QStringLiteral("pipeBig"), {"N"}, {{qint64(9007199254740993)}, {qint64(2)}});

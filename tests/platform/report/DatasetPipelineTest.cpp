@@ -27,16 +27,19 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         createSuiteSchema({QStringLiteral("TAMOR"), QStringLiteral("CFG")});
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname) "
-                           "VALUES ('A1', '7-15', 'Okonkwo', 'ADA', 'HARLOW LEGAL AID')"),
-            QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status, receivedate, receivetime, "
-                           "servicecost, attorneyid) VALUES ('R1', '100-15CLD', 'CLD', 'NOT SERVED', "
-                           "'2015-03-05 00:00:00', '1899-12-30 09:05:00', 0.10, '7-15')"),
-            QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status, receivedate, receivetime, "
-                           "servicecost, attorneyid) VALUES ('R2', '101-15CRI', 'CRI', 'NOT SERVED', "
-                           "'2015-03-06 00:00:00', '1899-12-30 00:00:00', 0.20, '7-15')"),
-        });
+        execRaw(QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname) "
+                                   "VALUES ('A1', '7-15', 'Okonkwo', 'ADA', 'HARLOW LEGAL AID')"),
+                    QStringLiteral(
+                        "INSERT INTO receipts (uniquekey, receiptno, category, status, receivedate, receivetime, "
+                        "servicecost, attorneyid) VALUES ('R1', '100-15CLD', 'CLD', 'NOT SERVED', "
+                        "'2015-03-05 00:00:00', '1899-12-30 09:05:00', 0.10, '7-15')"),
+                    QStringLiteral(
+                        "INSERT INTO receipts (uniquekey, receiptno, category, status, receivedate, receivetime, "
+                        "servicecost, attorneyid) VALUES ('R2', '101-15CRI', 'CRI', 'NOT SERVED', "
+                        "'2015-03-06 00:00:00', '1899-12-30 00:00:00', 0.20, '7-15')"),
+                });
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
         qryTamor.setConnection(tamor.get());
@@ -150,7 +153,8 @@ TEST_P(DatasetPipelineTest, ACurrentRowPipelineOverNoRowsPrintsWithoutTheLogo)
     buffer.open(QIODevice::WriteOnly);
     logo.save(&buffer, "JPEG");
     QSqlQuery insert(rawConnection(QStringLiteral("CFG")));
-    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO cfglogo (uniquekey, agency, agencylogo) VALUES ('L1', 'AGENCY1', ?)")));
+    ASSERT_TRUE(insert.prepare(
+        QStringLiteral("INSERT INTO cfglogo (uniquekey, agency, agencylogo) VALUES ('L1', 'AGENCY1', ?)")));
     insert.addBindValue(bytes);
     ASSERT_TRUE(insert.exec());
     dtsCFGLOGO.refresh();

@@ -120,7 +120,8 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
          QStringLiteral("SELECT A.org AS Agency, L.agencylogo AS AgencyLogo FROM cfgagncy A "
                         "LEFT OUTER JOIN cfglogo L ON L.agency = A.uniquekey WHERE A.\"primary\" = 1"));
     open(qryTamor, *tamor,
-         QStringLiteral("SELECT FirmName, LName, FMName, City, Phone FROM attorneys ORDER BY FirmName, LName"));
+         QStringLiteral(
+             "SELECT FirmName, LName, FMName, City, Phone FROM attorneys ORDER BY COALESCE(FirmName, ''), LName"));
     open(qryTamor3, *tamor,
          QStringLiteral("SELECT Status, Category, count(*) AS RecCount FROM receipts "
                         "WHERE Status NOT IN ('SERVED', 'EXPIRED') GROUP BY Status, Category"));
@@ -134,15 +135,16 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
     report.setPipeline(&pipeTamor);
     report.setClock([] { return QDateTime(QDate(2015, 3, 5), QTime(9, 5)); });
     ReportStrip *heading = report.title()->addStrip(2600);
-    heading->add<DBImage>(QStringLiteral("imgLogoLeft"), QRect(0, 0, 2500, 2500), QStringLiteral("AgencyLogo"), &ppCFGLOGO);
+    heading->add<DBImage>(QStringLiteral("imgLogoLeft"), QRect(0, 0, 2500, 2500), QStringLiteral("AgencyLogo"),
+                          &ppCFGLOGO);
     heading->add<DBImage>(QStringLiteral("imgLogoRight"), QRect(16550, 0, 2500, 2500), QStringLiteral("AgencyLogo"),
                           &ppCFGLOGO);
     auto *agency = heading->add<DBText>(QStringLiteral("dbtAgency"), QRect(3000, 300, 13050, 700),
                                         QStringLiteral("Agency"), &ppCFGLOGO);
     agency->setFont(font(14, true));
     agency->setAlignment(Qt::AlignHCenter);
-    auto *title = heading->add<ReportLabel>(QStringLiteral("lblTitle"), QRect(3000, 1300, 13050, 600),
-                                            QStringLiteral("AGENTS"));
+    auto *title =
+        heading->add<ReportLabel>(QStringLiteral("lblTitle"), QRect(3000, 1300, 13050, 600), QStringLiteral("AGENTS"));
     title->setFont(font(12, true));
     title->setAlignment(Qt::AlignHCenter);
 
@@ -158,18 +160,20 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
     line->add<DBText>(QStringLiteral("dbtPhone"), QRect(12800, 0, 3000, 450), QStringLiteral("Phone"));
     ReportStrip *firmFoot = firm->footer()->addStrip(500);
     firmFoot->add<ReportLabel>(QStringLiteral("lblAgents"), QRect(500, 0, 2000, 450), QStringLiteral("Agents:"));
-    firmFoot->add<DBCalc>(QStringLiteral("clcAgents"), QRect(2500, 0, 1000, 450), DBCalc::Kind::Count,
-                          QStringLiteral("LName"))
+    firmFoot
+        ->add<DBCalc>(QStringLiteral("clcAgents"), QRect(2500, 0, 1000, 450), DBCalc::Kind::Count,
+                      QStringLiteral("LName"))
         ->setResetGroup(report, *firm);
 
     // The heading with its crosstab, kept on one page.
     ReportBand *summary = report.summary()->addChild(QStringLiteral("ChildDocuments"));
     summary->setKeepTogether(true);
-    summary->addStrip(900)->add<ReportLabel>(QStringLiteral("lblDocuments"), QRect(0, 300, 10000, 500),
-                                              QStringLiteral("Open papers by status and category"))
+    summary->addStrip(900)
+        ->add<ReportLabel>(QStringLiteral("lblDocuments"), QRect(0, 300, 10000, 500),
+                           QStringLiteral("Open papers by status and category"))
         ->setFont(font(11, true));
-    auto *crosstab = summary->addStrip(500)->add<Crosstab>(QStringLiteral("xtbDocuments"), QRect(0, 0, 19050, 500),
-                                                           &pipeTamor3);
+    auto *crosstab =
+        summary->addStrip(500)->add<Crosstab>(QStringLiteral("xtbDocuments"), QRect(0, 0, 19050, 500), &pipeTamor3);
     crosstab->setColumnField(QStringLiteral("Status"));
     crosstab->setRowField(QStringLiteral("Category"));
     crosstab->setValueField(QStringLiteral("RecCount"));
@@ -181,12 +185,13 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
         else if (caption == QLatin1String("Status"))
             caption = QStringLiteral("Paper Status");
     });
-    summary->addStrip(900)->add<ReportLabel>(QStringLiteral("lblNotice"), QRect(0, 300, 10000, 500),
-                                              QStringLiteral("NOTICE OF LEVY"))
+    summary->addStrip(900)
+        ->add<ReportLabel>(QStringLiteral("lblNotice"), QRect(0, 300, 10000, 500), QStringLiteral("NOTICE OF LEVY"))
         ->setFont(font(11, true));
     auto *wording = summary->addStrip(500)->add<RichText>(QStringLiteral("rtfWording"), QRect(0, 0, 19050, 500));
     report.setBeforePrint([&] {
-        wording->setRichText(NoticePrefix + pipeTemplates.current(QStringLiteral("LevyNotice")).toString() + NoticeSuffix);
+        wording->setRichText(NoticePrefix + pipeTemplates.current(QStringLiteral("LevyNotice")).toString()
+                             + NoticeSuffix);
     });
     auto *pages = report.pageFooter()->addStrip(500)->add<ReportSystemVariable>(
         QStringLiteral("sysPageSet"), QRect(14050, 0, 5000, 500), ReportSystemVariable::Kind::PageSetDesc);
@@ -215,7 +220,8 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
               scalar(*tamor, QStringLiteral("SELECT count(DISTINCT COALESCE(FirmName, '')) FROM attorneys")));
     // The crosstab's grand total is the number of open papers.
     const Page &last = rendered.pages.last();
-    const int open = scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE Status NOT IN ('SERVED', 'EXPIRED')"));
+    const int open =
+        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE Status NOT IN ('SERVED', 'EXPIRED')"));
     ASSERT_GT(open, 0);
     const int categories = countDistinct(pipeTamor3, QStringLiteral("Category"));
     const int statuses = countDistinct(pipeTamor3, QStringLiteral("Status"));
@@ -225,7 +231,8 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
     // The wording in 12-point Arial, its token in bold.
     const PageItem *notice = findItem(last, QStringLiteral("rtfWording"));
     ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->plainText().startsWith(QLatin1String("TO [DEFENDANT] AND ALL OTHERS"))) << notice->plainText().toStdString();
+    EXPECT_TRUE(notice->plainText().startsWith(QLatin1String("TO [DEFENDANT] AND ALL OTHERS")))
+        << notice->plainText().toStdString();
     bool boldToken = false;
     for (const TextLine &wordingLine : notice->text()->lines) {
         for (const TextRun &run : wordingLine.runs) {
@@ -234,8 +241,7 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
         }
     }
     EXPECT_TRUE(boldToken);
-    EXPECT_EQ(textOf(last, QStringLiteral("sysPageSet")),
-              QStringLiteral("Page %1 of %1").arg(rendered.pages.size()));
+    EXPECT_EQ(textOf(last, QStringLiteral("sysPageSet")), QStringLiteral("Page %1 of %1").arg(rendered.pages.size()));
 
     // Written to PDF and turned into pictures of its pages.
     const QString engine = isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite");
@@ -243,7 +249,8 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
     PdfOutput(pdf).output(rendered);
     const QString pngBase = specimenFolder() + QStringLiteral("/rptSpecimen-%1").arg(engine);
     QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, pngBase});
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, pngBase});
     ASSERT_TRUE(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0)
         << "pdftoppm (poppler-utils) failed: " << pdftoppm.readAllStandardError().toStdString();
     const QImage page1(pngBase + QStringLiteral("-1.png"));

@@ -64,7 +64,8 @@ TEST(RtfReader, ReadsTheSubsetAndSurvivesBadInput)
         {"\\u-3913?", "\xEF\x82\xB7"}, // a negative parameter is the code unit plus 65536
         {"one\\par two\\par", "one\ntwo"},
         {"one\\par\\par two", "one\n\ntwo"},
-        {"a\\line b\\tab c", "a\xE2\x80\xA8" "b\tc"},
+        {"a\\line b\\tab c", "a\xE2\x80\xA8"
+                             "b\tc"},
         {"a\\unknownword b\\unknown2 c", "abc"},
         {"w\r\no\nr\rd", "word"}, // line ends in the source split nothing
         {"{\\b unclosed", "unclosed"},
