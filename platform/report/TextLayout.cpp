@@ -13,11 +13,12 @@ bool isBlank(QChar c)
     return c == u' ';
 }
 
-// Text in one font: a word or blanks may span several.
+// Text in one font: a word or blanks may span several. Its width is measured once.
 struct Fragment
 {
     QString text;
     ReportFont font;
+    double width = -1;
 };
 using Fragments = QList<Fragment>;
 
@@ -70,11 +71,14 @@ public:
 
 private:
     double width(const QString &text, const ReportFont &font) const { return m_measurer.width(text, font); }
-    double width(const Fragments &fragments) const
+    double width(Fragments &fragments) const
     {
         double total = 0;
-        for (const Fragment &fragment : fragments)
-            total += width(fragment.text, fragment.font);
+        for (Fragment &fragment : fragments) {
+            if (fragment.width < 0)
+                fragment.width = width(fragment.text, fragment.font);
+            total += fragment.width;
+        }
         return total;
     }
     double contentEnd() const { return m_runX + m_runWidth; }
@@ -114,15 +118,18 @@ private:
                 Fragment &first = rest.first();
                 const qsizetype n = first.text.at(0).isHighSurrogate() && first.text.size() > 1 ? 2 : 1;
                 Fragments candidate = taken;
-                if (!candidate.isEmpty() && candidate.last().font == first.font)
+                if (!candidate.isEmpty() && candidate.last().font == first.font) {
                     candidate.last().text += first.text.left(n);
-                else
+                    candidate.last().width = -1;
+                } else {
                     candidate << Fragment{first.text.left(n), first.font};
+                }
                 if (count > 0 && !fits(contentEnd() + width(candidate)))
                     break;
                 taken = std::move(candidate);
                 ++count;
                 first.text.remove(0, n);
+                first.width = -1;
                 if (first.text.isEmpty())
                     rest.removeFirst();
             }
@@ -141,13 +148,16 @@ private:
                 flushRun();
             m_runFont = fragment.font;
             m_run += fragment.text;
-            m_runWidth += width(fragment.text, fragment.font);
+            m_runWidth += fragment.width < 0 ? width(fragment.text, fragment.font) : fragment.width;
             noteFont(fragment.font);
         }
     }
 
     void noteFont(const ReportFont &font)
     {
+        if (m_lineHasFont && font == m_lineFont)
+            return;
+        m_lineFont = font;
         const int ascent = qRound(m_measurer.ascent(font));
         m_lineAscent = qMax(m_lineAscent, ascent);
         m_lineBelow = qMax(m_lineBelow, qRound(m_measurer.lineHeight(font)) - ascent);
@@ -275,6 +285,7 @@ private:
     Fragments m_pendingBlanks;
     bool m_lineHasTab = false;
     bool m_lineHasFont = false;
+    ReportFont m_lineFont; // the last font noted on the line
     int m_lineAscent = 0;
     int m_lineBelow = 0;
     int m_top = 0; // the current line's top
