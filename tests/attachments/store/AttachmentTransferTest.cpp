@@ -175,6 +175,24 @@ TEST_P(AttachmentTransferTest, AFailedDownloadLeavesTheTargetAsItWas)
     EXPECT_FALSE(connection().inTransaction());
 }
 
+TEST_P(AttachmentTransferTest, ADownloadReadsOneStateOfTheAttachment)
+{
+    const QByteArray old = randomBytes(1024001);
+    const QString key = addFile(writeFile(QStringLiteral("writ.pdf"), old));
+    // Another user replaces the bytes, chunk for chunk, while the download is between chunks.
+    QByteArray replacement = randomBytes(512000);
+    const TKvProgressEvent replace = [&](QObject *, quint8, const QString &) {
+        if (replacement.isEmpty())
+            return;
+        owner(QStringLiteral("UPDATE tamorattachmentchunks SET data = ? WHERE attachmentkey = ? AND chunkno = 2"), {replacement, key});
+        replacement.clear();
+    };
+    const QString target = QDir(dataFolder()).filePath(QStringLiteral("copy.pdf"));
+    ASSERT_TRUE(store->SaveAttachmentToFile(key, target, replace));
+    EXPECT_TRUE(readFile(target) == old);
+    EXPECT_TRUE(replacement.isEmpty());
+}
+
 TEST_P(AttachmentTransferTest, AFileShortenedDuringTheUploadFailsIt)
 {
     const QByteArray before = randomBytes(10);
