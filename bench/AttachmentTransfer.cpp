@@ -130,8 +130,10 @@ public:
     explicit Fixture(bool postgres)
     {
         if (!postgres) {
-            m_appConnection = QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(m_folder.path());
-            bootstrap(m_appConnection, QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=kvadmin").arg(m_folder.path()));
+            m_appConnection =
+                QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(m_folder.path());
+            bootstrap(m_appConnection,
+                      QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=kvadmin").arg(m_folder.path()));
             return;
         }
         if (m_port <= 0) {

@@ -17,8 +17,8 @@
 
 namespace {
 
-const QStringList kCategories = {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"), QStringLiteral("ENF"),
-                                 QStringLiteral("NON")};
+const QStringList kCategories = {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"),
+                                 QStringLiteral("ENF"), QStringLiteral("NON")};
 constexpr int RecordsPerKind = 5;
 // The demo clerk's employee number (DemoAccessSamples).
 const char *const kClerkPerNo = "1001";
@@ -108,7 +108,9 @@ void fillDemoAttachments(DemoSuite &suite)
     TKvSQLDatabase database;
     database.SetConnectString(suite.ownerConnectionString(QStringLiteral("TAMOR")));
     SqlConnection &connection = database.connection();
-    if (!column(connection, QStringLiteral("SELECT uniquekey FROM tamorattachments") + connection.dialect().rowLimitClause(1)).isEmpty())
+    if (!column(connection,
+                QStringLiteral("SELECT uniquekey FROM tamorattachments") + connection.dialect().rowLimitClause(1))
+             .isEmpty())
         return;
     QStringList records;
     for (const QString &category : kCategories)

@@ -34,7 +34,8 @@ constexpr qint64 MaxShortcutSize = BlobTransfer::ChunkSize;
 // The part of a stored name after its last folder or drive delimiter.
 QString fileNamePart(const QString &fileName)
 {
-    const qsizetype delimiter = qMax(qMax(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\')), fileName.lastIndexOf(u':'));
+    const qsizetype delimiter =
+        qMax(qMax(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\')), fileName.lastIndexOf(u':'));
     return fileName.mid(delimiter + 1);
 }
 
@@ -43,7 +44,8 @@ QString fileNamePart(const QString &fileName)
 QString localFileName(const QString &storedName)
 {
     const QString name = TdtmAttachments::CleanFileName(fileNamePart(storedName)).trimmed();
-    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ? QStringLiteral("attachment") : name;
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ? QStringLiteral("attachment")
+                                                                                       : name;
 }
 
 // The name with its extension replaced ("a.html" -> "a.url"; "a" -> "a.url").
@@ -105,6 +107,7 @@ TdtmAttachments::~TdtmAttachments()
 void TdtmAttachments::CreateComponents()
 {
     const DataSetBuilder build(*this, nullptr);
+    // clang-format off
     qryAttachmentList = build.query("qryAttachmentList", SqlLines({
         "SELECT",
         "  Description,",
@@ -121,19 +124,21 @@ void TdtmAttachments::CreateComponents()
         "  &Where",
         "ORDER BY",
         "  FileName"}), nullptr);
-    DeclareFields(*qryAttachmentList, {
-        {"Description", nullptr, 0, DataType::String, 50, false},
-        {"FileName", nullptr, 0, DataType::String, FileNameLength, false},
-        {"DateAdded", nullptr, 0, DataType::DateTime, 0, false},
-        {"Comments", nullptr, 0, DataType::Memo, 0, false},
-        {"UniqueKey", nullptr, 0, DataType::String, 22, false}});
+    // clang-format on
+    DeclareFields(*qryAttachmentList, {{"Description", nullptr, 0, DataType::String, 50, false},
+                                       {"FileName", nullptr, 0, DataType::String, FileNameLength, false},
+                                       {"DateAdded", nullptr, 0, DataType::DateTime, 0, false},
+                                       {"Comments", nullptr, 0, DataType::Memo, 0, false},
+                                       {"UniqueKey", nullptr, 0, DataType::String, 22, false}});
     qryAttachmentList->addField(QStringLiteral("IconIndex"), DataType::Integer, 0, FieldKind::Calculated);
     DeclareFields(*qryAttachmentList, {{"Size", nullptr, 0, DataType::Int64, 0, true}});
-    qryAttachmentList->addField(QStringLiteral("SizeDisplay"), DataType::String, 30, FieldKind::Calculated).setReadOnly(true);
+    qryAttachmentList->addField(QStringLiteral("SizeDisplay"), DataType::String, 30, FieldKind::Calculated)
+        .setReadOnly(true);
     DeclareFields(*qryAttachmentList, {{"AddedByFKey", nullptr, 0, DataType::String, 22, false}});
     qryAttachmentList->setMacro(QStringLiteral("AdditionalFields"), QString());
     qryAttachmentList->setMacro(QStringLiteral("Where"), QStringLiteral("1=1"));
 
+    // clang-format off
     qryOneAttachment = build.query("qryOneAttachment", SqlLines({
         "SELECT",
         "  *",
@@ -141,6 +146,7 @@ void TdtmAttachments::CreateComponents()
         "  &TableName",
         "WHERE",
         "  UniqueKey = :UniqueKey"}), nullptr);
+    // clang-format on
     qryOneAttachment->parameter(QStringLiteral("UniqueKey")).setDataType(DataType::String);
 
     dtsAttachmentList = build.source("dtsAttachmentList", qryAttachmentList);
@@ -154,7 +160,8 @@ void TdtmAttachments::CreateComponents()
         if (OnAttachmentBeforeDelete)
             OnAttachmentBeforeDelete(&dataSet);
     });
-    qryAttachmentList->setHandler(Dataset::Event::CalcFields, [this](Dataset &dataSet) { qryAttachmentListCalcFields(dataSet); });
+    qryAttachmentList->setHandler(Dataset::Event::CalcFields,
+                                  [this](Dataset &dataSet) { qryAttachmentListCalcFields(dataSet); });
     qryOneAttachment->setHandler(Dataset::Event::BeforeInsert, [this](Dataset &dataSet) {
         if (OnAttachmentBeforeInsert)
             OnAttachmentBeforeInsert(&dataSet);
@@ -393,7 +400,8 @@ QString TdtmAttachments::AddURLAttachment(const QString &AURL)
 {
     const qsizetype delimiter = qMax(AURL.lastIndexOf(u'\\'), AURL.lastIndexOf(u':'));
     const QString name = changeExtension(CleanFileName(AURL.mid(delimiter + 1)), QStringLiteral(".url"));
-    const QString shortcut = QStringLiteral("[%1]\r\n%2=%3").arg(QStringLiteral("InternetShortcut"), QStringLiteral("URL"), AURL);
+    const QString shortcut =
+        QStringLiteral("[%1]\r\n%2=%3").arg(QStringLiteral("InternetShortcut"), QStringLiteral("URL"), AURL);
     return AddAttachmentBytes(name, shortcut.toUtf8(), AURL);
 }
 
@@ -408,7 +416,8 @@ QString TdtmAttachments::AddImageAttachment(const QImage &AImage, const QString 
     return AddAttachmentBytes(AFileName, jpeg, QString());
 }
 
-QString TdtmAttachments::AddAttachmentBytes(const QString &AFileName, const QByteArray &ABytes, const QString &AComments)
+QString TdtmAttachments::AddAttachmentBytes(const QString &AFileName, const QByteArray &ABytes,
+                                            const QString &AComments)
 {
     SqlConnection &db = connection();
     QString key;
@@ -441,7 +450,8 @@ QString TdtmAttachments::AddAttachmentBytes(const QString &AFileName, const QByt
 QString TdtmAttachments::OpenedCopiesFolder()
 {
     if (!m_openedCopies) {
-        auto folder = std::make_unique<QTemporaryDir>(GetTempDirectory() + QStringLiteral("tamorix-attachments-XXXXXX"));
+        auto folder =
+            std::make_unique<QTemporaryDir>(GetTempDirectory() + QStringLiteral("tamorix-attachments-XXXXXX"));
         if (!folder->isValid())
             throw Exception(QStringLiteral("No private folder for opened attachments could be made in '%1': %2")
                                 .arg(GetTempDirectory(false), folder->errorString()));
@@ -489,7 +499,8 @@ bool TdtmAttachments::OpenURLAttachment(const QString &AUniqueKey)
         }
         reading.commit();
     }
-    const QString url = IniFile::fromText(QString::fromUtf8(text)).readString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"));
+    const QString url = IniFile::fromText(QString::fromUtf8(text))
+                            .readString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"));
     if (url.isEmpty())
         return false;
     // A stored address must not start programs or open local files.
@@ -509,13 +520,15 @@ bool TdtmAttachments::OpenURLAttachment(const QString &AUniqueKey)
 
 BlobTransfer::Location TdtmAttachments::ChunkLocation(const QString &AUniqueKey) const
 {
-    return {ChunkTableName(), QStringLiteral("AttachmentKey"), AUniqueKey, QStringLiteral("ChunkNo"), QStringLiteral("Data")};
+    return {ChunkTableName(), QStringLiteral("AttachmentKey"), AUniqueKey, QStringLiteral("ChunkNo"),
+            QStringLiteral("Data")};
 }
 
 bool TdtmAttachments::AttachmentExists(const QString &AUniqueKey) const
 {
     QVariant found;
-    ExecScalar(*FConnection, QStringLiteral("SELECT 1 FROM %1 WHERE UniqueKey = :UniqueKey").arg(FTableName), {AUniqueKey}, found);
+    ExecScalar(*FConnection, QStringLiteral("SELECT 1 FROM %1 WHERE UniqueKey = :UniqueKey").arg(FTableName),
+               {AUniqueKey}, found);
     return !found.isNull();
 }
 
@@ -527,7 +540,8 @@ void TdtmAttachments::Progress(const TKvProgressEvent &AProgress, qint64 APart, 
     AProgress(this, quint8(std::clamp<qint64>(percent, 0, 100)), kProgressMessage);
 }
 
-bool TdtmAttachments::SaveAttachmentToFile(const QString &AUniqueKey, const QString &AFileName, const TKvProgressEvent &AProgress)
+bool TdtmAttachments::SaveAttachmentToFile(const QString &AUniqueKey, const QString &AFileName,
+                                           const TKvProgressEvent &AProgress)
 {
     SqlConnection &db = connection();
     SqlTransaction reading(db, SqlTransaction::Mode::Read);
@@ -543,14 +557,16 @@ bool TdtmAttachments::SaveAttachmentToFile(const QString &AUniqueKey, const QStr
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Cannot create '%1': %2").arg(AFileName, file.errorString()));
     // The offset of the chunk's first byte counted from 1, against the size.
-    BlobTransfer::read(db, location, size, file, [&](qint64 done, qint64 total) { Progress(AProgress, done + 1, total); });
+    BlobTransfer::read(db, location, size, file,
+                       [&](qint64 done, qint64 total) { Progress(AProgress, done + 1, total); });
     reading.commit();
     if (!file.commit())
         throw Exception(QStringLiteral("Cannot write '%1': %2").arg(AFileName, file.errorString()));
     return true;
 }
 
-bool TdtmAttachments::LoadAttachmentFromFile(const QString &AUniqueKey, const QString &AFileName, const TKvProgressEvent &AProgress)
+bool TdtmAttachments::LoadAttachmentFromFile(const QString &AUniqueKey, const QString &AFileName,
+                                             const TKvProgressEvent &AProgress)
 {
     ReopenOneAttachment(AUniqueKey);
     if (qryOneAttachment->isEmpty())
@@ -563,7 +579,8 @@ bool TdtmAttachments::LoadAttachmentFromFile(const QString &AUniqueKey, const QS
     try {
         SqlTransaction transaction(db);
         qryOneAttachment->edit();
-        qryOneAttachment->fieldByName(QStringLiteral("FileName")).setAsString(FitFileName(QFileInfo(AFileName).fileName(), FileNameLength));
+        qryOneAttachment->fieldByName(QStringLiteral("FileName"))
+            .setAsString(FitFileName(QFileInfo(AFileName).fileName(), FileNameLength));
         qryOneAttachment->post();
         BlobTransfer::write(db, ChunkLocation(AUniqueKey), file, size,
                             [&](qint64 done, qint64 total) { Progress(AProgress, done, total); });
@@ -591,10 +608,11 @@ bool TdtmAttachments::SaveAttachmentsToFolder(const QStringList &AUniqueKeys, co
     }
     QList<std::pair<QString, QString>> attachments; // key, name
     {
-        QSqlQuery rows = Dataset::run(connection(), {QStringLiteral("SELECT UniqueKey, FileName FROM %1 WHERE UniqueKey IN (%2) "
-                                                                    "ORDER BY FileName, DateAdded, UniqueKey")
-                                                         .arg(FTableName, marks.join(QStringLiteral(", "))),
-                                                     keys});
+        QSqlQuery rows =
+            Dataset::run(connection(), {QStringLiteral("SELECT UniqueKey, FileName FROM %1 WHERE UniqueKey IN (%2) "
+                                                       "ORDER BY FileName, DateAdded, UniqueKey")
+                                            .arg(FTableName, marks.join(QStringLiteral(", "))),
+                                        keys});
         while (rows.next())
             attachments.append({rows.value(0).toString(), rows.value(1).toString()});
     }

@@ -87,10 +87,10 @@ public:
     // The full names of the copies that OpenAttachment made.
     QStringList TempFiles() const { return FTempFiles; }
 
-    TNotifyEvent OnAttachmentAdded;        // after a new row is appended (Sender: qryOneAttachment)
+    TNotifyEvent OnAttachmentAdded; // after a new row is appended (Sender: qryOneAttachment)
     TNotifyEvent OnAttachmentBeforeInsert; // before that append (Sender: qryOneAttachment)
     TNotifyEvent OnAttachmentBeforeDelete; // before a list row is deleted (Sender: qryAttachmentList)
-    TNotifyEvent OnAttachmentsUpdated;     // the snapshot was dropped (Sender: none)
+    TNotifyEvent OnAttachmentsUpdated; // the snapshot was dropped (Sender: none)
 
     bool DataSetActive() const;
     // Appends and posts an empty attachment row for the owning record; its key.
@@ -113,17 +113,19 @@ public:
     // Byte transfer. Replaces the attachment's bytes with the file's and its FileName with the
     // file's name; false when the row does not exist. Runs in the connection's transaction (as a
     // savepoint) or else in one of its own; a file that changes while it is read fails it.
-    bool LoadAttachmentFromFile(const QString &AUniqueKey, const QString &AFileName, const TKvProgressEvent &AProgress = {});
+    bool LoadAttachmentFromFile(const QString &AUniqueKey, const QString &AFileName,
+                                const TKvProgressEvent &AProgress = {});
     // Writes the attachment's bytes to the file (through a temporary file renamed into place, so a
     // failure leaves an earlier file as it was); false, and no file, for an empty attachment.
     // Raises Exception "Attachment not found" for a key without a row.
-    bool SaveAttachmentToFile(const QString &AUniqueKey, const QString &AFileName, const TKvProgressEvent &AProgress = {});
+    bool SaveAttachmentToFile(const QString &AUniqueKey, const QString &AFileName,
+                              const TKvProgressEvent &AProgress = {});
     // Saves each attachment under its own name in the folder, in the order of name, date added
     // and key; with AMakeUnique, names taken get " (2)", " (3)", ... True when a file was written.
-    bool SaveAttachmentsToFolder(const QStringList &AUniqueKeys, const QString &AFolder, const TKvProgressEvent &AProgress,
-                                 bool AMakeUnique);
-    bool SaveAttachmentsToFolder(const TKvAttachmentInfoList &AList, const QString &AFolder, const TKvProgressEvent &AProgress,
-                                 bool AMakeUnique);
+    bool SaveAttachmentsToFolder(const QStringList &AUniqueKeys, const QString &AFolder,
+                                 const TKvProgressEvent &AProgress, bool AMakeUnique);
+    bool SaveAttachmentsToFolder(const TKvAttachmentInfoList &AList, const QString &AFolder,
+                                 const TKvProgressEvent &AProgress, bool AMakeUnique);
 
     // Requeries the list and stays on the same row.
     void RefreshDataSet();

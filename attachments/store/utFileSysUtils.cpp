@@ -52,6 +52,6 @@ QString FitFileName(const QString &fileName, int maxLength)
 void ShellOpenDocument(const QUrl &target, FileAssociations &associations)
 {
     if (!associations.open(target))
-        throw Exception(QStringLiteral("No program on this computer opens %1.")
-                            .arg(target.toDisplayString(QUrl::PreferLocalFile)));
+        throw Exception(
+            QStringLiteral("No program on this computer opens %1.").arg(target.toDisplayString(QUrl::PreferLocalFile)));
 }

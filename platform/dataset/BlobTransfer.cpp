@@ -45,19 +45,21 @@ QByteArray readChunk(QIODevice &source, int chunkSize)
 qint64 size(SqlConnection &connection, const Location &location)
 {
     const SqlDialect &dialect = connection.dialect();
-    QSqlQuery query = Dataset::run(connection, {QStringLiteral("SELECT COALESCE(SUM(LENGTH(%1)), 0) FROM %2")
-                                                        .arg(dialect.quoteIdentifier(location.dataColumn), location.table)
-                                                    + keyCondition(connection, location),
-                                                {location.key}});
+    QSqlQuery query =
+        Dataset::run(connection, {QStringLiteral("SELECT COALESCE(SUM(LENGTH(%1)), 0) FROM %2")
+                                          .arg(dialect.quoteIdentifier(location.dataColumn), location.table)
+                                      + keyCondition(connection, location),
+                                  {location.key}});
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
 void read(SqlConnection &connection, const Location &location, qint64 size, QIODevice &target, const Progress &progress)
 {
     const SqlDialect &dialect = connection.dialect();
-    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(dialect.quoteIdentifier(location.dataColumn), location.table)
-                           + keyCondition(connection, location)
-                           + QStringLiteral(" AND %1 = ?").arg(dialect.quoteIdentifier(location.numberColumn));
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2").arg(dialect.quoteIdentifier(location.dataColumn), location.table)
+        + keyCondition(connection, location)
+        + QStringLiteral(" AND %1 = ?").arg(dialect.quoteIdentifier(location.numberColumn));
     const qint64 chunks = (size + location.chunkSize - 1) / location.chunkSize;
     for (qint64 number = 1; number <= chunks; ++number) {
         const qint64 done = (number - 1) * location.chunkSize;
@@ -65,7 +67,8 @@ void read(SqlConnection &connection, const Location &location, qint64 size, QIOD
             progress(done, size);
         QSqlQuery query = Dataset::run(connection, {select, {location.key, number}});
         if (!query.next())
-            throw EDatabaseError(QStringLiteral("The stored value is incomplete: chunk %1 of %2 is missing.").arg(number).arg(chunks));
+            throw EDatabaseError(
+                QStringLiteral("The stored value is incomplete: chunk %1 of %2 is missing.").arg(number).arg(chunks));
         const QByteArray chunk = query.value(0).toByteArray();
         const qint64 expected = qMin<qint64>(location.chunkSize, size - done);
         if (chunk.size() != expected)
@@ -83,13 +86,14 @@ void write(SqlConnection &connection, const Location &location, QIODevice &sourc
            const Progress &progress)
 {
     const SqlDialect &dialect = connection.dialect();
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                               .arg(location.table, dialect.quoteIdentifier(location.keyColumn),
-                                    dialect.quoteIdentifier(location.numberColumn), dialect.quoteIdentifier(location.dataColumn));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+            .arg(location.table, dialect.quoteIdentifier(location.keyColumn),
+                 dialect.quoteIdentifier(location.numberColumn), dialect.quoteIdentifier(location.dataColumn));
     SqlTransaction transaction(connection);
-    static_cast<void>(Dataset::run(connection, {QStringLiteral("DELETE FROM %1").arg(location.table)
-                                                    + keyCondition(connection, location),
-                                                {location.key}}));
+    static_cast<void>(Dataset::run(
+        connection,
+        {QStringLiteral("DELETE FROM %1").arg(location.table) + keyCondition(connection, location), {location.key}}));
     const auto changed = [&source, expectedSize] {
         return Exception(QStringLiteral("%1 changed while it was read: it no longer holds %2 bytes.")
                              .arg(deviceName(source))

@@ -21,7 +21,10 @@ protected:
     QList<DemoSampleStep> steps() const
     {
         return {{QStringLiteral("Employee master"), fillDemoEmployees},
-                {QStringLiteral("Court-process records"), [](DemoSuite &suite) { fillDemoTamor(suite, {300, 40, 10}); }},
+                {QStringLiteral("Court-process records"),
+                 [](DemoSuite &suite) {
+                     fillDemoTamor(suite, {300, 40, 10});
+                 }},
                 {QStringLiteral("Attachments of court-process records"), fillDemoAttachments}};
     }
 
@@ -41,15 +44,20 @@ TEST_P(DemoAttachmentSamplesTest, FiveDocumentsPerCategoryAndFiveWritsCarryAttac
     DemoSuite suite(dataFolder() + QStringLiteral("/demo"), isPostgres() ? ownerServerConnectionString() : QString());
     suite.create(steps());
     auto tamor = suite.open(QStringLiteral("TAMOR"));
-    const QStringList categories = rows(*tamor, QStringLiteral(
-        "SELECT COALESCE(r.category, 'EXEC') FROM tamorattachments a LEFT JOIN receipts r ON r.receiptno = a.receiptno "
-        "WHERE a.filename LIKE '%.pdf' ORDER BY 1"));
+    const QStringList categories = rows(
+        *tamor,
+        QStringLiteral(
+            "SELECT COALESCE(r.category, 'EXEC') FROM tamorattachments a LEFT JOIN receipts r ON r.receiptno = a.receiptno "
+            "WHERE a.filename LIKE '%.pdf' ORDER BY 1"));
     QStringList expected;
     for (const char *category : {"CLD", "CRI", "DVI", "ENF", "EXEC", "NON"})
         expected << QStringList(5, QString::fromLatin1(category));
     EXPECT_EQ(categories, expected);
-    EXPECT_EQ(rows(*tamor, QStringLiteral("SELECT count(*) FROM tamorattachments GROUP BY receiptno HAVING count(*) <> 3")), QStringList());
-    EXPECT_EQ(rows(*tamor, QStringLiteral("SELECT DISTINCT addedbyfkey FROM tamorattachments")), QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(
+        rows(*tamor, QStringLiteral("SELECT count(*) FROM tamorattachments GROUP BY receiptno HAVING count(*) <> 3")),
+        QStringList());
+    EXPECT_EQ(rows(*tamor, QStringLiteral("SELECT DISTINCT addedbyfkey FROM tamorattachments")),
+              QStringList{QStringLiteral("1001")});
 
     // As the program reads them, on the program's connection.
     TKvSQLDatabase database;
@@ -76,7 +84,9 @@ TEST_P(DemoAttachmentSamplesTest, FiveDocumentsPerCategoryAndFiveWritsCarryAttac
         } else if (names.last() == u"jpg") {
             EXPECT_EQ(QImage::fromData(bytes, "JPEG").size(), QSize(640, 480));
         } else {
-            EXPECT_EQ(bytes, QStringLiteral("[InternetShortcut]\r\nURL=https://courts.example.org/docket/%1.html").arg(receiptNo).toUtf8());
+            EXPECT_EQ(bytes, QStringLiteral("[InternetShortcut]\r\nURL=https://courts.example.org/docket/%1.html")
+                                 .arg(receiptNo)
+                                 .toUtf8());
         }
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("url"), QStringLiteral("jpg"), QStringLiteral("pdf")}));

@@ -141,13 +141,15 @@ protected:
         return lengths;
     }
     // A row written as the owner, with its bytes in one chunk (none when empty).
-    void storeRow(const QString &key, const QString &receiptNo, const QString &fileName, const QByteArray &data = QByteArray())
+    void storeRow(const QString &key, const QString &receiptNo, const QString &fileName,
+                  const QByteArray &data = QByteArray())
     {
         owner(QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno, filename, dateadded, addedbyfkey) "
                              "VALUES (?, ?, ?, '2015-03-05 10:00:00', '1001')"),
               {key, receiptNo, fileName});
         if (!data.isEmpty())
-            owner(QStringLiteral("INSERT INTO tamorattachmentchunks (attachmentkey, chunkno, data) VALUES (?, 1, ?)"), {key, data});
+            owner(QStringLiteral("INSERT INTO tamorattachmentchunks (attachmentkey, chunkno, data) VALUES (?, 1, ?)"),
+                  {key, data});
     }
 
     std::shared_ptr<FakeAssociations> associations = std::make_shared<FakeAssociations>();

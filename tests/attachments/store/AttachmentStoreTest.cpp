@@ -10,7 +10,8 @@ namespace {
 
 int modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
@@ -35,7 +36,10 @@ protected:
             values << store->qryAttachmentList->fieldByName(QString::fromLatin1(field)).asString();
         return values;
     }
-    QString quoted(const QString &text) const { return (isPostgres() ? QStringLiteral("E'") : QStringLiteral("'")) + text + u'\''; }
+    QString quoted(const QString &text) const
+    {
+        return (isPostgres() ? QStringLiteral("E'") : QStringLiteral("'")) + text + u'\'';
+    }
     QByteArray downloaded(const QString &key)
     {
         const QString target = QDir(dataFolder()).filePath(QStringLiteral("downloaded"));
@@ -75,15 +79,24 @@ TEST_P(TdtmAttachmentsTest, TheOwningRecordsKeyChoosesTheRows)
     store->SetAttachedToFKeyFields(QStringLiteral("ReceiptNo;Description"));
     store->SetAttachedToFKey(QStringLiteral("1;Writ one"));
     EXPECT_EQ(store->qryAttachmentList->sql().macro(QStringLiteral("Where")),
-              QStringLiteral(" 1 = 1 AND ReceiptNo = %1 AND Description = %2").arg(quoted(QStringLiteral("1")), quoted(QStringLiteral("Writ one"))));
+              QStringLiteral(" 1 = 1 AND ReceiptNo = %1 AND Description = %2")
+                  .arg(quoted(QStringLiteral("1")), quoted(QStringLiteral("Writ one"))));
     EXPECT_EQ(listed("UniqueKey"), QStringList{QStringLiteral("K5")});
     // A new row carries both.
     const QString key = store->AddURLAttachment(QStringLiteral("https://h/x.html"));
-    EXPECT_EQ(ownerValue(QStringLiteral("SELECT receiptno || '/' || description FROM tamorattachments WHERE uniquekey = ?"), {key}).toString(),
-              QStringLiteral("1/Writ one"));
+    EXPECT_EQ(
+        ownerValue(QStringLiteral("SELECT receiptno || '/' || description FROM tamorattachments WHERE uniquekey = ?"),
+                   {key})
+            .toString(),
+        QStringLiteral("1/Writ one"));
     EXPECT_EQ(store->RecordCount(), 2);
 
     EXPECT_THROW(store->SetAttachedToFKey(QStringLiteral("1;Writ one;x")), Exception);
+
+    // Further columns join the list as fields of their own.
+    store->SetAdditionalFieldsForDisplay(QStringLiteral("ReceiptNo; AddedByFKey"));
+    EXPECT_EQ(store->qryAttachmentList->sql().macro(QStringLiteral("AdditionalFields")), QStringLiteral(", ReceiptNo, AddedByFKey"));
+    EXPECT_EQ(listed("ReceiptNo"), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
 }
 
 TEST_P(TdtmAttachmentsTest, SizesReadAsText)
@@ -93,12 +106,8 @@ TEST_P(TdtmAttachmentsTest, SizesReadAsText)
         qint64 size;
         const char *text;
     } cases[] = {
-        {0, "              0 bytes"},
-        {1023, "           1023 bytes"},
-        {1024, "           1.00 KB"},
-        {1152, "           1.13 KB"},
-        {1048575, "        1024.00 KB"},
-        {1048576, "           1.00 MB"},
+        {0, "              0 bytes"},       {1023, "           1023 bytes"}, {1024, "           1.00 KB"},
+        {1152, "           1.13 KB"},       {1048575, "        1024.00 KB"}, {1048576, "           1.00 MB"},
         {1073741824, "1.0000000000000 GB"},
     };
     for (const auto &c : cases)
@@ -108,7 +117,8 @@ TEST_P(TdtmAttachmentsTest, SizesReadAsText)
     storeRow(QStringLiteral("K1"), QStringLiteral("1"), QStringLiteral("empty.txt"));
     storeRow(QStringLiteral("K2"), QStringLiteral("1"), QStringLiteral("full.txt"), randomBytes(1152));
     store->SetAttachedToFKey(QStringLiteral("1"));
-    EXPECT_EQ(listed("SizeDisplay"), (QStringList{QStringLiteral("              0 bytes"), QStringLiteral("           1.13 KB")}));
+    EXPECT_EQ(listed("SizeDisplay"),
+              (QStringList{QStringLiteral("              0 bytes"), QStringLiteral("           1.13 KB")}));
 }
 
 TEST_P(TdtmAttachmentsTest, AURLIsStoredAsAnInternetShortcut)
@@ -119,10 +129,18 @@ TEST_P(TdtmAttachmentsTest, AURLIsStoredAsAnInternetShortcut)
         EXPECT_EQ(sender, nullptr);
         ++updates;
     };
+    QList<QObject *> inserting;
+    QList<QObject *> added;
+    store->OnAttachmentBeforeInsert = [&inserting](QObject *sender) { inserting << sender; };
+    store->OnAttachmentAdded = [&added](QObject *sender) { added << sender; };
     const QString key = store->AddURLAttachment(QStringLiteral("https://h/docs/page.html"));
     EXPECT_GT(updates, 0);
-    QSqlQuery row = owner(QStringLiteral("SELECT filename, comments, addedbyfkey, receiptno, dateadded FROM tamorattachments WHERE uniquekey = ?"),
-                          {key});
+    EXPECT_EQ(inserting, QList<QObject *>{store->qryOneAttachment});
+    EXPECT_EQ(added, QList<QObject *>{store->qryOneAttachment});
+    QSqlQuery row = owner(
+        QStringLiteral(
+            "SELECT filename, comments, addedbyfkey, receiptno, dateadded FROM tamorattachments WHERE uniquekey = ?"),
+        {key});
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("hdocspage.url"));
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("https://h/docs/page.html"));
@@ -151,7 +169,9 @@ TEST_P(TdtmAttachmentsTest, OnlyWebAndMailAddressesAreOpened)
             store->OpenAttachment(key);
             ADD_FAILURE() << address << " was opened";
         } catch (const EKvURLOpenError &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Error opening URL \"%1\": only http, https, ftp and mailto addresses are opened.").arg(url));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Error opening URL \"%1\": only http, https, ftp and mailto addresses are opened.")
+                          .arg(url));
         }
     }
     EXPECT_TRUE(associations->opened.isEmpty());
@@ -163,8 +183,9 @@ TEST_P(TdtmAttachmentsTest, OnlyWebAndMailAddressesAreOpened)
         store->OpenAttachment(mail);
         ADD_FAILURE() << "a refused address was reported opened";
     } catch (const EKvURLOpenError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Error opening URL \"mailto:clerk@example.org\": No program on this computer opens "
-                                                  "mailto:clerk@example.org."));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Error opening URL \"mailto:clerk@example.org\": No program on this computer opens "
+                                 "mailto:clerk@example.org."));
     }
 }
 
@@ -196,7 +217,8 @@ TEST_P(TdtmAttachmentsTest, OpenedCopiesArePrivateAndGoWithTheStore)
         ADD_FAILURE() << "a refused copy was reported opened";
     } catch (const Exception &error) {
         const QString third = QDir(folder).filePath(QStringLiteral("report (3).pdf"));
-        EXPECT_EQ(error.message(), QStringLiteral("Error opening file \"%1\": No program on this computer opens %1.").arg(third));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Error opening file \"%1\": No program on this computer opens %1.").arg(third));
     }
     EXPECT_EQ(store->TempFiles().size(), 3);
     const QString empty = store->CreateAttachmentRecord();
@@ -227,16 +249,18 @@ TEST_P(TdtmAttachmentsTest, AShortcutWithoutAddressAndANamelessRowOpenAsFiles)
 
 TEST_P(TdtmAttachmentsTest, IconsAreFetchedOncePerTypeButForProgramsAndIcons)
 {
-    const QStringList names = {QStringLiteral("a.pdf"), QStringLiteral("b.PDF"), QStringLiteral("c.exe"), QStringLiteral("d.exe"),
-                               QStringLiteral("e.ico"), QStringLiteral("f.ico"), QStringLiteral("g.xyz"), QStringLiteral("h.xyz")};
+    const QStringList names = {QStringLiteral("a.pdf"), QStringLiteral("b.PDF"), QStringLiteral("c.exe"),
+                               QStringLiteral("d.exe"), QStringLiteral("e.ico"), QStringLiteral("f.ico"),
+                               QStringLiteral("g.xyz"), QStringLiteral("h.xyz")};
     for (int i = 0; i < names.size(); ++i)
         storeRow(QStringLiteral("K%1").arg(i), QStringLiteral("1"), names.at(i));
     associations->noIcon = {QStringLiteral("xyz")};
     store->SetAttachedToFKey(QStringLiteral("1"));
 
     const auto asked = [this](const QString &suffix) {
-        return int(std::count_if(associations->asked.cbegin(), associations->asked.cend(),
-                                 [&suffix](const QString &name) { return name.endsWith(suffix, Qt::CaseInsensitive); }));
+        return int(
+            std::count_if(associations->asked.cbegin(), associations->asked.cend(),
+                          [&suffix](const QString &name) { return name.endsWith(suffix, Qt::CaseInsensitive); }));
     };
     EXPECT_EQ(asked(QStringLiteral(".pdf")), 1);
     EXPECT_EQ(asked(QStringLiteral(".exe")), 2);
@@ -280,7 +304,8 @@ TEST_P(TdtmAttachmentsTest, ALongFileNameKeepsItsExtension)
     store->SetAttachedToFKey(QStringLiteral("1"));
     const QString name = QString(90, u'x') + QStringLiteral(".pdf");
     const QString key = addFile(writeFile(name, "pdf"));
-    const QString stored = ownerValue(QStringLiteral("SELECT filename FROM tamorattachments WHERE uniquekey = ?"), {key}).toString();
+    const QString stored =
+        ownerValue(QStringLiteral("SELECT filename FROM tamorattachments WHERE uniquekey = ?"), {key}).toString();
     EXPECT_EQ(stored, QString(71, u'x') + QStringLiteral(".pdf"));
 }
 

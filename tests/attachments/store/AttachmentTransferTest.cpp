@@ -29,7 +29,9 @@ protected:
 
     TKvProgressEvent recorder(QList<ProgressCall> &calls)
     {
-        return [&calls](QObject *sender, quint8 percent, const QString &message) { calls.append({sender, percent, message}); };
+        return [&calls](QObject *sender, quint8 percent, const QString &message) {
+            calls.append({sender, percent, message});
+        };
     }
     QList<ProgressCall> calls(const QList<int> &percents)
     {
@@ -43,15 +45,19 @@ protected:
     void refuseSecondChunks()
     {
         if (isPostgres())
-            execRaw(QStringLiteral("TAMOR"), {
-                QStringLiteral("CREATE FUNCTION refuse_chunk() RETURNS trigger AS $$ BEGIN "
-                               "IF NEW.chunkno = 2 THEN RAISE EXCEPTION 'chunk refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
-                QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
-                               "FOR EACH ROW EXECUTE FUNCTION refuse_chunk()"),
-            });
+            execRaw(
+                QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral(
+                        "CREATE FUNCTION refuse_chunk() RETURNS trigger AS $$ BEGIN "
+                        "IF NEW.chunkno = 2 THEN RAISE EXCEPTION 'chunk refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
+                    QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
+                                   "FOR EACH ROW EXECUTE FUNCTION refuse_chunk()"),
+                });
         else
-            execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
-                                                             "WHEN NEW.chunkno = 2 BEGIN SELECT RAISE(ABORT, 'chunk refused'); END")});
+            execRaw(QStringLiteral("TAMOR"),
+                    {QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
+                                    "WHEN NEW.chunkno = 2 BEGIN SELECT RAISE(ABORT, 'chunk refused'); END")});
     }
 };
 
@@ -184,7 +190,8 @@ TEST_P(AttachmentTransferTest, ADownloadReadsOneStateOfTheAttachment)
     const TKvProgressEvent replace = [&](QObject *, quint8, const QString &) {
         if (replacement.isEmpty())
             return;
-        owner(QStringLiteral("UPDATE tamorattachmentchunks SET data = ? WHERE attachmentkey = ? AND chunkno = 2"), {replacement, key});
+        owner(QStringLiteral("UPDATE tamorattachmentchunks SET data = ? WHERE attachmentkey = ? AND chunkno = 2"),
+              {replacement, key});
         replacement.clear();
     };
     const QString target = QDir(dataFolder()).filePath(QStringLiteral("copy.pdf"));
@@ -198,14 +205,13 @@ TEST_P(AttachmentTransferTest, AFileShortenedDuringTheUploadFailsIt)
     const QByteArray before = randomBytes(10);
     const QString key = addFile(writeFile(QStringLiteral("before.txt"), before));
     const QString source = writeFile(QStringLiteral("growing.log"), randomBytes(1024001));
-    const TKvProgressEvent shorten = [&source](QObject *, quint8, const QString &) {
-        QFile::resize(source, 600000);
-    };
+    const TKvProgressEvent shorten = [&source](QObject *, quint8, const QString &) { QFile::resize(source, 600000); };
     try {
         store->LoadAttachmentFromFile(key, source, shorten);
         ADD_FAILURE() << "an upload of a file that shrank succeeded";
     } catch (const Exception &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'%1' changed while it was read: it no longer holds 1024001 bytes.").arg(source));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("'%1' changed while it was read: it no longer holds 1024001 bytes.").arg(source));
     }
     EXPECT_FALSE(connection().inTransaction());
     EXPECT_EQ(chunkLengths(key), QList<int>{10});
@@ -241,10 +247,11 @@ TEST_P(AttachmentTransferTest, AttachmentsAreSavedToAFolderUnderTheirNames)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     // Keys are bound: one that reads as SQL finds nothing.
-    EXPECT_TRUE(store->SaveAttachmentsToFolder({QStringLiteral("K2"), QStringLiteral("K1"), QStringLiteral("K3"),
-                                                QStringLiteral("x') OR ('1' = '1")},
-                                               folder, {}, true));
-    EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral("c.txt"), QStringLiteral("scan (2).jpg"), QStringLiteral("scan.jpg")}));
+    EXPECT_TRUE(store->SaveAttachmentsToFolder(
+        {QStringLiteral("K2"), QStringLiteral("K1"), QStringLiteral("K3"), QStringLiteral("x') OR ('1' = '1")}, folder,
+        {}, true));
+    EXPECT_EQ(filesIn(folder),
+              (QStringList{QStringLiteral("c.txt"), QStringLiteral("scan (2).jpg"), QStringLiteral("scan.jpg")}));
     // In key order for the same name and date.
     EXPECT_EQ(readFile(QDir(folder).filePath(QStringLiteral("scan.jpg"))), QByteArray("first"));
     EXPECT_EQ(readFile(QDir(folder).filePath(QStringLiteral("scan (2).jpg"))), QByteArray("second"));

@@ -11,7 +11,8 @@
 
 TEST(FileHelpersTest, NamesAreCleanedFittedAndMadeUnique)
 {
-    EXPECT_EQ(TdtmAttachments::CleanFileName(QStringLiteral("a\\b/c:d*e?f<g>h|i\"j.txt")), QStringLiteral("abcdefghi\"j.txt"));
+    EXPECT_EQ(TdtmAttachments::CleanFileName(QStringLiteral("a\\b/c:d*e?f<g>h|i\"j.txt")),
+              QStringLiteral("abcdefghi\"j.txt"));
     EXPECT_EQ(FitFileName(QStringLiteral("abcdef.pdf"), 8), QStringLiteral("abcd.pdf"));
     EXPECT_EQ(FitFileName(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
     EXPECT_EQ(FitFileName(QStringLiteral("short.pdf"), 75), QStringLiteral("short.pdf"));
@@ -22,11 +23,13 @@ TEST(FileHelpersTest, NamesAreCleanedFittedAndMadeUnique)
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(MakeUniqueFileName(QStringLiteral("scan.jpg"), folder.path()), folder.filePath(QStringLiteral("scan (3).jpg")));
+    EXPECT_EQ(MakeUniqueFileName(QStringLiteral("scan.jpg"), folder.path()),
+              folder.filePath(QStringLiteral("scan (3).jpg")));
     EXPECT_EQ(MakeUniqueFileName(QStringLiteral("notes"), folder.path()), folder.filePath(QStringLiteral("notes (2)")));
     EXPECT_EQ(MakeUniqueFileName(QStringLiteral("new.pdf"), folder.path()), folder.filePath(QStringLiteral("new.pdf")));
     // Without a folder the name is taken as it is.
-    EXPECT_EQ(MakeUniqueFileName(folder.filePath(QStringLiteral("scan.jpg"))), folder.filePath(QStringLiteral("scan (3).jpg")));
+    EXPECT_EQ(MakeUniqueFileName(folder.filePath(QStringLiteral("scan.jpg"))),
+              folder.filePath(QStringLiteral("scan (3).jpg")));
     EXPECT_EQ(GetTempDirectory(), QDir::tempPath() + u'/');
     EXPECT_EQ(GetTempDirectory(false), QDir::tempPath());
 }

@@ -18,8 +18,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         createSuiteSchema({QStringLiteral("TAMOR")});
-        execRaw(QStringLiteral("TAMOR"), {QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno) VALUES ('A', '1')"),
-                                          QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno) VALUES ('B', '1')")});
+        execRaw(QStringLiteral("TAMOR"),
+                {QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno) VALUES ('A', '1')"),
+                 QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno) VALUES ('B', '1')")});
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     }
 
@@ -32,15 +33,19 @@ protected:
     void refuseThirdChunks()
     {
         if (isPostgres())
-            execRaw(QStringLiteral("TAMOR"), {
-                QStringLiteral("CREATE FUNCTION refuse_chunk() RETURNS trigger AS $$ BEGIN "
-                               "IF NEW.chunkno = 3 THEN RAISE EXCEPTION 'chunk refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
-                QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
-                               "FOR EACH ROW EXECUTE FUNCTION refuse_chunk()"),
-            });
+            execRaw(
+                QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral(
+                        "CREATE FUNCTION refuse_chunk() RETURNS trigger AS $$ BEGIN "
+                        "IF NEW.chunkno = 3 THEN RAISE EXCEPTION 'chunk refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
+                    QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
+                                   "FOR EACH ROW EXECUTE FUNCTION refuse_chunk()"),
+                });
         else
-            execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
-                                                             "WHEN NEW.chunkno = 3 BEGIN SELECT RAISE(ABORT, 'chunk refused'); END")});
+            execRaw(QStringLiteral("TAMOR"),
+                    {QStringLiteral("CREATE TRIGGER refuse_chunk BEFORE INSERT ON tamorattachmentchunks "
+                                    "WHEN NEW.chunkno = 3 BEGIN SELECT RAISE(ABORT, 'chunk refused'); END")});
     }
 
     static QByteArray bytes(int size, char seed)
@@ -53,8 +58,12 @@ protected:
 
     static BlobTransfer::Location at(const QString &key)
     {
-        return {QStringLiteral("tamorattachmentchunks"), QStringLiteral("AttachmentKey"), key, QStringLiteral("ChunkNo"),
-                QStringLiteral("Data"), 1000};
+        return {QStringLiteral("tamorattachmentchunks"),
+                QStringLiteral("AttachmentKey"),
+                key,
+                QStringLiteral("ChunkNo"),
+                QStringLiteral("Data"),
+                1000};
     }
 
     void write(const QString &key, const QByteArray &data, qint64 expectedSize = -1)
@@ -113,7 +122,8 @@ TEST_P(BlobTransferTest, ASourceOfAnotherLengthThanExpectedWritesNothing)
 TEST_P(BlobTransferTest, ADamagedValueIsNotReadAsWhole)
 {
     write(QStringLiteral("A"), bytes(2500, 'a'));
-    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("DELETE FROM tamorattachmentchunks WHERE attachmentkey = 'A' AND chunkno = 2")});
+    execRaw(QStringLiteral("TAMOR"),
+            {QStringLiteral("DELETE FROM tamorattachmentchunks WHERE attachmentkey = 'A' AND chunkno = 2")});
     try {
         read(QStringLiteral("A"));
         ADD_FAILURE() << "a value without its second chunk was read";
@@ -123,14 +133,16 @@ TEST_P(BlobTransferTest, ADamagedValueIsNotReadAsWhole)
 
     write(QStringLiteral("B"), bytes(2500, 'b'));
     QSqlQuery cut(rawConnection(QStringLiteral("TAMOR")));
-    ASSERT_TRUE(cut.prepare(QStringLiteral("UPDATE tamorattachmentchunks SET data = ? WHERE attachmentkey = 'B' AND chunkno = 1")));
+    ASSERT_TRUE(cut.prepare(
+        QStringLiteral("UPDATE tamorattachmentchunks SET data = ? WHERE attachmentkey = 'B' AND chunkno = 1")));
     cut.addBindValue(bytes(900, 'b'));
     ASSERT_TRUE(cut.exec());
     try {
         read(QStringLiteral("B"));
         ADD_FAILURE() << "a value with a short chunk was read";
     } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("The stored value is damaged: chunk 1 of 3 holds 900 bytes, not 1000."));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("The stored value is damaged: chunk 1 of 3 holds 900 bytes, not 1000."));
     }
 }
 
