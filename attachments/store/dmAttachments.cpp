@@ -62,11 +62,16 @@ QString twoDecimals(qint64 value, qint64 unit)
     return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
-bool isOpenableAddress(const QUrl &address)
+// Why the desktop must not be handed the address; "" when it may.
+QString refusalOf(const QUrl &address)
 {
     static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                         QStringLiteral("mailto")};
-    return address.isValid() && schemes.contains(address.scheme().toLower());
+    if (!address.isValid())
+        return QStringLiteral("it is not a valid address.");
+    if (!schemes.contains(address.scheme().toLower()))
+        return QStringLiteral("only http, https, ftp and mailto addresses are opened.");
+    return QString();
 }
 
 } // namespace
@@ -504,10 +509,9 @@ bool TdtmAttachments::OpenURLAttachment(const QString &AUniqueKey)
     if (url.isEmpty())
         return false;
     // A stored address must not start programs or open local files.
-    const QUrl address(url, QUrl::StrictMode);
-    if (!isOpenableAddress(address))
-        throw EKvURLOpenError(QStringLiteral("Error opening URL \"%1\": %2")
-                                  .arg(url, QStringLiteral("only http, https, ftp and mailto addresses are opened.")));
+    const QUrl address(url);
+    if (const QString refusal = refusalOf(address); !refusal.isEmpty())
+        throw EKvURLOpenError(QStringLiteral("Error opening URL \"%1\": %2").arg(url, refusal));
     try {
         ShellOpenDocument(address, *m_associations);
     } catch (const Exception &error) {

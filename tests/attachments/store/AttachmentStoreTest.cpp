@@ -175,6 +175,17 @@ TEST_P(TdtmAttachmentsTest, OnlyWebAndMailAddressesAreOpened)
         }
     }
     EXPECT_TRUE(associations->opened.isEmpty());
+    const QString broken = store->AddURLAttachment(QStringLiteral("http://[::1"));
+    try {
+        store->OpenAttachment(broken);
+        ADD_FAILURE() << "a broken address was opened";
+    } catch (const EKvURLOpenError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Error opening URL \"http://[::1\": it is not a valid address."));
+    }
+    // An address as typed, with a blank in it.
+    store->OpenAttachment(store->AddURLAttachment(QStringLiteral("https://h/my page.html")));
+    EXPECT_EQ(associations->opened, QList<QUrl>{QUrl(QStringLiteral("https://h/my%20page.html"))});
+    associations->opened.clear();
 
     // The desktop refusing an address.
     associations->refuse = true;
