@@ -180,3 +180,37 @@ TEST(Crosstab, ColumnsPastTheWidthContinueBelow)
     EXPECT_EQ(sums.at(3), QPoint(1270 + 3400 + 100, firstSums + block));
     EXPECT_EQ(sums.at(8), QPoint(1270 + 3400 + 1800 + 1800 + 100, firstSums + 2 * block));
 }
+
+// A grid taller than a page continues on the next by whole rows: the row the page cut goes
+// through moves on, and the rows after it keep their distance from it.
+TEST(Crosstab, ATallGridContinuesOnTheNextPageByWholeRows)
+{
+    RowsPipeline counts(QStringLiteral("pipeTamor"), {"Status", "Category", "RecCount"});
+    for (int i = 0; i < 60; ++i)
+        counts.addRow({"OPEN", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 1});
+    Report report(QStringLiteral("rptProcessCounts"));
+    report.setPipeline(&counts);
+    label(report.summary(), QStringLiteral("lblAbove"), 550); // the cut falls through a row's text
+    addCrosstab(report, QStringLiteral("xtbDocuments"), QStringLiteral("Category"), QStringLiteral("RecCount"));
+
+    const RenderedReport rendered = generate(report);
+    ASSERT_EQ(rendered.pages.size(), 2);
+    const int rowHeight = Line + 100;
+    QList<int> labelTops;
+    for (const Page &page : rendered.pages) {
+        QList<int> tops;
+        for (const PageItem &item : page.items) {
+            const QStringList place = item.name.split(QLatin1Char('.'));
+            if (place.size() == 3 && place.at(2) == QLatin1String("0"))
+                tops << item.rect.y();
+        }
+        for (qsizetype i = 1; i < tops.size(); ++i)
+            EXPECT_EQ(tops.at(i) - tops.at(i - 1), rowHeight) << "page " << page.number << " row " << i;
+        labelTops << int(tops.size());
+    }
+    // 2 caption rows, 60 categories and the totals: 63 rows, each printed once.
+    EXPECT_EQ(labelTops.at(0) + labelTops.at(1), 63);
+    EXPECT_EQ(findItem(rendered.pages.at(1), QStringLiteral("xtbDocuments.62.0"))->plainText(),
+              QStringLiteral("Grand Total"));
+    EXPECT_EQ(textOf(rendered.pages.at(1), QStringLiteral("xtbDocuments.62.2")), QStringLiteral("60"));
+}
