@@ -199,3 +199,21 @@ void DbGrid::editMemo(const QModelIndex &index)
     if (MemoDialog::edit(this, caption, text, readOnly))
         guarded([&] { model()->setData(index, text, Qt::EditRole); });
 }
+
+void DbGrid::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void DbGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_emptyText.isEmpty() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const int margin = fontMetrics().height() / 2;
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin), Qt::AlignHCenter | Qt::AlignTop,
+                     m_emptyText);
+}
