@@ -3,6 +3,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/ScopedForm.h"
 #include "framework/data/KvSQLDatabase.h"
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/widgets/DataSourceBinding.h"
@@ -68,7 +69,12 @@ bool TfrmTamorAttorneyRecord::OpenAgentRecord(bool bOpen, const QString &sAttorn
 void TfrmTamorAttorneyRecord::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    qryRecord->refresh();
+    guarded([this] {
+        qryRecord->refresh();
+        // A row deleted meanwhile: typing would insert a new agent without an id.
+        if (qryRecord->isEmpty())
+            pnlEdit->setEnabled(false);
+    });
     update();
 }
 
