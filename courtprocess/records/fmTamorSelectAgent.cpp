@@ -40,16 +40,16 @@ const std::array<FindPage, 3> FindPages{{
 const QList<TamorGridColumns::Column> &agentColumns()
 {
     static const QList<TamorGridColumns::Column> columns{
-        {"AttorneyName", 30, "Attorney Name"},
-        {"FIRMNAME", 20, "Firm Name"},
+        {"AttorneyName", 28, "Attorney Name"},
+        {"FIRMNAME", 28, "Firm Name"},
         {"STREET", 20, "Street"},
         {"STATUS", 1, "S"},
         {"ATTORNEYID", 9, "Record ID"},
-        {"Enabled", 6, "Enabled"},
-        {"CITY", 13, "City"},
-        {"STATE", 6, "State"},
+        {"Enabled", 7, "Enabled"},
+        {"CITY", 16, "City"},
+        {"STATE", 5, "State"},
         {"ZIP", 10, "Zip Code"},
-        {"PHONE", 13, "Phone"},
+        {"PHONE", 14, "Phone"},
     };
     return columns;
 }

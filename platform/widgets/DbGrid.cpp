@@ -150,6 +150,10 @@ void DbGrid::setDatasetModel(DatasetModel *model)
                     QTimer::singleShot(0, this, [this, model] { showDatasetRow(model); });
             });
     connect(model, &DatasetModel::currentRowChanged, this, [this, model] { showDatasetRow(model); });
+    // After an open or a requery the dataset stands on a row the view does not know yet.
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model] { showDatasetRow(model); });
+    if (Dataset *dataset = model->dataset())
+        connect(dataset, &Dataset::stateChanged, this, [this, model] { showDatasetRow(model); });
 }
 
 void DbGrid::showDatasetRow(DatasetModel *model)

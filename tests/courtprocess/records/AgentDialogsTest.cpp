@@ -192,6 +192,7 @@ TEST_P(AgentDialogsTest, TypingFindsByPrefixAndTheListKeysMoveThroughIt)
         auto *name = component<QLineEdit>(dialog, "edtFindLastName");
         EXPECT_EQ(dialog.focusWidget(), name);
         EXPECT_EQ(dialog.qryAgents->recordCount(), 8);
+        EXPECT_EQ(dialog.grdAgents->currentIndex().row(), 0);
         typeKeys(name, QStringLiteral("smi"));
         EXPECT_EQ(currentId(dialog), QStringLiteral("3-15"));
         EXPECT_EQ(dialog.qryAgents->recNo(), 3);
@@ -275,6 +276,7 @@ TEST_P(AgentDialogsTest, AGivenIdIsFoundWithoutRegardToCaseAndADoubleClickAssign
     QString id = QStringLiteral("k7-15 ");
     whileShown<TfrmTamorSelectAgent>(frmTamorSelectAgent, [](TfrmTamorSelectAgent &dialog) {
         EXPECT_EQ(currentId(dialog), QStringLiteral("K7-15"));
+        EXPECT_EQ(dialog.grdAgents->currentIndex().row(), 1);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Agent to Assign"));
         EXPECT_TRUE(dialog.btnAssign->isEnabled());
         const QRect row5 = dialog.grdAgents->visualRect(dialog.grdAgents->model()->index(4, 0));
