@@ -102,8 +102,7 @@ void TfrmTamorSelectAgent::SetupGrid()
 {
     FAgentsModel = std::make_unique<DatasetModel>(qryAgents);
     grdAgents->setDatasetModel(FAgentsModel.get());
-    FColumns = new TamorGridColumns(grdAgents, FAgentsModel.get(), agentColumns());
-    FColumns->setParent(this);
+    FColumns = std::make_unique<TamorGridColumns>(grdAgents, FAgentsModel.get(), agentColumns());
     grdAgents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAgents->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAgents->setTabKeyNavigation(false);

@@ -67,7 +67,7 @@ private:
     bool TakeAnswer(QString &sAttorneyID);
 
     std::unique_ptr<DatasetModel> FAgentsModel;
-    TamorGridColumns *FColumns = nullptr;
+    std::unique_ptr<TamorGridColumns> FColumns;
     QList<QLineEdit *> FFindEdits;
     bool FAssigned = false;
 };

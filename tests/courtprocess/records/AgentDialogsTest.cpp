@@ -371,7 +371,7 @@ TEST_P(AgentDialogsTest, EditedRecordIsPostedInCapitalsWhenItCloses)
     EXPECT_EQ(agentValue("4-15", "lname").toString(), QStringLiteral("smith"));
 }
 
-TEST_P(AgentDialogsTest, AnUnknownIdShowsNothing)
+TEST_P(AgentDialogsTest, AnUnknownOrDeletedAgentTakesNoInput)
 {
     int shown = 0;
     QTimer::singleShot(0, [&shown] {
@@ -384,6 +384,16 @@ TEST_P(AgentDialogsTest, AnUnknownIdShowsNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(frmTamorAttorneyRecord, nullptr);
+
+    // A row deleted between opening and showing takes no input (typing would insert an agent).
+    TfrmTamorAttorneyRecord dialog;
+    ASSERT_TRUE(dialog.OpenAgentRecord(true, QStringLiteral("7-15")));
+    run(*tamor, QStringLiteral("DELETE FROM attorneys WHERE attorneyid = '7-15'"));
+    dialog.show();
+    EXPECT_FALSE(dialog.pnlEdit->isEnabled());
+    typeKeys(dialog.edtLName, QStringLiteral("x"));
+    dialog.OpenAgentRecord(false);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM attorneys")).toInt(), 9);
 }
 
 namespace {
