@@ -46,11 +46,13 @@ QString serviceFeeColumn(const QString &category)
 // The worksheet a new document prints by default.
 QString worksheetOption(const QString &category)
 {
-    const bool own = category == QLatin1String("DVI") || category == QLatin1String("CLD") || category == QLatin1String("ENF");
+    const bool own =
+        category == QLatin1String("DVI") || category == QLatin1String("CLD") || category == QLatin1String("ENF");
     return own ? category : QString();
 }
 
-const char *const kLevyDetailOfExecution = "SELECT * FROM %1 WHERE LevyNo IN (SELECT LevyNo FROM Levy WHERE ReceiptNo = :ReceiptNo)";
+const char *const kLevyDetailOfExecution =
+    "SELECT * FROM %1 WHERE LevyNo IN (SELECT LevyNo FROM Levy WHERE ReceiptNo = :ReceiptNo)";
 
 } // namespace
 
@@ -600,9 +602,8 @@ void TdtmTamor::AppendNewDocument(const TamorNewDocument &document)
         tblTemplates->open();
     tblTemplates->first();
     const QString feeColumn = serviceFeeColumn(document.category);
-    const QVariant serviceCost = !tblTemplates->isEmpty() && !feeColumn.isEmpty()
-                                     ? tblTemplates->fieldByName(feeColumn).value()
-                                     : QVariant();
+    const QVariant serviceCost =
+        !tblTemplates->isEmpty() && !feeColumn.isEmpty() ? tblTemplates->fieldByName(feeColumn).value() : QVariant();
     const QDate today = document.created.date();
 
     if (!tblDocView->isActive())

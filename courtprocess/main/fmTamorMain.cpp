@@ -757,12 +757,17 @@ void TfrmTamorMain::NewDocument()
         return;
     const QString number = m_environment.nextDocumentNumber();
     if (number == NumberError) {
-        showErrorBox(QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+        showErrorBox(
+            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
         return;
     }
-    const TamorNewDocument document{number + category, category,    processTypeFKey,
-                                    xsUserPerNo,       xsOrgCounty, xsOrgState,
-                                    QDateTime::currentDateTime()};
+    const TamorNewDocument document{.receiptNo = number + category,
+                                    .category = category,
+                                    .processTypeFKey = processTypeFKey,
+                                    .clerk = xsUserPerNo,
+                                    .county = xsOrgCounty,
+                                    .state = xsOrgState,
+                                    .created = QDateTime::currentDateTime()};
     m_environment.createDocument(document);
     m_environment.showReceiptInfo();
 

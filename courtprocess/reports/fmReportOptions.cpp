@@ -40,7 +40,8 @@ TfrmReportOptions::TfrmReportOptions(const TReportOptionLists &lists, QWidget *p
     };
     for (const auto &[button, kind] : quickRanges) {
         const QuickDateRange::Kind range = kind;
-        connect(button, &QPushButton::clicked, this, [this, range] { guarded([this, range] { QuickRangeClick(range); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, range] { guarded([this, range] { QuickRangeClick(range); }); });
     }
     connect(bbOptionsOkay, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbOptionsCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,8 +110,8 @@ void TfrmReportOptions::BindOptionList(Dataset *list, const QString &keyField, c
 void TfrmReportOptions::FormHide()
 {
     lblDateFrom->setText(QStringLiteral("From:"));
-    for (QWidget *control : std::initializer_list<QWidget *>{lblDateFrom, dbdtDateFrom, lblDateTo, dbdtDateTo, lblOption,
-                                                             dbcbReportOptions})
+    for (QWidget *control : std::initializer_list<QWidget *>{lblDateFrom, dbdtDateFrom, lblDateTo, dbdtDateTo,
+                                                             lblOption, dbcbReportOptions})
         control->setVisible(true);
 }
 
@@ -150,7 +151,8 @@ bool ShowReportOptions(const QString &mode, QString &DateFrom, QString &DateTo, 
 bool ShowReportOptions(const TReportOptionLists &lists, const QString &mode, QString &DateFrom, QString &DateTo,
                        QString &Option)
 {
-    const std::unique_ptr<TfrmReportOptions> dialog = constructForm<TfrmReportOptions>(lists, applicationForms().MainForm());
+    const std::unique_ptr<TfrmReportOptions> dialog =
+        constructForm<TfrmReportOptions>(lists, applicationForms().MainForm());
     dialog->Report = mode;
     int result = QDialog::Rejected;
     do {

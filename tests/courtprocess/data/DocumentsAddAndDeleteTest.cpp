@@ -23,7 +23,8 @@ protected:
         for (int i = 0; i < columns.size() + 1; ++i)
             marks << QStringLiteral("?");
         run(*tamor,
-            QStringLiteral("INSERT INTO %1 (uniquekey, %2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO %1 (uniquekey, %2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             QVariantList{NewUniqueKey()} + values);
     }
     int count(const QString &table, const QString &condition, const QVariantList &values = {})
@@ -34,7 +35,8 @@ protected:
     // A paper with two fines, a subject to serve, a debtor row and two attachments.
     void addPaper(const QString &number)
     {
-        insert(QStringLiteral("receipts"), {"receiptno", "category", "status"}, {number, number.right(3), "NOT SERVED"});
+        insert(QStringLiteral("receipts"), {"receiptno", "category", "status"},
+               {number, number.right(3), "NOT SERVED"});
         for (const char *type : {"PURGE", "BOND"})
             insert(QStringLiteral("receiptfee"), {"receiptno", "type", "amount"}, {number, type, 25});
         insert(QStringLiteral("subjects"), {"receiptno", "role", "name"}, {number, "R", "SERVE, ME"});
@@ -62,7 +64,8 @@ protected:
             insert(QStringLiteral("levydep"), {"levyno", "amount"}, {levyNo, 100});
             insert(QStringLiteral("levypay"), {"levyno", "amount"}, {levyNo, 50});
             insert(QStringLiteral("levyint"), {"levyno", "rate"}, {levyNo, 0.045});
-            insert(QStringLiteral("subjects"), {"receiptno", "levyno", "role", "name"}, {number, levyNo, "D", "DEBTOR " + levyNo});
+            insert(QStringLiteral("subjects"), {"receiptno", "levyno", "role", "name"},
+                   {number, levyNo, "D", "DEBTOR " + levyNo});
         }
         insert(QStringLiteral("tamorattachments"), {"receiptno", "filename"}, {number, "writ.pdf"});
     }
@@ -88,7 +91,8 @@ protected:
 
 TEST_P(DocumentsAddAndDelete, ANewPaperTakesItsDefaultsByCategory)
 {
-    run(*tamor, QStringLiteral("UPDATE templates SET nonfee = 10, enffee = 20, crifee = 40, dvifee = 0, cldfee = 12.5"));
+    run(*tamor,
+        QStringLiteral("UPDATE templates SET nonfee = 10, enffee = 20, crifee = 40, dvifee = 0, cldfee = 12.5"));
     // Received is the default status here; without a default the paper is NOT SERVED.
     run(*tamor, QStringLiteral("UPDATE statustypes SET defaultstatus = 0"));
     insert(QStringLiteral("statustypes"), {"code", "name", "active", "defaultstatus"}, {"R", "RECEIVED", 1, 1});
@@ -111,16 +115,19 @@ TEST_P(DocumentsAddAndDelete, ANewPaperTakesItsDefaultsByCategory)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.category);
         const QString receiptNo = QStringLiteral("HCSO15TMR%1").arg(++number, 6, 10, QLatin1Char('0')) + c.category;
-        module->AppendNewDocument({receiptNo, c.category, QStringLiteral("SEEDPROCTYPE0000000005"), QStringLiteral("1042"),
-                                   QStringLiteral("HARLOW"), QStringLiteral("FL"), created});
-        QSqlQuery row = run(*tamor, QStringLiteral("SELECT category, processtypefkey, servicecost, plaintiff, wkshtoption, paymenttype, status,"
-                                                   " clerk, county, exclusive, fireuse, firesurr, custody, printcomments, serveby,"
-                                                   " refunddate, uniquekey FROM receipts WHERE receiptno = ?"),
-                            {receiptNo});
+        module->AppendNewDocument({receiptNo, c.category, QStringLiteral("SEEDPROCTYPE0000000005"),
+                                   QStringLiteral("1042"), QStringLiteral("HARLOW"), QStringLiteral("FL"), created});
+        QSqlQuery row = run(
+            *tamor,
+            QStringLiteral("SELECT category, processtypefkey, servicecost, plaintiff, wkshtoption, paymenttype, status,"
+                           " clerk, county, exclusive, fireuse, firesurr, custody, printcomments, serveby,"
+                           " refunddate, uniquekey FROM receipts WHERE receiptno = ?"),
+            {receiptNo});
         ASSERT_TRUE(row.next());
         EXPECT_EQ(row.value(0).toString(), QString::fromLatin1(c.category));
         EXPECT_EQ(row.value(1).toString(), QStringLiteral("SEEDPROCTYPE0000000005"));
-        EXPECT_EQ(Currency::fromString(row.value(2).toString()), Currency::fromString(QString::fromLatin1(c.serviceCost)));
+        EXPECT_EQ(Currency::fromString(row.value(2).toString()),
+                  Currency::fromString(QString::fromLatin1(c.serviceCost)));
         EXPECT_EQ(row.value(3).toString(), QString::fromLatin1(c.plaintiff));
         EXPECT_EQ(row.value(4).toString(), QString::fromLatin1(c.worksheet));
         EXPECT_EQ(row.value(5).toString(), QStringLiteral("K"));
@@ -137,10 +144,13 @@ TEST_P(DocumentsAddAndDelete, ANewPaperTakesItsDefaultsByCategory)
         // The document datasets are open on the new paper, the status list as it was.
         EXPECT_EQ(module->tblDocView->recordCount(), 1);
         EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("ReceiptNo")).asString(), receiptNo);
-        EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("ReceiveDate")).asDateTime(), QDateTime(created.date(), QTime(0, 0)));
+        EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("ReceiveDate")).asDateTime(),
+                  QDateTime(created.date(), QTime(0, 0)));
         EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("ReceiveTime")).asDateTime().time(), created.time());
-        EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("StatusDate")).asDateTime(), QDateTime(created.date(), QTime(0, 0)));
-        EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("ProcessDescription")).asString(), QStringLiteral("SUBPOENA FOR TRIAL"));
+        EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("StatusDate")).asDateTime(),
+                  QDateTime(created.date(), QTime(0, 0)));
+        EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("ProcessDescription")).asString(),
+                  QStringLiteral("SUBPOENA FOR TRIAL"));
         for (TKvMSQuery *record : {module->tblSTS, module->tblSubjects}) {
             EXPECT_TRUE(record->isActive());
             EXPECT_EQ(record->parameter(QStringLiteral("RECEIPTNO")).asString(), receiptNo);
@@ -154,10 +164,11 @@ TEST_P(DocumentsAddAndDelete, ANewPaperTakesItsDefaultsByCategory)
     run(*tamor, QStringLiteral("UPDATE statustypes SET defaultstatus = 0 WHERE code = 'R'"));
     module->tblRecStatus->refresh();
     EXPECT_EQ(module->DefaultDocumentStatus(), QString());
-    module->AppendNewDocument({OtherPaper, QStringLiteral("NON"), QStringLiteral("SEEDPROCTYPE0000000017"), QStringLiteral("1042"),
-                               QStringLiteral("HARLOW"), QStringLiteral("FL"), created});
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT status FROM receipts WHERE receiptno = ?"), {OtherPaper}).toString(),
-              QStringLiteral("NOT SERVED"));
+    module->AppendNewDocument({OtherPaper, QStringLiteral("NON"), QStringLiteral("SEEDPROCTYPE0000000017"),
+                               QStringLiteral("1042"), QStringLiteral("HARLOW"), QStringLiteral("FL"), created});
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT status FROM receipts WHERE receiptno = ?"), {OtherPaper}).toString(),
+        QStringLiteral("NOT SERVED"));
 }
 
 TEST_P(DocumentsAddAndDelete, DeletingAPaperLeavesNothingOfItBehind)

@@ -553,7 +553,9 @@ TEST_P(TamorMainOnModule, AddCreatesThePaperAndSearchesForItWhenTheListDoesNotSh
     environment->number = QStringLiteral("ERRORERRORERROR");
     const int papers = scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts")).toInt();
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
-    EXPECT_EQ(boxes.shown, QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts")).toInt(), papers);
     EXPECT_TRUE(environment->formsShownOn.isEmpty());
 
@@ -562,7 +564,9 @@ TEST_P(TamorMainOnModule, AddCreatesThePaperAndSearchesForItWhenTheListDoesNotSh
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000101CRI"}));
-    QSqlQuery paper = run(*tamor, QStringLiteral("SELECT servicecost, plaintiff, clerk, status FROM receipts WHERE receiptno = 'HC15TMR000101CRI'"));
+    QSqlQuery paper = run(
+        *tamor, QStringLiteral(
+                    "SELECT servicecost, plaintiff, clerk, status FROM receipts WHERE receiptno = 'HC15TMR000101CRI'"));
     ASSERT_TRUE(paper.next());
     EXPECT_EQ(Currency::fromString(paper.value(0).toString()), Currency::fromUnits(40));
     EXPECT_EQ(paper.value(1).toString(), QStringLiteral("STATE OF FL"));
@@ -577,9 +581,15 @@ TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)
     environment->codes = {{"TAMORENF", "FA"}, {"TAMORCRI", "LA"}};
     addDocument(QStringLiteral("HC15TMR000005CRI"), QStringLiteral("CRI"), QStringLiteral("NOT SERVED"),
                 QStringLiteral("CROSS, AMY"));
-    run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('F1', 'HC15TMR000002ENF', 'BOND', 5)"));
-    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, role, name) VALUES ('S9', 'HC15TMR000002ENF', 'D', 'OWES, ME')"));
-    run(*tamor, QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES ('T1', 'HC15TMR000002ENF', 'a.pdf')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('F1', 'HC15TMR000002ENF', 'BOND', 5)"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO subjects (uniquekey, receiptno, role, name) VALUES ('S9', 'HC15TMR000002ENF', 'D', 'OWES, ME')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES ('T1', 'HC15TMR000002ENF', 'a.pdf')"));
     showWindow();
     component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
     qobject_cast<TfraTMRSearch *>(docsBar())->SearchForTMRNumber(QStringLiteral("HC15TMR"));
@@ -589,14 +599,19 @@ TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)
     ASSERT_TRUE(module->tblDocMain->locate(QStringLiteral("RECEIPTNO"), QStringLiteral("HC15TMR000005CRI")));
     QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(boxes.shown, QStringList({"warning: You do not have sufficient rights to delete this document."}));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE receiptno = 'HC15TMR000005CRI'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE receiptno = 'HC15TMR000005CRI'")).toInt(),
+        1);
 
     boxes.clear();
     ASSERT_TRUE(module->tblDocMain->locate(QStringLiteral("RECEIPTNO"), QStringLiteral("HC15TMR000002ENF")));
     QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(boxes.shown, QStringList({"question: Delete this Receipt?"}));
     for (const char *table : {"receipts", "receiptfee", "subjects", "tamorattachments"})
-        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM %1 WHERE receiptno = 'HC15TMR000002ENF'").arg(QLatin1String(table))).toInt(), 0)
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM %1 WHERE receiptno = 'HC15TMR000002ENF'")
+                                     .arg(QLatin1String(table)))
+                      .toInt(),
+                  0)
             << table;
     EXPECT_FALSE(gridColumn(QStringLiteral("Document No")).contains(QStringLiteral("HC15TMR000002ENF")));
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")).size(), 4);
@@ -604,11 +619,17 @@ TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)
 
 TEST_P(TamorMainOnModule, AWritWhosePaymentAnotherUserEditsIsNotDeletedAtAll)
 {
-    run(*tamor, QStringLiteral("INSERT INTO dockets (uniquekey, receiptno, status) VALUES ('D1', 'HC15TMR000009EXEC', 'NOT SATISFIED')"));
-    run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000009-1', 'HC15TMR000009EXEC')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO dockets (uniquekey, receiptno, status) VALUES ('D1', 'HC15TMR000009EXEC', 'NOT SATISFIED')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000009-1', 'HC15TMR000009EXEC')"));
     run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, amount) VALUES ('E1', '15-000009-1', 10)"));
     run(*tamor, QStringLiteral("INSERT INTO levypay (uniquekey, levyno, amount) VALUES ('P1', '15-000009-1', 20)"));
-    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, levyno, role, name) VALUES ('S1', 'HC15TMR000009EXEC', '15-000009-1', 'D', 'DEBTOR, DAN')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO subjects (uniquekey, receiptno, levyno, role, name) VALUES ('S1', 'HC15TMR000009EXEC', '15-000009-1', 'D', 'DEBTOR, DAN')"));
     auto other = createModule();
     other->OpenLevyTables();
     ASSERT_EQ(other->tblLevyPay->recordCount(), 1);
@@ -625,12 +646,14 @@ TEST_P(TamorMainOnModule, AWritWhosePaymentAnotherUserEditsIsNotDeletedAtAll)
     EXPECT_EQ(boxes.messages.first(), QStringLiteral("Delete this Writ of Execution and associated Levies?"));
     EXPECT_TRUE(boxes.messages.last().startsWith(QStringLiteral("The requested lock could not be granted.")));
     EXPECT_TRUE(boxes.messages.last().contains(QStringLiteral("Table Name: ")));
-    for (const auto &[table, condition] : {std::pair{"dockets", "receiptno = 'HC15TMR000009EXEC'"},
-                                           std::pair{"levy", "receiptno = 'HC15TMR000009EXEC'"},
-                                           std::pair{"levyexp", "levyno = '15-000009-1'"},
-                                           std::pair{"levypay", "levyno = '15-000009-1'"},
-                                           std::pair{"subjects", "receiptno = 'HC15TMR000009EXEC'"}})
-        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(condition))).toInt(), 1)
+    for (const auto &[table, condition] :
+         {std::pair{"dockets", "receiptno = 'HC15TMR000009EXEC'"}, std::pair{"levy", "receiptno = 'HC15TMR000009EXEC'"},
+          std::pair{"levyexp", "levyno = '15-000009-1'"}, std::pair{"levypay", "levyno = '15-000009-1'"},
+          std::pair{"subjects", "receiptno = 'HC15TMR000009EXEC'"}})
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                     .arg(QLatin1String(table), QLatin1String(condition)))
+                      .toInt(),
+                  1)
             << table;
     EXPECT_EQ(module->tblExecMain->recordCount(), 1); // still listed
     EXPECT_EQ(RecordLocks::of(*module->tblExecMain->connection())->count(), 0);

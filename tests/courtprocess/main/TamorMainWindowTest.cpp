@@ -105,7 +105,8 @@ public:
         steps << QStringLiteral("create ") + document.receiptNo;
         created.append(document);
         QSqlQuery insert(documentsSet.connection()->database());
-        insert.prepare(QStringLiteral("INSERT INTO receipts (RECEIPTNO, CATEGORY, STATUS) VALUES (?, ?, 'NOT SERVED')"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO receipts (RECEIPTNO, CATEGORY, STATUS) VALUES (?, ?, 'NOT SERVED')"));
         insert.addBindValue(document.receiptNo);
         insert.addBindValue(document.category);
         insert.exec();
@@ -639,7 +640,9 @@ TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNe
     environment->steps.clear();
     QTest::keyClick(grid, Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(environment->steps, QStringList({"process type", "number"}));
-    EXPECT_EQ(boxes.shown, QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
     EXPECT_TRUE(environment->created.isEmpty());
 
     environment->number = QStringLiteral("HC15TMR000105");
@@ -655,7 +658,8 @@ TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNe
     EXPECT_EQ(document.state, QStringLiteral("KY"));
     EXPECT_LE(qAbs(document.created.secsTo(QDateTime::currentDateTime())), 60);
     // The list was read again and is on the new paper.
-    EXPECT_EQ(environment->documentsSet.fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HC15TMR000105DVI"));
+    EXPECT_EQ(environment->documentsSet.fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HC15TMR000105DVI"));
     EXPECT_TRUE(columnTexts(grid, columnTitled(grid, "Document No")).contains(QStringLiteral("HC15TMR000105DVI")));
 }
 

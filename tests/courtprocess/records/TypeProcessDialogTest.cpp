@@ -25,10 +25,7 @@ protected:
         TamorModuleTest::TearDown();
     }
 
-    bool select()
-    {
-        return SelectProcessType(*module->qryTamorProcessTypes, key, category);
-    }
+    bool select() { return SelectProcessType(*module->qryTamorProcessTypes, key, category); }
 
     std::unique_ptr<TdtmTamor> module;
     QString key = QStringLiteral("stale");
@@ -81,7 +78,9 @@ TEST_P(TypeProcessDialog, WithoutANonTypeTheFirstTypeIsShownAndCancelGivesNothin
 
 TEST_P(TypeProcessDialog, OneCreatableTypeIsTakenWithoutAskingAndNoneWarns)
 {
-    run(*tamor, QStringLiteral("UPDATE tamorprocesstypes SET include = 0 WHERE categorycode = 'DVI' AND uniquekey <> 'SEEDPROCTYPE0000000011'"));
+    run(*tamor,
+        QStringLiteral(
+            "UPDATE tamorprocesstypes SET include = 0 WHERE categorycode = 'DVI' AND uniquekey <> 'SEEDPROCTYPE0000000011'"));
     module->SetAvailableCategories({"DVI"});
     ModalDialogSteps<TfrmTypeProcess> unexpected{[](TfrmTypeProcess *dialog) { dialog->reject(); }};
     EXPECT_TRUE(select());
@@ -94,7 +93,8 @@ TEST_P(TypeProcessDialog, OneCreatableTypeIsTakenWithoutAskingAndNoneWarns)
     EXPECT_TRUE(key.isEmpty());
     EXPECT_TRUE(category.isEmpty());
     EXPECT_EQ(unexpected.pending(), 1); // no dialog showed
-    EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("No process types are available for the categories you may create.")});
+    EXPECT_EQ(warnings.messages,
+              QStringList{QStringLiteral("No process types are available for the categories you may create.")});
 }
 
 TAMORIX_BOTH_ENGINES(TypeProcessDialog);

@@ -39,9 +39,11 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const auto &[perNo, name] : {std::pair{"1001", "ADAMS, ANN"}, std::pair{"1002", "BAKER, BOB"},
-                                          std::pair{"1003", "CRUZ, CARL"}})
-            run(*empmast, QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, unit, hide, isapparatus) VALUES (?, ?, ?, 'PATROL', 0, 0)"),
+        for (const auto &[perNo, name] :
+             {std::pair{"1001", "ADAMS, ANN"}, std::pair{"1002", "BAKER, BOB"}, std::pair{"1003", "CRUZ, CARL"}})
+            run(*empmast,
+                QStringLiteral(
+                    "INSERT INTO empmast (uniquekey, perno, name, unit, hide, isapparatus) VALUES (?, ?, ?, 'PATROL', 0, 0)"),
                 {QStringLiteral("EMP") + perNo, perNo, name});
         module = createModule();
         module->qryEmpMastLookup->setSql(OfficerListQuery::build(true, {}).sql);
@@ -151,7 +153,9 @@ TEST_P(ReportOptionDialogs, StatusModeListsTheStatusesOfItsKind)
     ModalDialogSteps<TfrmReportOptions> steps{[&](TfrmReportOptions *dialog) {
         const QAbstractItemModel *list = component<DbLookupCombo>(*dialog, "dbcbReportOptions")->model();
         for (int row = 0; row < list->rowCount(); ++row)
-            listed << list->index(row, component<DbLookupCombo>(*dialog, "dbcbReportOptions")->modelColumn()).data().toString();
+            listed << list->index(row, component<DbLookupCombo>(*dialog, "dbcbReportOptions")->modelColumn())
+                          .data()
+                          .toString();
         dialog->reject();
     }};
     EXPECT_FALSE(show(QStringLiteral("ExecStatus")));
@@ -161,7 +165,9 @@ TEST_P(ReportOptionDialogs, StatusModeListsTheStatusesOfItsKind)
 
 TEST_P(ReportOptionDialogs, CategoriesNeedOneCheckAndComeBackInListOrder)
 {
-    run(*tamor, QStringLiteral("INSERT INTO svctypes (uniquekey, code, category, type) VALUES ('SVCX', 'CS', 'child support', 'MAILED')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO svctypes (uniquekey, code, category, type) VALUES ('SVCX', 'CS', 'child support', 'MAILED')"));
     module->qryTamor2->setSql(QStringLiteral("SELECT DISTINCT Category FROM SvcTypes ORDER BY Category"));
     module->qryTamor2->open();
     const auto dialog = constructForm<TfrmComboCategory>(*module->qryTamor2);
@@ -187,7 +193,8 @@ TEST_P(ReportOptionDialogs, CategoriesNeedOneCheckAndComeBackInListOrder)
     };
     EXPECT_EQ(dialog->exec(), int(QDialog::Accepted));
     EXPECT_EQ(steps.pending(), 0);
-    EXPECT_EQ(listed, QStringList({"ALL", "CHILD SUPPORT", "CORPORATE", "INDIVIDUAL", "NON-SERVICE", "POSTED", "SUBSTITUTE"}));
+    EXPECT_EQ(listed,
+              QStringList({"ALL", "CHILD SUPPORT", "CORPORATE", "INDIVIDUAL", "NON-SERVICE", "POSTED", "SUBSTITUTE"}));
     EXPECT_EQ(warnings.messages, QStringList{QStringLiteral("Please choose a category to print!")});
     EXPECT_EQ(dialog->GetCategories(), QStringList({"CHILD SUPPORT", "INDIVIDUAL"}));
 
