@@ -127,6 +127,13 @@ bool TfrmReportOptions::ValidateOptions()
         message = valid ? QStringLiteral("Please select a date range") : message + QStringLiteral(" and date range");
         valid = false;
     }
+    // Text kept as typed that is no date would reach the report as it stands.
+    for (const DbDateEdit *edit : {dbdtDateFrom, dbdtDateTo}) {
+        if (valid && edit->hasInvalidText()) {
+            message = QStringLiteral("'%1' is not a valid date.\n\nPlease correct it").arg(edit->text().trimmed());
+            valid = false;
+        }
+    }
     if (!valid)
         MessageBoxes::information(this, QApplication::applicationName(), message + QStringLiteral(" to continue."));
     return valid;

@@ -115,7 +115,21 @@ TEST_P(ReportOptionDialogs, DateModeNeedsOnlyTheRangeWhichTheQuickButtonsFill)
     EXPECT_EQ(from, QStringLiteral("02/01/2015"));
     EXPECT_EQ(to, QStringLiteral("02/28/2015"));
 
-    // A from date after the to date is taken as given.
+    // Text that is no date is refused with its reason; a from date after the to date is taken
+    // as given.
+    ModalDialogSteps<TfrmReportOptions> notADate{
+        [&](TfrmReportOptions *dialog) {
+            typeDate(component<DbDateEdit>(*dialog, "dbdtDateFrom"), QStringLiteral("4/31/2015"));
+            typeDate(component<DbDateEdit>(*dialog, "dbdtDateTo"), QStringLiteral("5/31/2015"));
+            sendKey(component<QPushButton>(*dialog, "bbOptionsOkay"), Qt::Key_Space);
+        },
+        [&](TfrmReportOptions *dialog) { sendKey(component<QPushButton>(*dialog, "bbOptionsCancel"), Qt::Key_Space); },
+    };
+    EXPECT_FALSE(show(QStringLiteral("Date")));
+    EXPECT_EQ(notADate.pending(), 0);
+    EXPECT_EQ(information.messages,
+              QStringList({"'4/31/2015' is not a valid date.\n\nPlease correct it to continue."}));
+
     ModalDialogSteps<TfrmReportOptions> reversed{[&](TfrmReportOptions *dialog) {
         typeDate(component<DbDateEdit>(*dialog, "dbdtDateFrom"), QStringLiteral("4/1/2015"));
         typeDate(component<DbDateEdit>(*dialog, "dbdtDateTo"), QStringLiteral("3/1/2015"));
