@@ -46,6 +46,9 @@ public:
     virtual QString concat(const QStringList &exprs) const = 0;
     // The column type of binary data.
     virtual QString blobType() const = 0;
+    // The statement that makes a transaction just begun read one state of the database
+    // throughout, whatever other connections commit meanwhile ("" when its reads do so anyway).
+    virtual QString readSnapshot() const = 0;
     // An insert that updates the row when the key already exists.
     virtual QString upsert(const QString &table, const QStringList &keyColumns,
                            const QStringList &valueColumns) const = 0;

@@ -159,6 +159,12 @@ QString SqliteDialect::blobType() const
     return QStringLiteral("BLOB");
 }
 
+QString SqliteDialect::readSnapshot() const
+{
+    // In WAL mode a deferred transaction reads the snapshot taken at its first read.
+    return QString();
+}
+
 QString SqliteDialect::quoteString(const QString &value) const
 {
     return QLatin1Char('\'') + escapedText(value) + QLatin1Char('\'');
@@ -232,6 +238,11 @@ QString PostgresDialect::caseBlindSortKey(const QString &textExpr) const
 QString PostgresDialect::blobType() const
 {
     return QStringLiteral("BYTEA");
+}
+
+QString PostgresDialect::readSnapshot() const
+{
+    return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
 }
 
 QString PostgresDialect::quoteString(const QString &value) const

@@ -33,6 +33,7 @@ public:
     bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
+    QString readSnapshot() const override;
     QString quoteString(const QString &value) const override;
 };
 
@@ -53,5 +54,6 @@ public:
     bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
+    QString readSnapshot() const override;
     QString quoteString(const QString &value) const override;
 };
