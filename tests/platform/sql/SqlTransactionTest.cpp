@@ -73,6 +73,22 @@ TEST_P(SqlTransactionTest, RollsBackUnlessCommitted)
     EXPECT_THROW(transaction.commit(), EDatabaseError);
 }
 
+// The connection lost half-way: the rollback fails too, and the error that stopped the work is
+// the one that reaches the caller.
+TEST_P(SqlTransactionTest, AFailedRollbackLeavesTheErrorThatCausedIt)
+{
+    try {
+        SqlTransaction transaction(*connection);
+        insert(*connection, QStringLiteral("A"));
+        connection->database().close();
+        throw EDatabaseError(QStringLiteral("The cause"));
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The cause"));
+    }
+    EXPECT_FALSE(connection->inTransaction());
+    EXPECT_EQ(storedKeys(), QStringList());
+}
+
 TEST_P(SqlTransactionTest, ANestedTransactionIsASavepoint)
 {
     SqlTransaction outer(*connection);
