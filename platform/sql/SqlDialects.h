@@ -34,6 +34,9 @@ public:
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
+    bool hasStoredProcedures() const override;
+    bool hasSessionLocks() const override;
+    bool describesResultsFromCatalog() const override;
 };
 
 class PostgresDialect : public CommonSqlDialect
@@ -54,4 +57,7 @@ public:
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString quoteString(const QString &value) const override;
+    bool hasStoredProcedures() const override;
+    bool hasSessionLocks() const override;
+    bool describesResultsFromCatalog() const override;
 };

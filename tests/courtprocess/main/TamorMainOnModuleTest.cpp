@@ -9,6 +9,8 @@
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/search/KvSearchLib.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
@@ -136,13 +138,13 @@ protected:
             {NewUniqueKey(), number, name});
     }
 
-    // A paper received at a time of day ("yyyy-MM-dd HH:mm:ss"), as each engine stores it.
+    // A paper received at a time of day (in SqlDateTime::TextFormat), as each engine stores it.
     void addReceivedDocument(const QString &number, const QString &name, const QString &received)
     {
         addDocument(number, QStringLiteral("CLD"), QStringLiteral("NOT SERVED"), name);
-        const QDateTime when = QDateTime::fromString(received, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime when = QDateTime::fromString(received, SqlDateTime::TextFormat);
         run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ? WHERE receiptno = ?"),
-            {isPostgres() ? QVariant(when) : QVariant(received), number});
+            {dialect().dateTimeParameter(when), number});
     }
 
     template<typename Widget = QLineEdit>

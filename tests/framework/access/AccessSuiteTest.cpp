@@ -2,6 +2,7 @@
 
 #include "framework/config/TollvikCfg.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialect.h"
 #include "suite/SuiteSchema.h"
 #include "suite/routines/PasswordHash.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -45,8 +46,7 @@ void AccessSuiteTest::SetUp()
               QString::fromLatin1(user.name), QString::fromLatin1(user.perNo),
               user.windowsUser ? QVariant(QString::fromLatin1(user.windowsUser)) : QVariant(QMetaType::fromType<QString>()),
               user.useWindows, hash,
-              isPostgres() ? QVariant(QDateTime::currentDateTime())
-                           : QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
+              dialect().dateTimeParameter(QDateTime::currentDateTime())});
     execRaw(QStringLiteral("empmast"),
             {QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, fname, mname, lname, unit, rank, ssn, empid, "
                             "badge_number, office_no, primaryagency) VALUES "

@@ -26,6 +26,9 @@ public:
     QString blobType() const override { return {}; }
     QString upsert(const QString &, const QStringList &, const QStringList &) const override { return {}; }
     QString quoteString(const QString &value) const override { return u'\'' + value + u'\''; }
+    bool hasStoredProcedures() const override { return false; }
+    bool hasSessionLocks() const override { return false; }
+    bool describesResultsFromCatalog() const override { return false; }
 };
 
 } // namespace
