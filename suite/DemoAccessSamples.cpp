@@ -90,8 +90,8 @@ void fillUsers(DemoSuite &suite)
         run(*empMast,
             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
                            "VALUES (?, ?, ?, empmast.fnkv_EncryptPassword(?), ?)"),
-            {UniqueKey::newKey(), QString::fromLatin1(user.userName), QString::fromLatin1(user.perNo), kStoredDemoPassword,
-             DemoValue::dateTime(*empMast, QDateTime::currentDateTime())});
+            {UniqueKey::newKey(), QString::fromLatin1(user.userName), QString::fromLatin1(user.perNo),
+             kStoredDemoPassword, DemoValue::dateTime(*empMast, QDateTime::currentDateTime())});
         const QString access = QString::fromLatin1(user.access);
         for (int i = 0; i < int(std::size(kSections)); ++i) {
             const QString level = access.mid(2 * i, 2);

@@ -434,8 +434,7 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     record.bindValue(QStringLiteral(":scriptname"), name);
     record.bindValue(QStringLiteral(":version"), Version);
     record.bindValue(QStringLiteral(":scripthash"), hash);
-    record.bindValue(QStringLiteral(":applied"),
-                     SqlDateTime::toText(QDateTime::currentDateTime()));
+    record.bindValue(QStringLiteral(":applied"), SqlDateTime::toText(QDateTime::currentDateTime()));
     if (!record.exec())
         throw EDatabaseError(record.lastError().text());
     transaction.commit();

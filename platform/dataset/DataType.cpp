@@ -253,8 +253,10 @@ QDateTime parseDateTime(const QString &text)
     if (const QDateTime canonical = parseCanonical(s); canonical.isValid())
         return canonical;
     static const QStringList formats = {
-        SqlDateTime::TextFormat, QStringLiteral("yyyy-MM-dd HH:mm:ss.z"),
-        QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+        SqlDateTime::TextFormat,
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.z"),
+        QStringLiteral("yyyy-MM-dd HH:mm"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
         QStringLiteral("yyyy-MM-ddTHH:mm:ss.z"),
     };
     for (const QString &format : formats) {

@@ -35,7 +35,8 @@ Policy readPolicy(sqlite3 *db)
 
 QDateTime now()
 {
-    return QDateTime::fromString(QDateTime::currentDateTime().toString(SqlDateTime::TextFormat), SqlDateTime::TextFormat);
+    return QDateTime::fromString(QDateTime::currentDateTime().toString(SqlDateTime::TextFormat),
+                                 SqlDateTime::TextFormat);
 }
 
 QString stampText(const QDateTime &when)

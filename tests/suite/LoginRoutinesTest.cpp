@@ -31,10 +31,7 @@ QString lockedFor(int minutes)
 class LoginRoutinesTest : public SuiteRoutineTest
 {
 protected:
-    QVariant stamp(const QDateTime &when) const
-    {
-        return dialect().dateTimeParameter(when);
-    }
+    QVariant stamp(const QDateTime &when) const { return dialect().dateTimeParameter(when); }
 
     void addUser(const QString &name, const QString &password, const QString &perNo = QString())
     {
@@ -183,8 +180,9 @@ TEST_P(LoginRoutinesTest, LockOutAfterFailuresAndReleaseAfterTheConfiguredTime)
     EXPECT_TRUE(locked.value(QStringLiteral("ErrorMessage")).toString() == lockedFor(20)
                 || locked.value(QStringLiteral("ErrorMessage")).toString() == lockedFor(19));
     const QDateTime until = QDateTime::fromString(
-        scalar(QStringLiteral("empmast"), isPostgres() ? QStringLiteral("SELECT to_char(lockeduntil, 'YYYY-MM-DD HH24:MI:SS') FROM users")
-                                                       : QStringLiteral("SELECT lockeduntil FROM users"))
+        scalar(QStringLiteral("empmast"),
+               isPostgres() ? QStringLiteral("SELECT to_char(lockeduntil, 'YYYY-MM-DD HH24:MI:SS') FROM users")
+                            : QStringLiteral("SELECT lockeduntil FROM users"))
             .toString(),
         SqlDateTime::TextFormat);
     EXPECT_NEAR(before.secsTo(until), 20 * 60, 5);

@@ -15,8 +15,12 @@ TEST_P(SuiteSchemaTest, EverySuiteDatabaseHasAScriptOnBothEngines)
 {
     EXPECT_EQ(SuiteSchema::databases().size(), 12);
     for (const QString &name : SuiteSchema::databases()) {
-        EXPECT_TRUE(SuiteSchema::script(name, SqliteDialect()).startsWith(QStringLiteral("-- Suite database ") + name.toUpper())) << name.toStdString();
-        EXPECT_TRUE(SuiteSchema::script(name, PostgresDialect()).startsWith(QStringLiteral("-- Suite database ") + name.toUpper())) << name.toStdString();
+        EXPECT_TRUE(SuiteSchema::script(name, SqliteDialect())
+                        .startsWith(QStringLiteral("-- Suite database ") + name.toUpper()))
+            << name.toStdString();
+        EXPECT_TRUE(SuiteSchema::script(name, PostgresDialect())
+                        .startsWith(QStringLiteral("-- Suite database ") + name.toUpper()))
+            << name.toStdString();
     }
 }
 

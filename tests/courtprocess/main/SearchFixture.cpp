@@ -121,8 +121,7 @@ void SearchFixture::addLevy(const QString &levyNo, const QString &receiptNo, con
 {
     exec(QStringLiteral("TAMOR"),
          QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno, leviedby, levydate) VALUES (?, ?, ?, ?, ?)"),
-         {NewUniqueKey(), levyNo, receiptNo, leviedBy,
-          QDateTime::fromString(levyDate, SqlDateTime::TextFormat)});
+         {NewUniqueKey(), levyNo, receiptNo, leviedBy, QDateTime::fromString(levyDate, SqlDateTime::TextFormat)});
 }
 
 void SearchFixture::addEmployee(const QString &perNo, const QString &name, int hide, int isApparatus)

@@ -44,9 +44,9 @@ void AccessSuiteTest::SetUp()
                             "encryptedpassword, pwdlastchanged) VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {QStringLiteral("u00000000000000000000") + QString::fromLatin1(user.perNo).right(1),
               QString::fromLatin1(user.name), QString::fromLatin1(user.perNo),
-              user.windowsUser ? QVariant(QString::fromLatin1(user.windowsUser)) : QVariant(QMetaType::fromType<QString>()),
-              user.useWindows, hash,
-              dialect().dateTimeParameter(QDateTime::currentDateTime())});
+              user.windowsUser ? QVariant(QString::fromLatin1(user.windowsUser))
+                               : QVariant(QMetaType::fromType<QString>()),
+              user.useWindows, hash, dialect().dateTimeParameter(QDateTime::currentDateTime())});
     execRaw(QStringLiteral("empmast"),
             {QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, fname, mname, lname, unit, rank, ssn, empid, "
                             "badge_number, office_no, primaryagency) VALUES "

@@ -150,7 +150,8 @@ TEST_P(SqlTransactionTest, ALockTimeoutEndsTheWaitForAnotherConnectionsLock)
     auto other = SqlConnection::open(connectionString(QStringLiteral("CFG")));
     other->setLockTimeout(150);
     QSqlQuery setting(other->database());
-    ASSERT_TRUE(setting.exec(isPostgres() ? QStringLiteral("SHOW lock_timeout") : QStringLiteral("PRAGMA busy_timeout")));
+    ASSERT_TRUE(
+        setting.exec(isPostgres() ? QStringLiteral("SHOW lock_timeout") : QStringLiteral("PRAGMA busy_timeout")));
     ASSERT_TRUE(setting.next());
     EXPECT_EQ(setting.value(0).toString(), isPostgres() ? QStringLiteral("150ms") : QStringLiteral("150"));
     setting.finish();
