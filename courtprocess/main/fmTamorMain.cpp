@@ -6,6 +6,7 @@
 #include "courtprocess/main/fraSavedSearches.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
+#include "framework/forms/fmAbout.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
@@ -33,12 +34,11 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The record forms, the reports, the configuration form and the about box are not part of
-// this program yet: their entries stay disabled and say so in the status bar.
+// The record forms, the reports and the configuration form are not part of this program yet:
+// their entries stay disabled and say so in the status bar.
 constexpr bool RecordFormsAvailable = false;
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
-constexpr bool AboutBoxAvailable = false;
 
 const QList<TamorGridColumns::Column> &documentColumns()
 {
@@ -116,6 +116,7 @@ TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
     : TNoxThemeForm(parent)
     , m_environment(environment)
     , m_terminator(exitFromEventLoop)
+    , m_aboutBox(ShowAbout)
 {
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -232,7 +233,6 @@ void TfrmTamorMain::disableLaterEntries()
     for (QAction *action : {actNew, actOpen, actDelete, miDelete})
         disableWithHint(action, records);
     disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
-    disableWithHint(About1, QStringLiteral("The about box is not available in this version."));
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
     // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
@@ -257,6 +257,7 @@ void TfrmTamorMain::connectHandlers()
     on(miShowHideToolbar, &TfrmTamorMain::miShowHideToolbarClick);
     on(Sort1, &TfrmTamorMain::Sort1Click);
     on(Help2, &TfrmTamorMain::Help2Click);
+    on(About1, &TfrmTamorMain::About1Click);
     connect(Documents1, &QAction::triggered, this, [this] { selectTab(tabReceipts); });
     connect(WritsofExecution1, &QAction::triggered, this, [this] { selectTab(tabExecutions); });
 
@@ -732,6 +733,11 @@ void TfrmTamorMain::Sort1Click()
 void TfrmTamorMain::Help2Click()
 {
     ApplicationHelpCommand(HELP_CONTENTS, 0);
+}
+
+void TfrmTamorMain::About1Click()
+{
+    m_aboutBox();
 }
 
 void TfrmTamorMain::FocusDocumentsGrid()

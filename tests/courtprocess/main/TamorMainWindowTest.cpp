@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -364,6 +365,25 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
     EXPECT_EQ(component<QAction>(*window, "miLeviesByClerk")->statusTip(), "Your rights do not include this report.");
     EXPECT_EQ(component<QAction>(*window, "miActivityReport")->statusTip(),
               "Reports are not available in this version.");
+}
+
+TEST_P(TamorMainWindow, HelpMenusAboutEntryOpensTheAboutBox)
+{
+    int shown = 0;
+    window->setAboutBox([&shown] { ++shown; });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QAction *about = component<QAction>(*window, "About1");
+    EXPECT_TRUE(about->isEnabled());
+    EXPECT_TRUE(about->statusTip().isEmpty());
+
+    QMenuBar *bar = component<QMenuBar>(*window, "mmMainMenu");
+    QMenu *help = component<QMenu>(*window, "Help1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help->menuAction()).center());
+    ASSERT_TRUE(help->isVisible());
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(about).center());
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_P(TamorMainWindow, AnErrorInTheFirstShowEndsTheProgramThroughTheErrorHandling)
