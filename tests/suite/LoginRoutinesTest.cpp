@@ -4,6 +4,8 @@
 #include "suite/routines/PasswordHash.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -29,10 +31,7 @@ QString lockedFor(int minutes)
 class LoginRoutinesTest : public SuiteRoutineTest
 {
 protected:
-    QVariant stamp(const QDateTime &when) const
-    {
-        return isPostgres() ? QVariant(when) : QVariant(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    }
+    QVariant stamp(const QDateTime &when) const { return dialect().dateTimeParameter(when); }
 
     void addUser(const QString &name, const QString &password, const QString &perNo = QString())
     {
@@ -181,10 +180,11 @@ TEST_P(LoginRoutinesTest, LockOutAfterFailuresAndReleaseAfterTheConfiguredTime)
     EXPECT_TRUE(locked.value(QStringLiteral("ErrorMessage")).toString() == lockedFor(20)
                 || locked.value(QStringLiteral("ErrorMessage")).toString() == lockedFor(19));
     const QDateTime until = QDateTime::fromString(
-        scalar(QStringLiteral("empmast"), isPostgres() ? QStringLiteral("SELECT to_char(lockeduntil, 'YYYY-MM-DD HH24:MI:SS') FROM users")
-                                                       : QStringLiteral("SELECT lockeduntil FROM users"))
+        scalar(QStringLiteral("empmast"),
+               isPostgres() ? QStringLiteral("SELECT to_char(lockeduntil, 'YYYY-MM-DD HH24:MI:SS') FROM users")
+                            : QStringLiteral("SELECT lockeduntil FROM users"))
             .toString(),
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        SqlDateTime::TextFormat);
     EXPECT_NEAR(before.secsTo(until), 20 * 60, 5);
 
     // The configured time has passed: the lock is gone and the count starts again.

@@ -12,6 +12,8 @@
 #include "framework/data/KvRecordLock.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/search/KvSearchLib.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
@@ -162,13 +164,13 @@ protected:
             {NewUniqueKey(), number, name});
     }
 
-    // A paper received at a time of day ("yyyy-MM-dd HH:mm:ss"), as each engine stores it.
+    // A paper received at a time of day (in SqlDateTime::TextFormat), as each engine stores it.
     void addReceivedDocument(const QString &number, const QString &name, const QString &received)
     {
         addDocument(number, QStringLiteral("CLD"), QStringLiteral("NOT SERVED"), name);
-        const QDateTime when = QDateTime::fromString(received, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime when = QDateTime::fromString(received, SqlDateTime::TextFormat);
         run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ? WHERE receiptno = ?"),
-            {isPostgres() ? QVariant(when) : QVariant(received), number});
+            {dialect().dateTimeParameter(when), number});
     }
 
     template<typename Widget = QLineEdit>
