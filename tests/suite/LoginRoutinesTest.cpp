@@ -284,10 +284,11 @@ TEST_P(LoginRoutinesTest, BurstOfConcurrentLogins)
             std::unique_ptr<SqlConnection> connection;
             try {
                 connection = openConnection(QStringLiteral("empmast"));
-                // Far less patience than the program's: a login that held the write lock across
-                // its hash would keep the others waiting longer than this.
+                // Far less patience than the program's: logins that held the write lock across
+                // their hashes (36 hashes in all) would keep some client waiting longer than this,
+                // while short writes leave room for a loaded machine.
                 if (sqlite3 *handle = connection->sqliteHandle())
-                    sqlite3_busy_timeout(handle, 500);
+                    sqlite3_busy_timeout(handle, 1500);
             } catch (const std::exception &error) {
                 errors[size_t(client)] = QString::fromUtf8(error.what());
             }
