@@ -1,4 +1,5 @@
 #include "suite/DemoAccessSamples.h"
+#include "suite/DemoAttachmentSamples.h"
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
@@ -14,6 +15,8 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
         {QStringLiteral("agency, users and access levels"), fillDemoAccessSamples},
         {QStringLiteral("configuration, employees, name and business index"), fillDemoReferenceSamples},
         {QStringLiteral("demo passwords as the login dialog types them"), storeDemoPasswordsAsTyped},
-        {QStringLiteral("Court-process records"), [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
+        {QStringLiteral("Court-process records"),
+         [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
+        {QStringLiteral("Attachments of court-process records"), fillDemoAttachments},
     };
 }

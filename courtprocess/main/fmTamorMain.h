@@ -39,6 +39,9 @@ public:
     ~TfrmTamorMain() override;
 
     void setTerminator(Terminator terminator) { m_terminator = std::move(terminator); }
+    // How the About entry shows the about box (ShowAbout); tests replace it.
+    using AboutBox = std::function<void()>;
+    void setAboutBox(AboutBox aboutBox) { m_aboutBox = std::move(aboutBox); }
 
     // Places the two search bars in their group boxes (the window takes them over) and wires
     // them to the grids and the saved-search lists. The window's construction places the
@@ -128,6 +131,16 @@ private:
     void applyStatusFilters(bool on);
     void UpdateCaption();
 
+    // Add and Delete work on the tab in view.
+    void actNewExecute();
+    void actDeleteExecute();
+    void NewDocument();
+    void DeleteDocument();
+    void DeleteExecution();
+    // Runs a delete, then reads the grid again; after a failure too, so the record still shows.
+    void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
+    void UpdateAddAndDelete();
+
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();
@@ -136,6 +149,7 @@ private:
     void miShowHideSavedSearchesClick();
     void Sort1Click();
     void Help2Click();
+    void About1Click();
     void selectTab(QWidget *tab);
 
     void GbSearchEnter();
@@ -150,6 +164,7 @@ private:
 
     TamorMainEnvironment &m_environment;
     Terminator m_terminator;
+    AboutBox m_aboutBox;
     TamorMainRights m_rights;
     bool m_shown = false;
     bool m_terminating = false;

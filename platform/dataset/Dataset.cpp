@@ -517,8 +517,9 @@ void Dataset::open()
 
 QSqlQuery Dataset::runSelect()
 {
-    // PostgreSQL results are read whole so the catalog can be asked about their columns.
-    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres(), m_secretParameters);
+    // Results described from the catalog are read whole, so the catalog can be asked meanwhile.
+    const SqlDialect &dialect = m_connection->dialect();
+    return run(*m_connection, m_sql.render(dialect), !dialect.describesResultsFromCatalog(), m_secretParameters);
 }
 
 void Dataset::internalOpen()
@@ -563,8 +564,8 @@ void Dataset::loadResult(QSqlQuery &query)
     if (!m_described || !(m_described->shape == shape)) {
         auto described = std::make_unique<DescribedResult>();
         described->shape = std::move(shape);
-        described->columns =
-            m_connection->isPostgres() ? describePostgres(query, *m_connection) : describeSqlite(query);
+        described->columns = m_connection->dialect().describesResultsFromCatalog() ? describePostgres(query, *m_connection)
+                                                                                  : describeSqlite(query);
         m_described = std::move(described);
     }
     const QList<ColumnInfo> &columns = m_described->columns;

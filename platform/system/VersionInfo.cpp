@@ -4,16 +4,22 @@
 #include "platform/system/VersionRecord.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+VersionInfo::VersionInfo(const QString &fileVersion, const QString &productName, const QString &fileDescription,
+                         const QString &dataAccessMethod)
+    : m_valid(true)
+    , m_fileVersion(fileVersion)
+    , m_productName(productName)
+    , m_fileDescription(fileDescription)
+    , m_dataAccessMethod(dataAccessMethod)
+{
+}
 
 VersionInfo VersionInfo::program()
 {
-    VersionInfo info;
-    info.m_valid = true;
-    info.m_fileVersion = QStringLiteral(TAMORIX_FILE_VERSION);
-    info.m_productName = QStringLiteral(TAMORIX_PRODUCT_NAME);
-    info.m_fileDescription = QStringLiteral(TAMORIX_FILE_DESCRIPTION);
-    info.m_dataAccessMethod = QStringLiteral(TAMORIX_DATA_ACCESS_METHOD);
-    return info;
+    return VersionInfo(QStringLiteral(TAMORIX_FILE_VERSION), QStringLiteral(TAMORIX_PRODUCT_NAME),
+                       QStringLiteral(TAMORIX_FILE_DESCRIPTION), QStringLiteral(TAMORIX_DATA_ACCESS_METHOD));
 }
 
 VersionInfo VersionInfo::forFile(const QString &fileName)
@@ -22,6 +28,13 @@ VersionInfo VersionInfo::forFile(const QString &fileName)
     if (!file.isEmpty() && file == QFileInfo(GetProgramFilePath()).canonicalFilePath())
         return program();
     return {};
+}
+
+QString VersionInfo::sharedObjectVersion(const QString &fileName)
+{
+    static const QRegularExpression soname(QStringLiteral("\\.so\\.(\\d+(?:\\.\\d+)*)$"));
+    const QRegularExpressionMatch match = soname.match(QFileInfo(fileName).fileName());
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString VersionInfo::value(const QString &key) const

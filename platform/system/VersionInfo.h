@@ -7,10 +7,18 @@
 class VersionInfo
 {
 public:
+    VersionInfo() = default; // no record
+    // A record holding these values; an empty data access method is a record without one.
+    VersionInfo(const QString &fileVersion, const QString &productName, const QString &fileDescription,
+                const QString &dataAccessMethod);
+
     // The program's own record.
     static VersionInfo program();
     // The record of a file: the program's own when the file is the running program, else none.
     static VersionInfo forFile(const QString &fileName);
+    // The version a shared object's file name carries: the numbers after ".so."
+    // ("libQt6Core.so.6.4.2" gives "6.4.2"); empty for a name without them.
+    static QString sharedObjectVersion(const QString &fileName);
 
     bool isValid() const { return m_valid; }
     QString fileVersion() const { return m_fileVersion; }

@@ -88,3 +88,15 @@ TEST(SystemInfoTest, VersionRecordBelongsToTheProgramOnly)
     EXPECT_TRUE(other.fileVersion().isEmpty());
     EXPECT_TRUE(other.value(QStringLiteral("DataAccessMethod")).isEmpty());
 }
+
+TEST(SystemInfoTest, SharedObjectNamesCarryTheirVersion)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"libQt6Core.so.6.4.2", "6.4.2"},        {"/usr/lib/x86_64-linux-gnu/libfoo.so.1", "1"},
+        {"ld-linux-x86-64.so.2", "2"},           {"libfoo.so", ""},
+        {"/opt/tamorix/bin/tamorix", ""},        {"libfoo.so.1.debug", ""},
+        {"/srv/libs.so.9/NameIndexLink.so", ""}, // a folder's name is not the file's
+    };
+    for (const auto &[name, version] : cases)
+        EXPECT_EQ(VersionInfo::sharedObjectVersion(QString::fromUtf8(name)), QString::fromUtf8(version)) << name;
+}
