@@ -564,8 +564,9 @@ void Dataset::loadResult(QSqlQuery &query)
     if (!m_described || !(m_described->shape == shape)) {
         auto described = std::make_unique<DescribedResult>();
         described->shape = std::move(shape);
-        described->columns = m_connection->dialect().describesResultsFromCatalog() ? describePostgres(query, *m_connection)
-                                                                                  : describeSqlite(query);
+        described->columns = m_connection->dialect().describesResultsFromCatalog()
+                                 ? describePostgres(query, *m_connection)
+                                 : describeSqlite(query);
         m_described = std::move(described);
     }
     const QList<ColumnInfo> &columns = m_described->columns;
