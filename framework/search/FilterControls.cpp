@@ -172,6 +172,10 @@ public:
     {
         if (!m_picker)
             return;
+        // As for the edits: a picker already showing the date, as read, stays as it is.
+        const QDate shown = date.isValid() ? date.date() : QDate();
+        if (m_picker->date() == shown && !m_picker->isModified() && !m_picker->hasInvalidText())
+            return;
         if (date.isValid())
             m_picker->setDate(date.date());
         else
