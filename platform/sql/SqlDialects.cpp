@@ -127,16 +127,28 @@ QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QSt
         return {};
     const QString folded = prefix.left(length).toLower();
     const QLatin1String collated(" COLLATE UNOCASE");
-    const QString from = column + QLatin1String(" >= ") + quoteString(folded) + collated;
     QString to = folded;
     while (!to.isEmpty() && to.back() == u'~')
         to.chop(1);
+    QString condition;
+    condition.reserve(2 * column.size() + 2 * folded.size() + 64);
+    if (!to.isEmpty())
+        condition += u'(';
+    condition += column;
+    condition += QLatin1String(" >= ");
+    condition += quoteString(folded);
+    condition += collated;
     if (to.isEmpty())
-        return from;
+        return condition;
     const char16_t next = to.back().unicode() + 1;
     to.back() = QChar(next == u'A' ? u'[' : next);
-    return QLatin1Char('(') + from + QLatin1String(" AND ") + column + QLatin1String(" < ") + quoteString(to) + collated
-           + QLatin1Char(')');
+    condition += QLatin1String(" AND ");
+    condition += column;
+    condition += QLatin1String(" < ");
+    condition += quoteString(to);
+    condition += collated;
+    condition += u')';
+    return condition;
 }
 
 bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
