@@ -1,0 +1,23 @@
+#include "attachments/frame/AttachmentRights.h"
+
+const QString AttachmentRights::Section = QStringLiteral("ATTACHMENTS");
+const QString AttachmentRights::DeleteSection = QStringLiteral("ATTACHMENTS_DEL");
+
+AttachmentRights AttachmentRights::FromCodes(const QString &AAttachmentsCode, const QString &ADeleteCode,
+                                             bool ARecordEditable)
+{
+    const auto is = [&AAttachmentsCode](TKvAccessLevel level) {
+        return AAttachmentsCode.compare(AccessLevelCodes[level], Qt::CaseInsensitive) == 0;
+    };
+    AttachmentRights rights;
+    rights.PageVisible = !is(kalNone);
+    rights.EditingEnabled = is(kalFull) && ARecordEditable;
+    rights.AccessDelete = AccessLevelFromCode(ADeleteCode);
+    return rights;
+}
+
+AttachmentRights AttachmentRights::Read(const std::function<QString(const QString &ASection)> &ALevelOf,
+                                        bool ARecordEditable)
+{
+    return FromCodes(ALevelOf(Section), ALevelOf(DeleteSection), ARecordEditable);
+}
