@@ -19,5 +19,7 @@ AttachmentRights AttachmentRights::FromCodes(const QString &AAttachmentsCode, co
 AttachmentRights AttachmentRights::Read(const std::function<QString(const QString &ASection)> &ALevelOf,
                                         bool ARecordEditable)
 {
-    return FromCodes(ALevelOf(Section), ALevelOf(DeleteSection), ARecordEditable);
+    const QString attachments = ALevelOf(Section);
+    const QString deleting = ALevelOf(DeleteSection);
+    return FromCodes(attachments, deleting, ARecordEditable);
 }

@@ -25,6 +25,5 @@ struct AttachmentRights
                                       bool ARecordEditable);
     // The two levels read by section through ALevelOf (the user's code for a section of the
     // form's suite and module).
-    static AttachmentRights Read(const std::function<QString(const QString &ASection)> &ALevelOf,
-                                 bool ARecordEditable);
+    static AttachmentRights Read(const std::function<QString(const QString &ASection)> &ALevelOf, bool ARecordEditable);
 };

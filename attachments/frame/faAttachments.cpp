@@ -109,6 +109,9 @@ TfraAttachments::~TfraAttachments()
 
 void TfraAttachments::CreateComponents()
 {
+    // The buttons keep their height; the grid takes what the frame gains.
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
     QStyle *look = style();
     tbAdd->setIcon(look->standardIcon(QStyle::SP_FileIcon));
     tbOpen->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
@@ -133,8 +136,8 @@ void TfraAttachments::CreateComponents()
 
     pmAddSourceMenu = new QMenu(this);
     pmAddSourceMenu->setObjectName(QStringLiteral("pmAddSourceMenu"));
-    pmAddSourceMenu->addActions({actAddFromFile, actAddImageFromScanner, actAddImageFromClipboard, actAddURL,
-                                 actSound, actPicture});
+    pmAddSourceMenu->addActions(
+        {actAddFromFile, actAddImageFromScanner, actAddImageFromClipboard, actAddURL, actSound, actPicture});
     pmAddSourceMenu->setToolTipsVisible(true);
 
     OpenDialog = new QFileDialog(this, QStringLiteral("File to attach"), QString(), QStringLiteral("All files (*)"));
@@ -177,7 +180,8 @@ void TfraAttachments::SetUpGrid()
 void TfraAttachments::ConnectHandlers()
 {
     const auto on = [this](QAction *action, void (TfraAttachments::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     on(actAddFromFile, &TfraAttachments::actAddFromFileExecute);
     on(actAddImageFromScanner, &TfraAttachments::actAddImageFromScannerExecute);
@@ -192,9 +196,11 @@ void TfraAttachments::ConnectHandlers()
     on(actRefresh, &TfraAttachments::actRefreshExecute);
 
     connect(tbAdd, &QToolButton::clicked, this, [this] { guarded([this] { tbAddClick(); }); });
-    const std::pair<QToolButton *, QAction *> buttons[] = {
-        {tbOpen, actOpen}, {tbSaveAs, actSaveAs}, {tbDelete, actDelete}, {tbEditComments, actEditComments},
-        {tbRefresh, actRefresh}};
+    const std::pair<QToolButton *, QAction *> buttons[] = {{tbOpen, actOpen},
+                                                           {tbSaveAs, actSaveAs},
+                                                           {tbDelete, actDelete},
+                                                           {tbEditComments, actEditComments},
+                                                           {tbRefresh, actRefresh}};
     for (const auto &[button, action] : buttons)
         connect(button, &QToolButton::clicked, action, &QAction::trigger);
     for (QToolButton *button : {tbAdd, tbOpen, tbSaveAs, tbDelete, tbEditComments, tbRefresh})
@@ -207,16 +213,15 @@ void TfraAttachments::ConnectHandlers()
                 OnBeforeAddPopup(this);
         });
     });
-    connect(wdgrAttachments, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
-        pmGridMenu->popup(wdgrAttachments->viewport()->mapToGlobal(point));
-    });
+    connect(wdgrAttachments, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &point) { pmGridMenu->popup(wdgrAttachments->viewport()->mapToGlobal(point)); });
     connect(wdgrAttachments, &QAbstractItemView::doubleClicked, actOpen, &QAction::trigger);
 
-    // Every change of the rows or of the current row.
+    // Every change of the list's state, its rows or its current row.
     const auto rowChanged = [this] { guarded([this] { UpdateActionStates(); }); };
-    connect(FListModel.get(), &DatasetModel::currentRowChanged, this, rowChanged);
-    connect(FListModel.get(), &QAbstractItemModel::modelReset, this, rowChanged);
-    connect(FListModel.get(), &QAbstractItemModel::rowsInserted, this, rowChanged);
+    const DataSource *list = FdtmAttachments->dtsAttachmentList;
+    connect(list, &DataSource::stateChanged, this, rowChanged);
+    connect(list, &DataSource::dataChanged, this, rowChanged);
     connect(FListModel.get(), &QAbstractItemModel::rowsRemoved, this, rowChanged);
 }
 
@@ -285,9 +290,10 @@ void TfraAttachments::SetAdditionalFieldsForDisplay(const QString &value)
             columns.append({name.trimmed(), 20, name.trimmed()});
     }
     FGridColumns = std::make_unique<GridColumns>(wdgrAttachments, FListModel.get(), columns);
+    // The icon column has no title.
+    FListModel->setHeaderData(FGridColumns->columnOf(QStringLiteral("IconIndex")), Qt::Horizontal, QString());
     wdgrAttachments->setColumnKind(FGridColumns->columnOf(QStringLiteral("IconIndex")), DbGrid::ColumnKind::Image);
-    wdgrAttachments->setColumnKind(FGridColumns->columnOf(QStringLiteral("Comments")),
-                                   DbGrid::ColumnKind::WrappedMemo);
+    wdgrAttachments->setColumnKind(FGridColumns->columnOf(QStringLiteral("Comments")), DbGrid::ColumnKind::WrappedMemo);
 }
 
 void TfraAttachments::SetAttachedToFKey(const QString &value)
@@ -322,8 +328,7 @@ void TfraAttachments::SetEditingEnabled(bool value)
 void TfraAttachments::SetFocus()
 {
     setFocus();
-    if (wdgrAttachments->isVisible() && wdgrAttachments->isEnabled()
-        && wdgrAttachments->focusPolicy() != Qt::NoFocus)
+    if (wdgrAttachments->isVisible() && wdgrAttachments->isEnabled() && wdgrAttachments->focusPolicy() != Qt::NoFocus)
         wdgrAttachments->setFocus();
 }
 

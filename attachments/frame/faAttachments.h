@@ -102,8 +102,14 @@ public:
     // Events: the add menu opens; the store's events.
     TNotifyEvent OnBeforeAddPopup;
     void SetOnAttachmentAdded(TNotifyEvent value) { FdtmAttachments->OnAttachmentAdded = std::move(value); }
-    void SetOnAttachmentBeforeInsert(TNotifyEvent value) { FdtmAttachments->OnAttachmentBeforeInsert = std::move(value); }
-    void SetOnAttachmentBeforeDelete(TNotifyEvent value) { FdtmAttachments->OnAttachmentBeforeDelete = std::move(value); }
+    void SetOnAttachmentBeforeInsert(TNotifyEvent value)
+    {
+        FdtmAttachments->OnAttachmentBeforeInsert = std::move(value);
+    }
+    void SetOnAttachmentBeforeDelete(TNotifyEvent value)
+    {
+        FdtmAttachments->OnAttachmentBeforeDelete = std::move(value);
+    }
     void SetOnAttachmentsUpdated(TNotifyEvent value) { FdtmAttachments->OnAttachmentsUpdated = std::move(value); }
 
     // The frame's focus, then the grid's when it can take it.

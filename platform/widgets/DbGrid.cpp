@@ -45,8 +45,10 @@ public:
             styled.text = index.data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
             break;
         case DbGrid::ColumnKind::WrappedMemo:
-            styled.text =
-                index.data(Qt::DisplayRole).toString().remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+            styled.text = index.data(Qt::DisplayRole)
+                              .toString()
+                              .remove(QLatin1Char('\r'))
+                              .replace(QLatin1Char('\n'), QChar::LineSeparator);
             styled.features |= QStyleOptionViewItem::WrapText;
             styled.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
             break;
@@ -112,8 +114,7 @@ private:
         icon.paint(painter, target);
     }
 
-    void paintCheckBox(QPainter *painter, const QStyleOptionViewItem &option,
-                       const QModelIndex &index) const
+    void paintCheckBox(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
     {
         paintBackground(painter, option);
         const QWidget *widget = option.widget;
