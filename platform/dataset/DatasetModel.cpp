@@ -31,6 +31,14 @@ void DatasetModel::connectDataset()
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(m_dataset, &Dataset::scrolled, this, [this] { emit currentRowChanged(currentRow()); });
+    // An open dataset has its rows before it counts as open: its first row becomes current then.
+    m_active = m_dataset->isActive();
+    connect(m_dataset, &Dataset::stateChanged, this, [this] {
+        const bool opened = m_dataset->isActive() && !m_active;
+        m_active = m_dataset->isActive();
+        if (opened)
+            emit currentRowChanged(currentRow());
+    });
     connect(m_dataset, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_columns.clear();

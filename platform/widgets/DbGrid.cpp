@@ -186,6 +186,8 @@ void DbGrid::setDatasetModel(DatasetModel *model)
                     QTimer::singleShot(0, this, [this, model] { showDatasetRow(model); });
             });
     connect(model, &DatasetModel::currentRowChanged, this, [this, model] { showDatasetRow(model); });
+    // Read anew (requeried): the dataset's row is shown current again.
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model] { showDatasetRow(model); });
 }
 
 void DbGrid::showDatasetRow(DatasetModel *model)

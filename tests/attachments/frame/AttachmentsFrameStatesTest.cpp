@@ -128,7 +128,9 @@ TEST_F(FrameWithoutDatabase, ComponentsCaptionsHintsAndSizes)
     for (const auto &b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromLatin1(b.text));
         EXPECT_EQ(b.button->toolTip(), QString::fromLatin1(b.hint));
-        EXPECT_EQ(b.button->size(), QSize(105, 40)) << b.text;
+        // 105 wide, or as wide as the caption needs in a larger font.
+        EXPECT_EQ(b.button->height(), 40) << b.text;
+        EXPECT_EQ(b.button->width(), qMax(105, b.button->sizeHint().width())) << b.text;
         EXPECT_EQ(b.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_GT(b.button->x(), left) << b.text;
         left = b.button->x();

@@ -221,6 +221,10 @@ TEST_P(AttachmentsFrameTest, TitlesSortTheListOnTheServerAndTheGridMenuActsOnThe
                                   QStringLiteral("Date Added"), QStringLiteral("Comments")}));
 
     EXPECT_EQ(listed("UniqueKey"), (QStringList{"K2", "K1", "K3"}));
+    // The list's current row is the grid's.
+    EXPECT_EQ(grid()->verticalHeader()->count(), 3);
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+    EXPECT_TRUE(grid()->selectionModel()->isRowSelected(0, QModelIndex()));
     clickTitle(QStringLiteral("File Name"));
     EXPECT_EQ(listed("UniqueKey"), (QStringList{"K3", "K1", "K2"}));
     clickTitle(QStringLiteral("Size"));
