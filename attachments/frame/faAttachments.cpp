@@ -165,7 +165,8 @@ void TfraAttachments::SetUpGrid()
     wdgrAttachments->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The grid's own keys; the add keys are read on their release (KeyUp).
     wdgrAttachments->addActions({actOpen, actDelete});
-    SetAdditionalFieldsForDisplay(QString());
+    FGridColumns = std::make_unique<GridColumns>(wdgrAttachments, FListModel.get(), GridColumnList(QString()));
+    ShowColumnKinds();
 
     FGridSorter = std::make_unique<TKvGridSorter>(nullptr, wdgrAttachments);
     FGridSorter->SetSecondarySortFields(QStringLiteral("FileName, DateAdded, UniqueKey"));
@@ -279,21 +280,32 @@ void TfraAttachments::UpdateCaptureItems()
 void TfraAttachments::SetAdditionalFieldsForDisplay(const QString &value)
 {
     FdtmAttachments->SetAdditionalFieldsForDisplay(value);
+    FGridColumns->setColumns(GridColumnList(value));
+    ShowColumnKinds();
+}
+
+QList<GridColumns::Column> TfraAttachments::GridColumnList(const QString &AAdditionalFields)
+{
     QList<GridColumns::Column> columns{{QStringLiteral("IconIndex"), 4, QString()},
                                        {QStringLiteral("FileName"), 43, QStringLiteral("File Name")},
                                        {QStringLiteral("SizeDisplay"), 15, QStringLiteral("Size")},
                                        {QStringLiteral("DateAdded"), 20, QStringLiteral("Date Added")},
                                        {QStringLiteral("Comments"), 37, QStringLiteral("Comments")}};
     // Further columns follow, under their own names.
-    for (const QString &name : value.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &name : AAdditionalFields.split(u';', Qt::SkipEmptyParts)) {
         if (!name.trimmed().isEmpty())
             columns.append({name.trimmed(), 20, name.trimmed()});
     }
-    FGridColumns = std::make_unique<GridColumns>(wdgrAttachments, FListModel.get(), columns);
-    // The icon column has no title.
-    FListModel->setHeaderData(FGridColumns->columnOf(QStringLiteral("IconIndex")), Qt::Horizontal, QString());
-    wdgrAttachments->setColumnKind(FGridColumns->columnOf(QStringLiteral("IconIndex")), DbGrid::ColumnKind::Image);
+    return columns;
+}
+
+void TfraAttachments::ShowColumnKinds()
+{
+    const int icons = FGridColumns->columnOf(QStringLiteral("IconIndex"));
+    wdgrAttachments->setColumnKind(icons, DbGrid::ColumnKind::Image);
     wdgrAttachments->setColumnKind(FGridColumns->columnOf(QStringLiteral("Comments")), DbGrid::ColumnKind::WrappedMemo);
+    // The icon column has no title.
+    FListModel->setHeaderData(icons, Qt::Horizontal, QString());
 }
 
 void TfraAttachments::SetAttachedToFKey(const QString &value)

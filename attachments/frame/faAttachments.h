@@ -4,6 +4,7 @@
 
 #include "attachments/store/dmAttachments.h"
 #include "framework/access/KvUserAccessLib.h"
+#include "platform/widgets/GridColumns.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,7 +13,6 @@
 class AttachmentCaptureForms;
 class DatasetModel;
 class FileAssociations;
-class GridColumns;
 class MemoDialog;
 class QFileDialog;
 class QKeyEvent;
@@ -166,6 +166,9 @@ private:
     void CreateComponents();
     void ConnectHandlers();
     void SetUpGrid();
+    // The grid's columns: icon, file name, size, date added, comments, then the further ones.
+    static QList<GridColumns::Column> GridColumnList(const QString &AAdditionalFields);
+    void ShowColumnKinds();
     void UpdateCaptureItems();
     TAttachmentActionStates ActionStates() const;
     QString CurrentKey() const;

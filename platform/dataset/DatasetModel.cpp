@@ -1,6 +1,7 @@
 #include "platform/dataset/DatasetModel.h"
 
 #include "platform/crash/ErrorHandling.h"
+#include "platform/sql/SqlDateTime.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -31,14 +32,6 @@ void DatasetModel::connectDataset()
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(m_dataset, &Dataset::scrolled, this, [this] { emit currentRowChanged(currentRow()); });
-    // An open dataset has its rows before it counts as open: its first row becomes current then.
-    m_active = m_dataset->isActive();
-    connect(m_dataset, &Dataset::stateChanged, this, [this] {
-        const bool opened = m_dataset->isActive() && !m_active;
-        m_active = m_dataset->isActive();
-        if (opened)
-            emit currentRowChanged(currentRow());
-    });
     connect(m_dataset, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_columns.clear();
@@ -112,7 +105,7 @@ QString DatasetModel::defaultText(const Field &field, const QVariant &value)
     case DataType::Currency:
         return value.value<Currency>().toString(2);
     case DataType::DateTime:
-        return DataValues::canonicalDateTime(value.toDateTime());
+        return SqlDateTime::toText(value.toDateTime());
     case DataType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

@@ -70,5 +70,4 @@ private:
     QHash<QString, QString> m_titles; // by field name, in lower case
     Styler m_styler;
     TextFormatter m_formatter;
-    bool m_active = false; // the dataset was open at its last state change
 };

@@ -12,28 +12,32 @@ int bottomOf(const QRect &rect)
 }
 
 // Splits a stretching text item after its last whole line above cut; the second part starts
-// at 0. Returns false when no line stays above cut.
+// where that line ends. Returns false when no line stays above cut.
 bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &first, ItemOutput &second)
 {
     const PageText &text = *item.item.text();
-    const int lineHeight = item.splitLineHeight;
     const int top = item.item.rect.y();
     const int lineCount = int(text.lines.size());
-    int fit = qMin(lineCount, (cut - top) / lineHeight);
-    if (fit <= 0 && mustTakeLine)
+    int fit = 0;
+    while (fit < lineCount && top + text.lines.at(fit).bottom <= cut)
+        ++fit;
+    if (fit == 0 && mustTakeLine)
         fit = qMin(lineCount, 1);
-    if (fit <= 0)
+    if (fit == 0)
         return false;
+    const int taken = text.lines.at(fit - 1).bottom;
     first = item;
-    first.item.rect.setHeight(qMax(cut - top, fit * lineHeight));
+    first.item.rect.setHeight(qMax(cut - top, taken));
     first.item.text()->lines = text.lines.mid(0, fit);
     second = item;
     PageText &rest = *second.item.text();
     rest.lines = text.lines.mid(fit);
-    for (TextLine &line : rest.lines)
-        line.baseline -= fit * lineHeight;
-    second.item.rect = QRect(item.item.rect.x(), 0, item.item.rect.width(),
-                             qMax(0, bottomOf(item.item.rect) - top - fit * lineHeight));
+    for (TextLine &line : rest.lines) {
+        line.baseline -= taken;
+        line.bottom -= taken;
+    }
+    second.item.rect =
+        QRect(item.item.rect.x(), top + taken, item.item.rect.width(), qMax(0, bottomOf(item.item.rect) - top - taken));
     return true;
 }
 
@@ -43,22 +47,26 @@ PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
 {
     PreparedStrip rest;
     QList<ItemOutput> kept;
+    // The rest starts at the cut, or higher where text that moves on starts above it; all it
+    // holds moves up alike, so its items keep their places to one another.
+    int restTop = cut;
     for (ItemOutput &item : items) {
         QRect &rect = item.item.rect;
         if (rect.y() >= cut) {
-            item.item.translate(0, -cut);
             rest.items << item;
         } else if (bottomOf(rect) <= cut) {
             kept << item;
-        } else if (item.splitLineHeight > 0 && item.item.text()) {
+        } else if (item.splitsByLines && item.item.text()) {
             ItemOutput first;
             ItemOutput second;
             if (splitText(item, cut, mustTakeLine, first, second)) {
                 kept << first;
-                if (!second.item.text()->lines.isEmpty())
+                if (!second.item.text()->lines.isEmpty()) {
+                    restTop = qMin(restTop, second.item.rect.y());
                     rest.items << second;
+                }
             } else {
-                item.item.translate(0, -rect.y());
+                restTop = qMin(restTop, rect.y());
                 rest.items << item;
             }
         } else {
@@ -69,8 +77,10 @@ PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
         }
     }
     // Blank stored height below the cut is not carried over: the rest ends with its items.
-    for (const ItemOutput &item : std::as_const(rest.items))
+    for (ItemOutput &item : rest.items) {
+        item.item.translate(0, -restTop);
         rest.height = qMax(rest.height, bottomOf(item.item.rect));
+    }
     height = cut;
     for (const ItemOutput &item : std::as_const(kept))
         height = qMax(height, bottomOf(item.item.rect));
@@ -92,9 +102,9 @@ BandLayout::BandLayout(const TextMeasurer &measurer, const QDateTime &printTime)
 {
 }
 
-PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int row) const
+PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int row, bool groupStarts) const
 {
-    if (pipeline && row >= 0)
+    if (pipeline)
         pipeline->moveTo(row);
     band.runBeforeGenerate(row);
 
@@ -107,7 +117,7 @@ PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int
     prepared.newPageAfter = band.newPageAfter();
     if (!prepared.visible)
         return prepared;
-    const ItemContext context{m_measurer, pipeline, row, m_printTime};
+    const ItemContext context{m_measurer, pipeline, row, m_printTime, groupStarts};
     for (const auto &strip : band.strips())
         prepared.strips << layOut(*strip, context);
     return prepared;
@@ -128,11 +138,14 @@ PreparedStrip BandLayout::layOut(const ReportStrip &strip, const ItemContext &co
     for (const auto &item : strip.items()) {
         if (!item->isVisible())
             continue;
-        ItemOutput output = item->layOut(context);
-        allEmpty = allEmpty && output.empty;
-        if (output.stretches)
-            prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
-        prepared.items << std::move(output);
+        for (ItemOutput &output : item->layOutAll(context)) {
+            if (output.skipped)
+                continue;
+            allEmpty = allEmpty && output.empty;
+            if (output.stretches)
+                prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
+            prepared.items << std::move(output);
+        }
     }
     if (strip.closesUp() && allEmpty) {
         prepared.height = 0;

@@ -22,7 +22,7 @@ struct PreparedStrip
     bool isEmpty() const { return height == 0 && items.isEmpty() && !subReport; }
     // Keeps what fits above cut and returns the rest, moved up to start at 0: stretching text
     // splits after its last whole line above cut (after its first line at least when
-    // mustTakeLine), other items that cross cut are clipped there.
+    // mustTakeLine) or moves on whole, other items that cross cut are clipped there.
     PreparedStrip splitAt(int cut, bool mustTakeLine);
 };
 
@@ -48,7 +48,8 @@ class BandLayout
 public:
     BandLayout(const TextMeasurer &measurer, const QDateTime &printTime);
 
-    PreparedBand prepare(ReportBand &band, ReportPipeline *pipeline, int row) const;
+    // groupStarts: the row starts a group of the report (or is its first).
+    PreparedBand prepare(ReportBand &band, ReportPipeline *pipeline, int row, bool groupStarts = false) const;
 
 private:
     PreparedStrip layOut(const ReportStrip &strip, const ItemContext &context) const;

@@ -23,6 +23,7 @@ void PageFlow::startPage()
     page.paperSize = m_paperSize;
     page.orientation = m_orientation;
     m_pages.append(page);
+    m_namesOnPage.clear();
     m_y = top();
     m_flowBottom = bottom();
     m_column = 0;
@@ -60,6 +61,11 @@ void PageFlow::put(const PreparedStrip &strip, int x, int y, const QString &band
     Page &page = m_pages.last();
     for (const ItemOutput &output : strip.items) {
         PageItem item = output.item;
+        if (output.repeatedValue && m_namesOnPage.contains(item.name)) {
+            if (PageText *text = item.text())
+                text->lines.clear();
+        }
+        m_namesOnPage.insert(item.name);
         item.translate(x, y);
         item.band = band;
         item.row = row;

@@ -4,6 +4,7 @@
 #include "platform/report/RenderedReport.h"
 
 #include <QMargins>
+#include <QSet>
 
 class ReportSystemVariable;
 
@@ -48,7 +49,8 @@ public:
     // Back to the full width, below the lowest column of this page.
     void leaveColumns();
 
-    // Puts a strip's items on the current page at (x, y).
+    // Puts a strip's items on the current page at (x, y). A repeated value shows only as the
+    // first item of its name on the page.
     void put(const PreparedStrip &strip, int x, int y, const QString &band, int row);
 
     QList<Page> &pages() { return m_pages; }
@@ -62,6 +64,7 @@ private:
     int m_columnWidth = 0;
     QList<Page> m_pages;
     QList<PageVariable> m_pageVariables;
+    QSet<QString> m_namesOnPage;
     int m_y = 0;
     int m_flowBottom = 0;
     int m_column = 0;

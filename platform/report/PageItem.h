@@ -18,11 +18,12 @@ struct TextRun
     int x = 0;
 };
 
-// One printed line of a text item; the baseline is measured from the item's top.
+// One printed line of a text item; its baseline and bottom are measured from the item's top.
 struct TextLine
 {
     QList<TextRun> runs;
     int baseline = 0;
+    int bottom = 0;
 };
 
 // Text laid out at generation: wrapping, alignment and tabs are already run offsets, so whoever

@@ -6,7 +6,6 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -54,12 +53,11 @@ void drawCheckBox(QPainter &painter, const PageItem &item, const PageCheckBox &b
     painter.drawRect(square);
     if (!box.checked)
         return;
-    QPainterPath tick;
-    tick.moveTo(square.left() + square.width() * 0.2, square.top() + square.height() * 0.55);
-    tick.lineTo(square.left() + square.width() * 0.42, square.top() + square.height() * 0.78);
-    tick.lineTo(square.left() + square.width() * 0.82, square.top() + square.height() * 0.22);
+    const QRectF inner =
+        square.adjusted(square.width() * 0.2, square.height() * 0.2, -square.width() * 0.2, -square.height() * 0.2);
     painter.setPen(pen(40, Qt::black));
-    painter.drawPath(tick);
+    painter.drawLine(inner.topLeft(), inner.bottomRight());
+    painter.drawLine(inner.bottomLeft(), inner.topRight());
 }
 
 void drawItem(QPainter &painter, const PageItem &item)

@@ -55,8 +55,8 @@ RenderedReport ReportEngine::generate()
                      m_report.columnWidth());
     ReportPipeline *pipeline = m_report.pipeline();
     const int rows = rowCountOf(pipeline);
-    if (pipeline && rows > 0)
-        pipeline->moveTo(0);
+    if (pipeline)
+        pipeline->moveTo(rows > 0 ? 0 : -1);
 
     startPage();
     printRows(rows);
@@ -82,10 +82,11 @@ void ReportEngine::printRows(int rows)
         const int broken = index == 0 ? 0 : firstBrokenGroup(row);
         if (index > 0)
             printGroupFooters(groupCount - 1, broken, row - 1);
+        const bool groupStarts = broken < groupCount;
         QList<PreparedBand> bands;
         for (int g = broken; g < groupCount; ++g)
-            bands << prepareWithChildren(*groups[g]->header(), pipeline, row);
-        bands << prepareWithChildren(*m_report.detail(), pipeline, row);
+            bands << prepareWithChildren(*groups[g]->header(), pipeline, row, true);
+        bands << prepareWithChildren(*m_report.detail(), pipeline, row, groupStarts);
         placeAll(bands, 0, broken < groupCount);
     }
     if (rows > 0)
@@ -136,13 +137,14 @@ void ReportEngine::runSubReport(SubReport &subReport, int x)
 // --- Band instances in the flow ---
 
 // The band's instance followed by its children's; a new page after the band comes after them.
-QList<PreparedBand> ReportEngine::prepareWithChildren(ReportBand &band, ReportPipeline *pipeline, int row)
+QList<PreparedBand> ReportEngine::prepareWithChildren(ReportBand &band, ReportPipeline *pipeline, int row,
+                                                      bool groupStarts)
 {
-    QList<PreparedBand> bands{m_layout.prepare(band, pipeline, row)};
+    QList<PreparedBand> bands{m_layout.prepare(band, pipeline, row, groupStarts)};
     if (!bands.first().visible)
         return bands;
     for (const auto &child : band.children())
-        bands << prepareWithChildren(*child, pipeline, row);
+        bands << prepareWithChildren(*child, pipeline, row, groupStarts);
     if (bands.size() > 1 && bands.first().newPageAfter) {
         bands.first().newPageAfter = false;
         bands.last().newPageAfter = true;
@@ -260,7 +262,7 @@ void ReportEngine::finishPage()
         putFixed(band, m_report.margins().left(), y);
         y += band.height();
     }
-    if (pipeline && resume >= 0)
+    if (pipeline)
         pipeline->moveTo(resume);
 }
 

@@ -37,7 +37,8 @@ private:
     void runSubReport(SubReport &subReport, int x);
 
     // Band instances in the flow
-    QList<PreparedBand> prepareWithChildren(ReportBand &band, ReportPipeline *pipeline, int row);
+    QList<PreparedBand> prepareWithChildren(ReportBand &band, ReportPipeline *pipeline, int row,
+                                            bool groupStarts = false);
     void placeAll(const QList<PreparedBand> &bands, int x, bool keepTogether = false);
     void moveOnUnlessFits(int height);
     void place(const PreparedBand &band, int x);

@@ -15,3 +15,17 @@ PageItem ReportItem::pageItem() const
     item.rect = m_rect;
     return item;
 }
+
+ItemOutput ReportItem::nothing() const
+{
+    ItemOutput output;
+    output.item = pageItem();
+    output.skipped = true;
+    output.empty = true;
+    return output;
+}
+
+QList<ItemOutput> ReportItem::layOutAll(const ItemContext &context) const
+{
+    return {layOut(context)};
+}

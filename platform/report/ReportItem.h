@@ -3,6 +3,7 @@
 #include "platform/report/PageItem.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -17,6 +18,7 @@ struct ItemContext
     const ReportPipeline *pipeline = nullptr; // the band's pipeline, if any
     int row = -1; // the band instance's row of that pipeline
     QDateTime printTime; // taken once per print
+    bool groupStarts = false; // the row starts a group (a value suppressed as repeated prints again)
 };
 
 // What one item prints in one band instance. The page item's geometry is relative to the top
@@ -24,9 +26,12 @@ struct ItemContext
 struct ItemOutput
 {
     PageItem item;
+    bool skipped = false; // puts no page item at all (and counts as empty)
     bool empty = false; // prints nothing, so a close-up strip may close
     bool stretches = false; // its height counts for the strip's height
-    int splitLineHeight = 0; // non-zero: may be split between pages after any line
+    bool splitsByLines = false; // text that may be split between pages after any line
+    // Its text equals the previous row's: it shows only as the first item of its name on a page.
+    bool repeatedValue = false;
     // A page number or count, filled in when the pages are known.
     const ReportSystemVariable *pageVariable = nullptr;
 };
@@ -48,9 +53,13 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
 
     virtual ItemOutput layOut(const ItemContext &context) const = 0;
+    // Everything the item prints in the instance: one output, or a grid of them.
+    virtual QList<ItemOutput> layOutAll(const ItemContext &context) const;
 
 protected:
     PageItem pageItem() const;
+    // An output that puts nothing on the page.
+    ItemOutput nothing() const;
 
 private:
     QString m_name;

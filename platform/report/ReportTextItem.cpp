@@ -1,17 +1,28 @@
 #include "platform/report/ReportTextItem.h"
 
-TextBlock ReportTextItem::layOutText(const QString &text, const TextMeasurer &measurer) const
+TextFormat ReportTextItem::format() const
 {
     TextFormat format = m_format;
     format.width = rect().width();
-    return TextLayout(measurer).layOut(text, format);
+    return format;
 }
 
-ItemOutput ReportTextItem::layOut(const ItemContext &context) const
+TextBlock ReportTextItem::layOutText(const QString &text, const TextMeasurer &measurer) const
+{
+    return TextLayout(measurer).layOut(text, format());
+}
+
+QString ReportTextItem::providedText(const ItemContext &context) const
 {
     QString value = text(context);
     if (m_provider)
         m_provider(value);
+    return value;
+}
+
+ItemOutput ReportTextItem::layOut(const ItemContext &context) const
+{
+    const QString value = providedText(context);
     return textOutput(layOutText(value, context.measurer), value.trimmed().isEmpty());
 }
 
@@ -23,7 +34,7 @@ ItemOutput ReportTextItem::textOutput(const TextBlock &block, bool empty) const
     output.stretches = m_stretches;
     if (m_stretches) {
         output.item.rect.setHeight(qMax(rect().height(), block.height()));
-        output.splitLineHeight = block.lineHeight;
+        output.splitsByLines = true;
     }
     output.item.content = PageText{block.lines, m_format.alignment, m_colour, m_clips};
     return output;

@@ -40,6 +40,10 @@ public:
 protected:
     // The text before the provider sees it.
     virtual QString text(const ItemContext &context) const = 0;
+    // The text as the provider leaves it.
+    QString providedText(const ItemContext &context) const;
+    // The item's format at its width.
+    TextFormat format() const;
     ItemOutput textOutput(const TextBlock &block, bool empty) const;
 
 private:

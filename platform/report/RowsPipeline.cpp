@@ -1,9 +1,7 @@
 #include "platform/report/RowsPipeline.h"
 
-#include "platform/system/Exceptions.h"
-
 RowsPipeline::RowsPipeline(const QString &name, const QStringList &fields, const QList<QVariantList> &rows)
-    : m_name(name)
+    : ReportPipeline(name)
     , m_fields(fields)
 {
     for (const QVariantList &row : rows)
@@ -14,7 +12,7 @@ void RowsPipeline::addRow(const QVariantList &row)
 {
     if (row.size() != m_fields.size())
         throw Exception(QStringLiteral("Pipeline '%1': a row has %2 values for %3 fields.")
-                            .arg(m_name)
+                            .arg(name())
                             .arg(row.size())
                             .arg(m_fields.size()));
     m_rows.append(row);
@@ -25,14 +23,16 @@ int RowsPipeline::rowCount() const
     return int(m_rows.size());
 }
 
-QVariant RowsPipeline::value(int row, const QString &field) const
+int RowsPipeline::fieldIndex(const QString &field) const
 {
-    qsizetype column = 0;
-    while (column < m_fields.size() && m_fields.at(column).compare(field, Qt::CaseInsensitive) != 0)
-        ++column;
-    if (column == m_fields.size())
-        throw EDatabaseError(QStringLiteral("Pipeline '%1': field '%2' not found.").arg(m_name, field));
-    if (row < 0 || row >= m_rows.size())
-        throw EDatabaseError(QStringLiteral("Pipeline '%1': row %2 does not exist.").arg(m_name).arg(row));
-    return m_rows.at(row).at(column);
+    for (qsizetype column = 0; column < m_fields.size(); ++column) {
+        if (m_fields.at(column).compare(field, Qt::CaseInsensitive) == 0)
+            return int(column);
+    }
+    return -1;
+}
+
+QVariant RowsPipeline::rowValue(int row, int field) const
+{
+    return m_rows.at(row).at(field);
 }

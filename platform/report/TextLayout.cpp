@@ -6,10 +6,21 @@
 
 namespace {
 
+constexpr QChar LineBreak(0x2028);
+
 bool isBlank(QChar c)
 {
     return c == u' ';
 }
+
+// Text in one font: a word or blanks may span several. Its width is measured once.
+struct Fragment
+{
+    QString text;
+    ReportFont font;
+    double width = -1;
+};
+using Fragments = QList<Fragment>;
 
 // Builds the lines of one text, paragraph by paragraph.
 class LineBuilder
@@ -21,88 +32,136 @@ public:
     {
     }
 
-    void addParagraph(const QString &paragraph)
+    void addParagraph(const RichParagraph &paragraph)
     {
-        const QStringList segments = paragraph.split(QLatin1Char('\t'));
-        for (qsizetype i = 0; i < segments.size(); ++i) {
-            if (i > 0)
-                tab();
-            addSegment(segments.at(i));
+        m_alignment = paragraph.alignment;
+        m_currentFont = paragraph.font;
+        Fragments word;
+        for (const RichRun &run : paragraph.runs) {
+            m_currentFont = run.font;
+            const QString &text = run.text;
+            qsizetype i = 0;
+            while (i < text.size()) {
+                const QChar c = text.at(i);
+                if (c == u'\t' || c == LineBreak) {
+                    addWord(word);
+                    c == u'\t' ? tab() : endLine(false);
+                    ++i;
+                    continue;
+                }
+                const bool blanks = isBlank(c);
+                qsizetype end = i;
+                while (end < text.size() && isBlank(text.at(end)) == blanks && text.at(end) != u'\t'
+                       && text.at(end) != LineBreak)
+                    ++end;
+                if (blanks) {
+                    addWord(word);
+                    m_pendingBlanks << Fragment{text.mid(i, end - i), run.font};
+                } else {
+                    word << Fragment{text.mid(i, end - i), run.font};
+                }
+                i = end;
+            }
         }
-        endLine();
+        addWord(word);
+        endLine(false);
     }
 
-    QList<QList<TextRun>> takeLines() { return std::move(m_lines); }
+    QList<TextLine> takeLines() { return std::move(m_lines); }
 
 private:
-    double width(const QString &text) const { return m_measurer.width(text, m_format.font); }
+    double width(const QString &text, const ReportFont &font) const { return m_measurer.width(text, font); }
+    double width(Fragments &fragments) const
+    {
+        double total = 0;
+        for (Fragment &fragment : fragments) {
+            if (fragment.width < 0)
+                fragment.width = width(fragment.text, fragment.font);
+            total += fragment.width;
+        }
+        return total;
+    }
     double contentEnd() const { return m_runX + m_runWidth; }
     bool lineHasContent() const { return !m_runs.isEmpty() || !m_run.isEmpty(); }
     bool fits(double end) const { return !m_format.wordWrap || end <= m_format.width; }
 
-    void addSegment(const QString &segment)
+    // Places the word (and the blanks before it); clears it.
+    void addWord(Fragments &word)
     {
-        qsizetype i = 0;
-        while (i < segment.size()) {
-            qsizetype end = i;
-            const bool blanks = isBlank(segment.at(i));
-            while (end < segment.size() && isBlank(segment.at(end)) == blanks)
-                ++end;
-            const QString piece = segment.mid(i, end - i);
-            if (blanks)
-                m_pendingBlanks += piece;
-            else
-                addWord(piece);
-            i = end;
-        }
-    }
-
-    void addWord(const QString &word)
-    {
-        const double wordWidth = width(word);
-        const double blanksWidth = m_pendingBlanks.isEmpty() ? 0 : width(m_pendingBlanks);
-        if (fits(contentEnd() + blanksWidth + wordWidth)) {
-            append(m_pendingBlanks, blanksWidth);
-            append(word, wordWidth);
-            m_pendingBlanks.clear();
+        if (word.isEmpty())
             return;
+        const double wordWidth = width(word);
+        const double blanksWidth = width(m_pendingBlanks);
+        if (fits(contentEnd() + blanksWidth + wordWidth)) {
+            append(m_pendingBlanks);
+            append(word);
+        } else {
+            m_pendingBlanks.clear();
+            if (lineHasContent())
+                endLine(true);
+            if (fits(contentEnd() + wordWidth))
+                append(word);
+            else
+                breakWord(word);
         }
         m_pendingBlanks.clear();
-        if (lineHasContent())
-            endLine();
-        if (fits(contentEnd() + wordWidth))
-            append(word, wordWidth);
-        else
-            breakWord(word);
+        word.clear();
     }
 
     // A word wider than the line: as many characters as fit on each line, at least one.
-    void breakWord(QString word)
+    void breakWord(Fragments rest)
     {
-        while (!word.isEmpty()) {
-            qsizetype take = 0;
-            double taken = 0;
-            while (take < word.size()) {
-                qsizetype next = take + 1;
-                if (word.at(take).isHighSurrogate() && next < word.size())
-                    ++next;
-                const double w = width(word.left(next));
-                if (take > 0 && !fits(m_runX + w))
+        while (!rest.isEmpty()) {
+            Fragments taken;
+            int count = 0;
+            while (!rest.isEmpty()) {
+                Fragment &first = rest.first();
+                const qsizetype n = first.text.at(0).isHighSurrogate() && first.text.size() > 1 ? 2 : 1;
+                Fragments candidate = taken;
+                if (!candidate.isEmpty() && candidate.last().font == first.font) {
+                    candidate.last().text += first.text.left(n);
+                    candidate.last().width = -1;
+                } else {
+                    candidate << Fragment{first.text.left(n), first.font};
+                }
+                if (count > 0 && !fits(contentEnd() + width(candidate)))
                     break;
-                take = next;
-                taken = w;
+                taken = std::move(candidate);
+                ++count;
+                first.text.remove(0, n);
+                first.width = -1;
+                if (first.text.isEmpty())
+                    rest.removeFirst();
             }
-            append(word.left(take), taken);
-            word.remove(0, take);
-            if (!word.isEmpty())
-                endLine();
+            append(taken);
+            if (!rest.isEmpty())
+                endLine(true);
         }
     }
 
-    void append(const QString &text, double textWidth)
+    void append(const Fragments &fragments)
     {
-        m_run += text;
-        m_runWidth += textWidth;
+        for (const Fragment &fragment : fragments) {
+            if (fragment.text.isEmpty())
+                continue;
+            if (!m_run.isEmpty() && fragment.font != m_runFont)
+                flushRun();
+            m_runFont = fragment.font;
+            m_run += fragment.text;
+            m_runWidth += fragment.width < 0 ? width(fragment.text, fragment.font) : fragment.width;
+            noteFont(fragment.font);
+        }
+    }
+
+    void noteFont(const ReportFont &font)
+    {
+        if (m_lineHasFont && font == m_lineFont)
+            return;
+        m_lineFont = font;
+        const int ascent = qRound(m_measurer.ascent(font));
+        m_lineAscent = qMax(m_lineAscent, ascent);
+        m_lineBelow = qMax(m_lineBelow, qRound(m_measurer.lineHeight(font)) - ascent);
+        m_lineHasFont = true;
     }
 
     void tab()
@@ -111,10 +170,11 @@ private:
         const double stop = nextTabStop(contentEnd());
         flushRun();
         if (m_format.wordWrap && stop >= m_format.width && lineHasContent()) {
-            endLine();
+            endLine(false);
             return;
         }
         m_runX = stop;
+        m_lineHasTab = true;
     }
 
     double nextTabStop(double x) const
@@ -130,44 +190,105 @@ private:
     void flushRun()
     {
         if (!m_run.isEmpty())
-            m_runs.append(TextRun{m_run, m_format.font, qRound(m_runX)});
+            m_runs.append(TextRun{m_run, m_runFont, qRound(m_runX)});
         m_lineEnd = m_run.isEmpty() ? m_lineEnd : contentEnd();
         m_runX = contentEnd();
         m_run.clear();
         m_runWidth = 0;
     }
 
-    void endLine()
+    // wrapped: the line ends because the next word did not fit (a justified line spreads).
+    void endLine(bool wrapped)
     {
         flushRun();
-        const int shift = alignmentShift();
-        for (TextRun &run : m_runs)
-            run.x += shift;
-        m_lines.append(std::move(m_runs));
+        if (wrapped && (m_alignment & Qt::AlignJustify) && !m_lineHasTab) {
+            justify();
+        } else {
+            const int shift = alignmentShift();
+            for (TextRun &run : m_runs)
+                run.x += shift;
+        }
+        if (!m_lineHasFont)
+            noteFont(m_currentFont);
+        const int baseline = m_top + m_lineAscent;
+        m_top = baseline + m_lineBelow;
+        m_lines.append(TextLine{std::move(m_runs), baseline, m_top});
         m_runs.clear();
         m_pendingBlanks.clear();
         m_runX = 0;
         m_lineEnd = 0;
+        m_lineHasTab = false;
+        m_lineHasFont = false;
+        m_lineAscent = 0;
+        m_lineBelow = 0;
     }
 
     int alignmentShift() const
     {
-        if (m_format.alignment & Qt::AlignRight)
+        if (m_alignment & Qt::AlignRight)
             return qRound(m_format.width - m_lineEnd);
-        if (m_format.alignment & Qt::AlignHCenter)
+        if (m_alignment & Qt::AlignHCenter)
             return qRound((m_format.width - m_lineEnd) / 2);
         return 0;
     }
 
+    // Spreads the room left on the line over its blanks (not those it starts with): each word
+    // becomes a run of its own.
+    void justify()
+    {
+        const double extra = m_format.width - m_lineEnd;
+        int blanks = 0;
+        bool started = false;
+        for (const TextRun &run : std::as_const(m_runs)) {
+            for (const QChar c : run.text) {
+                started = started || !isBlank(c);
+                blanks += started && isBlank(c) ? 1 : 0;
+            }
+        }
+        if (blanks == 0 || extra <= 0)
+            return;
+        const double each = extra / blanks;
+        int seen = 0;
+        started = false;
+        QList<TextRun> spread;
+        for (const TextRun &run : std::as_const(m_runs)) {
+            qsizetype i = 0;
+            while (i < run.text.size()) {
+                const bool blank = isBlank(run.text.at(i));
+                qsizetype end = i;
+                while (end < run.text.size() && isBlank(run.text.at(end)) == blank)
+                    ++end;
+                if (blank) {
+                    seen += started ? int(end - i) : 0;
+                } else {
+                    started = true;
+                    const double x = run.x + width(run.text.left(i), run.font) + each * seen;
+                    spread << TextRun{run.text.mid(i, end - i), run.font, qRound(x)};
+                }
+                i = end;
+            }
+        }
+        m_runs = std::move(spread);
+    }
+
     const TextMeasurer &m_measurer;
     const TextFormat &m_format;
-    QList<QList<TextRun>> m_lines;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    ReportFont m_currentFont; // gives a line without text its height
+    QList<TextLine> m_lines;
     QList<TextRun> m_runs; // finished runs of the current line
     QString m_run; // the run being filled
+    ReportFont m_runFont;
     double m_runX = 0;
     double m_runWidth = 0;
     double m_lineEnd = 0; // where the current line's finished runs end
-    QString m_pendingBlanks;
+    Fragments m_pendingBlanks;
+    bool m_lineHasTab = false;
+    bool m_lineHasFont = false;
+    ReportFont m_lineFont; // the last font noted on the line
+    int m_lineAscent = 0;
+    int m_lineBelow = 0;
+    int m_top = 0; // the current line's top
 };
 
 } // namespace
@@ -202,15 +323,19 @@ QStringList TextLayout::paragraphs(const QString &text)
 
 TextBlock TextLayout::layOut(const QString &text, const TextFormat &format) const
 {
-    LineBuilder builder(m_measurer, format);
+    QList<RichParagraph> plain;
     for (const QString &paragraph : paragraphs(text))
-        builder.addParagraph(paragraph);
+        plain << RichParagraph{{RichRun{paragraph, format.font}}, format.alignment, format.font};
+    return layOut(plain, format);
+}
 
+TextBlock TextLayout::layOut(const QList<RichParagraph> &paragraphs, const TextFormat &format) const
+{
+    LineBuilder builder(m_measurer, format);
+    for (const RichParagraph &paragraph : paragraphs)
+        builder.addParagraph(paragraph);
     TextBlock block;
     block.lineHeight = qRound(m_measurer.lineHeight(format.font));
-    const int ascent = qRound(m_measurer.ascent(format.font));
-    const QList<QList<TextRun>> lines = builder.takeLines();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        block.lines.append(TextLine{lines.at(i), int(i) * block.lineHeight + ascent});
+    block.lines = builder.takeLines();
     return block;
 }

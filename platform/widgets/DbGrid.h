@@ -17,10 +17,12 @@ class GridDelegate;
 // A grid over a dataset's item model: title buttons with sort arrows, in-cell check boxes for
 // 0/1 columns, memo cells (first line shown, the memo dialog on double click) or word-wrapped
 // view-only memo cells, image cells (an index into the grid's image list), widths in
-// characters, a row height factor and a colour and font per row.
+// characters, a row height factor and a colour and font per row. An empty text is drawn over
+// the view while the model has no rows.
 class DbGrid : public QTableView
 {
     Q_OBJECT
+    Q_PROPERTY(QString emptyText READ emptyText WRITE setEmptyText)
 
 public:
     // WrappedMemo: the whole text, word-wrapped in the cell, never edited (no editor, no memo
@@ -66,11 +68,15 @@ public:
     // Opens the memo dialog on a memo cell; writes back when accepted and the cell is editable.
     void editMemo(const QModelIndex &index);
 
+    const QString &emptyText() const { return m_emptyText; }
+    void setEmptyText(const QString &text);
+
 signals:
     void titleClicked(int column);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyRowHeight();
@@ -84,4 +90,5 @@ private:
     RowStyler m_styler;
     ImageList m_images;
     int m_rowHeightPercent = 100;
+    QString m_emptyText;
 };

@@ -15,6 +15,12 @@ GridColumns::GridColumns(DbGrid *grid, DatasetModel *model, QList<Column> column
     apply();
 }
 
+void GridColumns::setColumns(QList<Column> columns)
+{
+    m_columns = std::move(columns);
+    apply();
+}
+
 int GridColumns::columnOf(const QString &fieldName) const
 {
     for (int column = 0; column < m_model->columnCount(); ++column) {

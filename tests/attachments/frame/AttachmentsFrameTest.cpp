@@ -209,16 +209,23 @@ TEST_P(AttachmentsFrameTest, TitlesSortTheListOnTheServerAndTheGridMenuActsOnThe
     owner(QStringLiteral("UPDATE tamorattachments SET comments = 'charlie' WHERE uniquekey = 'K3'"));
     showDocument(QStringLiteral("D1"));
 
-    // Icon, file name, size, date, comments, in that order.
+    // Icon, file name, size, date, comments, in that order; further columns after them.
     QHeaderView *titles = grid()->horizontalHeader();
-    QStringList shown;
-    for (int visual = 0; visual < titles->count(); ++visual) {
-        const int column = titles->logicalIndex(visual);
-        if (!titles->isSectionHidden(column))
-            shown << grid()->model()->headerData(column, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("File Name"), QStringLiteral("Size"),
-                                  QStringLiteral("Date Added"), QStringLiteral("Comments")}));
+    const auto shownTitles = [&] {
+        QStringList shown;
+        for (int visual = 0; visual < titles->count(); ++visual) {
+            const int column = titles->logicalIndex(visual);
+            if (!titles->isSectionHidden(column))
+                shown << grid()->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        return shown;
+    };
+    const QStringList fiveTitles{QString(), "File Name", "Size", "Date Added", "Comments"};
+    EXPECT_EQ(shownTitles(), fiveTitles);
+    frame->SetAdditionalFieldsForDisplay(QStringLiteral("Description"));
+    EXPECT_EQ(shownTitles(), fiveTitles + QStringList{"Description"});
+    frame->SetAdditionalFieldsForDisplay(QString());
+    EXPECT_EQ(shownTitles(), fiveTitles);
 
     EXPECT_EQ(listed("UniqueKey"), (QStringList{"K2", "K1", "K3"}));
     // The list's current row is the grid's.

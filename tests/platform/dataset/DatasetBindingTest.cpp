@@ -66,12 +66,8 @@ TEST_P(DatasetBindingTest, ModelFollowsTheDataset)
     dataset.addField(QStringLiteral("Amount"), DataType::Currency).setReadOnly(true);
     DatasetModel model(&dataset);
     EXPECT_EQ(model.rowCount(), 0);
-    QList<int> opened;
-    QObject::connect(&model, &DatasetModel::currentRowChanged, [&opened](int row) { opened << row; });
     dataset.open();
     ASSERT_EQ(model.rowCount(), 3);
-    // Once open, its first row is current.
-    EXPECT_EQ(opened, QList<int>{0});
     ASSERT_EQ(model.columnCount(), 3); // uniquekey hidden; paydate created from the result
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Levy No"));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("paydate"));
