@@ -3,6 +3,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -137,5 +138,6 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 
 void TamorMainModules::setupReportCopies()
 {
-    // The reports form reads its copy counts here once it is part of the program.
+    if (frmTamorReports)
+        frmTamorReports->SetupReportCopies();
 }
