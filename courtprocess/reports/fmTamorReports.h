@@ -2,6 +2,8 @@
 
 #include "courtprocess/reports/WordingContext.h"
 #include "framework/forms/utThemeSupport.h"
+#include "platform/report/CurrentRowPipeline.h"
+#include "platform/report/DatasetPipeline.h"
 #include "platform/report/PrinterOutput.h"
 #include "platform/report/ReportOutput.h"
 #include "ui_fmTamorReports.h"
@@ -12,8 +14,6 @@
 #include <functional>
 #include <memory>
 
-class CurrentRowPipeline;
-class DatasetPipeline;
 class Report;
 class TamorReportContext;
 class TdtmMastCfg;
