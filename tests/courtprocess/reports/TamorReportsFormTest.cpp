@@ -1,4 +1,7 @@
+#include "courtprocess/TamorixStartup.h"
 #include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/main/TamorMainModules.h"
+#include "courtprocess/main/fmTamorMain.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
@@ -451,3 +454,44 @@ TEST_P(TamorReportsFormTest, TheWordingReadsTheModulesTablesAsTheyAreAtEachPrint
 }
 
 TAMORIX_BOTH_ENGINES(TamorReportsFormTest);
+
+// The program's own start-up steps over a suite: the reports form comes right after the main
+// window, in the same step, and goes before it.
+class TamorReportsStartupTest : public TamorModuleTest
+{ };
+
+TEST_P(TamorReportsStartupTest, TheReportsFormIsCreatedAfterTheMainWindowAndDestroyedBeforeIt)
+{
+    run(*tamor, QStringLiteral("UPDATE templates SET report_copies = 4"));
+    const std::vector<StartupStep> steps = TamorixStartupSteps();
+    ASSERT_EQ(steps.size(), 8u);
+    ApplicationForms forms;
+    for (int step = 0; step < 6; ++step) {
+        ASSERT_TRUE(steps.at(step).create) << step;
+        steps.at(step).create(forms);
+    }
+    ASSERT_NE(frmTamorMain, nullptr);
+    ASSERT_NE(frmTamorReports, nullptr);
+    EXPECT_EQ(forms.MainForm(), frmTamorMain);
+    EXPECT_FALSE(frmTamorReports->isVisible());
+    EXPECT_EQ(steps.at(5).name, "User Interface");
+
+    // The main window's first show reads the copies through its environment.
+    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 1);
+    TamorMainModules().setupReportCopies();
+    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 4);
+    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptReleaseOfLevy")), 1);
+
+    QStringList destroyed;
+    for (QObject *form : {static_cast<QObject *>(frmTamorMain), static_cast<QObject *>(frmTamorReports)}) {
+        const QString name = form->objectName();
+        QObject::connect(form, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+    }
+    forms.destroyAll();
+    EXPECT_EQ(destroyed, (QStringList{"TfrmTamorReports", "TfrmTamorMain"}));
+    EXPECT_EQ(frmTamorReports, nullptr);
+    EXPECT_EQ(frmTamorMain, nullptr);
+    dmMastCfgFinalization();
+}
+
+TAMORIX_BOTH_ENGINES(TamorReportsStartupTest);
