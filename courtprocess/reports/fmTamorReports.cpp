@@ -29,6 +29,16 @@ ReportOutput::Device deviceNamed(const QString &device)
     throw Exception(QStringLiteral("Unknown report device '%1': use \"Screen\" or \"Printer\".").arg(device));
 }
 
+// A data module the start-up steps create before this form.
+template<typename Module>
+Module &created(Module *module, const char *name)
+{
+    if (!module)
+        throw Exception(
+            QStringLiteral("The reports need the data module %1, which does not exist.").arg(QLatin1String(name)));
+    return *module;
+}
+
 void openIfClosed(Dataset &dataset)
 {
     if (!dataset.isActive())
@@ -38,7 +48,8 @@ void openIfClosed(Dataset &dataset)
 } // namespace
 
 TfrmTamorReports::TfrmTamorReports(QWidget *parent)
-    : TfrmTamorReports(*dtmTamor, *dtmMastCfg, std::make_unique<TamorFormsReportContext>(), parent)
+    : TfrmTamorReports(created(dtmTamor, "dtmTamor"), created(dtmMastCfg, "dtmMastCfg"),
+                       std::make_unique<TamorFormsReportContext>(), parent)
 {
 }
 

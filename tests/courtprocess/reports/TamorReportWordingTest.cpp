@@ -384,6 +384,26 @@ TEST(TamorReportWording, ReturnOfServiceWordingByReportType)
     }
 }
 
+TEST(TamorReportWording, AReturnWithoutItsServiceTypeStatesNoService)
+{
+    Wording wording;
+    wording.context.serviceTypes = {{"INDIVIDUAL", "PERSONAL", true, true, "delivered in person", ""}};
+    const QVariantMap subject{
+        {"SvcCategory", "SUBSTITUTE"}, {"SvcType", "RESIDENCE"}, {"SuppInfo", "a"}, {"Purge", "b"}, {"Confine", "c"},
+        {"Enforceable", "d"},          {"FeesEarned", "e"},      {"OTHER", "f"}};
+    const QList<std::pair<const char *, QString>> returns{
+        {"None", "a"}, {"Purge", "b"}, {"Confinement", "c"}, {"Enforceable", "d"}, {"FeesEarned", "e"}, {"Other", "f"}};
+    for (const bool printSupplementary : {true, false}) {
+        const Row paper(merged(subject, {{"PrintSuppInfo", printSupplementary}}));
+        for (const auto &[type, supplementary] : returns) {
+            const ReturnWording result = ReturnOfServiceWording(QLatin1String(type), paper.record(), wording.context);
+            EXPECT_EQ(result.label, "") << type;
+            EXPECT_EQ(result.description, "") << type;
+            EXPECT_EQ(result.supplementary, printSupplementary ? supplementary : QString()) << type;
+        }
+    }
+}
+
 TEST(TamorReportWording, DatedDeclarations)
 {
     const Row unsold({{"SoldBy", " "}});
