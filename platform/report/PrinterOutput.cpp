@@ -5,6 +5,16 @@
 
 #include <QPrintDialog>
 
+namespace {
+
+bool askUser(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
 PrinterOutput::PrinterOutput(QWidget *dialogParent, bool askFirst)
     : m_dialogParent(dialogParent)
     , m_askFirst(askFirst)
@@ -18,10 +28,7 @@ void PrinterOutput::output(const RenderedReport &report)
     m_printer.setFullPage(true);
     m_printer.setCopyCount(report.copies);
     m_printer.setCollateCopies(false);
-    if (m_askFirst) {
-        QPrintDialog dialog(&m_printer, m_dialogParent);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
+    if (m_askFirst && !(m_dialog ? m_dialog(m_printer, m_dialogParent) : askUser(m_printer, m_dialogParent)))
+        return;
     PagePainter::drawAll(m_printer, report);
 }
