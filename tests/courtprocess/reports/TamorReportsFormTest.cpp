@@ -453,6 +453,23 @@ TEST_P(TamorReportsFormTest, TheWordingReadsTheModulesTablesAsTheyAreAtEachPrint
     EXPECT_EQ(ReturnOfServiceWording(QStringLiteral("Purge"), subject, wording).label, "PURGE");
 }
 
+// The suite's seeded service types print their wording with every token resolved.
+TEST_P(TamorReportsFormTest, SeededServiceWordingUsesOnlyKnownTokens)
+{
+    createForm();
+    RowsPipeline paper(QStringLiteral("pipeTamor"), {"Name"}, {{"JOHN DOE"}});
+    paper.moveTo(0);
+    const ReportRecord subject(paper);
+    const WordingContext wording = reports->CreateWordingContext();
+    ASSERT_FALSE(wording.serviceTypes.isEmpty());
+    for (const ServiceTypeRow &row : wording.serviceTypes) {
+        for (const QString &text : {row.rtnSvcWording, row.comboWording}) {
+            const QString merged = MergeTemplate(text, subject, wording);
+            EXPECT_FALSE(merged.contains(QStringLiteral("UNKNOWN"))) << row.type.toStdString() << ": " << merged.toStdString();
+        }
+    }
+}
+
 TAMORIX_BOTH_ENGINES(TamorReportsFormTest);
 
 // The program's own start-up steps over a suite: the reports form comes right after the main
