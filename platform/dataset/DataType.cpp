@@ -5,7 +5,6 @@
 #include "platform/system/Exceptions.h"
 
 #include <cmath>
-#include <optional>
 
 namespace DataValues {
 
@@ -229,50 +228,10 @@ int digitsAt(const QString &s, int from, int count)
     return value;
 }
 
-// The date and time of the canonical forms, read without the cost of a format parser:
-// "yyyy-MM-dd" and SqlDateTime::TextFormat (or with "T"). None when the text is neither or
-// names no valid date or time of day.
-struct CanonicalParts
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-
-std::optional<CanonicalParts> canonicalParts(const QString &s)
-{
-    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
-        return std::nullopt;
-    CanonicalParts parts;
-    parts.year = digitsAt(s, 0, 4);
-    parts.month = digitsAt(s, 5, 2);
-    parts.day = digitsAt(s, 8, 2);
-    if (parts.year < 0 || !QDate::isValid(parts.year, parts.month, parts.day))
-        return std::nullopt;
-    if (s.size() == 10)
-        return parts;
-    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
-        return std::nullopt;
-    parts.hour = digitsAt(s, 11, 2);
-    parts.minute = digitsAt(s, 14, 2);
-    parts.second = digitsAt(s, 17, 2);
-    if (!QTime::isValid(parts.hour, parts.minute, parts.second))
-        return std::nullopt;
-    return parts;
-}
-
 QDateTime parseCanonical(const QString &s)
 {
-    const std::optional<CanonicalParts> parts = canonicalParts(s);
-    if (!parts)
-        return QDateTime();
-    const QDate date(parts->year, parts->month, parts->day);
-    if (s.size() == 10)
-        return date.startOfDay();
-    return QDateTime(date, QTime(parts->hour, parts->minute, parts->second));
+    const std::optional<DateTimeParts> parts = canonicalDateTimeParts(s);
+    return parts ? parts->toLocalDateTime() : QDateTime();
 }
 
 } // namespace
@@ -300,14 +259,41 @@ QDateTime parseDateTime(const QString &text)
     return QDateTime();
 }
 
-bool isCanonicalDateTime(const QString &text)
+QDateTime DateTimeParts::toLocalDateTime() const
 {
-    return canonicalParts(text).has_value();
+    const QDate date(year, month, day);
+    return dateOnly ? date.startOfDay() : QDateTime(date, QTime(hour, minute, second));
 }
 
-QDateTime canonicalToDateTime(const QString &text)
+// Read without the cost of a format parser: "yyyy-MM-dd" and SqlDateTime::TextFormat (or with
+// "T").
+std::optional<DateTimeParts> canonicalDateTimeParts(const QString &s)
 {
-    return parseCanonical(text);
+    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
+        return std::nullopt;
+    const int year = digitsAt(s, 0, 4);
+    const int month = digitsAt(s, 5, 2);
+    const int day = digitsAt(s, 8, 2);
+    if (year < 0 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    DateTimeParts parts;
+    parts.year = qint16(year);
+    parts.month = quint8(month);
+    parts.day = quint8(day);
+    parts.dateOnly = s.size() == 10;
+    if (parts.dateOnly)
+        return parts;
+    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return std::nullopt;
+    const int hour = digitsAt(s, 11, 2);
+    const int minute = digitsAt(s, 14, 2);
+    const int second = digitsAt(s, 17, 2);
+    if (!QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    parts.hour = quint8(hour);
+    parts.minute = quint8(minute);
+    parts.second = quint8(second);
+    return parts;
 }
 
 QString trimRight(const QString &text)

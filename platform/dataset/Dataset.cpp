@@ -227,10 +227,11 @@ QVariant readValue(QVariant value, const Field &field)
         return value;
     }
     // A local date-time costs the C library's time-zone arithmetic: one in the canonical text
-    // is kept as read, and made when first asked for (Dataset::storedValue).
-    if (field.dataType() == DataType::DateTime && value.typeId() == QMetaType::QString
-        && DataValues::isCanonicalDateTime(*static_cast<const QString *>(value.constData())))
-        return value;
+    // is kept as its parts, and made when first asked for (Dataset::storedValue).
+    if (field.dataType() == DataType::DateTime && value.typeId() == QMetaType::QString) {
+        if (const auto parts = DataValues::canonicalDateTimeParts(*static_cast<const QString *>(value.constData())))
+            return QVariant::fromValue(*parts);
+    }
     QVariant result = DataValues::coerce(value, field.dataType());
     if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
         const QString text = result.toString();
@@ -357,10 +358,10 @@ QVariant Dataset::storedValue(Row &row, int fieldIndex) const
     if (fieldIndex < 0 || fieldIndex >= row.values.size())
         return QVariant();
     const QVariant &stored = std::as_const(row.values)[fieldIndex];
-    if (stored.typeId() != QMetaType::QString || m_fieldList.at(fieldIndex)->dataType() != DataType::DateTime)
+    if (stored.metaType() != QMetaType::fromType<DataValues::DateTimeParts>())
         return stored;
     // Kept as read (readValue).
-    row.values[fieldIndex] = DataValues::canonicalToDateTime(*static_cast<const QString *>(stored.constData()));
+    row.values[fieldIndex] = static_cast<const DataValues::DateTimeParts *>(stored.constData())->toLocalDateTime();
     return std::as_const(row.values)[fieldIndex];
 }
 

@@ -263,7 +263,7 @@ private:
     struct ResultShape;
     struct DescribedResult;
     ResultShape resultShape(const QSqlQuery &query) const;
-    // A row's value as callers see it: a date-time kept as text when read is made now (once).
+    // A row's value as callers see it: a date-time kept as its parts when read is made now (once).
     QVariant storedValue(Row &row, int fieldIndex) const;
     void convertStoredValues(Row &row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
@@ -312,7 +312,7 @@ private:
     QList<Field *> m_fieldList;
 
     State m_state = State::Inactive;
-    // Mutable: reading a date-time kept as text converts it in place.
+    // Mutable: reading a date-time kept as its parts makes it in place.
     mutable std::vector<Row> m_rows;
     int m_current = -1;
     bool m_bof = true;
