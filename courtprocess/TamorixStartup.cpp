@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/access/dmAccess.h"
 #include "framework/app/utDisableProcessWindowsGhosting.h"
 #include "framework/forms/KvApplicationInfo.h"
@@ -54,7 +55,7 @@ std::vector<StartupStep> TamorixStartupSteps()
         {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
         {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmTamorMain); }},
-        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmReceiptInfo); }},
         {QStringLiteral("User Interface"), {}},
     };
 }
