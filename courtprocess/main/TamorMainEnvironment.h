@@ -49,4 +49,7 @@ public:
     virtual void openOfficerList(const OfficerListQuery &query) = 0;
     // The reports form reads its copy counts.
     virtual void setupReportCopies() = 0;
+    // Opens the document's datasets on its number and shows the document form modally;
+    // returns when the form has closed.
+    virtual void showDocument(const QString &receiptNo) = 0;
 };

@@ -3,11 +3,13 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMastCfg.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/VersionInfo.h"
 
 namespace {
@@ -138,4 +140,13 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 void TamorMainModules::setupReportCopies()
 {
     // The reports form reads its copy counts here once it is part of the program.
+}
+
+void TamorMainModules::showDocument(const QString &receiptNo)
+{
+    // Start-up showed why the form could not be created.
+    if (!frmReceiptInfo)
+        throw Exception(QStringLiteral("The document form is not available."));
+    dtmTamor->OpenDocument(receiptNo);
+    frmReceiptInfo->exec();
 }

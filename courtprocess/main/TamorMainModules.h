@@ -27,6 +27,7 @@ public:
     QStringList unitNames() override;
     void openOfficerList(const OfficerListQuery &query) override;
     void setupReportCopies() override;
+    void showDocument(const QString &receiptNo) override;
 
 private:
     QString m_user;

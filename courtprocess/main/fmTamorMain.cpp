@@ -34,11 +34,22 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The record forms, the reports and the configuration form are not part of this program yet:
-// their entries stay disabled and say so in the status bar.
-constexpr bool RecordFormsAvailable = false;
+// The reports and the configuration form are not part of this program yet: their entries
+// stay disabled and say so in the status bar.
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
+
+// What each tab's Add, Open and Delete do in this version: the documents tab opens its
+// records; the other actions stay disabled and say so.
+struct RecordActions
+{
+    bool add;
+    bool open;
+    bool remove;
+};
+constexpr RecordActions DocumentActions{false, true, false};
+constexpr RecordActions ExecutionActions{false, false, false};
+const QString RecordActionsHint = QStringLiteral("Adding, opening and deleting records is not available in this version.");
 
 const QList<TamorGridColumns::Column> &documentColumns()
 {
@@ -85,6 +96,18 @@ void disableWithHint(QAction *action, const QString &hint)
     action->setEnabled(false);
     action->setStatusTip(hint);
     action->setToolTip(hint);
+}
+
+// A record action the version offers follows the rights; one it lacks says so.
+void offerRecordAction(QAction *action, bool available, bool allowed)
+{
+    if (!available) {
+        disableWithHint(action, RecordActionsHint);
+        return;
+    }
+    action->setEnabled(allowed);
+    action->setStatusTip(QString());
+    action->setToolTip(QString());
 }
 
 TamorMainEnvironment &programModules()
@@ -229,9 +252,8 @@ void TfrmTamorMain::setupSavedSearches()
 
 void TfrmTamorMain::disableLaterEntries()
 {
-    const QString records = QStringLiteral("Adding, opening and deleting records is not available in this version.");
     for (QAction *action : {actNew, actOpen, actDelete, miDelete})
-        disableWithHint(action, records);
+        disableWithHint(action, RecordActionsHint);
     disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
@@ -251,6 +273,7 @@ void TfrmTamorMain::connectHandlers()
     };
     on(actFind, &TfrmTamorMain::actFindExecute);
     on(miFind, &TfrmTamorMain::actFindExecute);
+    on(actOpen, &TfrmTamorMain::actOpenExecute);
     on(actExit, &TfrmTamorMain::actExitExecute);
     on(ViewSatSvdProcesses, &TfrmTamorMain::ViewSatSvdProcessesClick);
     on(miShowHideSearchBar, &TfrmTamorMain::miShowHideSearchBarClick);
@@ -434,10 +457,6 @@ bool TfrmTamorMain::readRights()
 
 void TfrmTamorMain::applyRights()
 {
-    const bool mayAddDelete = !m_rights.recordsViewOnly() && RecordFormsAvailable;
-    actNew->setEnabled(mayAddDelete);
-    actDelete->setEnabled(mayAddDelete);
-
     xsAccessFilter = m_rights.accessFilter();
     xiAccessNo = m_rights.accessNo();
     pcTabs->setTabVisible(pcTabs->indexOf(tabReceipts), m_rights.documentsTabVisible());
@@ -551,8 +570,11 @@ void TfrmTamorMain::pcTabsChange()
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
     const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
-    actNew->setEnabled(rightsAllow && RecordFormsAvailable);
-    actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
+    // Open does not ask for rights: the record form decides what may be changed.
+    const RecordActions available = documents ? DocumentActions : ExecutionActions;
+    offerRecordAction(actNew, available.add, rightsAllow);
+    offerRecordAction(actOpen, available.open, true);
+    offerRecordAction(actDelete, available.remove, rightsAllow);
     ShowCurrentSort();
 }
 
@@ -705,17 +727,32 @@ void TfrmTamorMain::actFindExecute()
     }
 }
 
-// Enter or a double click on a row opens the record; until the record forms exist the clerk
-// is told so instead of nothing happening.
+// Enter or a double click on a row opens the record; where Open is not available the clerk is
+// told so instead of nothing happening.
 void TfrmTamorMain::OpenRow(const DbGrid *grid)
 {
     if (actOpen->isEnabled()) {
         actOpen->trigger();
         return;
     }
-    if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
+    if (grid->model() && grid->model()->rowCount() > 0)
         MessageBoxes::information(this, QStringLiteral("Information"),
                                   QStringLiteral("Opening records is not available yet."));
+}
+
+// The document under the cursor in its record form; afterwards the list is read again and the
+// same row (document and subject) is current again when it is still listed.
+void TfrmTamorMain::actOpenExecute()
+{
+    Dataset *documents = m_environment.documents();
+    if (pcTabs->currentWidget() != tabReceipts || !documents->isActive() || documents->isEmpty())
+        return;
+    const QString receiptNo = documents->fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    const QVariant subjectKey = documents->fieldByName(QStringLiteral("SubjectKey")).value();
+    m_environment.showDocument(receiptNo);
+    documents->refresh();
+    // By the document as well: a document without subjects has no subject key to find it by.
+    documents->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
 }
 
 void TfrmTamorMain::actExitExecute()

@@ -131,6 +131,7 @@ private:
     void applyStatusFilters(bool on);
     void UpdateCaption();
 
+    void actOpenExecute();
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();
