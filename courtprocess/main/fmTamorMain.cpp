@@ -49,7 +49,8 @@ struct RecordActions
 };
 constexpr RecordActions DocumentActions{false, true, false};
 constexpr RecordActions ExecutionActions{false, false, false};
-const QString RecordActionsHint = QStringLiteral("Adding, opening and deleting records is not available in this version.");
+const QString RecordActionsHint =
+    QStringLiteral("Adding, opening and deleting records is not available in this version.");
 
 const QList<TamorGridColumns::Column> &documentColumns()
 {

@@ -415,7 +415,8 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     // Enter in the grid opens the row, it does not search.
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(environment->shownDocuments, QStringList({"HC15TMR000004CLD"}));
-    EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HC15TMR000004CLD"));
+    EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HC15TMR000004CLD"));
     EXPECT_TRUE(information.messages.isEmpty());
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
     EXPECT_TRUE(boxes.messages.isEmpty());
