@@ -128,6 +128,9 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     m_footerRadios = {rbFooterOther, rbFooterChildCustody, rbFooterMortgage, rbFooterPossession, rbFooterReplevin};
     PageControlMainForm->setStyleSheet(
         QStringLiteral("QTabBar::tab { height: 29px; } QTabBar::tab:selected { font-weight: bold; }"));
+    // Each category shows one of these, once a document shows.
+    for (QWidget *panel : {pnlChildSupportFines, pnlWorksheetFooter, pnlInstructionOptions})
+        panel->hide();
     setupActions();
     setupGrids();
     setupCodeLists();

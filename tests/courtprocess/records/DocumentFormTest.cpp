@@ -198,6 +198,20 @@ TEST_P(DocumentFormTest, EachCategoryShowsItsOwnPanels)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_P(DocumentFormTest, LookupListsShowTheStoredChoiceEachTimeTheFormShows)
+{
+    const QString paper = QStringLiteral("15-000001CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    run(*tamor, QStringLiteral("UPDATE receipts SET processtypefkey = 'SEEDPROCTYPE0000000004' WHERE receiptno = ?"),
+        {paper});
+    for (int showing = 1; showing <= 3; ++showing) {
+        show(paper);
+        EXPECT_EQ(form->dblcProcessType->currentText(), QStringLiteral("WRIT OF BODILY ATTACHMENT")) << showing;
+        EXPECT_EQ(form->dblcStatus->currentText(), QStringLiteral("NOT SERVED")) << showing;
+        EXPECT_TRUE(form->close());
+    }
+}
+
 TEST_P(DocumentFormTest, TheFooterShowsTheStoredOptionAndOnlyAClickWritesOne)
 {
     addDocument(QStringLiteral("15-000002ENF"), QStringLiteral("ENF"));

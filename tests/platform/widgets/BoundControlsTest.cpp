@@ -214,6 +214,28 @@ TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
     EXPECT_EQ(byKey.key(), QVariant(QStringLiteral("S9")));
 }
 
+TEST_P(BoundControlsTest, LookupComboShowsItsChoiceAgainWhenItsListIsReadAgain)
+{
+    Dataset statuses;
+    statuses.setConnection(connection.get());
+    statuses.setSql(QStringLiteral("SELECT * FROM statustypes WHERE code = 'R' ORDER BY name"));
+    statuses.open();
+    DatasetModel list(&statuses);
+    DbLookupCombo combo;
+    combo.setLookupDataset(&list, QStringLiteral("name"), QStringLiteral("name"));
+    combo.setBinding(bindField(&source, QStringLiteral("status")));
+    ASSERT_EQ(combo.currentText(), QStringLiteral("OPEN"));
+
+    // Whoever hears the reset sees the rows read.
+    QList<int> rowsAtReset;
+    QObject::connect(&list, &QAbstractItemModel::modelReset, [&] { rowsAtReset << list.rowCount(); });
+    statuses.close();
+    statuses.open();
+    EXPECT_EQ(rowsAtReset, QList<int>({0, 2}));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("OPEN"));
+}
+
 TEST_P(BoundControlsTest, DateEditWritesTheDateAndKeepsTheTime)
 {
     DbDateEdit date;
