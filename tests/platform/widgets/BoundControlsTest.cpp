@@ -1,5 +1,6 @@
 #include "Input.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
@@ -169,6 +170,47 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
     receipts.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("HELD"));
     receipts.post();
     EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K2'")).isNull());
+}
+
+TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsKeptAndReportedOnceAsARefusedEdit)
+{
+    // The kinds of the errors handed to the error handling: a refused edit is no program failure.
+    struct Kinds : ErrorHandler
+    {
+        void notify(const std::exception &error) override { names << typeid(error).name(); }
+        void notifyUnknown() override { names << "unknown"; }
+        void skipExceptionClass(std::type_index) override {}
+        bool isSkipped(const std::exception &) const override { return false; }
+        QList<std::string> names;
+    };
+    auto handler = std::make_unique<Kinds>();
+    Kinds *kinds = handler.get();
+    auto previous = installErrorHandler(std::move(handler));
+
+    QWidget window;
+    auto *amount = new DbEdit(&window);
+    auto *next = new QLineEdit(&window);
+    next->move(0, 40);
+    amount->setBinding(bindField(&source, QStringLiteral("amount")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    amount->setFocus(Qt::TabFocusReason);
+    amount->selectAll();
+    input::type(amount, QStringLiteral("0zz"));
+    next->setFocus(Qt::TabFocusReason);
+    amount->setFocus(Qt::TabFocusReason);
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(kinds->names, QList<std::string>({typeid(EDBEditError).name()}));
+    EXPECT_EQ(amount->text(), QStringLiteral("0zz"));
+    EXPECT_THROW(receipts.post(), EDBEditError);
+
+    amount->setFocus(Qt::TabFocusReason);
+    amount->selectAll();
+    input::type(amount, QStringLiteral("12.5"));
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(kinds->names.size(), 1);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("12.5")));
+    installErrorHandler(std::move(previous));
 }
 
 TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
