@@ -10,6 +10,7 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/Exceptions.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 
@@ -543,10 +544,11 @@ void TfrmReceiptInfo::MainPageChanged(int index)
         return;
     guarded([&] { MainPageHidden(previous); });
     guarded([this] { PostAndRefreshRecord(); });
-    // Turning a page takes the document's lock, even when nothing is typed.
+    // Turning a page takes the document's lock, even when nothing is typed (not for a document
+    // deleted meanwhile: an edit of no row would insert one).
     guarded([] {
         Dataset *document = dtmTamor->tblDocView;
-        if (document->state() == Dataset::State::Browse)
+        if (document->state() == Dataset::State::Browse && !document->isEmpty())
             document->edit();
     });
     guarded([&] { MainPageShown(index); });
@@ -724,6 +726,8 @@ void TfrmReceiptInfo::WorksheetFooterClick(int option)
     const int shown = m_footerOption;
     try {
         Dataset &document = *dtmTamor->tblDocView;
+        if (document.isEmpty())
+            throw EDBEditError(QStringLiteral("Document %1 no longer exists.").arg(xsReceiptNo));
         if (document.state() == Dataset::State::Browse)
             document.edit();
         document.fieldByName(QStringLiteral("WKSHTOPTION")).setAsString(WorksheetFooter::code(option));
@@ -766,6 +770,9 @@ bool TfrmReceiptInfo::ConfirmMarkServed()
     if (!xbEditAccess)
         return false;
     Dataset &document = *dtmTamor->tblDocView;
+    // A document deleted meanwhile has nothing left to mark.
+    if (document.isEmpty())
+        return true;
     Field &status = document.fieldByName(QStringLiteral("STATUS"));
     if (status.asString().trimmed().compare(Served, Qt::CaseInsensitive) == 0)
         return false;

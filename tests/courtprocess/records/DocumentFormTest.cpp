@@ -508,6 +508,22 @@ TEST_P(DocumentFormTest, AViewersPageChangeLocksTooAndALockHeldElsewhereLeavesTh
     editor.tblDocView->cancel();
 }
 
+TEST_P(DocumentFormTest, ADocumentDeletedMeanwhileIsNeitherWrittenAgainNorHeldOpen)
+{
+    const QString paper = QStringLiteral("15-000021ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QStringLiteral("IN"), 1);
+    show(paper);
+    run(*tamor, QStringLiteral("DELETE FROM subjects WHERE receiptno = ?"), {paper});
+    run(*tamor, QStringLiteral("DELETE FROM receipts WHERE receiptno = ?"), {paper});
+    key(Qt::Key_F2);
+    key(Qt::Key_F1);
+    EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM receipts")).toInt(), 0);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(DocumentFormTest, TypedValuesAreStoredAndABadDateKeepsTheFormOpen)
 {
     const QString paper = QStringLiteral("15-000018ENF");
