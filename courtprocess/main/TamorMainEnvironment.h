@@ -10,8 +10,9 @@ class Dataset;
 class QWidget;
 class TfraDAVSearch;
 
-// What the main window asks of the data modules and the configuration when it is first shown.
-// The program's own implementation reaches the start-up data modules; tests pass a fake.
+// What the main window asks of the data modules and the configuration when it is first shown,
+// and of the record forms when it opens a record. The program's own implementation reaches the
+// start-up data modules and forms; tests pass a fake.
 class TamorMainEnvironment : public AccessLevelSource
 {
 public:

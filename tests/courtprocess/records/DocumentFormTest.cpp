@@ -346,12 +346,15 @@ TEST_P(DocumentFormTest, ClosingOffersToMarkAPaperServedWhenEverySubjectHasAServ
     EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("NOT SERVED"));
 
     boxes.clear();
+    run(*tamor, QStringLiteral("UPDATE receipts SET statusdate = '2015-03-01 00:00:00' WHERE receiptno = ?"), {paper});
     show(paper);
     boxes.answer = true;
     key(Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(boxes.shown, QStringList({"question: Mark paper SERVED?"}));
     EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("SERVED"));
+    // The status date stays as it was.
+    EXPECT_EQ(column(paper, "statusdate").toDateTime().date(), QDate(2015, 3, 1));
 
     // Served now: no question, and the form closes.
     boxes.clear();
@@ -373,11 +376,13 @@ TEST_P(DocumentFormTest, ClosingWithoutSubjectsOrAServiceTypeFollowsTheServedRul
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(boxes.shown.isEmpty());
 
-    // Served without any subject: refused.
+    // Served without any subject: refused, by the window's close button, "&Close" and its menu item alike.
     show(QStringLiteral("15-000012CRI"));
     EXPECT_FALSE(form->close());
+    QTest::mouseClick(form->bbClose, Qt::LeftButton);
+    form->actClose->trigger();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(boxes.shown, QStringList({"warning: Not all subjects have a service type!"}));
+    EXPECT_EQ(boxes.shown, QStringList(3, QStringLiteral("warning: Not all subjects have a service type!")));
     // A viewer who may not edit the paper is never held.
     viewer.rights = rightsOf(QStringLiteral("LA"));
     form->hide();
