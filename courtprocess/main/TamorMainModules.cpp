@@ -4,12 +4,13 @@
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "courtprocess/records/fmReceiptInfo.h"
+#include "courtprocess/records/fmTypeProcess.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMastCfg.h"
-#include "platform/system/Exceptions.h"
 #include "platform/system/VersionInfo.h"
 
 namespace {
@@ -139,14 +140,49 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 
 void TamorMainModules::setupReportCopies()
 {
-    // The reports form reads its copy counts here once it is part of the program.
+    if (frmTamorReports)
+        frmTamorReports->SetupReportCopies();
 }
 
-void TamorMainModules::showDocument(const QString &receiptNo)
+bool TamorMainModules::selectProcessType(QString &processTypeFKey, QString &categoryCode)
 {
-    // Start-up showed why the form could not be created.
+    return SelectProcessType(processTypeFKey, categoryCode);
+}
+
+QString TamorMainModules::nextDocumentNumber()
+{
+    return dtmMastCfg->GetNextNumber(QStringLiteral("TMR"), QString());
+}
+
+void TamorMainModules::createDocument(const TamorNewDocument &document)
+{
+    dtmTamor->AppendNewDocument(document);
+}
+
+void TamorMainModules::openDocument(const QString &receiptNo)
+{
+    dtmTamor->OpenDocument(receiptNo);
+}
+
+// Start-up created the document form unless it failed, and then said why.
+bool TamorMainModules::hasReceiptInfo() const
+{
+    return frmReceiptInfo != nullptr;
+}
+
+void TamorMainModules::showReceiptInfo()
+{
     if (!frmReceiptInfo)
         throw Exception(QStringLiteral("The document form is not available."));
-    dtmTamor->OpenDocument(receiptNo);
     frmReceiptInfo->exec();
+}
+
+void TamorMainModules::deleteDocument()
+{
+    dtmTamor->DeleteCurrentDocument();
+}
+
+void TamorMainModules::deleteExecution()
+{
+    dtmTamor->DeleteCurrentExecution();
 }

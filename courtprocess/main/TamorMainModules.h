@@ -27,7 +27,14 @@ public:
     QStringList unitNames() override;
     void openOfficerList(const OfficerListQuery &query) override;
     void setupReportCopies() override;
-    void showDocument(const QString &receiptNo) override;
+    bool selectProcessType(QString &processTypeFKey, QString &categoryCode) override;
+    QString nextDocumentNumber() override;
+    void createDocument(const TamorNewDocument &document) override;
+    void openDocument(const QString &receiptNo) override;
+    bool hasReceiptInfo() const override;
+    void showReceiptInfo() override;
+    void deleteDocument() override;
+    void deleteExecution() override;
 
 private:
     QString m_user;

@@ -1,17 +1,20 @@
 #include "courtprocess/main/fmTamorMain.h"
 
-#include "courtprocess/main/TamorGridColumns.h"
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fraSavedSearches.h"
+#include "courtprocess/main/fraTMRSearch.h"
+#include "framework/data/KvDBLib.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/forms/fmAbout.h"
 #include "framework/search/fraDAVSearch.h"
+#include "platform/crash/ErrorBox.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QActionGroup>
@@ -34,27 +37,16 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The reports and the configuration form are not part of this program yet: their entries
-// stay disabled and say so in the status bar.
+// The reports and the configuration form are not part of this program yet: their entries stay
+// disabled and say so in the status bar.
+const QString NumberError = QStringLiteral("ERRORERRORERROR");
+const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
 
-// What each tab's Add, Open and Delete do in this version: the documents tab opens its
-// records; the other actions stay disabled and say so.
-struct RecordActions
+const QList<GridColumns::Column> &documentColumns()
 {
-    bool add;
-    bool open;
-    bool remove;
-};
-constexpr RecordActions DocumentActions{false, true, false};
-constexpr RecordActions ExecutionActions{false, false, false};
-const QString RecordActionsHint =
-    QStringLiteral("Adding, opening and deleting records is not available in this version.");
-
-const QList<TamorGridColumns::Column> &documentColumns()
-{
-    static const QList<TamorGridColumns::Column> columns{
+    static const QList<GridColumns::Column> columns{
         {"RECEIPTNO", 20, "Document No"}, {"NAME", 40, "Name"},          {"CATEGORY", 3, "Category"},
         {"STATUS", 15, "Status"},         {"CASENO", 20, "Case No"},     {"AGENCYNO", 20, "Agency No"},
         {"RECEIVEDATE", 18, "Rcv Date"},  {"ProcessDescription", 35, "Type"}, {"STREETNO", 6, "Street No"},
@@ -66,9 +58,9 @@ const QList<TamorGridColumns::Column> &documentColumns()
     return columns;
 }
 
-const QList<TamorGridColumns::Column> &executionColumns()
+const QList<GridColumns::Column> &executionColumns()
 {
-    static const QList<TamorGridColumns::Column> columns{
+    static const QList<GridColumns::Column> columns{
         {"RECEIPTNO", 23, "Execution No"}, {"NAME", 40, "Name"},           {"STATUS", 15, "Status"},
         {"AGENCYNO", 20, "Agency No"},     {"CASENO", 20, "Case No"},      {"STATENO", 20, "State No"},
         {"RECEIVEDATE", 18, "Rcv Date"},   {"TYPEOFPROCESS", 20, "Type"},  {"STREENO", 7, "Street No"},
@@ -97,18 +89,6 @@ void disableWithHint(QAction *action, const QString &hint)
     action->setEnabled(false);
     action->setStatusTip(hint);
     action->setToolTip(hint);
-}
-
-// A record action the version offers follows the rights; one it lacks says so.
-void offerRecordAction(QAction *action, bool available, bool allowed)
-{
-    if (!available) {
-        disableWithHint(action, RecordActionsHint);
-        return;
-    }
-    action->setEnabled(allowed);
-    action->setStatusTip(QString());
-    action->setToolTip(QString());
 }
 
 TamorMainEnvironment &programModules()
@@ -203,8 +183,8 @@ void TfrmTamorMain::setupGrids()
     m_execsModel = std::make_unique<DatasetModel>(executions);
     dbgrReceipts->setDatasetModel(m_docsModel.get());
     dbgrExecutions->setDatasetModel(m_execsModel.get());
-    m_docsColumns = std::make_unique<TamorGridColumns>(dbgrReceipts, m_docsModel.get(), documentColumns());
-    m_execsColumns = std::make_unique<TamorGridColumns>(dbgrExecutions, m_execsModel.get(), executionColumns());
+    m_docsColumns = std::make_unique<GridColumns>(dbgrReceipts, m_docsModel.get(), documentColumns());
+    m_execsColumns = std::make_unique<GridColumns>(dbgrExecutions, m_execsModel.get(), executionColumns());
     dbgrReceipts->setRowStyler(completedRowStyler(documents, QStringLiteral("SERVED")));
     dbgrExecutions->setRowStyler(completedRowStyler(executions, QStringLiteral("SATISFIED")));
     for (DbGrid *grid : {dbgrReceipts, dbgrExecutions}) {
@@ -253,8 +233,7 @@ void TfrmTamorMain::setupSavedSearches()
 
 void TfrmTamorMain::disableLaterEntries()
 {
-    for (QAction *action : {actNew, actOpen, actDelete, miDelete})
-        disableWithHint(action, RecordActionsHint);
+    disableWithHint(actOpen, OpenHint);
     disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
@@ -272,9 +251,17 @@ void TfrmTamorMain::connectHandlers()
     const auto on = [this](QAction *action, void (TfrmTamorMain::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
+    on(actNew, &TfrmTamorMain::actNewExecute);
+    on(actOpen, &TfrmTamorMain::actOpenExecute);
+    on(actDelete, &TfrmTamorMain::actDeleteExecute);
+    // The File menu's entry is the action's.
+    connect(miDelete, &QAction::triggered, actDelete, &QAction::trigger);
+    connect(actDelete, &QAction::changed, miDelete, [this] {
+        miDelete->setEnabled(actDelete->isEnabled());
+        miDelete->setStatusTip(actDelete->statusTip());
+    });
     on(actFind, &TfrmTamorMain::actFindExecute);
     on(miFind, &TfrmTamorMain::actFindExecute);
-    on(actOpen, &TfrmTamorMain::actOpenExecute);
     on(actExit, &TfrmTamorMain::actExitExecute);
     on(ViewSatSvdProcesses, &TfrmTamorMain::ViewSatSvdProcessesClick);
     on(miShowHideSearchBar, &TfrmTamorMain::miShowHideSearchBarClick);
@@ -458,6 +445,11 @@ bool TfrmTamorMain::readRights()
 
 void TfrmTamorMain::applyRights()
 {
+    // Each tab's rights decide again when it shows (pcTabsChange).
+    const bool mayAddDelete = !m_rights.recordsViewOnly();
+    actNew->setEnabled(mayAddDelete);
+    actDelete->setEnabled(mayAddDelete);
+
     xsAccessFilter = m_rights.accessFilter();
     xiAccessNo = m_rights.accessNo();
     pcTabs->setTabVisible(pcTabs->indexOf(tabReceipts), m_rights.documentsTabVisible());
@@ -570,13 +562,34 @@ void TfrmTamorMain::pcTabsChange()
     };
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
-    const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
-    // Open does not ask for rights: the record form decides what may be changed.
-    const RecordActions available = documents ? DocumentActions : ExecutionActions;
-    offerRecordAction(actNew, available.add, rightsAllow);
-    offerRecordAction(actOpen, available.open, true);
-    offerRecordAction(actDelete, available.remove, rightsAllow);
+    UpdateAddAndDelete();
+    UpdateOpen();
     ShowCurrentSort();
+}
+
+// Add needs the tab's record form; until it is part of the program the entry says so.
+void TfrmTamorMain::UpdateAddAndDelete()
+{
+    const bool documents = pcTabs->currentWidget() == tabReceipts;
+    const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
+    const bool formAvailable = documents && m_environment.hasReceiptInfo();
+    const QString hint = formAvailable ? QString()
+                         : documents   ? QStringLiteral("Adding documents is not available in this version.")
+                                       : QStringLiteral("Adding writs of execution is not available in this version.");
+    actNew->setEnabled(rightsAllow && formAvailable);
+    actNew->setStatusTip(hint);
+    actNew->setToolTip(hint);
+    actDelete->setEnabled(rightsAllow);
+}
+
+// Open needs the tab's record form, and asks for no rights: the form decides what may be changed.
+void TfrmTamorMain::UpdateOpen()
+{
+    const bool available = pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo();
+    const QString hint = available ? QString() : OpenHint;
+    actOpen->setEnabled(available);
+    actOpen->setStatusTip(hint);
+    actOpen->setToolTip(hint);
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
@@ -750,10 +763,104 @@ void TfrmTamorMain::actOpenExecute()
         return;
     const QString receiptNo = documents->fieldByName(QStringLiteral("RECEIPTNO")).asString();
     const QVariant subjectKey = documents->fieldByName(QStringLiteral("SubjectKey")).value();
-    m_environment.showDocument(receiptNo);
+    m_environment.openDocument(receiptNo);
+    m_environment.showReceiptInfo();
     documents->refresh();
     // By the document as well: a document without subjects has no subject key to find it by.
     documents->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
+}
+
+void TfrmTamorMain::actNewExecute()
+{
+    // New writs come with the execution form.
+    if (pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo())
+        NewDocument();
+}
+
+void TfrmTamorMain::NewDocument()
+{
+    QString processTypeFKey;
+    QString category;
+    if (!m_environment.selectProcessType(processTypeFKey, category))
+        return;
+    const QString number = m_environment.nextDocumentNumber();
+    if (number == NumberError) {
+        showErrorBox(
+            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+        return;
+    }
+    const TamorNewDocument document{.receiptNo = number + category,
+                                    .category = category,
+                                    .processTypeFKey = processTypeFKey,
+                                    .clerk = xsUserPerNo,
+                                    .county = xsOrgCounty,
+                                    .state = xsOrgState,
+                                    .created = QDateTime::currentDateTime()};
+    m_environment.createDocument(document);
+    m_environment.showReceiptInfo();
+
+    // Back on the new paper; a search that does not find it gives way to one that does.
+    Dataset *documents = m_environment.documents();
+    RequeryKeepingKey(*documents);
+    if (documents->isActive() && documents->locate(QStringLiteral("ReceiptNo"), document.receiptNo))
+        return;
+    if (auto *search = qobject_cast<TfraTMRSearch *>(m_docsSearch.data()))
+        search->SearchForTMRNumber(document.receiptNo);
+}
+
+void TfrmTamorMain::actDeleteExecute()
+{
+    if (pcTabs->currentWidget() == tabExecutions)
+        DeleteExecution();
+    else
+        DeleteDocument();
+}
+
+void TfrmTamorMain::DeleteDocument()
+{
+    Dataset *documents = m_environment.documents();
+    if (!documents->isActive() || documents->isEmpty())
+        return;
+    if (!HasFullAccess(documents->fieldByName(QStringLiteral("CATEGORY")).asString())) {
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("You do not have sufficient rights to delete this document."));
+        return;
+    }
+    if (!MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete this Receipt?")))
+        return;
+    DeleteAndRefresh(*documents, [this] { m_environment.deleteDocument(); });
+}
+
+void TfrmTamorMain::DeleteExecution()
+{
+    Dataset *executions = m_environment.executions();
+    if (!executions->isActive() || executions->isEmpty())
+        return;
+    if (!HasFullAccess(QStringLiteral("EXEC"))) {
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("You do not have sufficient rights to delete this execution."));
+        return;
+    }
+    if (!MessageBoxes::question(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Delete this Writ of Execution and associated Levies?")))
+        return;
+    DeleteAndRefresh(*executions, [this] { m_environment.deleteExecution(); });
+}
+
+void TfrmTamorMain::DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord)
+{
+    try {
+        deleteRecord();
+    } catch (...) {
+        // Nothing was deleted: the grid shows the record again, and the error is the delete's.
+        try {
+            grid.refresh();
+        } catch (const std::exception &error) {
+            qWarning("Reading the list again after a failed delete failed: %s", error.what());
+        }
+        throw;
+    }
+    grid.refresh();
 }
 
 void TfrmTamorMain::actExitExecute()

@@ -18,7 +18,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class TamorMainEnvironment;
-class TamorGridColumns;
+class GridColumns;
 class TKvGridSorter;
 
 
@@ -131,7 +131,18 @@ private:
     void applyStatusFilters(bool on);
     void UpdateCaption();
 
+    // Add, Open and Delete work on the tab in view.
+    void actNewExecute();
     void actOpenExecute();
+    void actDeleteExecute();
+    void NewDocument();
+    void DeleteDocument();
+    void DeleteExecution();
+    // Runs a delete, then reads the grid again; after a failure too, so the record still shows.
+    void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
+    void UpdateAddAndDelete();
+    void UpdateOpen();
+
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();
@@ -162,8 +173,8 @@ private:
 
     std::unique_ptr<DatasetModel> m_docsModel;
     std::unique_ptr<DatasetModel> m_execsModel;
-    std::unique_ptr<TamorGridColumns> m_docsColumns;
-    std::unique_ptr<TamorGridColumns> m_execsColumns;
+    std::unique_ptr<GridColumns> m_docsColumns;
+    std::unique_ptr<GridColumns> m_execsColumns;
     QLabel *m_statusPanels[3] = {};
     QPointer<TfraDAVSearch> m_docsSearch;
     QPointer<TfraDAVSearch> m_execsSearch;

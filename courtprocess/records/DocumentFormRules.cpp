@@ -72,10 +72,3 @@ int WorksheetFooter::option(const QString &code)
     }
     return 0;
 }
-
-AttachmentRights::AttachmentRights(const QString &level, const QString &deleteLevel, bool editAccess)
-    : m_pageVisible(level != NoAccess)
-    , m_editingEnabled(level == FullAccess && editAccess)
-    , m_accessDelete(AccessLevelFromCode(deleteLevel))
-{
-}

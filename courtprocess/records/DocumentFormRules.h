@@ -1,12 +1,11 @@
 #pragma once
 
 #include "courtprocess/main/TamorMainRights.h"
-#include "framework/access/KvUserAccessLib.h"
 
 #include <QString>
 
 // The document form's decisions that need no window: what the user's rights allow on one
-// document, which panels its category shows, and the attachment rights.
+// document and which panels its category shows.
 
 // The pages of the document form, in their order.
 enum class DocumentPage { Description, CaseStyle, SubjectsToServe, Attachments };
@@ -79,24 +78,3 @@ QString code(int option);
 // The option showing a stored code (letter case aside); "Other" for any code but the four.
 int option(const QString &code);
 } // namespace WorksheetFooter
-
-// The attachment rights of a document: sections "ATTACHMENTS" and "ATTACHMENTS_DEL".
-class AttachmentRights
-{
-public:
-    AttachmentRights() = default;
-    // Raises EConvertError when the delete level is no level code.
-    AttachmentRights(const QString &level, const QString &deleteLevel, bool editAccess);
-
-    // The Attachments page and its F7 item: every level but "XX".
-    bool pageVisible() const { return m_pageVisible; }
-    // Adding and changing attachments: "FA" and edit access to the document.
-    bool editingEnabled() const { return m_editingEnabled; }
-    // The delete right handed to the attachments frame.
-    TKvAccessLevel accessDelete() const { return m_accessDelete; }
-
-private:
-    bool m_pageVisible = false;
-    bool m_editingEnabled = false;
-    TKvAccessLevel m_accessDelete = kalNone;
-};

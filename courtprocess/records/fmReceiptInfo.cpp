@@ -26,22 +26,21 @@ namespace {
 // Parts of the form that are not in this version: their controls stay disabled and say so.
 constexpr bool SubjectActionsAvailable = false;
 constexpr bool FineActionsAvailable = false;
-constexpr bool AttachmentsFrameAvailable = false;
 constexpr bool PrintingAvailable = false;
 
 const QString Served = QStringLiteral("SERVED");
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
 
-const QList<TamorGridColumns::Column> &subjectColumns()
+const QList<GridColumns::Column> &subjectColumns()
 {
-    static const QList<TamorGridColumns::Column> columns{
+    static const QList<GridColumns::Column> columns{
         {"SUBJECTTYPE", 1, "Subject Type"}, {"NAME", 52, "Name"}, {"ALIAS", 35, "AKA"}, {"DBA", 35, "DBA"}};
     return columns;
 }
 
-const QList<TamorGridColumns::Column> &fineColumns()
+const QList<GridColumns::Column> &fineColumns()
 {
-    static const QList<TamorGridColumns::Column> columns{{"TYPE", 19, "Fee Name"}, {"AMOUNT", 10, "Amount"}};
+    static const QList<GridColumns::Column> columns{{"TYPE", 19, "Fee Name"}, {"AMOUNT", 10, "Amount"}};
     return columns;
 }
 
@@ -162,7 +161,7 @@ void TfrmReceiptInfo::setupGrids()
 {
     m_subjectsModel = std::make_unique<DatasetModel>(dtmTamor->tblSTS);
     dbgrSTS->setDatasetModel(m_subjectsModel.get());
-    m_subjectColumns = std::make_unique<TamorGridColumns>(dbgrSTS, m_subjectsModel.get(), subjectColumns());
+    m_subjectColumns = std::make_unique<GridColumns>(dbgrSTS, m_subjectsModel.get(), subjectColumns());
     // A subject from the name or business index is drawn in italics.
     dbgrSTS->setRowStyler([this](int row) {
         DbGrid::RowStyle style;
@@ -177,7 +176,7 @@ void TfrmReceiptInfo::setupGrids()
     });
     m_finesModel = std::make_unique<DatasetModel>(dtmTamor->qryReceiptFee);
     dbgrReceiptFees->setDatasetModel(m_finesModel.get());
-    m_fineColumns = std::make_unique<TamorGridColumns>(dbgrReceiptFees, m_finesModel.get(), fineColumns());
+    m_fineColumns = std::make_unique<GridColumns>(dbgrReceiptFees, m_finesModel.get(), fineColumns());
     for (DbGrid *grid : {dbgrSTS, dbgrReceiptFees})
         grid->setTabKeyNavigation(false);
 }
@@ -328,7 +327,6 @@ void TfrmReceiptInfo::disableLaterEntries()
     const QString fines = QStringLiteral("Adding and deleting fines is not available in this version.");
     for (QPushButton *button : {btnAddFine, btnDeleteFine})
         disableWithHint(button, fines);
-    disableWithHint(miAttachments, QStringLiteral("Attachments are not available in this version."));
     for (QMenu *menu : {PrintPreview1, Print1}) {
         for (QAction *item : menu->actions())
             disableWithHint(item, QStringLiteral("Printing is not available in this version."));
@@ -360,6 +358,11 @@ void TfrmReceiptInfo::connectHandlers()
         connect(m_footerRadios[option], &QRadioButton::clicked, this,
                 [this, option] { guarded([this, option] { WorksheetFooterClick(option); }); });
     }
+}
+
+void TfrmReceiptInfo::FormCreate()
+{
+    fraAttachments->Setup(dtmTamor->dbTamor, QStringLiteral("TamorAttachments"), QStringLiteral("ReceiptNo"));
 }
 
 // ---------------------------------------------------------------- showing
@@ -462,12 +465,14 @@ void TfrmReceiptInfo::ApplyCategoryLayout()
     if (layout.worksheetFooter)
         showFooterOption(WorksheetFooter::option(textOf(*dtmTamor->tblDocView, "WKSHTOPTION")));
 
-    m_attachmentRights = AttachmentRights(m_viewer.attachmentsLevel, m_viewer.attachmentsDeleteLevel, xbEditAccess);
-    const bool attachments = m_attachmentRights.pageVisible() && AttachmentsFrameAvailable;
+    m_attachmentRights =
+        AttachmentRights::FromCodes(m_viewer.attachmentsLevel, m_viewer.attachmentsDeleteLevel, xbEditAccess);
+    const bool attachments = m_attachmentRights.PageVisible;
     PageControlMainForm->setTabVisible(PageControlMainForm->indexOf(tbsAttachments), attachments);
     PageControlMainForm->setTabEnabled(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    miAttachments->setVisible(m_attachmentRights.pageVisible());
+    miAttachments->setVisible(attachments);
     miAttachments->setEnabled(attachments);
+    fraAttachments->ShowRecord(m_viewer.userPerNo, xsReceiptNo, m_attachmentRights);
 }
 
 void TfrmReceiptInfo::SetEditAccess(bool Allowed)
@@ -528,10 +533,15 @@ void TfrmReceiptInfo::bbEditClick()
     tbsDescription->setEnabled(unlock.descriptionPage);
     EnableCaseStylePanels(unlock.caseStylePanels);
     EnableSubjectPages(unlock.subjectPages);
-    if (mainPageIs(tbsDescription))
+    if (mainPageIs(tbsDescription)) {
         dbedAgencyNo->setFocus(Qt::TabFocusReason);
-    else if (mainPageIs(tbsSubjectsToServe))
+    } else if (mainPageIs(tbsSubjectsToServe)) {
         btnAddSubject->setFocus(Qt::TabFocusReason);
+    } else if (mainPageIs(tbsAttachments)) {
+        fraAttachments->SetFocus();
+        if (fraAttachments->tbEditComments->isEnabled() && fraAttachments->tbEditComments->isVisible())
+            fraAttachments->tbEditComments->click();
+    }
 }
 
 // ---------------------------------------------------------------- pages
@@ -672,7 +682,7 @@ void TfrmReceiptInfo::GoToAttachments()
     if (!PageControlMainForm->isTabVisible(index))
         return;
     PageControlMainForm->setCurrentIndex(index);
-    fraAttachments->setFocus(Qt::TabFocusReason);
+    fraAttachments->SetFocus();
 }
 
 bool TfrmReceiptInfo::focusNextPrevChild(bool next)

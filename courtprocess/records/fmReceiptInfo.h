@@ -1,9 +1,10 @@
 #pragma once
 
-#include "courtprocess/main/TamorGridColumns.h"
 #include "courtprocess/main/TamorMainRights.h"
+#include "attachments/frame/AttachmentRights.h"
 #include "courtprocess/records/DocumentFormRules.h"
 #include "framework/forms/utThemeSupport.h"
+#include "platform/widgets/GridColumns.h"
 #include "ui_fmReceiptInfo.h"
 
 #include <QStringList>
@@ -49,6 +50,8 @@ public:
 
     void setViewerSource(ViewerSource source) { m_viewerSource = std::move(source); }
 
+    // Sets the attachments frame up on the module's attachments table.
+    void FormCreate() override;
     void FormShow();
     void ApplyCategoryLayout();
     void SetEditAccess(bool Allowed);
@@ -131,9 +134,9 @@ private:
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_subjectsModel;
-    std::unique_ptr<TamorGridColumns> m_subjectColumns;
+    std::unique_ptr<GridColumns> m_subjectColumns;
     std::unique_ptr<DatasetModel> m_finesModel;
-    std::unique_ptr<TamorGridColumns> m_fineColumns;
+    std::unique_ptr<GridColumns> m_fineColumns;
     QStandardItemModel *m_firearmsTo;
     QList<QRadioButton *> m_footerRadios; // in the order of WorksheetFooter's options
 };

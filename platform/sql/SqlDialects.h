@@ -35,6 +35,9 @@ public:
     QString blobType() const override;
     QString readSnapshot() const override;
     QString quoteString(const QString &value) const override;
+    bool hasStoredProcedures() const override;
+    bool hasSessionLocks() const override;
+    bool describesResultsFromCatalog() const override;
 };
 
 class PostgresDialect : public CommonSqlDialect
@@ -56,4 +59,7 @@ public:
     QString blobType() const override;
     QString readSnapshot() const override;
     QString quoteString(const QString &value) const override;
+    bool hasStoredProcedures() const override;
+    bool hasSessionLocks() const override;
+    bool describesResultsFromCatalog() const override;
 };

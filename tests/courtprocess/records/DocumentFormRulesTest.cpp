@@ -1,5 +1,4 @@
 #include "courtprocess/records/DocumentFormRules.h"
-#include "platform/system/Exceptions.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -122,31 +121,4 @@ TEST(WorksheetFooter, CodesAndOptionsMapBothWays)
     EXPECT_EQ(WorksheetFooter::option(QStringLiteral("pos")), 3);
     EXPECT_EQ(WorksheetFooter::option(QStringLiteral("POSS")), 0);
     EXPECT_EQ(WorksheetFooter::code(5), QString());
-}
-
-TEST(AttachmentRights, TheAttachmentRightsTable)
-{
-    struct Case
-    {
-        const char *level;
-        const char *deleteLevel;
-        bool editAccess;
-        bool pageVisible;
-        bool editingEnabled;
-        TKvAccessLevel accessDelete;
-    };
-    const Case cases[] = {
-        {"XX", "XX", true, false, false, kalNone}, {"XX", "FA", true, false, false, kalFull},
-        {"LA", "XX", true, true, false, kalNone},  {"LA", "LA", false, true, false, kalLimited},
-        {"FA", "FA", true, true, true, kalFull},   {"FA", "LA", true, true, true, kalLimited},
-        {"FA", "FA", false, true, false, kalFull}, {"FA", "fa", true, true, true, kalFull},
-    };
-    for (const Case &c : cases) {
-        const AttachmentRights rights(QLatin1String(c.level), QLatin1String(c.deleteLevel), c.editAccess);
-        const std::string name = std::string(c.level) + "/" + c.deleteLevel + (c.editAccess ? " editor" : " viewer");
-        EXPECT_EQ(rights.pageVisible(), c.pageVisible) << name;
-        EXPECT_EQ(rights.editingEnabled(), c.editingEnabled) << name;
-        EXPECT_EQ(rights.accessDelete(), c.accessDelete) << name;
-    }
-    EXPECT_THROW(AttachmentRights(QStringLiteral("FA"), QStringLiteral("ZZ"), true), EConvertError);
 }

@@ -1,3 +1,4 @@
+#include "attachments/frame/faAttachments.h"
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -186,13 +187,6 @@ TEST_P(DocumentFormTest, EachCategoryShowsItsOwnPanels)
         EXPECT_EQ(form->pnlInstructionOptions->isVisibleTo(form.get()), c.instructions) << name;
         EXPECT_EQ(!form->dbedChildrenTo->isHidden(), c.instructions) << name;
         EXPECT_EQ(!form->pnlSuppInfo->isHidden(), c.supplementalMemo) << name;
-        // The attachments frame is not in this version: the page stays hidden, F7 says why.
-        EXPECT_FALSE(form->PageControlMainForm->isTabVisible(form->PageControlMainForm->indexOf(form->tbsAttachments)));
-        EXPECT_TRUE(form->miAttachments->isVisible());
-        EXPECT_FALSE(form->miAttachments->isEnabled());
-        EXPECT_FALSE(form->miAttachments->toolTip().isEmpty());
-        EXPECT_TRUE(form->attachmentRights().editingEnabled());
-        EXPECT_EQ(form->attachmentRights().accessDelete(), kalLimited);
         EXPECT_TRUE(form->close()) << name;
     }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
@@ -210,6 +204,41 @@ TEST_P(DocumentFormTest, LookupListsShowTheStoredChoiceEachTimeTheFormShows)
         EXPECT_EQ(form->dblcStatus->currentText(), QStringLiteral("NOT SERVED")) << showing;
         EXPECT_TRUE(form->close());
     }
+}
+
+TEST_P(DocumentFormTest, TheAttachmentsPageFollowsTheAttachmentLevels)
+{
+    const QString paper = QStringLiteral("15-000022NON");
+    addDocument(paper, QStringLiteral("NON"));
+    viewer.userPerNo = QStringLiteral("1042");
+    const int page = form->PageControlMainForm->indexOf(form->tbsAttachments);
+    struct Case
+    {
+        const char *level;
+        const char *documents; // the viewer's code for the category
+        bool visible;
+        bool editing;
+    };
+    const Case cases[] = {
+        {"FA", "FA", true, true}, {"FA", "LA", true, false}, {"LA", "FA", true, false}, {"XX", "FA", false, false}};
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.level) + " for a " + c.documents + " viewer";
+        viewer.attachmentsLevel = QLatin1String(c.level);
+        viewer.rights = rightsOf(QLatin1String(c.documents));
+        show(paper);
+        EXPECT_EQ(form->PageControlMainForm->isTabVisible(page), c.visible) << name;
+        EXPECT_EQ(form->miAttachments->isVisible(), c.visible) << name;
+        EXPECT_EQ(form->miAttachments->isEnabled(), c.visible) << name;
+        EXPECT_EQ(form->fraAttachments->EditingEnabled(), c.editing) << name;
+        EXPECT_EQ(form->fraAttachments->AccessDelete(), kalLimited) << name;
+        EXPECT_EQ(form->fraAttachments->AttachedToFKey(), paper) << name;
+        EXPECT_EQ(form->fraAttachments->UserFKey(), QStringLiteral("1042")) << name;
+        key(Qt::Key_F7);
+        EXPECT_EQ(form->PageControlMainForm->currentIndex() == page, c.visible) << name;
+        EXPECT_TRUE(form->close()) << name;
+    }
+    EXPECT_EQ(form->fraAttachments->TableName(), QStringLiteral("TamorAttachments"));
+    EXPECT_EQ(form->fraAttachments->AttachedToFKeyFields(), QStringLiteral("ReceiptNo"));
 }
 
 TEST_P(DocumentFormTest, TheFooterShowsTheStoredOptionAndOnlyAClickWritesOne)

@@ -27,6 +27,9 @@ public:
     QString readSnapshot() const override { return {}; }
     QString upsert(const QString &, const QStringList &, const QStringList &) const override { return {}; }
     QString quoteString(const QString &value) const override { return u'\'' + value + u'\''; }
+    bool hasStoredProcedures() const override { return false; }
+    bool hasSessionLocks() const override { return false; }
+    bool describesResultsFromCatalog() const override { return false; }
 };
 
 } // namespace
