@@ -1,6 +1,7 @@
 #include "attachments/frame/faAttachments.h"
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
+#include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
@@ -204,6 +205,23 @@ TEST_P(DocumentFormTest, LookupListsShowTheStoredChoiceEachTimeTheFormShows)
         EXPECT_EQ(form->dblcStatus->currentText(), QStringLiteral("NOT SERVED")) << showing;
         EXPECT_TRUE(form->close());
     }
+}
+
+TEST_P(DocumentFormTest, TheReportsReadTheProcessTypeAndReturnTypeOfTheFormInUse)
+{
+    const QString paper = QStringLiteral("15-000023CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    run(*tamor, QStringLiteral("UPDATE receipts SET processtypefkey = 'SEEDPROCTYPE0000000004' WHERE receiptno = ?"),
+        {paper});
+    const TamorFormsReportContext context;
+    EXPECT_TRUE(context.processTypeText().isEmpty()); // no document form
+    frmReceiptInfo = form.get();
+    show(paper);
+    form->xsReportType = QStringLiteral("Purge");
+    EXPECT_EQ(context.processTypeText(), QStringLiteral("WRIT OF BODILY ATTACHMENT"));
+    EXPECT_EQ(context.documentReportType(), QStringLiteral("Purge"));
+    EXPECT_TRUE(form->close());
+    frmReceiptInfo = nullptr;
 }
 
 TEST_P(DocumentFormTest, TheAttachmentsPageFollowsTheAttachmentLevels)
