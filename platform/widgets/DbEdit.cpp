@@ -53,19 +53,12 @@ void DbEdit::commitText()
 {
     if (!m_link.isBound() || writesAsTyped() || !m_pending)
         return;
-    const QString refusal = m_link.tryWrite(pendingValue());
-    if (!refusal.isEmpty()) {
-        // What was typed stays to be mended (a post refuses it until then); the user is told once
-        // for each text, as a refused edit, not as a failure of the program.
-        if (text() != m_refusedText) {
-            m_refusedText = text();
-            guarded([&refusal] { throw EDBEditError(refusal); });
-        }
-        return;
-    }
     m_pending = false;
-    m_refusedText.clear();
-    refresh(); // the value as the field holds it
+    // Text the field refuses is a refused edit, shown as such, not a failure of the program.
+    const QString refusal = m_link.tryWrite(pendingValue());
+    if (!refusal.isEmpty())
+        guarded([&refusal] { throw EDBEditError(refusal); });
+    refresh(); // the value as the field holds it (or the old one when it was refused)
 }
 
 void DbEdit::setBinding(FieldBinding *binding)
@@ -96,13 +89,10 @@ void DbEdit::refresh()
     const QVariant value = m_link.value();
     // The edit shows the plain value while it has the focus, the masked one otherwise.
     const FieldBinding *binding = m_link.binding();
-    // What the user is typing stays until it is written (another field may change meanwhile),
-    // and so does text the field refused, until it is mended or the edit is cancelled.
-    const bool keepTyped = m_pending && binding->isEditing() && (hasFocus() || text() == m_refusedText);
-    if (!keepTyped) {
+    // What the user is typing stays until it is written (another field may change meanwhile).
+    if (!(m_pending && hasFocus() && binding->isEditing())) {
         const QString shown = DisplayFormat::formatValue(hasFocus() ? QString() : binding->displayMask(), value);
         m_pending = false;
-        m_refusedText.clear();
         if (shown != text())
             setText(shown); // an unchanged text keeps the user's selection and cursor
     }

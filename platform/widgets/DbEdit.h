@@ -8,8 +8,7 @@
 // capitals; the maximum length follows the field's size unless set. A field with a display mask
 // shows its plain editing text while the edit has the focus and the masked text otherwise; a
 // number or date typed is written when the edit is left (or before a post), a date in the short
-// date format or as "yyyy-MM-dd"; text the field refuses stays as typed, and the user is told why.
-// exited() follows every leaving, after the value is written.
+// date format or as "yyyy-MM-dd". exited() follows every leaving, after the value is written.
 class DbEdit : public QLineEdit
 {
     Q_OBJECT
@@ -47,5 +46,4 @@ private:
     bool m_upperCase = false;
     bool m_pending = false; // typed text not yet written
     bool m_maxLengthSet = false; // set by the form, not from the field's size
-    QString m_refusedText;       // typed text the field refused, already reported
 };

@@ -172,9 +172,10 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
     EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K2'")).isNull());
 }
 
-TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsKeptAndReportedOnceAsARefusedEdit)
+TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndTheValueStays)
 {
-    // The kinds of the errors handed to the error handling: a refused edit is no program failure.
+    // The kinds of the errors handed to the error handling: a refused edit is no program failure,
+    // so the crash reporter shows it in the ordinary error box.
     struct Kinds : ErrorHandler
     {
         void notify(const std::exception &error) override { names << typeid(error).name(); }
@@ -198,18 +199,11 @@ TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsKeptAndReportedOnceAsARefusedE
     amount->selectAll();
     input::type(amount, QStringLiteral("0zz"));
     next->setFocus(Qt::TabFocusReason);
-    amount->setFocus(Qt::TabFocusReason);
-    next->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(kinds->names, QList<std::string>({typeid(EDBEditError).name()}));
-    EXPECT_EQ(amount->text(), QStringLiteral("0zz"));
-    EXPECT_THROW(receipts.post(), EDBEditError);
-
-    amount->setFocus(Qt::TabFocusReason);
-    amount->selectAll();
-    input::type(amount, QStringLiteral("12.5"));
-    next->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(kinds->names.size(), 1);
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("12.5")));
+    EXPECT_EQ(amount->text(), QStringLiteral("1234.5"));
+    receipts.post();
+    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+              Currency::fromString(QStringLiteral("1234.5")));
     installErrorHandler(std::move(previous));
 }
 
