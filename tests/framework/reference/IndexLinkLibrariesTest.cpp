@@ -1,0 +1,165 @@
+#include "ReferenceTest.h"
+
+#include "framework/reference/utMNILink.h"
+#include "platform/sql/SqlConnection.h"
+#include "support/KeyInput.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+// The suite's own link libraries (build/lib) loaded by the program's loader, over a demo suite:
+// they find the suite INI file as the program does, reach MNI and MBI by program name and show
+// their window over the window they are handed.
+class IndexLinkLibrariesTest : public ReferenceTest
+{
+protected:
+    void SetUp() override
+    {
+        ReferenceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("MNI"),
+             QStringLiteral("INSERT INTO mni (uniquekey, zksoid, lname, fname, mname, dob) VALUES "
+                            "(?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?)"),
+             {"k1", "M-100", "SMITH", "JOHN", "Q", date(QDate(1980, 4, 5)), "k2", "M-200", "Smithers", "Ann",
+              QVariant(), QVariant(), "k3", "M-300", "JONES", "MARY", QVariant(), date(QDate(1975, 12, 1))});
+        exec(QStringLiteral("MNI"),
+             QStringLiteral(
+                 "INSERT INTO mni_add (uniquekey, zksoid, housenu, quad, street, city, state, currentadd) VALUES "
+                 "(?, ?, ?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {"a1", "M-100", "12", "N", "MAIN ST", "MILLBROOK", "FL", 1, "a2", "M-100", "9", QVariant(), "OLD RD",
+              "ABELTOWN", "GA", 0});
+        exec(QStringLiteral("MBI"),
+             QStringLiteral("INSERT INTO mbi (uniquekey, zksobid, business, housenu, street, city, state) VALUES "
+                            "(?, ?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?, ?)"),
+             {"b1", "B-1", "ACME AUTO REPAIR", "400", "OAK ST", "MILLBROOK", "FL", "b2",
+              "B-2345678901234567890123456789", "Acme Grocery", QVariant(), QVariant(), QVariant(), QVariant()});
+        // The libraries look for the suite INI file from the current folder, as a program
+        // outside the suite's program folder does.
+        m_previousFolder = QDir::currentPath();
+        QDir::setCurrent(suite->folder());
+        m_window.setWindowTitle(QStringLiteral("main window"));
+        m_window.show();
+    }
+    void TearDown() override
+    {
+        if (!m_previousFolder.isEmpty())
+            QDir::setCurrent(m_previousFolder);
+        ReferenceTest::TearDown();
+    }
+
+    // Runs the actions on the library's window once it shows.
+    void whenShown(std::function<void(QDialog &)> actions)
+    {
+        QTimer::singleShot(0, [this, actions] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no library window";
+                return;
+            }
+            m_shownParent = dialog->parentWidget();
+            m_shownTitle = dialog->windowTitle();
+            actions(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    static QStringList rows(QDialog &dialog)
+    {
+        QStringList texts;
+        auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults"));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            QStringList columns;
+            for (int c = 0; c < list->columnCount(); ++c)
+                columns << list->topLevelItem(i)->text(c);
+            texts << columns.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
+
+    QWidget m_window;
+    TMasterIndexLibraries libraries{[] { return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/"); },
+                                    [this] { return std::uintptr_t(m_window.winId()); }};
+    QWidget *m_shownParent = nullptr;
+    QString m_shownTitle;
+
+private:
+    QString m_previousFolder;
+};
+
+TEST_P(IndexLinkLibrariesTest, PersonsFoundByNameWithTheirCurrentAddressGiveTheChosenNumber)
+{
+    QStringList shown;
+    whenShown([&](QDialog &dialog) {
+        auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+        ASSERT_NE(search, nullptr);
+        typeKeys(search, QStringLiteral("smi"));
+        shown = rows(dialog);
+        auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults"));
+        sendKey(list, Qt::Key_Down);
+        sendKey(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
+              QStringLiteral("M-200"));
+    EXPECT_EQ(shown, QStringList({"SMITH, JOHN Q|4/5/1980|12 N MAIN ST, MILLBROOK FL|M-100", "Smithers, Ann|||M-200"}));
+    EXPECT_EQ(m_shownParent, &m_window);
+    EXPECT_EQ(m_shownTitle, QStringLiteral("Master Name Index - Tamor Process"));
+
+    // "LAST, FIRST" and the index number itself find a person too; Enter in the search box takes the first.
+    whenShown([&](QDialog &dialog) {
+        auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+        typeKeys(search, QStringLiteral("JONES, M"));
+        shown = rows(dialog);
+        search->selectAll();
+        typeKeys(search, QStringLiteral("m-100"));
+        shown += rows(dialog);
+        sendKey(search, Qt::Key_Return);
+    });
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
+              QStringLiteral("M-100"));
+    EXPECT_EQ(shown,
+              QStringList({"JONES, MARY|12/1/1975||M-300", "SMITH, JOHN Q|4/5/1980|12 N MAIN ST, MILLBROOK FL|M-100"}));
+}
+
+TEST_P(IndexLinkLibrariesTest, OpenedOnTheGivenNumberAndCancelledGivesNothing)
+{
+    QStringList shown;
+    whenShown([&](QDialog &dialog) {
+        shown = rows(dialog);
+        sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Escape);
+    });
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QStringLiteral("M-300"), QStringLiteral("CLERK"), QString()), QString());
+    EXPECT_EQ(shown, QStringList({"JONES, MARY|12/1/1975||M-300"}));
+    EXPECT_EQ(m_shownTitle, QStringLiteral("Master Name Index"));
+
+    whenShown([&](QDialog &dialog) {
+        sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Return);
+    });
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QStringLiteral("M-300"), QStringLiteral("CLERK"), QString()),
+              QStringLiteral("M-300"));
+}
+
+TEST_P(IndexLinkLibrariesTest, BusinessesByNameAndALongNumberCutToTwentyFourCharacters)
+{
+    QStringList shown;
+    whenShown([&](QDialog &dialog) {
+        auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+        typeKeys(search, QStringLiteral("ACME"));
+        shown = rows(dialog);
+        sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Down);
+        sendKey(search, Qt::Key_Return);
+    });
+    EXPECT_EQ(libraries.LinkMasterBusinessIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
+              QStringLiteral("B-2345678901234567890123"));
+    EXPECT_EQ(shown, QStringList({"ACME AUTO REPAIR|400 OAK ST, MILLBROOK FL|B-1",
+                                  "Acme Grocery||B-2345678901234567890123456789"}));
+    EXPECT_EQ(m_shownTitle, QStringLiteral("Master Business Index - Tamor Process"));
+}
+
+TAMORIX_BOTH_ENGINES(IndexLinkLibrariesTest);
