@@ -69,7 +69,8 @@ QString expandEnvironmentReferences(const QString &text)
         const QRegularExpressionMatch match = it.next();
         const QByteArray name = (match.captured(1) + match.captured(2) + match.captured(3)).toLocal8Bit();
         result += text.mid(done, match.capturedStart() - done);
-        result += qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : match.captured();
+        result +=
+            qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : match.captured();
         done = match.capturedEnd();
     }
     return result + text.mid(done);
