@@ -47,6 +47,9 @@ void TfrmGeoValidation::ShowGrid(DatasetModel *model, const QList<GridColumn> &c
             model->setHeaderData(column, Qt::Horizontal, entry.title);
             DBGridSTREET->setColumnHidden(column, false);
             DBGridSTREET->resizeColumnToContents(column);
+            // The whole title shows, however narrow the values.
+            const int titleWidth = header->fontMetrics().horizontalAdvance(entry.title) + 2 * header->fontMetrics().averageCharWidth();
+            DBGridSTREET->setColumnWidth(column, qMax(DBGridSTREET->columnWidth(column), titleWidth));
             header->moveSection(header->visualIndex(column), position++);
             break;
         }
