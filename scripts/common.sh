@@ -12,7 +12,7 @@ TAMORIX_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
   libsqlite3-dev sqlite3 libpq-dev postgresql-15 postgresql-contrib
   libcrypt-dev libzip-dev libcurl4-openssl-dev libsane-dev libsane1 sane-utils libjpeg-dev
-  fonts-liberation fonts-dejavu xvfb xauth openbox
+  fonts-liberation fonts-dejavu xvfb xauth openbox poppler-utils
 )
 
 log() { printf '== %s\n' "$*"; }

@@ -3,6 +3,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
+#include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
 #include "suite/routines/SuiteRoutines.h"
 
@@ -26,12 +27,6 @@ void run(SqlConnection &connection, const QString &sql, const QVariantList &valu
         query.addBindValue(value);
     if (!query.exec())
         throw EDatabaseError(query.lastError().text());
-}
-
-QVariant now(const SqlConnection &connection)
-{
-    const QDateTime value = QDateTime::currentDateTime();
-    return connection.isPostgres() ? QVariant(value) : QVariant(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void fillAgency(DemoSuite &suite)
@@ -95,8 +90,8 @@ void fillUsers(DemoSuite &suite)
         run(*empMast,
             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
                            "VALUES (?, ?, ?, empmast.fnkv_EncryptPassword(?), ?)"),
-            {UniqueKey::newKey(), QString::fromLatin1(user.userName), QString::fromLatin1(user.perNo), kStoredDemoPassword,
-             now(*empMast)});
+            {UniqueKey::newKey(), QString::fromLatin1(user.userName), QString::fromLatin1(user.perNo),
+             kStoredDemoPassword, DemoValue::dateTime(*empMast, QDateTime::currentDateTime())});
         const QString access = QString::fromLatin1(user.access);
         for (int i = 0; i < int(std::size(kSections)); ++i) {
             const QString level = access.mid(2 * i, 2);

@@ -4,6 +4,7 @@
 #include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
+#include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
 
 #include <QBuffer>
@@ -54,14 +55,6 @@ QVariant scalar(SqlConnection &connection, const QString &sql)
 bool isEmpty(SqlConnection &connection, const QString &table)
 {
     return scalar(connection, QStringLiteral("SELECT count(*) FROM ") + table).toInt() == 0;
-}
-
-QVariant dateValue(const SqlConnection &connection, const QDate &date)
-{
-    if (!date.isValid())
-        return connection.isPostgres() ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QMetaType::fromType<QString>());
-    const QDateTime value(date, QTime(0, 0));
-    return connection.isPostgres() ? QVariant(value) : QVariant(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 // A gold star with a blue seal, as JPEG.
@@ -382,45 +375,54 @@ void fillNameIndex(DemoSuite &suite)
         const QString first = random.pick(kFirstNames);
         const QString middle = random.chance(70) ? QString(QChar(u'A' + random.between(0, 25))) : QString();
         const QDate dob = today.addDays(-random.between(13 * 365, 80 * 365));
-        persons.add({UniqueKey::newKey(), number, number, last, first, middle, random.chance(5) ? QStringLiteral("JR") : QString(),
-                     dateValue(*mni, dob), random.chance(50) ? QStringLiteral("W") : QStringLiteral("B"),
-                     random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"), i % 40 == 0 ? 1 : 0, i % 97 == 0 ? 1 : 0,
-                     random.pick(kCities), QStringLiteral("FL"), QStringLiteral("US"), QStringLiteral("USA")});
+        persons.add({UniqueKey::newKey(), number, number, last, first, middle,
+                     random.chance(5) ? QStringLiteral("JR") : QString(), DemoValue::date(*mni, dob),
+                     random.chance(50) ? QStringLiteral("W") : QStringLiteral("B"),
+                     random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"), i % 40 == 0 ? 1 : 0,
+                     i % 97 == 0 ? 1 : 0, random.pick(kCities), QStringLiteral("FL"), QStringLiteral("US"),
+                     QStringLiteral("USA")});
         const int addressCount = random.between(1, 3);
         for (int a = 0; a < addressCount; ++a) {
             QVariant phoneKey;
             if (random.chance(60)) {
                 phoneKey = UniqueKey::newKey();
-                phones.add({phoneKey, number, QStringLiteral("(555)%1-%2").arg(random.between(200, 999)).arg(random.between(1000, 9999)),
-                            1, a == 0 ? 1 : 0, dateValue(*mni, today.addDays(-random.between(0, 2000)))});
+                phones.add({phoneKey, number,
+                            QStringLiteral("(555)%1-%2").arg(random.between(200, 999)).arg(random.between(1000, 9999)),
+                            1, a == 0 ? 1 : 0, DemoValue::date(*mni, today.addDays(-random.between(0, 2000)))});
             }
             const int s = random.between(0, int(kStreets.size()) - 1);
-            addresses.add({UniqueKey::newKey(), number, QString::number(random.between(1, 299)), QString(), kStreets.at(s),
-                           random.chance(20) ? QString::number(random.between(1, 30)) : QString(), kCities.at(s % kCities.size()),
-                           QStringLiteral("FL"), QStringLiteral("3200%1").arg(s % kCities.size() + 1), phoneKey,
-                           dateValue(*mni, today.addDays(-random.between(400, 4000))), dateValue(*mni, today.addDays(-random.between(0, 3000))),
-                           a == 0 ? 1 : 0, random.chance(50) ? 1 : 0, QStringLiteral("HARLOW")});
+            addresses.add({UniqueKey::newKey(), number, QString::number(random.between(1, 299)), QString(),
+                           kStreets.at(s), random.chance(20) ? QString::number(random.between(1, 30)) : QString(),
+                           kCities.at(s % kCities.size()), QStringLiteral("FL"),
+                           QStringLiteral("3200%1").arg(s % kCities.size() + 1), phoneKey,
+                           DemoValue::date(*mni, today.addDays(-random.between(400, 4000))),
+                           DemoValue::date(*mni, today.addDays(-random.between(0, 3000))), a == 0 ? 1 : 0,
+                           random.chance(50) ? 1 : 0, QStringLiteral("HARLOW")});
         }
         if (random.chance(25))
-            aliases.add({UniqueKey::newKey(), number, last, random.pick(kFirstNames), middle, dateValue(*mni, dob),
-                         dateValue(*mni, today.addDays(-random.between(0, 3000)))});
+            aliases.add({UniqueKey::newKey(), number, last, random.pick(kFirstNames), middle,
+                         DemoValue::date(*mni, dob), DemoValue::date(*mni, today.addDays(-random.between(0, 3000)))});
         if (random.chance(10))
-            streetNames.add({UniqueKey::newKey(), number, QStringLiteral("LIL ") + first.left(3), dateValue(*mni, today.addDays(-random.between(0, 3000)))});
+            streetNames.add({UniqueKey::newKey(), number, QStringLiteral("LIL ") + first.left(3),
+                             DemoValue::date(*mni, today.addDays(-random.between(0, 3000)))});
         if (random.chance(30))
-            jobs.add({UniqueKey::newKey(), number, QStringLiteral("CLERK"), random.pick(kBusinessWords) + QLatin1Char(' ') + random.pick(kBusinessKinds),
-                      QString::number(random.between(1, 500)), random.pick(kStreets), random.pick(kCities), QStringLiteral("FL"),
-                      QStringLiteral("32001"), dateValue(*mni, today.addDays(-random.between(400, 4000))),
-                      dateValue(*mni, today.addDays(-random.between(0, 400)))});
+            jobs.add({UniqueKey::newKey(), number, QStringLiteral("CLERK"),
+                      random.pick(kBusinessWords) + QLatin1Char(' ') + random.pick(kBusinessKinds),
+                      QString::number(random.between(1, 500)), random.pick(kStreets), random.pick(kCities),
+                      QStringLiteral("FL"), QStringLiteral("32001"),
+                      DemoValue::date(*mni, today.addDays(-random.between(400, 4000))),
+                      DemoValue::date(*mni, today.addDays(-random.between(0, 400)))});
         if (random.chance(20)) {
             const int count = random.between(1, 3);
             for (int n = 0; n < count; ++n) {
                 const QString arrestNo = QStringLiteral("AR%1").arg(++arrestSerial, 6, 10, QLatin1Char('0'));
                 // Some arrests fall in the person's youth, so the juvenile right shows in the demo.
                 const QDate occurred = n == 0 && random.chance(40) ? dob.addYears(15) : today.addDays(-random.between(30, 3000));
-                arrests.add({UniqueKey::newKey(), arrestNo, dateValue(*arrest, occurred.addDays(1)), dateValue(*arrest, occurred),
-                             QStringLiteral("100%1").arg(random.between(1, 4)), QStringLiteral("OF%1").arg(arrestSerial), 1});
+                arrests.add({UniqueKey::newKey(), arrestNo, DemoValue::date(*arrest, occurred.addDays(1)),
+                             DemoValue::date(*arrest, occurred), QStringLiteral("100%1").arg(random.between(1, 4)),
+                             QStringLiteral("OF%1").arg(arrestSerial), 1});
                 const bool warrant = random.chance(30);
-                arrested.add({UniqueKey::newKey(), arrestNo, number, last, first, dateValue(*arrest, dob),
+                arrested.add({UniqueKey::newKey(), arrestNo, number, last, first, DemoValue::date(*arrest, dob),
                               random.chance(50) ? QStringLiteral("F") : QStringLiteral("M"),
                               warrant ? QStringLiteral("ACT") : QStringLiteral("SRV"), QStringLiteral("General"),
                               warrant ? QStringLiteral("S") : QStringLiteral("A")});

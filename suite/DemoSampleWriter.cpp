@@ -1,6 +1,5 @@
 #include "suite/DemoSampleWriter.h"
 
-#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
@@ -173,10 +172,7 @@ void DemoRowWriter::StatementFinalizer::operator()(sqlite3_stmt *statement) cons
 
 void prepareForBulkWrites(SqlConnection &connection)
 {
-    if (connection.isPostgres())
-        return;
-    connection.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kBulkCacheKiB));
-    connection.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    connection.prepareForBulkWrites(kBulkCacheKiB);
 }
 
 QVariant demoScalar(SqlConnection &connection, const QString &sql)
@@ -198,9 +194,6 @@ QString money(qint64 cents)
 
 QVariant dateTime(const SqlConnection &connection, const QDateTime &value)
 {
-    // The canonical text without a format parser: a large suite binds millions of them.
-    if (value.isValid() && !connection.isPostgres())
-        return DataValues::canonicalDateTime(value);
     return connection.dialect().dateTimeParameter(value);
 }
 

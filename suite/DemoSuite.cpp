@@ -2,6 +2,7 @@
 
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDateTime.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/IniFile.h"
 #include "suite/SuiteSchema.h"
@@ -23,11 +24,6 @@ namespace {
 QString withoutInitialCatalog(const QString &connectionString)
 {
     return ConnectionString::withValue(connectionString, QStringLiteral("Initial Catalog"), QString());
-}
-
-bool isPostgres(const QString &connectionString)
-{
-    return ConnectionString::value(connectionString, QStringLiteral("Provider")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
 }
 
 QString existingIniConnection(const QString &iniFile)
@@ -61,7 +57,7 @@ DemoSuite::DemoSuite(const QString &folder, const QString &postgresConnection, c
     const QString existing = existingIniConnection(iniFile());
     if (!existing.isEmpty()) {
         m_baseConnection = withoutInitialCatalog(existing);
-        if (!isPostgres(existing))
+        if (!ConnectionString::checksLogins(existing))
             m_ownerConnection = m_baseConnection;
         return;
     }
@@ -73,7 +69,7 @@ DemoSuite::DemoSuite(const QString &folder, const QString &postgresConnection, c
 QString DemoSuite::existingApplicationPassword(const QString &folder)
 {
     const QString existing = existingIniConnection(DemoSuite(folder).iniFile());
-    if (!isPostgres(existing)
+    if (!ConnectionString::checksLogins(existing)
         || ConnectionString::value(existing, QStringLiteral("User ID")) != QLatin1String(ApplicationRole))
         return QString();
     return ConnectionString::value(existing, QStringLiteral("Password"));
@@ -135,16 +131,15 @@ void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
     // Last, so that a suite whose databases could not be made is not taken for a finished one.
     writeIniIfMissing();
     runSampleSteps(sampleSteps);
-    const ConnectionSettings settings = ConnectionString::interpret(connectionString(QStringLiteral("CFG")));
+    const QString cfg = connectionString(QStringLiteral("CFG"));
+    const ConnectionSettings settings = ConnectionString::interpret(cfg);
     m_summary.prepend(QStringLiteral("Suite INI file: %1%2").arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
-    if (settings.engine == ConnectionSettings::Engine::PostgreSQL)
+    if (ConnectionString::checksLogins(cfg))
         m_summary.prepend(QStringLiteral("The program logs in to the server as %1%2.")
                               .arg(settings.userName, settings.password.isEmpty()
                                                           ? QStringLiteral(" without a password")
                                                           : QStringLiteral("; its password is in the INI file and ConnectLib")));
-    m_summary.prepend(settings.engine == ConnectionSettings::Engine::SQLite
-                          ? QStringLiteral("Demo suite in %1 (SQLite, data in %2)").arg(m_folder, settings.dataFolder)
-                          : QStringLiteral("Demo suite in %1 (PostgreSQL database %2 on %3)").arg(m_folder, settings.database, settings.server));
+    m_summary.prepend(QStringLiteral("Demo suite in %1 (%2)").arg(m_folder, settings.location()));
 }
 
 void DemoSuite::setApplicationPassword() const
@@ -253,7 +248,7 @@ void DemoSuite::runSampleSteps(const QList<DemoSampleStep> &steps)
         QSqlQuery record(admin->database());
         record.prepare(QStringLiteral("INSERT INTO demosteps (stepname, applied) VALUES (?, ?)"));
         record.addBindValue(step.name);
-        record.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        record.addBindValue(SqlDateTime::toText(QDateTime::currentDateTime()));
         execOrThrow(record);
     }
 }

@@ -1,4 +1,5 @@
 #include "suite/DemoAccessSamples.h"
+#include "suite/DemoAttachmentSamples.h"
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
@@ -15,6 +16,8 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
         {QStringLiteral("configuration, employees, name and business index"), fillDemoReferenceSamples},
         {QStringLiteral("dispatch geography: street sides, intersections and places"), fillDemoGeography},
         {QStringLiteral("demo passwords as the login dialog types them"), storeDemoPasswordsAsTyped},
-        {QStringLiteral("Court-process records"), [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
+        {QStringLiteral("Court-process records"),
+         [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
+        {QStringLiteral("Attachments of court-process records"), fillDemoAttachments},
     };
 }

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataType.h"
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDateTime.h"
 #include "platform/sql/SqlTransaction.h"
 #include "platform/sql/SqliteText.h"
 #include "platform/system/DateText.h"
@@ -141,7 +142,7 @@ QList<QPair<QString, QString>> columnsOf(SqlConnection &connection, const QStrin
 }
 
 // Date text stored before date-times were declared: a date alone, ISO with "T", or the short
-// date format as typed; the canonical "yyyy-MM-dd HH:mm:ss" for all of them.
+// date format as typed; the canonical SqlDateTime::TextFormat for all of them.
 void canonicalizeDateTexts(SqlConnection &connection, const QString &table, const QString &column)
 {
     const QString quoted = connection.dialect().quoteIdentifier(column);
@@ -160,7 +161,7 @@ void canonicalizeDateTexts(SqlConnection &connection, const QString &table, cons
         if (text.trimmed().isEmpty()) {
             update.addBindValue(QVariant(QMetaType::fromType<QString>()));
         } else if (value.isValid()) {
-            update.addBindValue(DataValues::canonicalDateTime(value));
+            update.addBindValue(SqlDateTime::toText(value));
         } else {
             qWarning("%s.%s keeps '%s': no date", qPrintable(table), qPrintable(column), qPrintable(text));
             continue;
@@ -362,6 +363,31 @@ void upgradePostgresTables(SqlConnection &connection, const QString &script)
     connection.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(scratch));
 }
 
+// What the bootstrap does on one engine, found by its dialect's name: the folder of its scripts,
+// what runs before every script, and how the tables of an older script are brought in line
+// (before the bootstrap's transaction, or inside it).
+struct EngineSchema
+{
+    QLatin1String dialectName;
+    QLatin1String scriptFolder;
+    const char *prelude;
+    void (*upgradeBeforeTransaction)(SqlConnection &connection, const QString &script);
+    void (*upgradeInTransaction)(SqlConnection &connection, const QString &script);
+};
+
+const EngineSchema &engineSchema(const SqlDialect &dialect)
+{
+    static const EngineSchema engines[] = {
+        {QLatin1String("SQLite"), QLatin1String("sqlite"), nullptr, upgradeSqliteTables, nullptr},
+        {QLatin1String("PostgreSQL"), QLatin1String("postgres"), kPostgresExtensions, nullptr, upgradePostgresTables},
+    };
+    for (const EngineSchema &engine : engines) {
+        if (dialect.name() == engine.dialectName)
+            return engine;
+    }
+    throw EDatabaseError(QStringLiteral("No schema scripts for %1.").arg(dialect.name()));
+}
+
 } // namespace
 
 QStringList SuiteSchema::databases()
@@ -369,11 +395,10 @@ QStringList SuiteSchema::databases()
     return SqlConnection::suiteDatabases();
 }
 
-QString SuiteSchema::script(const QString &suiteDatabase, bool postgres)
+QString SuiteSchema::script(const QString &suiteDatabase, const SqlDialect &dialect)
 {
     initSchemaResources();
-    QFile file(QStringLiteral(":/schema/%1/%2.sql")
-                   .arg(postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"), suiteDatabase.toLower()));
+    QFile file(QStringLiteral(":/schema/%1/%2.sql").arg(engineSchema(dialect).scriptFolder, suiteDatabase.toLower()));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
@@ -384,22 +409,23 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     const QString name = connection.suiteDatabase();
     if (name.isEmpty())
         throw EDatabaseError(QStringLiteral("The connection names no suite database to create."));
-    const QString text = script(name, connection.isPostgres());
+    const EngineSchema &engine = engineSchema(connection.dialect());
+    const QString text = script(name, connection.dialect());
     if (text.isNull())
         throw EDatabaseError(QStringLiteral("No schema script for suite database '%1'.").arg(name));
 
-    if (connection.isPostgres())
-        connection.executeScript(QString::fromLatin1(kPostgresExtensions));
+    if (engine.prelude)
+        connection.executeScript(QString::fromLatin1(engine.prelude));
     connection.executeScript(QString::fromLatin1(kVersionTable));
     const QString hash = scriptHash(text);
     if (recordedHash(connection, name) == hash)
         return false;
 
-    if (!connection.isPostgres())
-        upgradeSqliteTables(connection, text);
+    if (engine.upgradeBeforeTransaction)
+        engine.upgradeBeforeTransaction(connection, text);
     SqlTransaction transaction(connection);
-    if (connection.isPostgres())
-        upgradePostgresTables(connection, text);
+    if (engine.upgradeInTransaction)
+        engine.upgradeInTransaction(connection, text);
     connection.executeScript(text);
     QSqlQuery record(connection.database());
     record.prepare(connection.dialect().upsert(
@@ -408,8 +434,7 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     record.bindValue(QStringLiteral(":scriptname"), name);
     record.bindValue(QStringLiteral(":version"), Version);
     record.bindValue(QStringLiteral(":scripthash"), hash);
-    record.bindValue(QStringLiteral(":applied"),
-                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    record.bindValue(QStringLiteral(":applied"), SqlDateTime::toText(QDateTime::currentDateTime()));
     if (!record.exec())
         throw EDatabaseError(record.lastError().text());
     transaction.commit();

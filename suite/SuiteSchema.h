@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class SqlConnection;
+class SqlDialect;
 
 // The suite databases' schema scripts (compiled in) and the bootstrap that applies them.
 //
@@ -19,8 +20,8 @@ public:
 
     // The suite databases, lower case.
     static QStringList databases();
-    // The script for one suite database on the connection's engine ("" when none exists).
-    static QString script(const QString &suiteDatabase, bool postgres);
+    // The script for one suite database on the dialect's engine ("" when none exists).
+    static QString script(const QString &suiteDatabase, const SqlDialect &dialect);
 
     // Creates what is missing in the connection's own suite database (and, on PostgreSQL, the
     // extensions citext, pgcrypto and fuzzystrmatch in public). Returns whether the script ran.

@@ -9,9 +9,12 @@
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QScopeGuard>
 
 TdtmTamor *dtmTamor = nullptr;
 
@@ -28,6 +31,28 @@ const char *const kEmpMastLookupSql =
     "SELECT   NAME, PERNO, UNIT, UNIQUEKEY, HIDE, ISAPPARATUS FROM   EMPMAST WHERE   HIDE = 0 AND ISAPPARATUS = 0 AND  "
     "(     UNIT IN ( SELECT NAME FROM tamor.TAMORLOOKUP WHERE CODE = 'U' )     OR :UseAllUnits = 1   ) OR   "
     "PERNO = :PerNo ORDER BY   NAME";
+
+// The fee column of the module's configuration that is a new document's service cost.
+QString serviceFeeColumn(const QString &category)
+{
+    static const QHash<QString, QString> columns{{QStringLiteral("NON"), QStringLiteral("NonFee")},
+                                                 {QStringLiteral("ENF"), QStringLiteral("EnfFee")},
+                                                 {QStringLiteral("CRI"), QStringLiteral("CriFee")},
+                                                 {QStringLiteral("DVI"), QStringLiteral("DviFee")},
+                                                 {QStringLiteral("CLD"), QStringLiteral("CldFee")}};
+    return columns.value(category);
+}
+
+// The worksheet a new document prints by default.
+QString worksheetOption(const QString &category)
+{
+    const bool own =
+        category == QLatin1String("DVI") || category == QLatin1String("CLD") || category == QLatin1String("ENF");
+    return own ? category : QString();
+}
+
+const char *const kLevyDetailOfExecution =
+    "SELECT * FROM %1 WHERE LevyNo IN (SELECT LevyNo FROM Levy WHERE ReceiptNo = :ReceiptNo)";
 
 } // namespace
 
@@ -546,6 +571,134 @@ void TdtmTamor::qryReceiptFeeAfterPost(Dataset &DataSet)
         DataSet.next();
     }
     emit ReceiptFeeTotalChanged(total);
+}
+
+// ---------------------------------------------------------------- new documents
+
+QString TdtmTamor::DefaultDocumentStatus()
+{
+    if (!tblRecStatus->isActive())
+        tblRecStatus->open();
+    const QString keptFilter = tblRecStatus->filter();
+    const bool keptFiltered = tblRecStatus->filtered();
+    const auto restore = qScopeGuard([&] {
+        tblRecStatus->setFiltered(false);
+        tblRecStatus->setFilter(keptFilter);
+        tblRecStatus->setFiltered(keptFiltered);
+    });
+    tblRecStatus->setFiltered(false);
+    tblRecStatus->setFilter(keptFilter.isEmpty() ? QStringLiteral("DEFAULTSTATUS = True")
+                                                 : keptFilter + QStringLiteral(" AND (DEFAULTSTATUS = True)"));
+    tblRecStatus->setFiltered(true);
+    return tblRecStatus->isEmpty() ? QString() : tblRecStatus->fieldByName(QStringLiteral("NAME")).asString();
+}
+
+void TdtmTamor::AppendNewDocument(const TamorNewDocument &document)
+{
+    QString status = DefaultDocumentStatus();
+    if (status.isEmpty())
+        status = QStringLiteral("NOT SERVED");
+    if (!tblTemplates->isActive())
+        tblTemplates->open();
+    tblTemplates->first();
+    const QString feeColumn = serviceFeeColumn(document.category);
+    const QVariant serviceCost =
+        !tblTemplates->isEmpty() && !feeColumn.isEmpty() ? tblTemplates->fieldByName(feeColumn).value() : QVariant();
+    const QDate today = document.created.date();
+
+    if (!tblDocView->isActive())
+        tblDocView->open();
+    tblDocView->append();
+    try {
+        const auto set = [this](const char *field, const QVariant &value) {
+            tblDocView->fieldByName(QLatin1String(field)).setValue(value);
+        };
+        set("ReceiptNo", document.receiptNo);
+        set("Category", document.category);
+        set("ProcessTypeFKey", document.processTypeFKey);
+        set("ReceiveDate", QDateTime(today, QTime(0, 0)));
+        // A time of day is kept on the zero date.
+        set("ReceiveTime", QDateTime(QDate(1899, 12, 30), document.created.time()));
+        set("Clerk", document.clerk);
+        set("PaymentType", QStringLiteral("K"));
+        set("Status", status);
+        set("StatusDate", QDateTime(today, QTime(0, 0)));
+        for (const char *flag : {"Exclusive", "FireUse", "FireSurr", "Custody"})
+            set(flag, false);
+        set("PrintComments", true);
+        set("County", document.county);
+        if (document.category == QLatin1String("CRI"))
+            set("Plaintiff", QStringLiteral("STATE OF ") + document.state);
+        set("WkShtOption", worksheetOption(document.category));
+        set("ServiceCost", serviceCost);
+        set("ServeBy", QVariant());
+        set("RefundDate", QVariant());
+        tblDocView->post();
+    } catch (...) {
+        tblDocView->cancel();
+        throw;
+    }
+    SetParamsAndReopenQueries({tblDocView, tblSTS, tblSubjects}, QStringLiteral("RECEIPTNO"), document.receiptNo);
+}
+
+// ---------------------------------------------------------------- deleting records
+
+void TdtmTamor::DeleteCurrentDocument()
+{
+    DeleteWithDetails(*tblDocMain, {QStringLiteral("SELECT * FROM ReceiptFee WHERE ReceiptNo = :ReceiptNo"),
+                                    QStringLiteral("SELECT * FROM Subjects WHERE ReceiptNo = :ReceiptNo")});
+}
+
+void TdtmTamor::DeleteCurrentExecution()
+{
+    QStringList details;
+    for (const char *table : {"LevyExp", "LevyDep", "LevyPay", "LevyInt"})
+        details << QString::fromLatin1(kLevyDetailOfExecution).arg(QLatin1String(table));
+    details << QStringLiteral("SELECT * FROM Levy WHERE ReceiptNo = :ReceiptNo ORDER BY LevyNo")
+            << QStringLiteral("SELECT * FROM Subjects WHERE ReceiptNo = :ReceiptNo");
+    DeleteWithDetails(*tblExecMain, details);
+}
+
+void TdtmTamor::DeleteWithDetails(TKvMSQuery &head, const QStringList &detailQueries)
+{
+    if (!head.isActive() || head.isEmpty())
+        return;
+    const QString receiptNo = head.fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    // Editing takes the head row's lock and re-reads the row; the holder may delete it.
+    head.edit();
+    try {
+        SqlTransaction transaction(dbTamor->connection());
+        for (const QString &sql : detailQueries)
+            DeleteRowByRow(sql, receiptNo);
+        auto attachments = CommandQuery(QStringLiteral("DELETE FROM TamorAttachments WHERE ReceiptNo = :ReceiptNo"));
+        attachments->parameter(QStringLiteral("ReceiptNo")).setValue(receiptNo);
+        attachments->execute();
+        head.deleteRecord();
+        transaction.commit();
+    } catch (...) {
+        // Rolled back by now; the head row's lock goes with the edit. The error that stopped the
+        // delete is the one reported.
+        try {
+            if (head.isEditing())
+                head.cancel();
+        } catch (const std::exception &error) {
+            qWarning("Releasing the row after a failed delete failed: %s", error.what());
+        }
+        throw;
+    }
+}
+
+// Each row is deleted by a dataset of its own table, so each delete asks the row's lock.
+void TdtmTamor::DeleteRowByRow(const QString &sql, const QString &receiptNo)
+{
+    auto rows = CommandQuery(sql);
+    rows->parameter(QStringLiteral("ReceiptNo")).setValue(receiptNo);
+    rows->open();
+    while (!rows->isEmpty()) {
+        rows->first();
+        rows->deleteRecord();
+    }
+    rows->close();
 }
 
 // ---------------------------------------------------------------- agents

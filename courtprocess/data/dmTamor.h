@@ -4,6 +4,7 @@
 #include "platform/dataset/Currency.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,20 @@ class TKvMSQuery;
 class TKvMSStoredProc;
 class TKvMSTable;
 class TKvSQLDatabase;
+
+// A new document as the main window creates it: its number (the allocated number followed by
+// the category code), its process type and category, and what it takes from the clerk who
+// creates it.
+struct TamorNewDocument
+{
+    QString receiptNo;
+    QString category;
+    QString processTypeFKey;
+    QString clerk; // personnel number
+    QString county; // the agency's
+    QString state;
+    QDateTime created;
+};
 
 // The court-process module's data module: its connections (dbTamor "TAMOR", dbCad "CAD",
 // dbEmpMast "EMPMAST"), every dataset over the module's tables that the main window, the
@@ -61,6 +76,22 @@ public:
     // The unit-restricted employee look-ups.
     void InitializeEmpMastLookupQuery(TKvMSQuery &query);
     void RefreshEmpMastLookup(TKvMSQuery &query, const QString &PerNo, bool UseAllUnits);
+
+    // Appends the new document to tblDocView with its defaults (status, service cost, plaintiff,
+    // worksheet option), posts it, then opens tblDocView, tblSTS and tblSubjects on it.
+    void AppendNewDocument(const TamorNewDocument &document);
+    // The default document status (tblRecStatus' row marked default); "" when none is.
+    QString DefaultDocumentStatus();
+
+    // Delete the current document of tblDocMain with its fines, its subjects of every role and
+    // its attachments, or the current writ of tblExecMain with its levies' costs, deposits,
+    // payments and interest rows, its levies, its subjects and its attachments: all or nothing.
+    // The grid dataset first takes the lock of the head row it deletes; then, in one write
+    // transaction, each detail row is deleted under its own lock and the head row last. A
+    // refused lock (EKvDBLockError, naming the holder) or any database error rolls everything
+    // back and leaves the grid dataset in browse mode.
+    void DeleteCurrentDocument();
+    void DeleteCurrentExecution();
 
     // Agents.
     bool DoesAttorneyExist(const QString &sAttorneyID);
@@ -194,6 +225,8 @@ private:
     // A query on dbTamor made for one call.
     std::unique_ptr<TKvMSQuery> CommandQuery(const QString &sql);
     bool TemplatesFlag(const QString &field);
+    void DeleteWithDetails(TKvMSQuery &head, const QStringList &detailQueries);
+    void DeleteRowByRow(const QString &sql, const QString &receiptNo);
 
     QStringList FAvailableCategories;
 };

@@ -15,6 +15,12 @@ TamorGridColumns::TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Colu
     apply();
 }
 
+void TamorGridColumns::setColumns(QList<Column> columns)
+{
+    m_columns = std::move(columns);
+    apply();
+}
+
 int TamorGridColumns::columnOf(const QString &fieldName) const
 {
     for (int column = 0; column < m_model->columnCount(); ++column) {

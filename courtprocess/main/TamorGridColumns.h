@@ -25,6 +25,8 @@ public:
     TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns);
 
     const QList<Column> &columns() const { return m_columns; }
+    // Shows another list (the same columns in another order, say) at once.
+    void setColumns(QList<Column> columns);
     // The grid column showing a field; -1 when the grid does not show it.
     int columnOf(const QString &fieldName) const;
     void apply();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/TamorMainRights.h"
 #include "courtprocess/main/fraSavedSearches.h"
 
@@ -49,4 +50,22 @@ public:
     virtual void openOfficerList(const OfficerListQuery &query) = 0;
     // The reports form reads its copy counts.
     virtual void setupReportCopies() = 0;
+
+    // Add and Delete of records.
+    // The process-type dialog (SelectProcessType): false when the user cancels or may create
+    // no type.
+    virtual bool selectProcessType(QString &processTypeFKey, QString &categoryCode) = 0;
+    // The next number of type "TMR" from the master configuration; "ERRORERRORERROR" when none
+    // could be had.
+    virtual QString nextDocumentNumber() = 0;
+    // Appends and posts the new document with its defaults, then opens the document datasets on it.
+    virtual void createDocument(const TamorNewDocument &document) = 0;
+    // Whether the program has the document form (frmReceiptInfo), and showing it modally on
+    // the document datasets as they are open.
+    virtual bool hasReceiptInfo() const = 0;
+    virtual void showReceiptInfo() = 0;
+    // Delete the current record of the documents or the executions grid dataset with its
+    // details, all or nothing; a lock held elsewhere raises EKvDBLockError naming its holder.
+    virtual void deleteDocument() = 0;
+    virtual void deleteExecution() = 0;
 };

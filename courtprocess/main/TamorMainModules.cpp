@@ -3,6 +3,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/records/fmTypeProcess.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -138,4 +139,40 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 void TamorMainModules::setupReportCopies()
 {
     // The reports form reads its copy counts here once it is part of the program.
+}
+
+bool TamorMainModules::selectProcessType(QString &processTypeFKey, QString &categoryCode)
+{
+    return SelectProcessType(processTypeFKey, categoryCode);
+}
+
+QString TamorMainModules::nextDocumentNumber()
+{
+    return dtmMastCfg->GetNextNumber(QStringLiteral("TMR"), QString());
+}
+
+void TamorMainModules::createDocument(const TamorNewDocument &document)
+{
+    dtmTamor->AppendNewDocument(document);
+}
+
+// The document form is not part of the program yet: Add on the documents tab stays disabled.
+bool TamorMainModules::hasReceiptInfo() const
+{
+    return false;
+}
+
+void TamorMainModules::showReceiptInfo()
+{
+    throw Exception(QStringLiteral("The document form is not available in this version."));
+}
+
+void TamorMainModules::deleteDocument()
+{
+    dtmTamor->DeleteCurrentDocument();
+}
+
+void TamorMainModules::deleteExecution()
+{
+    dtmTamor->DeleteCurrentExecution();
 }

@@ -27,6 +27,13 @@ public:
     QStringList unitNames() override;
     void openOfficerList(const OfficerListQuery &query) override;
     void setupReportCopies() override;
+    bool selectProcessType(QString &processTypeFKey, QString &categoryCode) override;
+    QString nextDocumentNumber() override;
+    void createDocument(const TamorNewDocument &document) override;
+    bool hasReceiptInfo() const override;
+    void showReceiptInfo() override;
+    void deleteDocument() override;
+    void deleteExecution() override;
 
 private:
     QString m_user;

@@ -4,10 +4,13 @@
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fraSavedSearches.h"
+#include "courtprocess/main/fraTMRSearch.h"
+#include "framework/data/KvDBLib.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
 #include "framework/forms/fmAbout.h"
 #include "framework/search/fraDAVSearch.h"
+#include "platform/crash/ErrorBox.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
@@ -37,6 +40,7 @@ const QColor CompletedRowColor(0, 128, 0);
 // The record forms, the reports and the configuration form are not part of this program yet:
 // their entries stay disabled and say so in the status bar.
 constexpr bool RecordFormsAvailable = false;
+const QString NumberError = QStringLiteral("ERRORERRORERROR");
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
 
@@ -229,9 +233,7 @@ void TfrmTamorMain::setupSavedSearches()
 
 void TfrmTamorMain::disableLaterEntries()
 {
-    const QString records = QStringLiteral("Adding, opening and deleting records is not available in this version.");
-    for (QAction *action : {actNew, actOpen, actDelete, miDelete})
-        disableWithHint(action, records);
+    disableWithHint(actOpen, QStringLiteral("Opening records is not available in this version."));
     disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
@@ -249,6 +251,14 @@ void TfrmTamorMain::connectHandlers()
     const auto on = [this](QAction *action, void (TfrmTamorMain::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
+    on(actNew, &TfrmTamorMain::actNewExecute);
+    on(actDelete, &TfrmTamorMain::actDeleteExecute);
+    // The File menu's entry is the action's.
+    connect(miDelete, &QAction::triggered, actDelete, &QAction::trigger);
+    connect(actDelete, &QAction::changed, miDelete, [this] {
+        miDelete->setEnabled(actDelete->isEnabled());
+        miDelete->setStatusTip(actDelete->statusTip());
+    });
     on(actFind, &TfrmTamorMain::actFindExecute);
     on(miFind, &TfrmTamorMain::actFindExecute);
     on(actExit, &TfrmTamorMain::actExitExecute);
@@ -434,7 +444,8 @@ bool TfrmTamorMain::readRights()
 
 void TfrmTamorMain::applyRights()
 {
-    const bool mayAddDelete = !m_rights.recordsViewOnly() && RecordFormsAvailable;
+    // Each tab's rights decide again when it shows (pcTabsChange).
+    const bool mayAddDelete = !m_rights.recordsViewOnly();
     actNew->setEnabled(mayAddDelete);
     actDelete->setEnabled(mayAddDelete);
 
@@ -550,10 +561,23 @@ void TfrmTamorMain::pcTabsChange()
     };
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
-    const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
-    actNew->setEnabled(rightsAllow && RecordFormsAvailable);
-    actDelete->setEnabled(rightsAllow && RecordFormsAvailable);
+    UpdateAddAndDelete();
     ShowCurrentSort();
+}
+
+// Add needs the tab's record form; until it is part of the program the entry says so.
+void TfrmTamorMain::UpdateAddAndDelete()
+{
+    const bool documents = pcTabs->currentWidget() == tabReceipts;
+    const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
+    const bool formAvailable = documents && m_environment.hasReceiptInfo();
+    const QString hint = formAvailable ? QString()
+                         : documents   ? QStringLiteral("Adding documents is not available in this version.")
+                                       : QStringLiteral("Adding writs of execution is not available in this version.");
+    actNew->setEnabled(rightsAllow && formAvailable);
+    actNew->setStatusTip(hint);
+    actNew->setToolTip(hint);
+    actDelete->setEnabled(rightsAllow);
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
@@ -716,6 +740,99 @@ void TfrmTamorMain::OpenRow(const DbGrid *grid)
     if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
         MessageBoxes::information(this, QStringLiteral("Information"),
                                   QStringLiteral("Opening records is not available yet."));
+}
+
+void TfrmTamorMain::actNewExecute()
+{
+    // New writs come with the execution form.
+    if (pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo())
+        NewDocument();
+}
+
+void TfrmTamorMain::NewDocument()
+{
+    QString processTypeFKey;
+    QString category;
+    if (!m_environment.selectProcessType(processTypeFKey, category))
+        return;
+    const QString number = m_environment.nextDocumentNumber();
+    if (number == NumberError) {
+        showErrorBox(
+            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+        return;
+    }
+    const TamorNewDocument document{.receiptNo = number + category,
+                                    .category = category,
+                                    .processTypeFKey = processTypeFKey,
+                                    .clerk = xsUserPerNo,
+                                    .county = xsOrgCounty,
+                                    .state = xsOrgState,
+                                    .created = QDateTime::currentDateTime()};
+    m_environment.createDocument(document);
+    m_environment.showReceiptInfo();
+
+    // Back on the new paper; a search that does not find it gives way to one that does.
+    Dataset *documents = m_environment.documents();
+    RequeryKeepingKey(*documents);
+    if (documents->isActive() && documents->locate(QStringLiteral("ReceiptNo"), document.receiptNo))
+        return;
+    if (auto *search = qobject_cast<TfraTMRSearch *>(m_docsSearch.data()))
+        search->SearchForTMRNumber(document.receiptNo);
+}
+
+void TfrmTamorMain::actDeleteExecute()
+{
+    if (pcTabs->currentWidget() == tabExecutions)
+        DeleteExecution();
+    else
+        DeleteDocument();
+}
+
+void TfrmTamorMain::DeleteDocument()
+{
+    Dataset *documents = m_environment.documents();
+    if (!documents->isActive() || documents->isEmpty())
+        return;
+    if (!HasFullAccess(documents->fieldByName(QStringLiteral("CATEGORY")).asString())) {
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("You do not have sufficient rights to delete this document."));
+        return;
+    }
+    if (!MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete this Receipt?")))
+        return;
+    DeleteAndRefresh(*documents, [this] { m_environment.deleteDocument(); });
+}
+
+void TfrmTamorMain::DeleteExecution()
+{
+    Dataset *executions = m_environment.executions();
+    if (!executions->isActive() || executions->isEmpty())
+        return;
+    if (!HasFullAccess(QStringLiteral("EXEC"))) {
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("You do not have sufficient rights to delete this execution."));
+        return;
+    }
+    if (!MessageBoxes::question(this, QStringLiteral("Confirm"),
+                                QStringLiteral("Delete this Writ of Execution and associated Levies?")))
+        return;
+    DeleteAndRefresh(*executions, [this] { m_environment.deleteExecution(); });
+}
+
+void TfrmTamorMain::DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord)
+{
+    try {
+        deleteRecord();
+    } catch (...) {
+        // Nothing was deleted: the grid shows the record again, and the error is the delete's.
+        try {
+            grid.refresh();
+        } catch (const std::exception &error) {
+            qWarning("Reading the list again after a failed delete failed: %s", error.what());
+        }
+        throw;
+    }
+    grid.refresh();
 }
 
 void TfrmTamorMain::actExitExecute()

@@ -131,6 +131,16 @@ private:
     void applyStatusFilters(bool on);
     void UpdateCaption();
 
+    // Add and Delete work on the tab in view.
+    void actNewExecute();
+    void actDeleteExecute();
+    void NewDocument();
+    void DeleteDocument();
+    void DeleteExecution();
+    // Runs a delete, then reads the grid again; after a failure too, so the record still shows.
+    void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
+    void UpdateAddAndDelete();
+
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();

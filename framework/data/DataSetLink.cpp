@@ -15,6 +15,13 @@ const char *const kLinkProperty = "kvLinkedDatabase";
 
 void LinkDataSet(Dataset &dataSet, TKvSQLDatabase &database)
 {
+    if (TKvSQLDatabase *previous = LinkedDatabase(dataSet)) {
+        if (previous == &database)
+            return;
+        QObject::disconnect(previous, nullptr, &dataSet, nullptr);
+        dataSet.close();
+        dataSet.setConnection(nullptr);
+    }
     dataSet.setProperty(kLinkProperty, QVariant::fromValue<QObject *>(&database));
     QPointer<Dataset> guard(&dataSet);
     QObject::connect(&database, &TKvSQLDatabase::AfterConnect, &dataSet, [guard, &database] {
@@ -87,7 +94,8 @@ TKvMSQuery *DataSetBuilder::query(const char *name, const QStringList &lines, TK
     auto *query = new TKvMSQuery(&m_owner);
     query->setObjectName(QString::fromLatin1(name));
     query->sql().setLines(lines);
-    LinkDataSet(*query, *database);
+    if (database)
+        LinkDataSet(*query, *database);
     return query;
 }
 

@@ -18,7 +18,8 @@ class TKvSQLDatabase;
 
 // Keeps a dataset of a data module on its program connection without connecting while the
 // module is built: the dataset takes the connection whenever the program connection connects,
-// and is closed and lets go of it before the connection goes.
+// and is closed and lets go of it before the connection goes. Linked to another connection, it is
+// closed and lets go of the one before.
 void LinkDataSet(Dataset &dataSet, TKvSQLDatabase &database);
 // The program connection the dataset is linked to (null when none).
 TKvSQLDatabase *LinkedDatabase(const Dataset &dataSet);
@@ -42,6 +43,8 @@ public:
 
     TKvSQLDatabase *connection(const char *name, const char *programName) const;
     TKvMSTable *table(const char *name, const char *tableName, TKvSQLDatabase *database) const;
+    // Without a database the query is linked later (LinkDataSet), by a module that is handed its
+    // connection.
     TKvMSQuery *query(const char *name, const QStringList &lines, TKvSQLDatabase *database) const;
     // A stored procedure with its result parameter.
     TKvMSStoredProc *storedProc(const char *name, const char *procedureName, TKvSQLDatabase *database) const;

@@ -6,21 +6,35 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/TableDataset.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <memory>
 
 namespace {
 
-// The hourglass for the lifetime of the object, the previous cursor back afterwards.
+// The hourglass for the lifetime of the object, the previous cursor back afterwards. A program
+// without a graphical application object (the demo-suite generator) has no cursor.
 class HourglassCursor
 {
 public:
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
+    HourglassCursor()
+        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~HourglassCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
     HourglassCursor(const HourglassCursor &) = delete;
     HourglassCursor &operator=(const HourglassCursor &) = delete;
+
+private:
+    bool m_shown;
 };
 
 QStringList parameterNameList(const QString &paramNames)

@@ -124,7 +124,7 @@ std::shared_ptr<RecordLocks> RecordLocks::of(SqlConnection &connection)
     if (auto existing = std::dynamic_pointer_cast<RecordLocks>(connection.extension(kExtensionKey)))
         return existing;
     std::unique_ptr<RecordLockProvider> provider;
-    if (connection.isPostgres())
+    if (connection.dialect().hasSessionLocks())
         provider = std::make_unique<PostgresRecordLocks>(connection);
     else
         provider = std::make_unique<SqliteRecordLocks>(connection.settings().dataFolder);

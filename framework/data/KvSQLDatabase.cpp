@@ -5,8 +5,6 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 TKvSQLDatabase::DataSetFactory &dataSetFactory()
@@ -86,12 +84,8 @@ void TKvSQLDatabase::DoConnect()
     if (m_connectString.isEmpty() && FKvConfigInfo && !FProgramName.isEmpty())
         throw EDatabaseError(QStringLiteral("No connection string for program '%1' (ConnectLib).").arg(FProgramName));
     auto connection = SqlConnection::open(m_connectString);
-    if (m_options.DefaultLockTimeout > 0) {
-        if (connection->isPostgres())
-            connection->execute(QStringLiteral("SET lock_timeout = %1").arg(m_options.DefaultLockTimeout));
-        else
-            sqlite3_busy_timeout(connection->sqliteHandle(), m_options.DefaultLockTimeout);
-    }
+    if (m_options.DefaultLockTimeout > 0)
+        connection->setLockTimeout(m_options.DefaultLockTimeout);
     m_connection = std::move(connection);
 }
 

@@ -5,84 +5,115 @@
 #include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
 
+#include <QFileDevice>
+#include <QIODevice>
+
 namespace BlobTransfer {
 
 namespace {
 
-QString where(const SqlConnection &connection, const Location &location)
+QString deviceName(const QIODevice &device)
 {
-    return QStringLiteral(" FROM %1 WHERE %2 = ?").arg(location.table, connection.dialect().quoteIdentifier(location.keyColumn));
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    return file ? QStringLiteral("'%1'").arg(file->fileName()) : QStringLiteral("the device");
 }
 
-int percent(qint64 done, qint64 total)
+QString keyCondition(const SqlConnection &connection, const Location &location)
 {
-    return total <= 0 ? 100 : int(done * 100 / total);
+    return QStringLiteral(" WHERE %1 = ?").arg(connection.dialect().quoteIdentifier(location.keyColumn));
+}
+
+// Up to chunkSize bytes; fewer only at the source's end.
+QByteArray readChunk(QIODevice &source, int chunkSize)
+{
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < chunkSize) {
+        const qint64 count = source.read(chunk.data() + filled, chunkSize - filled);
+        if (count < 0)
+            throw Exception(QStringLiteral("Cannot read %1: %2").arg(deviceName(source), source.errorString()));
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    chunk.truncate(filled);
+    return chunk;
 }
 
 } // namespace
 
-QByteArray read(SqlConnection &connection, const Location &location, const Progress &progress, int chunkSize)
+qint64 size(SqlConnection &connection, const Location &location)
 {
-    const QString column = connection.dialect().quoteIdentifier(location.blobColumn);
-    QSqlQuery sizeQuery = Dataset::run(connection, {QStringLiteral("SELECT length(%1)").arg(column) + where(connection, location), {location.key}});
-    if (!sizeQuery.next())
-        throw EDatabaseError(QStringLiteral("No row in '%1' with %2 '%3'.").arg(location.table, location.keyColumn, location.key.toString()));
-    if (sizeQuery.value(0).isNull())
-        return QByteArray();
-    const qint64 total = sizeQuery.value(0).toLongLong();
-    QByteArray data;
-    data.reserve(total);
-    for (qint64 offset = 0; offset < total; offset += chunkSize) {
-        if (progress)
-            progress(percent(offset, total));
-        QSqlQuery chunk = Dataset::run(connection, {QStringLiteral("SELECT substr(%1, ?, ?)").arg(column) + where(connection, location),
-                                                    {offset + 1, chunkSize, location.key}});
-        if (!chunk.next())
-            throw EDatabaseError(QStringLiteral("The row in '%1' vanished while it was read.").arg(location.table));
-        data += chunk.value(0).toByteArray();
-    }
-    if (progress)
-        progress(100);
-    return data;
+    const SqlDialect &dialect = connection.dialect();
+    QSqlQuery query =
+        Dataset::run(connection, {QStringLiteral("SELECT COALESCE(SUM(LENGTH(%1)), 0) FROM %2")
+                                          .arg(dialect.quoteIdentifier(location.dataColumn), location.table)
+                                      + keyCondition(connection, location),
+                                  {location.key}});
+    return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-namespace {
-
-void writeChunks(SqlConnection &connection, const Location &location, const QByteArray &data, const Progress &progress,
-                 int chunkSize)
+void read(SqlConnection &connection, const Location &location, qint64 size, QIODevice &target, const Progress &progress)
 {
-    const QString column = connection.dialect().quoteIdentifier(location.blobColumn);
-    const QString key = QStringLiteral(" WHERE %1 = ?").arg(connection.dialect().quoteIdentifier(location.keyColumn));
-    const qint64 total = data.size();
-    qint64 offset = 0;
-    do {
+    const SqlDialect &dialect = connection.dialect();
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2").arg(dialect.quoteIdentifier(location.dataColumn), location.table)
+        + keyCondition(connection, location)
+        + QStringLiteral(" AND %1 = ?").arg(dialect.quoteIdentifier(location.numberColumn));
+    const qint64 chunks = (size + location.chunkSize - 1) / location.chunkSize;
+    for (qint64 number = 1; number <= chunks; ++number) {
+        const qint64 done = (number - 1) * location.chunkSize;
         if (progress)
-            progress(percent(offset, total));
-        const QByteArray chunk = data.mid(offset, chunkSize);
-        const QString assignment = offset == 0
-            ? QStringLiteral("%1 = ?").arg(column)
-            : QStringLiteral("%1 = CAST(%1 || ? AS %2)").arg(column, connection.dialect().blobType());
-        QSqlQuery query = Dataset::run(connection, {QStringLiteral("UPDATE %1 SET ").arg(location.table) + assignment + key,
-                                                    {chunk.isNull() ? QByteArray("") : chunk, location.key}});
-        if (query.numRowsAffected() == 0)
-            throw EDatabaseError(QStringLiteral("No row in '%1' with %2 '%3'.").arg(location.table, location.keyColumn, location.key.toString()));
-        offset += chunk.size();
-    } while (offset < total);
-    if (progress)
-        progress(100);
+            progress(done, size);
+        QSqlQuery query = Dataset::run(connection, {select, {location.key, number}});
+        if (!query.next())
+            throw EDatabaseError(
+                QStringLiteral("The stored value is incomplete: chunk %1 of %2 is missing.").arg(number).arg(chunks));
+        const QByteArray chunk = query.value(0).toByteArray();
+        const qint64 expected = qMin<qint64>(location.chunkSize, size - done);
+        if (chunk.size() != expected)
+            throw EDatabaseError(QStringLiteral("The stored value is damaged: chunk %1 of %2 holds %3 bytes, not %4.")
+                                     .arg(number)
+                                     .arg(chunks)
+                                     .arg(chunk.size())
+                                     .arg(expected));
+        if (target.write(chunk) != chunk.size())
+            throw Exception(QStringLiteral("Cannot write %1: %2").arg(deviceName(target), target.errorString()));
+    }
 }
 
-} // namespace
-
-void write(SqlConnection &connection, const Location &location, const QByteArray &data, const Progress &progress, int chunkSize)
+void write(SqlConnection &connection, const Location &location, QIODevice &source, qint64 expectedSize,
+           const Progress &progress)
 {
-    // All chunks or none: a failure half-way must not leave a cut-off value in place of the old one.
-    if (!connection.inTransaction()) {
-        // SQLite attaches no database inside a transaction: the table's database first.
-        static_cast<void>(connection.prepareForStatement(QStringLiteral("SELECT 1 FROM %1").arg(location.table)));
-    }
+    const SqlDialect &dialect = connection.dialect();
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+            .arg(location.table, dialect.quoteIdentifier(location.keyColumn),
+                 dialect.quoteIdentifier(location.numberColumn), dialect.quoteIdentifier(location.dataColumn));
     SqlTransaction transaction(connection);
-    writeChunks(connection, location, data, progress, chunkSize);
+    static_cast<void>(Dataset::run(
+        connection,
+        {QStringLiteral("DELETE FROM %1").arg(location.table) + keyCondition(connection, location), {location.key}}));
+    const auto changed = [&source, expectedSize] {
+        return Exception(QStringLiteral("%1 changed while it was read: it no longer holds %2 bytes.")
+                             .arg(deviceName(source))
+                             .arg(expectedSize));
+    };
+    qint64 done = 0;
+    for (qint64 number = 1;; ++number) {
+        const QByteArray chunk = readChunk(source, location.chunkSize);
+        if (chunk.isEmpty())
+            break;
+        if (done + chunk.size() > expectedSize)
+            throw changed();
+        if (progress)
+            progress(done, expectedSize);
+        // Out of line: the bytes travel apart from the statement's text, binary on PostgreSQL.
+        static_cast<void>(Dataset::run(connection, {insert, {location.key, number, chunk}}, true, true));
+        done += chunk.size();
+    }
+    if (done != expectedSize)
+        throw changed();
     transaction.commit();
 }
 

@@ -1,10 +1,10 @@
 #include "platform/dataset/DataType.h"
 
 #include "platform/dataset/Currency.h"
+#include "platform/sql/SqlDateTime.h"
 #include "platform/system/Exceptions.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace DataValues {
 
@@ -122,7 +122,7 @@ QVariant coerce(const QVariant &value, DataType type)
         if (value.typeId() == QMetaType::QByteArray)
             return QString::fromUtf8(value.toByteArray());
         if (value.typeId() == QMetaType::QDateTime)
-            return canonicalDateTime(value.toDateTime());
+            return SqlDateTime::toText(value.toDateTime());
         if (value.typeId() == QMetaType::fromType<Currency>().id())
             return value.value<Currency>().toString();
         return value.toString();
@@ -213,38 +213,6 @@ DataType typeOf(QMetaType metaType)
     }
 }
 
-QString canonicalDateTime(const QDateTime &value)
-{
-    if (!value.isValid())
-        return QString();
-    const QDate date = value.date();
-    const QTime time = value.time();
-    if (date.year() < 0 || date.year() > 9999) {
-        char buffer[32];
-        const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
-                                          date.day(), time.hour(), time.minute(), time.second());
-        return QString::fromLatin1(buffer, length);
-    }
-    // Written digit by digit: grids and writes format every date-time they handle.
-    QChar text[19];
-    const auto put = [&text](int at, int number, int width) {
-        for (int i = at + width - 1; i >= at; --i, number /= 10)
-            text[i] = QChar(char16_t(u'0' + number % 10));
-    };
-    put(0, date.year(), 4);
-    text[4] = u'-';
-    put(5, date.month(), 2);
-    text[7] = u'-';
-    put(8, date.day(), 2);
-    text[10] = u' ';
-    put(11, time.hour(), 2);
-    text[13] = u':';
-    put(14, time.minute(), 2);
-    text[16] = u':';
-    put(17, time.second(), 2);
-    return QString(text, 19);
-}
-
 namespace {
 
 // Digits at [from, from + count), or -1.
@@ -261,7 +229,7 @@ int digitsAt(const QString &s, int from, int count)
 }
 
 // The canonical forms without the cost of a format parser: "yyyy-MM-dd" and
-// "yyyy-MM-dd HH:mm:ss" (or with "T").
+// SqlDateTime::TextFormat (or with "T").
 QDateTime parseCanonical(const QString &s)
 {
     if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
@@ -285,8 +253,10 @@ QDateTime parseDateTime(const QString &text)
     if (const QDateTime canonical = parseCanonical(s); canonical.isValid())
         return canonical;
     static const QStringList formats = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.z"),
-        QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+        SqlDateTime::TextFormat,
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.z"),
+        QStringLiteral("yyyy-MM-dd HH:mm"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
         QStringLiteral("yyyy-MM-ddTHH:mm:ss.z"),
     };
     for (const QString &format : formats) {

@@ -21,8 +21,6 @@ QVariant toSql(const QVariant &value, DataType type);
 // The type a driver's value suggests, for fields created from a result.
 DataType typeOf(QMetaType metaType);
 
-// "yyyy-MM-dd HH:mm:ss", the one form date-times are stored in and bound as.
-QString canonicalDateTime(const QDateTime &value);
 // Reads the canonical form, a date alone, or ISO 8601 with "T"; invalid when none fits.
 QDateTime parseDateTime(const QString &text);
 QString trimRight(const QString &text);

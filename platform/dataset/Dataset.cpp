@@ -460,8 +460,9 @@ void Dataset::open()
 
 QSqlQuery Dataset::runSelect()
 {
-    // PostgreSQL results are read whole so the catalog can be asked about their columns.
-    return run(*m_connection, m_sql.render(m_connection->dialect()), !m_connection->isPostgres(), m_secretParameters);
+    // Results described from the catalog are read whole, so the catalog can be asked meanwhile.
+    const SqlDialect &dialect = m_connection->dialect();
+    return run(*m_connection, m_sql.render(dialect), !dialect.describesResultsFromCatalog(), m_secretParameters);
 }
 
 void Dataset::internalOpen()
@@ -486,7 +487,7 @@ void Dataset::internalOpen()
 
 void Dataset::loadResult(QSqlQuery &query)
 {
-    const QList<ColumnInfo> columns = m_connection->isPostgres()
+    const QList<ColumnInfo> columns = m_connection->dialect().describesResultsFromCatalog()
         ? describePostgres(query, *m_connection)
         : describeSqlite(query);
     const bool creating = !isActive();

@@ -1,6 +1,7 @@
 #include "platform/dataset/DatasetModel.h"
 
 #include "platform/crash/ErrorHandling.h"
+#include "platform/sql/SqlDateTime.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -104,7 +105,7 @@ QString DatasetModel::defaultText(const Field &field, const QVariant &value)
     case DataType::Currency:
         return value.value<Currency>().toString(2);
     case DataType::DateTime:
-        return DataValues::canonicalDateTime(value.toDateTime());
+        return SqlDateTime::toText(value.toDateTime());
     case DataType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

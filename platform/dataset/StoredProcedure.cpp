@@ -130,7 +130,7 @@ QSqlQuery StoredProcedure::call(bool wantRows)
 {
     if (m_procedureName.isEmpty())
         throw EDatabaseError(QStringLiteral("Stored procedure '%1' has no procedure name.").arg(objectName()));
-    return connection()->isPostgres() ? callFunction() : callRoutine(wantRows);
+    return connection()->dialect().hasStoredProcedures() ? callFunction() : callRoutine(wantRows);
 }
 
 QSqlQuery StoredProcedure::callFunction()
@@ -168,7 +168,7 @@ QSqlQuery StoredProcedure::callRoutine(bool wantRows)
 
 void StoredProcedure::readOutputs(QSqlQuery &query)
 {
-    if (!connection()->isPostgres() || !query.isActive() || !query.next())
+    if (!connection()->dialect().hasStoredProcedures() || !query.isActive() || !query.next())
         return;
     const QSqlRecord record = query.record();
     bool anyNamed = false;

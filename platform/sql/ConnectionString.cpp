@@ -136,6 +136,11 @@ QString ConnectionString::withValue(const QString &text, const QString &name, co
     return result.join(QLatin1Char(';'));
 }
 
+bool ConnectionString::checksLogins(const QString &text)
+{
+    return value(text, QStringLiteral("Provider")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0;
+}
+
 ConnectionSettings ConnectionString::interpret(const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -160,4 +165,11 @@ ConnectionSettings ConnectionString::interpret(const QString &text)
     else
         interpretPostgres(text, settings);
     return settings;
+}
+
+QString ConnectionSettings::location() const
+{
+    if (engine == Engine::SQLite)
+        return QStringLiteral("SQLite, data in %1").arg(dataFolder);
+    return QStringLiteral("PostgreSQL database %1 on %2").arg(database, server);
 }

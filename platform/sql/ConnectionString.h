@@ -28,6 +28,10 @@ struct ConnectionSettings
     QString applicationName;
     // libpq connection options ("keepalives_idle=30"...), passed through as given.
     QStringList libpqOptions;
+
+    // Where the connection leads, for messages: "SQLite, data in <folder>" or "PostgreSQL
+    // database <database> on <server>".
+    QString location() const;
 };
 
 // The suite's name=value connection strings ("Provider=SQLite;Data Source=/srv/suite/data;
@@ -45,6 +49,11 @@ public:
     // The text with every item of that name replaced by one "name=value" where the first was
     // (appended when there was none); an empty value removes the items. Other items stay as written.
     static QString withValue(const QString &text, const QString &name, const QString &value);
+
+    // Whether the string leads to a server that checks logins and their rights (PostgreSQL), where
+    // the program's own login may not change the schema, rather than to database files that whoever
+    // opens them may change. Read from the Provider alone; the rest is not interpreted.
+    static bool checksLogins(const QString &text);
 
     // Interprets a connection string; throws EDatabaseError for an empty string, a provider
     // other than SQLite or PostgreSQL, or values that cannot work.

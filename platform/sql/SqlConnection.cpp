@@ -456,6 +456,24 @@ void SqlConnection::executeScript(const QString &script)
     }
 }
 
+void SqlConnection::setLockTimeout(int milliseconds)
+{
+    if (isPostgres()) {
+        execute(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+        return;
+    }
+    if (sqlite3_busy_timeout(sqliteHandle(), milliseconds) != SQLITE_OK)
+        fail(QStringLiteral("Setting the busy timeout"), QString::fromUtf8(sqlite3_errmsg(sqliteHandle())));
+}
+
+void SqlConnection::prepareForBulkWrites(int cacheKiB)
+{
+    if (isPostgres())
+        return;
+    execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
+    execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
 void SqlConnection::beginTransaction(bool forWriting)
 {
     if (m_inTransaction)

@@ -68,6 +68,14 @@ public:
     // Runs one statement without parameters. Throws EDatabaseError with the server's text.
     void execute(const QString &sql);
 
+    // How long a statement waits for a lock another connection holds, in milliseconds: the
+    // server's lock_timeout, or SQLite's busy timeout. Throws EDatabaseError.
+    void setLockTimeout(int milliseconds);
+    // Settings for writing many rows at once: on SQLite a page cache of cacheKiB (indexes being
+    // filled stay in memory) and temporary tables in memory; a server sizes its own. Throws
+    // EDatabaseError.
+    void prepareForBulkWrites(int cacheKiB);
+
     // A transaction of the connection's own; use SqlTransaction, which also nests. forWriting
     // starts it with BEGIN IMMEDIATE on SQLite, taking the write lock at once.
     void beginTransaction(bool forWriting = false);

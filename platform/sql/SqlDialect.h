@@ -21,8 +21,8 @@ public:
     virtual QString currentDateTime() const = 0;
     // A literal for a date-time value in the canonical form.
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
-    // The value to bind for a date-time parameter: the canonical text "yyyy-MM-dd HH:mm:ss" on
-    // SQLite, a timestamp on PostgreSQL. A null date-time binds NULL.
+    // The value to bind for a date-time parameter: the text form SqlDateTime::TextFormat on
+    // SQLite, a timestamp on PostgreSQL; whole seconds on both. A null date-time binds NULL.
     virtual QVariant dateTimeParameter(const QDateTime &value) const = 0;
     // Whole days from one date-time expression to another.
     virtual QString daysBetween(const QString &fromExpr, const QString &toExpr) const = 0;
@@ -48,10 +48,24 @@ public:
     virtual QString concat(const QStringList &exprs) const = 0;
     // The column type of binary data.
     virtual QString blobType() const = 0;
+    // The statement that makes a transaction just begun read one state of the database
+    // throughout, whatever other connections commit meanwhile ("" when its reads do so anyway).
+    virtual QString readSnapshot() const = 0;
     // An insert that updates the row when the key already exists.
     virtual QString upsert(const QString &table, const QStringList &keyColumns,
                            const QStringList &valueColumns) const = 0;
     // A value that must be concatenated into SQL text, as a quoted literal: quotes doubled,
     // control characters stripped, unpaired surrogates replaced (U+FFFD), backslashes safe.
     virtual QString quoteString(const QString &value) const = 0;
+
+    // Whether the engine keeps stored procedures: the suite's are functions on the server, called
+    // as "SELECT * FROM name(...)" with their outputs in the result's row. Without them the
+    // program runs its own registered routines (StoredRoutines).
+    virtual bool hasStoredProcedures() const = 0;
+    // Whether the server holds advisory locks for a session until it lets go or ends, so record
+    // locks are taken there; without them record locks are files beside the database.
+    virtual bool hasSessionLocks() const = 0;
+    // Whether a result's column kinds and origins are read from the server's catalog, asked while
+    // the result is held (so such a result is read whole), rather than from the statement itself.
+    virtual bool describesResultsFromCatalog() const = 0;
 };

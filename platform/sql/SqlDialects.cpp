@@ -1,10 +1,9 @@
 #include "platform/sql/SqlDialects.h"
 
+#include "platform/sql/SqlDateTime.h"
 #include "platform/system/ValidText.h"
 
 namespace {
-
-const QString kCanonicalDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QStringList placeholders(const QStringList &columns)
 {
@@ -94,14 +93,14 @@ QString SqliteDialect::currentDateTime() const
 
 QString SqliteDialect::dateTimeLiteral(const QDateTime &value) const
 {
-    return QLatin1Char('\'') + value.toString(kCanonicalDateTime) + QLatin1Char('\'');
+    return QLatin1Char('\'') + SqlDateTime::toText(value) + QLatin1Char('\'');
 }
 
 QVariant SqliteDialect::dateTimeParameter(const QDateTime &value) const
 {
     if (!value.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    return value.toString(kCanonicalDateTime);
+    return SqlDateTime::toText(value);
 }
 
 QString SqliteDialect::daysBetween(const QString &fromExpr, const QString &toExpr) const
@@ -164,9 +163,31 @@ QString SqliteDialect::blobType() const
     return QStringLiteral("BLOB");
 }
 
+QString SqliteDialect::readSnapshot() const
+{
+    // In WAL mode a deferred transaction reads the snapshot taken at its first read.
+    return QString();
+}
+
 QString SqliteDialect::quoteString(const QString &value) const
 {
     return QLatin1Char('\'') + escapedText(value) + QLatin1Char('\'');
+}
+
+bool SqliteDialect::hasStoredProcedures() const
+{
+    return false;
+}
+
+bool SqliteDialect::hasSessionLocks() const
+{
+    return false;
+}
+
+bool SqliteDialect::describesResultsFromCatalog() const
+{
+    // Each prepared statement names its columns' declared types and origins.
+    return false;
 }
 
 // ---- PostgreSQL
@@ -183,7 +204,7 @@ QString PostgresDialect::currentDateTime() const
 
 QString PostgresDialect::dateTimeLiteral(const QDateTime &value) const
 {
-    return QStringLiteral("TIMESTAMP '") + value.toString(kCanonicalDateTime) + QLatin1Char('\'');
+    return QStringLiteral("TIMESTAMP '") + SqlDateTime::toText(value) + QLatin1Char('\'');
 }
 
 QVariant PostgresDialect::dateTimeParameter(const QDateTime &value) const
@@ -239,8 +260,29 @@ QString PostgresDialect::blobType() const
     return QStringLiteral("BYTEA");
 }
 
+QString PostgresDialect::readSnapshot() const
+{
+    return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+}
+
 QString PostgresDialect::quoteString(const QString &value) const
 {
     // An escape string reads the same whatever standard_conforming_strings says.
     return QStringLiteral("E'") + escapedText(value).replace(QLatin1Char('\\'), QLatin1String("\\\\")) + QLatin1Char('\'');
+}
+
+bool PostgresDialect::hasStoredProcedures() const
+{
+    return true;
+}
+
+bool PostgresDialect::hasSessionLocks() const
+{
+    return true;
+}
+
+bool PostgresDialect::describesResultsFromCatalog() const
+{
+    // A result names its columns' table oids and numbers; the catalog tells the rest.
+    return true;
 }

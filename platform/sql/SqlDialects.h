@@ -34,7 +34,11 @@ public:
     bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
+    QString readSnapshot() const override;
     QString quoteString(const QString &value) const override;
+    bool hasStoredProcedures() const override;
+    bool hasSessionLocks() const override;
+    bool describesResultsFromCatalog() const override;
 };
 
 class PostgresDialect : public CommonSqlDialect
@@ -54,5 +58,9 @@ public:
     bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
+    QString readSnapshot() const override;
     QString quoteString(const QString &value) const override;
+    bool hasStoredProcedures() const override;
+    bool hasSessionLocks() const override;
+    bool describesResultsFromCatalog() const override;
 };

@@ -21,6 +21,15 @@ SqlTransaction::SqlTransaction(SqlConnection &connection, Mode mode)
 {
     if (!connection.inTransaction()) {
         connection.beginTransaction(mode == Mode::Write);
+        const QString snapshot = connection.dialect().readSnapshot();
+        if (mode == Mode::Read && !snapshot.isEmpty()) {
+            try {
+                connection.execute(snapshot);
+            } catch (const Exception &) {
+                connection.rollback();
+                throw;
+            }
+        }
         return;
     }
     const QString name = newSavepointName();

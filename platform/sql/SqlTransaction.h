@@ -11,6 +11,9 @@ class SqlConnection;
 // Mode::Write starts BEGIN IMMEDIATE on SQLite: the write lock is taken at once, waiting for the
 // busy timeout, and a failure leaves nothing done. A deferred transaction that reads first fails
 // at its first write with "database is locked" when another connection committed meanwhile.
+// Mode::Read is for reading only: its statements read one state of the database (a value read
+// in several statements is never half old and half new). Inside a transaction already open
+// they read what that one reads.
 //
 //     SqlTransaction transaction(connection);
 //     ... statements ...

@@ -150,6 +150,10 @@ void DbGrid::setDatasetModel(DatasetModel *model)
                     QTimer::singleShot(0, this, [this, model] { showDatasetRow(model); });
             });
     connect(model, &DatasetModel::currentRowChanged, this, [this, model] { showDatasetRow(model); });
+    // After an open or a requery the dataset stands on a row the view does not know yet.
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model] { showDatasetRow(model); });
+    if (Dataset *dataset = model->dataset())
+        connect(dataset, &Dataset::stateChanged, this, [this, model] { showDatasetRow(model); });
 }
 
 void DbGrid::showDatasetRow(DatasetModel *model)
@@ -198,4 +202,22 @@ void DbGrid::editMemo(const QModelIndex &index)
     const bool readOnly = !(index.flags() & Qt::ItemIsEditable) || editTriggers() == NoEditTriggers;
     if (MemoDialog::edit(this, caption, text, readOnly))
         guarded([&] { model()->setData(index, text, Qt::EditRole); });
+}
+
+void DbGrid::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void DbGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_emptyText.isEmpty() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const int margin = fontMetrics().height() / 2;
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin), Qt::AlignHCenter | Qt::AlignTop,
+                     m_emptyText);
 }

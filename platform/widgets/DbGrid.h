@@ -15,10 +15,12 @@ class GridDelegate;
 
 // A grid over a dataset's item model: title buttons with sort arrows, in-cell check boxes for
 // 0/1 columns, memo cells (first line shown, the memo dialog on double click), widths in
-// characters and a colour and font per row.
+// characters and a colour and font per row. An empty text is drawn over the view while the
+// model has no rows.
 class DbGrid : public QTableView
 {
     Q_OBJECT
+    Q_PROPERTY(QString emptyText READ emptyText WRITE setEmptyText)
 
 public:
     enum class ColumnKind { Text, CheckBox, Memo };
@@ -51,8 +53,14 @@ public:
     // Opens the memo dialog on a memo cell; writes back when accepted and the cell is editable.
     void editMemo(const QModelIndex &index);
 
+    const QString &emptyText() const { return m_emptyText; }
+    void setEmptyText(const QString &text);
+
 signals:
     void titleClicked(int column);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Makes the dataset's current row the grid's.
@@ -63,4 +71,5 @@ private:
     QHash<int, ColumnKind> m_kinds;
     QPointer<DatasetModel> m_datasetModel;
     RowStyler m_styler;
+    QString m_emptyText;
 };

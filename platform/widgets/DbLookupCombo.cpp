@@ -48,6 +48,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setView(m_view);
     setListOnly(true);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::userChose);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DbLookupCombo::typedInCapitals);
     // Text typed into a combo that allows typing is taken before a post.
     m_link.setPendingWriter([this] {
         commitTypedText();
@@ -242,7 +243,23 @@ void DbLookupCombo::commitTypedText()
         return;
     }
     const int row = findText(typed, Qt::MatchFixedString);
-    chooseKey(row >= 0 ? keyAt(row) : QVariant(typed));
+    if (row >= 0) {
+        chooseKey(keyAt(row));
+        return;
+    }
+    const FieldBinding *field = m_link.binding();
+    chooseKey(field && field->size() > 0 ? typed.left(field->size()) : typed);
+}
+
+void DbLookupCombo::typedInCapitals(const QString &text)
+{
+    // Typed keys arrive in capitals already (keyPressEvent); this catches pasted text.
+    if (!m_upperCase || text == text.toUpper())
+        return;
+    QLineEdit *edit = lineEdit();
+    const int position = edit->cursorPosition();
+    edit->setText(text.toUpper());
+    edit->setCursorPosition(position);
 }
 
 void DbLookupCombo::keyPressEvent(QKeyEvent *event)
@@ -275,6 +292,13 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
     }
     if (!m_listOnly && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         commitTypedText();
+    if (m_upperCase && !m_listOnly && event->text() != event->text().toUpper()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(), event->isAutoRepeat(),
+                        ushort(event->count()));
+        QComboBox::keyPressEvent(&upper);
+        return;
+    }
     QComboBox::keyPressEvent(event);
     if (moves && currentIndex() >= 0)
         userChose(currentIndex());

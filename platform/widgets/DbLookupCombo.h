@@ -15,13 +15,15 @@ class QTableView;
 // column. List-only combos take only listed values; otherwise typed text that matches no row is
 // kept as the key. The clear key (Delete or Backspace) empties a list-only combo when allowed.
 // A key that is not in the list is kept and shown as it is. Over a dataset, the user's choice
-// also moves the dataset's cursor to the chosen row.
+// also moves the dataset's cursor to the chosen row. Free text is cut to the bound field's size;
+// an upper-case combo turns typed and pasted text into capitals.
 class DbLookupCombo : public QComboBox
 {
     Q_OBJECT
     Q_PROPERTY(bool listOnly READ listOnly WRITE setListOnly)
     Q_PROPERTY(bool allowClearKey READ allowClearKey WRITE setAllowClearKey)
     Q_PROPERTY(bool dropDownOnTyping READ dropDownOnTyping WRITE setDropDownOnTyping)
+    Q_PROPERTY(bool upperCase READ upperCase WRITE setUpperCase)
 
 public:
     struct Column
@@ -62,6 +64,9 @@ public:
     bool dropDownOnTyping() const { return m_dropDownOnTyping; }
     void setDropDownOnTyping(bool dropDown) { m_dropDownOnTyping = dropDown; }
 
+    bool upperCase() const { return m_upperCase; }
+    void setUpperCase(bool upperCase) { m_upperCase = upperCase; }
+
     QVariant key() const { return m_key; }
     void setKey(const QVariant &key);
     // The row of the list that holds the key; -1 when it is not listed.
@@ -83,6 +88,7 @@ private:
     void showKey(const QVariant &key);
     void chooseKey(const QVariant &key);
     void commitTypedText();
+    void typedInCapitals(const QString &text);
     void applyColumns();
     void userChose(int row);
     bool searchTyped(const QString &text);
@@ -97,6 +103,7 @@ private:
     bool m_listOnly = true;
     bool m_allowClearKey = false;
     bool m_dropDownOnTyping = false;
+    bool m_upperCase = false;
     QString m_typed;
     std::function<void(int row)> m_moveListCursor; // a dataset list follows the user's choice
 };

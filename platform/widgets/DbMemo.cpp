@@ -8,6 +8,7 @@ DbMemo::DbMemo(QWidget *parent)
     : QPlainTextEdit(parent)
     , m_link(this, [this] { refresh(); })
 {
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
             m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(ValidText::repaired(toPlainText())));
@@ -40,8 +41,7 @@ void DbMemo::focusOutEvent(QFocusEvent *event)
 
 void DbMemo::keyPressEvent(QKeyEvent *event)
 {
-    const bool changes = isEditingKey(event) || event->key() == Qt::Key_Return
-                         || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab;
+    const bool changes = isEditingKey(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (changes && !isReadOnly() && !m_link.ensureEditing()) {
         event->accept();
         return;

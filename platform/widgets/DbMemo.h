@@ -4,7 +4,8 @@
 
 #include <QPlainTextEdit>
 
-// A multi-line text, bound to a (memo) field or unbound.
+// A multi-line text, bound to a (memo) field or unbound. Tab and Shift+Tab move the focus, as
+// in the other controls; they never change the text.
 class DbMemo : public QPlainTextEdit
 {
     Q_OBJECT

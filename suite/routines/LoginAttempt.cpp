@@ -1,5 +1,6 @@
 #include "suite/routines/LoginAttempt.h"
 
+#include "platform/sql/SqlDateTime.h"
 #include "suite/routines/PasswordHash.h"
 #include "suite/routines/SqliteStatements.h"
 
@@ -7,7 +8,6 @@ namespace LoginAttempt {
 
 namespace {
 
-const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // Longer typed names are counted under their first letters (no user name is this long).
 const int kLongestCountedName = 128;
 const int kForgetAfterDays = 1;
@@ -35,17 +35,18 @@ Policy readPolicy(sqlite3 *db)
 
 QDateTime now()
 {
-    return QDateTime::fromString(QDateTime::currentDateTime().toString(kStampFormat), kStampFormat);
+    return QDateTime::fromString(QDateTime::currentDateTime().toString(SqlDateTime::TextFormat),
+                                 SqlDateTime::TextFormat);
 }
 
 QString stampText(const QDateTime &when)
 {
-    return when.toString(kStampFormat);
+    return when.toString(SqlDateTime::TextFormat);
 }
 
 QDateTime stampFromText(const std::optional<QString> &text)
 {
-    return text ? QDateTime::fromString(text->left(19), kStampFormat) : QDateTime();
+    return text ? QDateTime::fromString(text->left(19), SqlDateTime::TextFormat) : QDateTime();
 }
 
 Attempt::Attempt(sqlite3 *db, const QString &userName, const QString &password,

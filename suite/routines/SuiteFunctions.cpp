@@ -96,7 +96,7 @@ void checkPassword(sqlite3_context *context, int, sqlite3_value **args)
     });
 }
 
-// A date stored in the canonical text form ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss").
+// A date stored in the canonical text form ("yyyy-MM-dd" or SqlDateTime::TextFormat).
 QDate argDate(sqlite3_value *value)
 {
     const QString text = argText(value).trimmed();

@@ -1,5 +1,6 @@
 #include "suite/routines/SuiteProcedures.h"
 
+#include "platform/sql/SqlDateTime.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
 #include "suite/routines/LoginAttempt.h"
@@ -19,7 +20,6 @@ namespace SuiteProcedures {
 
 namespace {
 
-const QString kTimestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kRefused = QStringLiteral("The user name or password is incorrect.");
 const QString kDisabled = QStringLiteral("This account is disabled. Please contact your administrator.");
 
@@ -83,12 +83,12 @@ sqlite3 *handleOf(QSqlDatabase db)
 
 QString nowText()
 {
-    return QDateTime::currentDateTime().toString(kTimestampFormat);
+    return QDateTime::currentDateTime().toString(SqlDateTime::TextFormat);
 }
 
 QDateTime timestamp(const QVariant &stored)
 {
-    return stored.isNull() ? QDateTime() : QDateTime::fromString(stored.toString().left(19), kTimestampFormat);
+    return stored.isNull() ? QDateTime() : QDateTime::fromString(stored.toString().left(19), SqlDateTime::TextFormat);
 }
 
 // ---- logins -------------------------------------------------------------------------------

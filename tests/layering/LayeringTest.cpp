@@ -78,6 +78,34 @@ QStringList layeringViolations(const QString &root)
     return violations;
 }
 
+// "file:line: text" for every line of the program's code outside platform/sql that asks which
+// engine a connection is on; the code asks the dialect or the connection for what it needs.
+QStringList engineQuestions(const QString &root)
+{
+    static const QRegularExpression question(QStringLiteral(R"(\bisPostgres\s*\(|ConnectionSettings::Engine\b)"));
+    QStringList found;
+    for (const char *top : {"platform", "framework", "courtprocess", "attachments", "suite"}) {
+        QDirIterator it(QDir(root).filePath(QString::fromLatin1(top)), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(root).relativeFilePath(file);
+            if (relative.startsWith(QLatin1String("platform/sql/")))
+                continue;
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (qsizetype n = 0; n < lines.size(); ++n) {
+                const QString line = lines.at(n).trimmed();
+                if (!line.startsWith(QLatin1String("//")) && line.contains(question))
+                    found << QStringLiteral("%1:%2: %3").arg(relative).arg(n + 1).arg(line);
+            }
+        }
+    }
+    return found;
+}
+
 void writeFile(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -123,6 +151,37 @@ TEST(LayeringTest, FindsEveryKindOfUpwardInclude)
             QDir(root.path()).mkpath(QString::fromLatin1(top));
         writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
         EXPECT_EQ(layeringViolations(root.path()).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
+    }
+}
+
+TEST(LayeringTest, OnlyTheSqlLayerAsksWhichEngineItIsOn)
+{
+    EXPECT_EQ(engineQuestions(QStringLiteral(TAMORIX_SOURCE_DIR)), QStringList());
+}
+
+TEST(LayeringTest, FindsEveryEngineQuestion)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+        bool question;
+    } cases[] = {
+        {"platform/dataset/A.cpp", "    if (m_connection->isPostgres())\n", true},
+        {"framework/data/B.cpp", "return connection.isPostgres ();\n", true},
+        {"suite/C.cpp", "bool isPostgres(const QString &text)\n", true},
+        {"courtprocess/main/D.cpp", "if (settings.engine == ConnectionSettings::Engine::SQLite)\n", true},
+        {"attachments/store/E.h", "x = y->isPostgres();\n", true},
+        {"platform/sql/F.cpp", "if (isPostgres())\n", false},
+        {"framework/data/G.cpp", "    // isPostgres() was asked here once\n", false},
+        {"framework/data/H.cpp", "if (connection.dialect().hasSessionLocks())\n", false},
+        {"suite/I.cpp", "bool isPostgresql = false;\n", false},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
+        EXPECT_EQ(engineQuestions(root.path()).size(), c.question ? 1 : 0) << c.file << ": " << c.text;
     }
 }
 

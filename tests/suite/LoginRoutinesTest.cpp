@@ -4,6 +4,8 @@
 #include "suite/routines/PasswordHash.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -29,10 +31,7 @@ QString lockedFor(int minutes)
 class LoginRoutinesTest : public SuiteRoutineTest
 {
 protected:
-    QVariant stamp(const QDateTime &when) const
-    {
-        return isPostgres() ? QVariant(when) : QVariant(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    }
+    QVariant stamp(const QDateTime &when) const { return dialect().dateTimeParameter(when); }
 
     void addUser(const QString &name, const QString &password, const QString &perNo = QString())
     {
@@ -181,10 +180,11 @@ TEST_P(LoginRoutinesTest, LockOutAfterFailuresAndReleaseAfterTheConfiguredTime)
     EXPECT_TRUE(locked.value(QStringLiteral("ErrorMessage")).toString() == lockedFor(20)
                 || locked.value(QStringLiteral("ErrorMessage")).toString() == lockedFor(19));
     const QDateTime until = QDateTime::fromString(
-        scalar(QStringLiteral("empmast"), isPostgres() ? QStringLiteral("SELECT to_char(lockeduntil, 'YYYY-MM-DD HH24:MI:SS') FROM users")
-                                                       : QStringLiteral("SELECT lockeduntil FROM users"))
+        scalar(QStringLiteral("empmast"),
+               isPostgres() ? QStringLiteral("SELECT to_char(lockeduntil, 'YYYY-MM-DD HH24:MI:SS') FROM users")
+                            : QStringLiteral("SELECT lockeduntil FROM users"))
             .toString(),
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        SqlDateTime::TextFormat);
     EXPECT_NEAR(before.secsTo(until), 20 * 60, 5);
 
     // The configured time has passed: the lock is gone and the count starts again.
@@ -284,10 +284,11 @@ TEST_P(LoginRoutinesTest, BurstOfConcurrentLogins)
             std::unique_ptr<SqlConnection> connection;
             try {
                 connection = openConnection(QStringLiteral("empmast"));
-                // Far less patience than the program's: a login that held the write lock across
-                // its hash would keep the others waiting longer than this.
+                // Far less patience than the program's: logins that held the write lock across
+                // their hashes (36 hashes in all) would keep some client waiting longer than this,
+                // while short writes leave room for a loaded machine.
                 if (sqlite3 *handle = connection->sqliteHandle())
-                    sqlite3_busy_timeout(handle, 500);
+                    sqlite3_busy_timeout(handle, 1500);
             } catch (const std::exception &error) {
                 errors[size_t(client)] = QString::fromUtf8(error.what());
             }

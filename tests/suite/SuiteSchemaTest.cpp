@@ -1,5 +1,6 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialects.h"
 #include "platform/system/Exceptions.h"
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
@@ -14,8 +15,12 @@ TEST_P(SuiteSchemaTest, EverySuiteDatabaseHasAScriptOnBothEngines)
 {
     EXPECT_EQ(SuiteSchema::databases().size(), 12);
     for (const QString &name : SuiteSchema::databases()) {
-        EXPECT_TRUE(SuiteSchema::script(name, false).startsWith(QStringLiteral("-- Suite database ") + name.toUpper())) << name.toStdString();
-        EXPECT_TRUE(SuiteSchema::script(name, true).startsWith(QStringLiteral("-- Suite database ") + name.toUpper())) << name.toStdString();
+        EXPECT_TRUE(SuiteSchema::script(name, SqliteDialect())
+                        .startsWith(QStringLiteral("-- Suite database ") + name.toUpper()))
+            << name.toStdString();
+        EXPECT_TRUE(SuiteSchema::script(name, PostgresDialect())
+                        .startsWith(QStringLiteral("-- Suite database ") + name.toUpper()))
+            << name.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/DatabaseTest.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialects.h"
 #include "platform/sql/SqliteText.h"
 #include "suite/SuiteSchema.h"
 
@@ -155,6 +156,15 @@ QString DatabaseTest::caseBlindText(int width) const
         return QStringLiteral("citext");
     return width > 0 ? QStringLiteral("VARCHAR(%1) COLLATE UNOCASE").arg(width)
                      : QStringLiteral("TEXT COLLATE UNOCASE");
+}
+
+const SqlDialect &DatabaseTest::dialect() const
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (isPostgres())
+        return postgres;
+    return sqlite;
 }
 
 QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)

@@ -7,6 +7,8 @@
 #include "support/QtPrinters.h"
 #include <memory>
 
+class SqlDialect;
+
 // The two engines every database test runs on.
 enum class TestEngine { SQLite, PostgreSQL };
 
@@ -81,6 +83,9 @@ protected:
     // The suite scripts' case-blind text type for a table a test makes: "VARCHAR(width) COLLATE
     // UNOCASE" ("TEXT COLLATE UNOCASE" without a width) on SQLite, citext on PostgreSQL.
     QString caseBlindText(int width = 0) const;
+
+    // The engine's dialect, for values a test binds on a raw connection (dateTimeParameter).
+    const SqlDialect &dialect() const;
 
 private:
     QString postgresConnectionString(const QString &user, const QString &password, const QString &suiteDatabase) const;

@@ -419,10 +419,18 @@ CREATE TABLE IF NOT EXISTS tamorattachments (
     filename citext CHECK (char_length(filename) <= 75),
     dateadded timestamp,
     comments citext,
-    attachment bytea,
     addedbyfkey VARCHAR(22)
 );
 CREATE INDEX IF NOT EXISTS ix_tamorattachments_receiptno ON tamorattachments (receiptno);
+
+-- TamorAttachmentChunks: the bytes of each attachment, in rows of 512000 bytes (the last one
+-- shorter) numbered from 1; an attachment without rows is empty. They go with their attachment.
+CREATE TABLE IF NOT EXISTS tamorattachmentchunks (
+    attachmentkey VARCHAR(22) NOT NULL REFERENCES tamorattachments (uniquekey) ON DELETE CASCADE,
+    chunkno INTEGER NOT NULL,
+    data bytea NOT NULL,
+    PRIMARY KEY (attachmentkey, chunkno)
+);
 
 -- Rows a new database needs: the counters, the one configuration row, the fixed status codes,
 -- process types per category and service types. Fixed keys, so a second run adds nothing.
@@ -484,6 +492,8 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON tamor.receipts, tamor.dockets, tamor.lev
     tamor.levypay, tamor.levyint, tamor.subjects, tamor.receiptfee, tamor.attorneys, tamor.statustypes,
     tamor.svctypes, tamor.tamorlookup, tamor.tamorprocesstypes, tamor.nextno, tamor.templates,
     tamor.tamorattachments TO tamorix_app;
+-- An attachment's bytes are replaced by deleting and inserting its chunks, never updated.
+GRANT SELECT, INSERT, DELETE ON tamor.tamorattachmentchunks TO tamorix_app;
 
 -- Search-bar indexes: the columns the document and execution search bars search by typed prefix
 -- or date range. citext's ILIKE cannot use a btree index: a typed prefix is searched as a LIKE on

@@ -418,10 +418,18 @@ CREATE TABLE IF NOT EXISTS tamorattachments (
     filename VARCHAR(75) COLLATE UNOCASE,
     dateadded DATETIME,
     comments TEXT COLLATE UNOCASE,
-    attachment BLOB,
     addedbyfkey VARCHAR(22)
 );
 CREATE INDEX IF NOT EXISTS ix_tamorattachments_receiptno ON tamorattachments (receiptno);
+
+-- TamorAttachmentChunks: the bytes of each attachment, in rows of 512000 bytes (the last one
+-- shorter) numbered from 1; an attachment without rows is empty. They go with their attachment.
+CREATE TABLE IF NOT EXISTS tamorattachmentchunks (
+    attachmentkey VARCHAR(22) NOT NULL REFERENCES tamorattachments (uniquekey) ON DELETE CASCADE,
+    chunkno INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    PRIMARY KEY (attachmentkey, chunkno)
+);
 
 -- Rows a new database needs: the counters, the one configuration row, the fixed status codes,
 -- process types per category and service types. Fixed keys, so a second run adds nothing.

@@ -3,6 +3,8 @@
 #include "framework/data/KvUniqueID.h"
 #include "framework/search/KvSearchLib.h"
 #include "platform/dataset/Field.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/system/FormatSettings.h"
 #include "suite/SuiteSchema.h"
 
@@ -90,9 +92,8 @@ void SearchFixture::exec(const QString &suiteDatabase, const QString &sql, const
     QSqlQuery q(rawConnection(suiteDatabase));
     ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
     for (const QVariant &value : values) {
-        // Date-times travel as timestamps on PostgreSQL and as canonical text on SQLite.
-        if (value.typeId() == QMetaType::QDateTime && !isPostgres())
-            q.addBindValue(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        if (value.typeId() == QMetaType::QDateTime)
+            q.addBindValue(dialect().dateTimeParameter(value.toDateTime()));
         else
             q.addBindValue(value);
     }
@@ -120,8 +121,7 @@ void SearchFixture::addLevy(const QString &levyNo, const QString &receiptNo, con
 {
     exec(QStringLiteral("TAMOR"),
          QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno, leviedby, levydate) VALUES (?, ?, ?, ?, ?)"),
-         {NewUniqueKey(), levyNo, receiptNo, leviedBy,
-          QDateTime::fromString(levyDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+         {NewUniqueKey(), levyNo, receiptNo, leviedBy, QDateTime::fromString(levyDate, SqlDateTime::TextFormat)});
 }
 
 void SearchFixture::addEmployee(const QString &perNo, const QString &name, int hide, int isApparatus)

@@ -18,7 +18,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Receipts plus one subject row (name, served by, service date "yyyy-MM-dd HH:mm:ss" or "").
+    // Receipts plus one subject row (name, served by, service date in SqlDateTime::TextFormat or "").
     void addDocument(const QString &number, const QString &status, const QString &subject, const QString &servedBy);
     void addExecution(const QString &number, const QString &status);
     void addLevy(const QString &levyNo, const QString &receiptNo, const QString &leviedBy, const QString &levyDate);

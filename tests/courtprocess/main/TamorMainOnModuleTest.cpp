@@ -4,11 +4,16 @@
 #include "courtprocess/main/fraSavedSearches.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/main/fraTMRSearch.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
+#include "platform/dataset/Currency.h"
+#include "framework/data/KvRecordLock.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/search/KvSearchLib.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
@@ -19,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,7 +46,10 @@ public:
     {
     }
 
-    QString accessLevel(const QString &, const QString &, const QString &) const override { return QStringLiteral("FA"); }
+    QString accessLevel(const QString &, const QString &, const QString &section) const override
+    {
+        return codes.value(section, QStringLiteral("FA"));
+    }
     void openAgencyTables() override {}
     QString helpPath() const override { return QString(); }
     bool isMobile() const override { return mobile; }
@@ -81,6 +90,22 @@ public:
     QStringList unitNames() override { return {}; }
     void openOfficerList(const OfficerListQuery &) override {}
     void setupReportCopies() override {}
+    bool selectProcessType(QString &key, QString &category) override
+    {
+        key = QStringLiteral("SEEDPROCTYPE0000000005");
+        category = QStringLiteral("CRI");
+        return true;
+    }
+    QString nextDocumentNumber() override { return number; }
+    void createDocument(const TamorNewDocument &document) override { module.AppendNewDocument(document); }
+    bool hasReceiptInfo() const override { return true; }
+    // The form would show the new paper: what it would find is noted.
+    void showReceiptInfo() override
+    {
+        formsShownOn << module.tblDocView->fieldByName(QStringLiteral("ReceiptNo")).asString();
+    }
+    void deleteDocument() override { module.DeleteCurrentDocument(); }
+    void deleteExecution() override { module.DeleteCurrentExecution(); }
 
     TdtmTamor &module;
     TKvMSTable *empMast;
@@ -89,6 +114,9 @@ public:
     QString user;
     QString perNo = QStringLiteral("1001");
     std::vector<std::function<void()>> afterLogin;
+    QHash<QString, QString> codes;
+    QString number = QStringLiteral("HC15TMR000101");
+    QStringList formsShownOn;
 };
 
 // The window as the program builds it: the module's own search bars and saved-search lists.
@@ -136,13 +164,13 @@ protected:
             {NewUniqueKey(), number, name});
     }
 
-    // A paper received at a time of day ("yyyy-MM-dd HH:mm:ss"), as each engine stores it.
+    // A paper received at a time of day (in SqlDateTime::TextFormat), as each engine stores it.
     void addReceivedDocument(const QString &number, const QString &name, const QString &received)
     {
         addDocument(number, QStringLiteral("CLD"), QStringLiteral("NOT SERVED"), name);
-        const QDateTime when = QDateTime::fromString(received, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime when = QDateTime::fromString(received, SqlDateTime::TextFormat);
         run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ? WHERE receiptno = ?"),
-            {isPostgres() ? QVariant(when) : QVariant(received), number});
+            {dialect().dateTimeParameter(when), number});
     }
 
     template<typename Widget = QLineEdit>
@@ -513,6 +541,124 @@ TEST_P(TamorMainOnModule, PastedLinesAreSearchedAsOneLineWithSpaces)
     pressHere(Qt::Key_F8);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"ADAMS, JOHN"}));
     EXPECT_EQ(inDocsBar("edtSubjectName")->text(), "ADAMS, JOHN");
+}
+
+TEST_P(TamorMainOnModule, AddCreatesThePaperAndSearchesForItWhenTheListDoesNotShowIt)
+{
+    run(*tamor, QStringLiteral("UPDATE templates SET crifee = 40"));
+    module->tblTemplates->refresh();
+    showWindow();
+    EXPECT_TRUE(gridColumn(QStringLiteral("Document No")).isEmpty());
+    window->xsOrgState = QStringLiteral("FL");
+
+    // A number that cannot be had: the box, and neither a paper nor a form.
+    environment->number = QStringLiteral("ERRORERRORERROR");
+    const int papers = scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts")).toInt();
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts")).toInt(), papers);
+    EXPECT_TRUE(environment->formsShownOn.isEmpty());
+
+    boxes.clear();
+    environment->number = QStringLiteral("HC15TMR000101");
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000101CRI"}));
+    QSqlQuery paper = run(
+        *tamor, QStringLiteral(
+                    "SELECT servicecost, plaintiff, clerk, status FROM receipts WHERE receiptno = 'HC15TMR000101CRI'"));
+    ASSERT_TRUE(paper.next());
+    EXPECT_EQ(Currency::fromString(paper.value(0).toString()), Currency::fromUnits(40));
+    EXPECT_EQ(paper.value(1).toString(), QStringLiteral("STATE OF FL"));
+    EXPECT_EQ(paper.value(2).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(paper.value(3).toString(), QStringLiteral("NOT SERVED"));
+    // The empty list did not hold the new paper: a search for its number does.
+    EXPECT_EQ(gridColumn(QStringLiteral("Document No")), QStringList({"HC15TMR000101CRI"}));
+}
+
+TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)
+{
+    environment->codes = {{"TAMORENF", "FA"}, {"TAMORCRI", "LA"}};
+    addDocument(QStringLiteral("HC15TMR000005CRI"), QStringLiteral("CRI"), QStringLiteral("NOT SERVED"),
+                QStringLiteral("CROSS, AMY"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('F1', 'HC15TMR000002ENF', 'BOND', 5)"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO subjects (uniquekey, receiptno, role, name) VALUES ('S9', 'HC15TMR000002ENF', 'D', 'OWES, ME')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES ('T1', 'HC15TMR000002ENF', 'a.pdf')"));
+    showWindow();
+    component<QAction>(*window, "ViewSatSvdProcesses")->trigger();
+    qobject_cast<TfraTMRSearch *>(docsBar())->SearchForTMRNumber(QStringLiteral("HC15TMR"));
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+    boxes.answer = true;
+
+    ASSERT_TRUE(module->tblDocMain->locate(QStringLiteral("RECEIPTNO"), QStringLiteral("HC15TMR000005CRI")));
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(boxes.shown, QStringList({"warning: You do not have sufficient rights to delete this document."}));
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE receiptno = 'HC15TMR000005CRI'")).toInt(),
+        1);
+
+    boxes.clear();
+    ASSERT_TRUE(module->tblDocMain->locate(QStringLiteral("RECEIPTNO"), QStringLiteral("HC15TMR000002ENF")));
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Delete this Receipt?"}));
+    for (const char *table : {"receipts", "receiptfee", "subjects", "tamorattachments"})
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM %1 WHERE receiptno = 'HC15TMR000002ENF'")
+                                     .arg(QLatin1String(table)))
+                      .toInt(),
+                  0)
+            << table;
+    EXPECT_FALSE(gridColumn(QStringLiteral("Document No")).contains(QStringLiteral("HC15TMR000002ENF")));
+    EXPECT_EQ(gridColumn(QStringLiteral("Document No")).size(), 4);
+}
+
+TEST_P(TamorMainOnModule, AWritWhosePaymentAnotherUserEditsIsNotDeletedAtAll)
+{
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO dockets (uniquekey, receiptno, status) VALUES ('D1', 'HC15TMR000009EXEC', 'NOT SATISFIED')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000009-1', 'HC15TMR000009EXEC')"));
+    run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, amount) VALUES ('E1', '15-000009-1', 10)"));
+    run(*tamor, QStringLiteral("INSERT INTO levypay (uniquekey, levyno, amount) VALUES ('P1', '15-000009-1', 20)"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO subjects (uniquekey, receiptno, levyno, role, name) VALUES ('S1', 'HC15TMR000009EXEC', '15-000009-1', 'D', 'DEBTOR, DAN')"));
+    auto other = createModule();
+    other->OpenLevyTables();
+    ASSERT_EQ(other->tblLevyPay->recordCount(), 1);
+    other->tblLevyPay->edit();
+
+    showWindow();
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    qobject_cast<TfraTMRSearch *>(window->fraTMRExecsSearch())->SearchForTMRNumber(QStringLiteral("HC15TMR000009"));
+    ASSERT_FALSE(module->tblExecMain->isEmpty());
+    boxes.answer = true;
+    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_D, Qt::AltModifier);
+
+    ASSERT_EQ(boxes.kinds.size(), 2);
+    EXPECT_EQ(boxes.messages.first(), QStringLiteral("Delete this Writ of Execution and associated Levies?"));
+    EXPECT_TRUE(boxes.messages.last().startsWith(QStringLiteral("The requested lock could not be granted.")));
+    EXPECT_TRUE(boxes.messages.last().contains(QStringLiteral("Table Name: ")));
+    for (const auto &[table, condition] :
+         {std::pair{"dockets", "receiptno = 'HC15TMR000009EXEC'"}, std::pair{"levy", "receiptno = 'HC15TMR000009EXEC'"},
+          std::pair{"levyexp", "levyno = '15-000009-1'"}, std::pair{"levypay", "levyno = '15-000009-1'"},
+          std::pair{"subjects", "receiptno = 'HC15TMR000009EXEC'"}})
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                     .arg(QLatin1String(table), QLatin1String(condition)))
+                      .toInt(),
+                  1)
+            << table;
+    EXPECT_EQ(module->tblExecMain->recordCount(), 1); // still listed
+    EXPECT_EQ(RecordLocks::of(*module->tblExecMain->connection())->count(), 0);
 }
 
 TAMORIX_BOTH_ENGINES(TamorMainOnModule);

@@ -1,4 +1,5 @@
 #include "courtprocess/main/TamorMainEnvironment.h"
+#include "framework/data/KvMSAccess.h"
 #include "courtprocess/main/fmTamorMain.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
@@ -25,9 +26,11 @@
 #include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -84,6 +87,45 @@ public:
     QStringList unitNames() override { return {"PATROL"}; }
     void openOfficerList(const OfficerListQuery &query) override { officerList = query; }
     void setupReportCopies() override { ++reportCopiesSetUps; }
+    bool selectProcessType(QString &key, QString &category) override
+    {
+        steps << QStringLiteral("process type");
+        key = typeChosen ? QStringLiteral("PT-DVI-1") : QString();
+        category = typeChosen ? QStringLiteral("DVI") : QString();
+        return typeChosen;
+    }
+    QString nextDocumentNumber() override
+    {
+        steps << QStringLiteral("number");
+        return number;
+    }
+    // The new paper is written as the data module would, so the grid can find it.
+    void createDocument(const TamorNewDocument &document) override
+    {
+        steps << QStringLiteral("create ") + document.receiptNo;
+        created.append(document);
+        QSqlQuery insert(documentsSet.connection()->database());
+        insert.prepare(
+            QStringLiteral("INSERT INTO receipts (RECEIPTNO, CATEGORY, STATUS) VALUES (?, ?, 'NOT SERVED')"));
+        insert.addBindValue(document.receiptNo);
+        insert.addBindValue(document.category);
+        insert.exec();
+    }
+    bool hasReceiptInfo() const override { return documentForm; }
+    void showReceiptInfo() override { steps << QStringLiteral("form"); }
+    void deleteDocument() override { deleteRow(documentsSet, QStringLiteral("receipts")); }
+    void deleteExecution() override { deleteRow(executionsSet, QStringLiteral("dockets")); }
+    void deleteRow(Dataset &grid, const QString &table)
+    {
+        const QString number = grid.fieldByName(QStringLiteral("RECEIPTNO")).asString();
+        steps << QStringLiteral("delete ") + number;
+        if (deleteError)
+            throw *deleteError;
+        QSqlQuery remove(grid.connection()->database());
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE RECEIPTNO = ?").arg(table));
+        remove.addBindValue(number);
+        remove.exec();
+    }
 
     QHash<QString, QString> codes;
     QString help = QStringLiteral("/srv/help");
@@ -95,6 +137,12 @@ public:
     OfficerListQuery officerList;
     int reportCopiesSetUps = 0;
     int agencyTableOpens = 0;
+    bool typeChosen = true;
+    QString number = QStringLiteral("HC15TMR000105");
+    bool documentForm = true;
+    std::optional<EKvDBLockError> deleteError;
+    QStringList steps;
+    QList<TamorNewDocument> created;
     Dataset documentsSet;
     Dataset executionsSet;
 };
@@ -568,6 +616,139 @@ TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnARowSaysOpeningI
     EXPECT_EQ(doubleClicks.count(), 1);
     EXPECT_EQ(information.messages,
               QStringList({"Opening records is not available yet.", "Opening records is not available yet."}));
+}
+
+TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNewPaper)
+{
+    environment->documentForm = true;
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+    QAction *add = component<QAction>(*window, "actNew");
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(add->statusTip().isEmpty());
+
+    // Cancelled in the process-type dialog: nothing else is asked.
+    environment->typeChosen = false;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(environment->steps, QStringList({"process type"}));
+
+    // The number cannot be had: the error box, no paper and no form.
+    environment->typeChosen = true;
+    environment->number = QStringLiteral("ERRORERRORERROR");
+    environment->steps.clear();
+    QTest::keyClick(grid, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(environment->steps, QStringList({"process type", "number"}));
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
+    EXPECT_TRUE(environment->created.isEmpty());
+
+    environment->number = QStringLiteral("HC15TMR000105");
+    environment->steps.clear();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(environment->steps, QStringList({"process type", "number", "create HC15TMR000105DVI", "form"}));
+    ASSERT_EQ(environment->created.size(), 1);
+    const TamorNewDocument &document = environment->created.first();
+    EXPECT_EQ(document.category, QStringLiteral("DVI"));
+    EXPECT_EQ(document.processTypeFKey, QStringLiteral("PT-DVI-1"));
+    EXPECT_EQ(document.clerk, QStringLiteral("1042"));
+    EXPECT_EQ(document.county, QStringLiteral("Harlan"));
+    EXPECT_EQ(document.state, QStringLiteral("KY"));
+    EXPECT_LE(qAbs(document.created.secsTo(QDateTime::currentDateTime())), 60);
+    // The list was read again and is on the new paper.
+    EXPECT_EQ(environment->documentsSet.fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HC15TMR000105DVI"));
+    EXPECT_TRUE(columnTexts(grid, columnTitled(grid, "Document No")).contains(QStringLiteral("HC15TMR000105DVI")));
+}
+
+TEST_P(TamorMainWindow, AddAndDeleteFollowTheTabTheRightsAndTheForms)
+{
+    environment->codes = {{"TAMOREXE", "LA"}};
+    environment->documentForm = false;
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QAction *add = component<QAction>(*window, "actNew");
+    QAction *remove = component<QAction>(*window, "actDelete");
+    QAction *menuDelete = component<QAction>(*window, "miDelete");
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(add->statusTip(), "Adding documents is not available in this version.");
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(menuDelete->isEnabled());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
+    EXPECT_TRUE(environment->steps.isEmpty());
+
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_EQ(add->statusTip(), "Adding writs of execution is not available in this version.");
+    EXPECT_FALSE(remove->isEnabled()); // limited access to executions
+    EXPECT_FALSE(menuDelete->isEnabled());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_F2);
+    EXPECT_TRUE(remove->isEnabled());
+}
+
+TEST_P(TamorMainWindow, DeleteAsksRightsAndConfirmationThenRefreshesTheList)
+{
+    environment->codes = {{"TAMORCRI", "LA"}};
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    environment->documentsSet.open();
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+    const int number = columnTitled(grid, "Document No");
+    ASSERT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI", "000104DVI"}));
+
+    // Limited access to the paper's category: the warning and nothing else.
+    ASSERT_TRUE(environment->documentsSet.locate(QStringLiteral("RECEIPTNO"), QStringLiteral("000102CRI")));
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(boxes.shown, QStringList({"warning: You do not have sufficient rights to delete this document."}));
+    EXPECT_TRUE(environment->steps.isEmpty());
+
+    // No to the question deletes nothing; Yes deletes and the list is read again.
+    boxes.clear();
+    ASSERT_TRUE(environment->documentsSet.locate(QStringLiteral("RECEIPTNO"), QStringLiteral("000104DVI")));
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Delete this Receipt?"}));
+    EXPECT_TRUE(environment->steps.isEmpty());
+    boxes.answer = true;
+    component<QAction>(*window, "miDelete")->trigger();
+    EXPECT_EQ(environment->steps, QStringList({"delete 000104DVI"}));
+    EXPECT_EQ(columnTexts(grid, number), QStringList({"000101ENF", "000102CRI"}));
+
+    // Executions: their own texts.
+    boxes.clear();
+    environment->steps.clear();
+    QTest::keyClick(grid, Qt::Key_F3);
+    environment->executionsSet.open();
+    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Delete this Writ of Execution and associated Levies?"}));
+    EXPECT_EQ(environment->steps, QStringList({"delete 000201EXEC"}));
+}
+
+TEST_P(TamorMainWindow, ADeleteStoppedByALockShowsTheHolderAndKeepsTheRecordListed)
+{
+    RecordLockDetails holder;
+    holder.userName = QStringLiteral("DEPUTY");
+    holder.computerName = QStringLiteral("CRUISER7");
+    holder.programName = QStringLiteral("tamorix");
+    holder.tableName = QStringLiteral("LevyPay");
+    holder.timeLocked = QDateTime(QDate(2015, 3, 10), QTime(9, 30));
+    environment->deleteError = EKvDBLockError::refused(holder);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    environment->executionsSet.open();
+    DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
+    boxes.answer = true;
+
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(environment->steps, QStringList({"delete 000201EXEC"}));
+    ASSERT_EQ(boxes.kinds.size(), 2);
+    EXPECT_EQ(boxes.kinds.last(), MessageBoxes::Kind::Error);
+    EXPECT_EQ(boxes.messages.last(), EKvDBLockError::lockMessage(holder));
+    EXPECT_TRUE(boxes.messages.last().contains(QStringLiteral("User Name: DEPUTY")));
+    EXPECT_EQ(columnTexts(grid, columnTitled(grid, "Execution No")), QStringList({"000201EXEC"}));
+    EXPECT_EQ(environment->executionsSet.state(), Dataset::State::Browse);
 }
 
 TAMORIX_BOTH_ENGINES(TamorMainWindow);

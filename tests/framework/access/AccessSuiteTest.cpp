@@ -2,6 +2,7 @@
 
 #include "framework/config/TollvikCfg.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialect.h"
 #include "suite/SuiteSchema.h"
 #include "suite/routines/PasswordHash.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -43,10 +44,9 @@ void AccessSuiteTest::SetUp()
                             "encryptedpassword, pwdlastchanged) VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {QStringLiteral("u00000000000000000000") + QString::fromLatin1(user.perNo).right(1),
               QString::fromLatin1(user.name), QString::fromLatin1(user.perNo),
-              user.windowsUser ? QVariant(QString::fromLatin1(user.windowsUser)) : QVariant(QMetaType::fromType<QString>()),
-              user.useWindows, hash,
-              isPostgres() ? QVariant(QDateTime::currentDateTime())
-                           : QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
+              user.windowsUser ? QVariant(QString::fromLatin1(user.windowsUser))
+                               : QVariant(QMetaType::fromType<QString>()),
+              user.useWindows, hash, dialect().dateTimeParameter(QDateTime::currentDateTime())});
     execRaw(QStringLiteral("empmast"),
             {QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, fname, mname, lname, unit, rank, ssn, empid, "
                             "badge_number, office_no, primaryagency) VALUES "

@@ -2,6 +2,7 @@
 
 #include "framework/config/TollvikCfg.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialect.h"
 #include "suite/DemoSuite.h"
 #include "suite/routines/SuiteRoutines.h"
 
@@ -76,8 +77,7 @@ QVariant ReferenceTest::date(const QDate &value) const
 {
     if (!value.isValid())
         return QVariant();
-    const QDateTime midnight(value, QTime(0, 0));
-    return isPostgres() ? QVariant(midnight) : QVariant(midnight.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return dialect().dateTimeParameter(QDateTime(value, QTime(0, 0)));
 }
 
 void ReferenceTest::makeMobile(const QString &agency)

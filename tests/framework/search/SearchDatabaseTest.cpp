@@ -4,6 +4,8 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqlDialect.h"
 
 #include "support/DatabaseTest.h"
 
@@ -72,8 +74,7 @@ protected:
         query.prepare(QStringLiteral("INSERT INTO subjects (uniquekey, name, filedate) VALUES (?, ?, ?)"));
         query.addBindValue(key);
         query.addBindValue(name);
-        query.addBindValue(isPostgres() ? QVariant(QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                        : QVariant(date));
+        query.addBindValue(dialect().dateTimeParameter(QDateTime::fromString(date, SqlDateTime::TextFormat)));
         ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
 

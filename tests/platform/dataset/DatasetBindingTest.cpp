@@ -1,5 +1,4 @@
 #include "platform/crash/ErrorHandling.h"
-#include "platform/dataset/BlobTransfer.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/StoredProcedure.h"
@@ -274,23 +273,16 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     }
 }
 
-TEST_P(DatasetBindingTest, BlobsMoveInChunks)
+TEST_P(DatasetBindingTest, AByteFieldReadsTheWholeValue)
 {
     QByteArray data;
     for (int i = 0; i < 1200000; ++i)
         data += char(i * 7 % 256); // zero bytes included
-    const BlobTransfer::Location location{QStringLiteral("levypay"), QStringLiteral("UniqueKey"), QStringLiteral("B"), QStringLiteral("Doc")};
-    QList<int> progress;
-    BlobTransfer::write(*connection, location, data, [&](int percent) { progress << percent; });
-    EXPECT_EQ(progress, (QList<int>{0, 42, 85, 100}));
-    progress.clear();
-    EXPECT_EQ(BlobTransfer::read(*connection, location, [&](int percent) { progress << percent; }), data);
-    EXPECT_EQ(progress, (QList<int>{0, 42, 85, 100}));
+    QSqlQuery write(connection->database());
+    ASSERT_TRUE(write.prepare(QStringLiteral("UPDATE levypay SET doc = ? WHERE uniquekey = 'B'")));
+    write.addBindValue(data);
+    ASSERT_TRUE(write.exec());
 
-    EXPECT_TRUE(BlobTransfer::read(*connection, {QStringLiteral("levypay"), QStringLiteral("uniquekey"), QStringLiteral("A"), QStringLiteral("doc")}).isNull());
-    EXPECT_THROW(BlobTransfer::read(*connection, {QStringLiteral("levypay"), QStringLiteral("uniquekey"), QStringLiteral("Z"), QStringLiteral("doc")}), EDatabaseError);
-
-    // A byte field reads the whole value.
     dataset.setSql(QStringLiteral("SELECT uniquekey, doc FROM levypay WHERE uniquekey = 'B'"));
     dataset.open();
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("doc")).dataType(), DataType::Bytes);

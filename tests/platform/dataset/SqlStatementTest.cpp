@@ -25,8 +25,12 @@ public:
     QString quoteIdentifier(const QString &name) const override { return u'"' + name.toLower() + u'"'; }
     QString concat(const QStringList &) const override { return {}; }
     QString blobType() const override { return {}; }
+    QString readSnapshot() const override { return {}; }
     QString upsert(const QString &, const QStringList &, const QStringList &) const override { return {}; }
     QString quoteString(const QString &value) const override { return u'\'' + value + u'\''; }
+    bool hasStoredProcedures() const override { return false; }
+    bool hasSessionLocks() const override { return false; }
+    bool describesResultsFromCatalog() const override { return false; }
 };
 
 } // namespace

@@ -75,3 +75,29 @@ TEST(ConnectionStringTest, RefusesWhatCannotWork)
         }
     }
 }
+
+TEST(ConnectionStringTest, ServersCheckLoginsAndEveryStringSaysWhereItLeads)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        QString text;
+        bool checksLogins;
+        QString location;
+    } cases[] = {
+        {QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=cfg").arg(folder.path()), false,
+         QStringLiteral("SQLite, data in %1").arg(folder.path())},
+        {QStringLiteral("provider = postgresql ;Server=db.example;Database=suite;Initial Catalog=cfg"), true,
+         QStringLiteral("PostgreSQL database suite on db.example")},
+        // Asked of a string that could not be interpreted: by its Provider alone.
+        {QStringLiteral("Provider=PostgreSQL;Port=none"), true, QString()},
+        {QStringLiteral("Provider=SQLOLEDB.1;Data Source=x"), false, QString()},
+        {QString(), false, QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ConnectionString::checksLogins(c.text), c.checksLogins) << c.text.toStdString();
+        if (!c.location.isEmpty()) {
+            EXPECT_EQ(ConnectionString::interpret(c.text).location(), c.location) << c.text.toStdString();
+        }
+    }
+}

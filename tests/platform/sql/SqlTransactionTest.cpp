@@ -4,7 +4,7 @@
 #include "support/DatabaseTest.h"
 
 #include <QSqlQuery>
-#include <sqlite3.h>
+#include <QSqlError>
 
 class SqlTransactionTest : public DatabaseTest
 {
@@ -73,6 +73,22 @@ TEST_P(SqlTransactionTest, RollsBackUnlessCommitted)
     EXPECT_THROW(transaction.commit(), EDatabaseError);
 }
 
+// The connection lost half-way: the rollback fails too, and the error that stopped the work is
+// the one that reaches the caller.
+TEST_P(SqlTransactionTest, AFailedRollbackLeavesTheErrorThatCausedIt)
+{
+    try {
+        SqlTransaction transaction(*connection);
+        insert(*connection, QStringLiteral("A"));
+        connection->database().close();
+        throw EDatabaseError(QStringLiteral("The cause"));
+    } catch (const EDatabaseError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The cause"));
+    }
+    EXPECT_FALSE(connection->inTransaction());
+    EXPECT_EQ(storedKeys(), QStringList());
+}
+
 TEST_P(SqlTransactionTest, ANestedTransactionIsASavepoint)
 {
     SqlTransaction outer(*connection);
@@ -117,7 +133,7 @@ TEST_P(SqlTransactionTest, AWritingTransactionTakesTheSqliteWriteLockAtOnce)
     if (isPostgres())
         GTEST_SKIP() << "SQLite's database write lock";
     auto other = SqlConnection::open(connectionString(QStringLiteral("CFG")));
-    sqlite3_busy_timeout(other->sqliteHandle(), 100);
+    other->setLockTimeout(100);
 
     SqlTransaction first(*connection);
     QSqlQuery read(connection->database());
@@ -140,6 +156,32 @@ TEST_P(SqlTransactionTest, AWritingTransactionTakesTheSqliteWriteLockAtOnce)
     insert(*connection, QStringLiteral("B"));
     writing.commit();
     EXPECT_EQ(storedKeys(), QStringList({"A", "B"}));
+}
+
+// A statement that meets another connection's lock waits as long as the connection's lock
+// timeout says (PostgreSQL's lock_timeout, SQLite's busy timeout), then fails with nothing done.
+TEST_P(SqlTransactionTest, ALockTimeoutEndsTheWaitForAnotherConnectionsLock)
+{
+    insert(*connection, QStringLiteral("A"));
+    auto other = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    other->setLockTimeout(150);
+    QSqlQuery setting(other->database());
+    ASSERT_TRUE(
+        setting.exec(isPostgres() ? QStringLiteral("SHOW lock_timeout") : QStringLiteral("PRAGMA busy_timeout")));
+    ASSERT_TRUE(setting.next());
+    EXPECT_EQ(setting.value(0).toString(), isPostgres() ? QStringLiteral("150ms") : QStringLiteral("150"));
+    setting.finish();
+
+    SqlTransaction holder(*connection);
+    connection->execute(QStringLiteral("UPDATE sharedini SET variablegroup = 'H' WHERE uniquekey = 'A'"));
+    QSqlQuery blocked(other->database());
+    EXPECT_FALSE(blocked.exec(QStringLiteral("UPDATE sharedini SET variablegroup = 'O' WHERE uniquekey = 'A'")));
+    EXPECT_FALSE(blocked.lastError().databaseText().isEmpty());
+    holder.commit();
+    QSqlQuery stored(rawConnection(QStringLiteral("CFG")));
+    ASSERT_TRUE(stored.exec(QStringLiteral("SELECT variablegroup FROM sharedini WHERE uniquekey = 'A'")));
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toString(), QStringLiteral("H"));
 }
 
 TAMORIX_BOTH_ENGINES(SqlTransactionTest);

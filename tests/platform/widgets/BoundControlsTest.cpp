@@ -289,6 +289,11 @@ TEST_P(BoundControlsTest, GridFollowsTheDatasetAndShowsMasks)
     EXPECT_EQ(model.index(0, received).data().toString(), QStringLiteral("3/5/2015 2:30:00 PM"));
     grid.setCurrentIndex(model.index(1, 0));
     EXPECT_EQ(receipts.recNo(), 2);
+
+    // Read again, the dataset stands on its first row, and so does the grid.
+    receipts.close();
+    receipts.open();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
 TAMORIX_BOTH_ENGINES(BoundControlsTest);

@@ -367,6 +367,61 @@ TEST_F(LookupComboTest, ChoosingClearingAndTyping)
     EXPECT_GT(view->columnWidth(1), view->columnWidth(0));
 }
 
+TEST_F(LookupComboTest, UpperCaseFreeTextIsTypedAndPastedInCapitalsAndCutToTheField)
+{
+    auto *field = new FakeBinding(QStringLiteral("R"));
+    field->fieldSize = 1;
+    combo.setBinding(field);
+    combo.setListOnly(false);
+    combo.setUpperCase(true);
+
+    input::key(&combo, Qt::Key_A, QString(), Qt::ControlModifier);
+    input::type(&combo, QStringLiteral("xy"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("XY"));
+    input::key(&combo, Qt::Key_Return);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("X")));
+
+    // A listed text typed in lower case still takes its key.
+    input::key(&combo, Qt::Key_A, QString(), Qt::ControlModifier);
+    input::type(&combo, QStringLiteral("blue"));
+    input::key(&combo, Qt::Key_Return);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("B")));
+
+    QApplication::clipboard()->setText(QStringLiteral("mauve"));
+    input::key(&combo, Qt::Key_A, QString(), Qt::ControlModifier);
+    input::key(&combo, Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("MAUVE"));
+
+    // Without the option, text stays as typed.
+    combo.setUpperCase(false);
+    input::key(&combo, Qt::Key_A, QString(), Qt::ControlModifier);
+    input::type(&combo, QStringLiteral("q"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("q"));
+}
+
+TEST_F(Widgets, GridDrawsItsEmptyTextWhileTheModelHasNoRows)
+{
+    QStandardItemModel rows(0, 2);
+    DbGrid grid;
+    grid.setModel(&rows);
+    grid.resize(400, 200);
+    grid.show();
+    const auto shot = [&grid] { return grid.viewport()->grab().toImage(); };
+    const QImage blank = shot();
+    grid.setEmptyText(QStringLiteral("<No Agent Records Found>"));
+    const QImage withText = shot();
+    EXPECT_NE(withText, blank);
+
+    rows.appendRow({new QStandardItem(QStringLiteral("SMITH")), new QStandardItem(QStringLiteral("P"))});
+    const QImage listed = shot();
+    grid.setEmptyText(QString());
+    EXPECT_EQ(shot(), listed);
+
+    grid.setEmptyText(QStringLiteral("<No Agent Records Found>"));
+    rows.removeRow(0);
+    EXPECT_EQ(shot(), withText);
+}
+
 TEST_F(Widgets, CodeComboMapsShownTextsToCodes)
 {
     DbCodeCombo combo;

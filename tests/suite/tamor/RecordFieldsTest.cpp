@@ -5,6 +5,7 @@
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/dataset/TableDataset.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialects.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCodeCombo.h"
@@ -75,7 +76,7 @@ QList<QPair<QString, QList<QPair<QString, QString>>>> moduleTables()
     QList<QPair<QString, QList<QPair<QString, QString>>>> tables;
     static const QRegularExpression create(QStringLiteral("CREATE TABLE IF NOT EXISTS (\\w+) \\((.*?)\\n\\);"),
                                            QRegularExpression::DotMatchesEverythingOption);
-    auto blocks = create.globalMatch(SuiteSchema::script(QStringLiteral("tamor"), false));
+    auto blocks = create.globalMatch(SuiteSchema::script(QStringLiteral("tamor"), SqliteDialect()));
     while (blocks.hasNext()) {
         const QRegularExpressionMatch block = blocks.next();
         QList<QPair<QString, QString>> columns;

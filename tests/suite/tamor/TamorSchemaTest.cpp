@@ -56,7 +56,8 @@ TEST_P(TamorSchemaTest, SeedRowsANewDatabaseNeeds)
     EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM svctypes")).toInt(), 0);
 
     // A second run of the script adds nothing.
-    SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")))->executeScript(SuiteSchema::script(QStringLiteral("tamor"), tamor->isPostgres()));
+    SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")))
+        ->executeScript(SuiteSchema::script(QStringLiteral("tamor"), tamor->dialect()));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM nextno")).toInt(), 2);
 }

@@ -1,0 +1,155 @@
+#include "platform/report/BandLayout.h"
+
+#include "platform/report/ReportBand.h"
+#include "platform/report/ReportPipeline.h"
+#include "platform/report/SubReport.h"
+
+namespace {
+
+int bottomOf(const QRect &rect)
+{
+    return rect.y() + rect.height();
+}
+
+// Splits a stretching text item after its last whole line above cut; the second part starts
+// where that line ends. Returns false when no line stays above cut.
+bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &first, ItemOutput &second)
+{
+    const PageText &text = *item.item.text();
+    const int top = item.item.rect.y();
+    const int lineCount = int(text.lines.size());
+    int fit = 0;
+    while (fit < lineCount && top + text.lines.at(fit).bottom <= cut)
+        ++fit;
+    if (fit == 0 && mustTakeLine)
+        fit = qMin(lineCount, 1);
+    if (fit == 0)
+        return false;
+    const int taken = text.lines.at(fit - 1).bottom;
+    first = item;
+    first.item.rect.setHeight(qMax(cut - top, taken));
+    first.item.text()->lines = text.lines.mid(0, fit);
+    second = item;
+    PageText &rest = *second.item.text();
+    rest.lines = text.lines.mid(fit);
+    for (TextLine &line : rest.lines) {
+        line.baseline -= taken;
+        line.bottom -= taken;
+    }
+    second.item.rect =
+        QRect(item.item.rect.x(), top + taken, item.item.rect.width(), qMax(0, bottomOf(item.item.rect) - top - taken));
+    return true;
+}
+
+} // namespace
+
+PreparedStrip PreparedStrip::splitAt(int cut, bool mustTakeLine)
+{
+    PreparedStrip rest;
+    QList<ItemOutput> kept;
+    // The rest starts at the cut, or higher where text that moves on starts above it; all it
+    // holds moves up alike, so its items keep their places to one another.
+    int restTop = cut;
+    for (ItemOutput &item : items) {
+        QRect &rect = item.item.rect;
+        if (rect.y() >= cut) {
+            rest.items << item;
+        } else if (bottomOf(rect) <= cut) {
+            kept << item;
+        } else if (item.splitsByLines && item.item.text()) {
+            ItemOutput first;
+            ItemOutput second;
+            if (splitText(item, cut, mustTakeLine, first, second)) {
+                kept << first;
+                if (!second.item.text()->lines.isEmpty()) {
+                    restTop = qMin(restTop, second.item.rect.y());
+                    rest.items << second;
+                }
+            } else {
+                restTop = qMin(restTop, rect.y());
+                rest.items << item;
+            }
+        } else {
+            rect.setHeight(cut - rect.y());
+            if (PageText *text = item.item.text())
+                text->clip = true;
+            kept << item;
+        }
+    }
+    // Blank stored height below the cut is not carried over: the rest ends with its items.
+    for (ItemOutput &item : rest.items) {
+        item.item.translate(0, -restTop);
+        rest.height = qMax(rest.height, bottomOf(item.item.rect));
+    }
+    height = cut;
+    for (const ItemOutput &item : std::as_const(kept))
+        height = qMax(height, bottomOf(item.item.rect));
+    items = kept;
+    return rest;
+}
+
+int PreparedBand::height() const
+{
+    int total = 0;
+    for (const PreparedStrip &strip : strips)
+        total += strip.height;
+    return total;
+}
+
+BandLayout::BandLayout(const TextMeasurer &measurer, const QDateTime &printTime)
+    : m_measurer(measurer)
+    , m_printTime(printTime)
+{
+}
+
+PreparedBand BandLayout::prepare(ReportBand &band, ReportPipeline *pipeline, int row, bool groupStarts) const
+{
+    if (pipeline)
+        pipeline->moveTo(row);
+    band.runBeforeGenerate(row);
+
+    PreparedBand prepared;
+    prepared.band = &band;
+    prepared.pipeline = pipeline;
+    prepared.row = row;
+    prepared.visible = band.isVisible();
+    prepared.keepTogether = band.keepTogether();
+    prepared.newPageAfter = band.newPageAfter();
+    if (!prepared.visible)
+        return prepared;
+    const ItemContext context{m_measurer, pipeline, row, m_printTime, groupStarts};
+    for (const auto &strip : band.strips())
+        prepared.strips << layOut(*strip, context);
+    return prepared;
+}
+
+PreparedStrip BandLayout::layOut(const ReportStrip &strip, const ItemContext &context) const
+{
+    PreparedStrip prepared;
+    prepared.height = strip.height();
+    if (SubReport *subReport = strip.subReport()) {
+        if (subReport->isVisible())
+            prepared.subReport = subReport;
+        else if (strip.closesUp())
+            prepared.height = 0;
+        return prepared;
+    }
+    bool allEmpty = true;
+    for (const auto &item : strip.items()) {
+        if (!item->isVisible())
+            continue;
+        for (ItemOutput &output : item->layOutAll(context)) {
+            if (output.skipped)
+                continue;
+            allEmpty = allEmpty && output.empty;
+            if (output.stretches)
+                prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
+            prepared.items << std::move(output);
+        }
+    }
+    if (strip.closesUp() && allEmpty) {
+        prepared.height = 0;
+        prepared.items.clear();
+    }
+    return prepared;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/report/BandLayout.h"
+#include "platform/report/PageFlow.h"
+#include "platform/report/RenderedReport.h"
+
+class Report;
+class ReportBand;
+class ReportOutput;
+class ReportPipeline;
+class SubReport;
+class TextMeasurer;
+
+// Generates the pages of one print of a report (an engine serves one print). Pass one runs the hooks and lays the bands
+// out page by page, leaving page numbers and counts empty; pass two fills those in and aligns them. The title prints on
+// page 1 above the page header; the page header and footer are laid out when their page is complete (they see its last
+// row) in their stored height, the footer at the page's foot. Groups break when a break field's text changes; detail
+// columns fill down, then across. A band that does not fit moves on when kept together, else splits between its strips;
+// a strip taller than a page splits its stretching text by lines and clips the rest. A hook that throws ends the
+// generation: nothing is returned, so nothing reaches an output.
+class ReportEngine
+{
+public:
+    ReportEngine(Report &report, const TextMeasurer &measurer);
+
+    RenderedReport generate();
+
+    // Generates the report and hands the pages to the output.
+    static void print(Report &report, const TextMeasurer &measurer, ReportOutput &output);
+
+private:
+    // The rows
+    void printRows(int rows);
+    int firstBrokenGroup(int row) const;
+    void printGroupFooters(int innermost, int outermost, int row);
+    void printSummary(int rows);
+    void runSubReport(SubReport &subReport, int x);
+
+    // Band instances in the flow
+    QList<PreparedBand> prepareWithChildren(ReportBand &band, ReportPipeline *pipeline, int row,
+                                            bool groupStarts = false);
+    void placeAll(const QList<PreparedBand> &bands, int x, bool keepTogether = false);
+    void moveOnUnlessFits(int height);
+    void place(const PreparedBand &band, int x);
+    void placeStrip(PreparedStrip strip, int x, const PreparedBand &band);
+    void putStrip(const PreparedStrip &strip, int x, const PreparedBand &band);
+    void commitRow();
+
+    // Pages and columns
+    void startPage();
+    void finishPage();
+    void startColumn();
+    void closeColumn();
+    void breakColumn();
+    void newPage();
+    void applyPendingBreak();
+    void putFixed(const PreparedBand &band, int x, int y);
+    static int reservedHeight(const ReportBand &band);
+    void fillPageVariables(QList<Page> &pages) const;
+
+    Report &m_report;
+    const TextMeasurer &m_measurer;
+    BandLayout m_layout;
+    PageFlow m_flow;
+    int m_lastRow = -1; // the main pipeline's last row on the current page
+    int m_pendingRow = -1; // the row of the main band instance being placed
+    int m_headerTop = 0;
+    bool m_columnOpen = false;
+    bool m_breakPending = false;
+};

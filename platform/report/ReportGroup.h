@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/report/ReportBand.h"
+
+// A group of consecutive rows whose break field has the same text. Its header prints before the
+// group's first row (kept on one page with that row) and its footer after the last.
+class ReportGroup
+{
+public:
+    ReportGroup(const QString &breakField, const QString &name);
+
+    const QString &breakField() const { return m_breakField; }
+    ReportBand *header() { return &m_header; }
+    ReportBand *footer() { return &m_footer; }
+
+private:
+    QString m_breakField;
+    ReportBand m_header;
+    ReportBand m_footer;
+};
