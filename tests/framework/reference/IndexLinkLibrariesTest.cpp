@@ -3,12 +3,12 @@
 #include "framework/reference/utMNILink.h"
 #include "platform/sql/SqlConnection.h"
 #include "support/KeyInput.h"
+#include "support/ModalDialogSteps.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -53,21 +53,14 @@ protected:
         ReferenceTest::TearDown();
     }
 
-    // Runs the actions on the library's window once it shows.
-    void whenShown(std::function<void(QDialog &)> actions)
+    // A step on the library's window that records its parent and title first.
+    ModalDialogSteps<QDialog>::Step recorded(std::function<void(QDialog &)> actions)
     {
-        QTimer::singleShot(0, [this, actions] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "no library window";
-                return;
-            }
+        return [this, actions](QDialog *dialog) {
             m_shownParent = dialog->parentWidget();
             m_shownTitle = dialog->windowTitle();
             actions(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        };
     }
 
     static QStringList rows(QDialog &dialog)
@@ -95,71 +88,81 @@ private:
 
 TEST_P(IndexLinkLibrariesTest, PersonsFoundByNameWithTheirCurrentAddressGiveTheChosenNumber)
 {
-    QStringList shown;
-    whenShown([&](QDialog &dialog) {
-        auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
-        ASSERT_NE(search, nullptr);
-        typeKeys(search, QStringLiteral("smi"));
-        shown = rows(dialog);
-        auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults"));
-        sendKey(list, Qt::Key_Down);
-        sendKey(list, Qt::Key_Return);
-    });
+    QStringList byName;
+    QStringList byNameAndNumber;
+    ModalDialogSteps<QDialog> steps{
+        recorded([&](QDialog &dialog) {
+            auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+            ASSERT_NE(search, nullptr);
+            typeKeys(search, QStringLiteral("smi"));
+            byName = rows(dialog);
+            auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults"));
+            sendKey(list, Qt::Key_Down);
+            sendKey(list, Qt::Key_Return);
+        }),
+        // "LAST, FIRST" and the index number itself find a person too; Enter in the search box
+        // takes the first.
+        recorded([&](QDialog &dialog) {
+            auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+            typeKeys(search, QStringLiteral("JONES, M"));
+            byNameAndNumber = rows(dialog);
+            search->selectAll();
+            typeKeys(search, QStringLiteral("m-100"));
+            byNameAndNumber += rows(dialog);
+            sendKey(search, Qt::Key_Return);
+        }),
+    };
     EXPECT_EQ(libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
               QStringLiteral("M-200"));
-    EXPECT_EQ(shown, QStringList({"SMITH, JOHN Q|4/5/1980|12 N MAIN ST, MILLBROOK FL|M-100", "Smithers, Ann|||M-200"}));
+    EXPECT_EQ(byName,
+              QStringList({"SMITH, JOHN Q|4/5/1980|12 N MAIN ST, MILLBROOK FL|M-100", "Smithers, Ann|||M-200"}));
     EXPECT_EQ(m_shownParent, &m_window);
     EXPECT_EQ(m_shownTitle, QStringLiteral("Master Name Index - Tamor Process"));
 
-    // "LAST, FIRST" and the index number itself find a person too; Enter in the search box takes the first.
-    whenShown([&](QDialog &dialog) {
-        auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
-        typeKeys(search, QStringLiteral("JONES, M"));
-        shown = rows(dialog);
-        search->selectAll();
-        typeKeys(search, QStringLiteral("m-100"));
-        shown += rows(dialog);
-        sendKey(search, Qt::Key_Return);
-    });
     EXPECT_EQ(libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
               QStringLiteral("M-100"));
-    EXPECT_EQ(shown,
+    EXPECT_EQ(byNameAndNumber,
               QStringList({"JONES, MARY|12/1/1975||M-300", "SMITH, JOHN Q|4/5/1980|12 N MAIN ST, MILLBROOK FL|M-100"}));
+    EXPECT_EQ(steps.pending(), 0);
 }
 
 TEST_P(IndexLinkLibrariesTest, OpenedOnTheGivenNumberAndCancelledGivesNothing)
 {
     QStringList shown;
-    whenShown([&](QDialog &dialog) {
-        shown = rows(dialog);
-        sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Escape);
-    });
+    ModalDialogSteps<QDialog> steps{
+        recorded([&](QDialog &dialog) {
+            shown = rows(dialog);
+            sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Escape);
+        }),
+        recorded([&](QDialog &dialog) {
+            sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Return);
+        }),
+    };
     EXPECT_EQ(libraries.LinkMasterNameIndex(QStringLiteral("M-300"), QStringLiteral("CLERK"), QString()), QString());
     EXPECT_EQ(shown, QStringList({"JONES, MARY|12/1/1975||M-300"}));
     EXPECT_EQ(m_shownTitle, QStringLiteral("Master Name Index"));
 
-    whenShown([&](QDialog &dialog) {
-        sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Return);
-    });
     EXPECT_EQ(libraries.LinkMasterNameIndex(QStringLiteral("M-300"), QStringLiteral("CLERK"), QString()),
               QStringLiteral("M-300"));
+    EXPECT_EQ(steps.pending(), 0);
 }
 
 TEST_P(IndexLinkLibrariesTest, BusinessesByNameAndALongNumberCutToTwentyFourCharacters)
 {
     QStringList shown;
-    whenShown([&](QDialog &dialog) {
+    ModalDialogSteps<QDialog> steps{recorded([&](QDialog &dialog) {
         auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
         typeKeys(search, QStringLiteral("ACME"));
         shown = rows(dialog);
         sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Down);
         sendKey(search, Qt::Key_Return);
-    });
+    })};
     EXPECT_EQ(libraries.LinkMasterBusinessIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
               QStringLiteral("B-2345678901234567890123"));
     EXPECT_EQ(shown, QStringList({"ACME AUTO REPAIR|400 OAK ST, MILLBROOK FL|B-1",
                                   "Acme Grocery||B-2345678901234567890123456789"}));
     EXPECT_EQ(m_shownTitle, QStringLiteral("Master Business Index - Tamor Process"));
+    EXPECT_EQ(steps.pending(), 0);
 }
 
 TAMORIX_BOTH_ENGINES(IndexLinkLibrariesTest);
