@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <functional>
 
@@ -163,6 +165,35 @@ TEST_P(IndexLinkLibrariesTest, BusinessesByNameAndALongNumberCutToTwentyFourChar
                                   "Acme Grocery||B-2345678901234567890123456789"}));
     EXPECT_EQ(m_shownTitle, QStringLiteral("Master Business Index - Tamor Process"));
     EXPECT_EQ(steps.pending(), 0);
+}
+
+// The library runs its own copy of the connection code: the program's open connections stay as
+// they are, whatever they are named, also when named as that copy names its first ones.
+TEST_P(IndexLinkLibrariesTest, TheProgramsConnectionsSurviveTheLibrarysOwn)
+{
+    QStringList names;
+    for (int i = 1; i <= 3; ++i)
+        names << QStringLiteral("tamorix_sql_%1").arg(i);
+    for (const QString &name : std::as_const(names)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dataFolder() + QLatin1Char('/') + name + QStringLiteral(".db"));
+        ASSERT_TRUE(db.open());
+    }
+    ModalDialogSteps<QDialog> steps{recorded([&](QDialog &dialog) {
+        sendKey(dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults")), Qt::Key_Return);
+    })};
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QStringLiteral("M-100"), QStringLiteral("CLERK"), QString()),
+              QStringLiteral("M-100"));
+    for (const QString &name : std::as_const(names)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            EXPECT_TRUE(db.isOpen()) << name.toStdString();
+            EXPECT_EQ(db.databaseName(), dataFolder() + QLatin1Char('/') + name + QStringLiteral(".db"));
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(QStringLiteral("SELECT 1"))) << name.toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 TAMORIX_BOTH_ENGINES(IndexLinkLibrariesTest);
