@@ -1,6 +1,5 @@
 #include "courtprocess/main/fmTamorMain.h"
 
-#include "courtprocess/main/TamorGridColumns.h"
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fraSavedSearches.h"
@@ -15,6 +14,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QActionGroup>
@@ -44,9 +44,9 @@ const QString NumberError = QStringLiteral("ERRORERRORERROR");
 constexpr bool ReportsAvailable = false;
 constexpr bool ConfigurationAvailable = false;
 
-const QList<TamorGridColumns::Column> &documentColumns()
+const QList<GridColumns::Column> &documentColumns()
 {
-    static const QList<TamorGridColumns::Column> columns{
+    static const QList<GridColumns::Column> columns{
         {"RECEIPTNO", 20, "Document No"}, {"NAME", 40, "Name"},          {"CATEGORY", 3, "Category"},
         {"STATUS", 15, "Status"},         {"CASENO", 20, "Case No"},     {"AGENCYNO", 20, "Agency No"},
         {"RECEIVEDATE", 18, "Rcv Date"},  {"ProcessDescription", 35, "Type"}, {"STREETNO", 6, "Street No"},
@@ -58,9 +58,9 @@ const QList<TamorGridColumns::Column> &documentColumns()
     return columns;
 }
 
-const QList<TamorGridColumns::Column> &executionColumns()
+const QList<GridColumns::Column> &executionColumns()
 {
-    static const QList<TamorGridColumns::Column> columns{
+    static const QList<GridColumns::Column> columns{
         {"RECEIPTNO", 23, "Execution No"}, {"NAME", 40, "Name"},           {"STATUS", 15, "Status"},
         {"AGENCYNO", 20, "Agency No"},     {"CASENO", 20, "Case No"},      {"STATENO", 20, "State No"},
         {"RECEIVEDATE", 18, "Rcv Date"},   {"TYPEOFPROCESS", 20, "Type"},  {"STREENO", 7, "Street No"},
@@ -183,8 +183,8 @@ void TfrmTamorMain::setupGrids()
     m_execsModel = std::make_unique<DatasetModel>(executions);
     dbgrReceipts->setDatasetModel(m_docsModel.get());
     dbgrExecutions->setDatasetModel(m_execsModel.get());
-    m_docsColumns = std::make_unique<TamorGridColumns>(dbgrReceipts, m_docsModel.get(), documentColumns());
-    m_execsColumns = std::make_unique<TamorGridColumns>(dbgrExecutions, m_execsModel.get(), executionColumns());
+    m_docsColumns = std::make_unique<GridColumns>(dbgrReceipts, m_docsModel.get(), documentColumns());
+    m_execsColumns = std::make_unique<GridColumns>(dbgrExecutions, m_execsModel.get(), executionColumns());
     dbgrReceipts->setRowStyler(completedRowStyler(documents, QStringLiteral("SERVED")));
     dbgrExecutions->setRowStyler(completedRowStyler(executions, QStringLiteral("SATISFIED")));
     for (DbGrid *grid : {dbgrReceipts, dbgrExecutions}) {

@@ -18,7 +18,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class TamorMainEnvironment;
-class TamorGridColumns;
+class GridColumns;
 class TKvGridSorter;
 
 
@@ -171,8 +171,8 @@ private:
 
     std::unique_ptr<DatasetModel> m_docsModel;
     std::unique_ptr<DatasetModel> m_execsModel;
-    std::unique_ptr<TamorGridColumns> m_docsColumns;
-    std::unique_ptr<TamorGridColumns> m_execsColumns;
+    std::unique_ptr<GridColumns> m_docsColumns;
+    std::unique_ptr<GridColumns> m_execsColumns;
     QLabel *m_statusPanels[3] = {};
     QPointer<TfraDAVSearch> m_docsSearch;
     QPointer<TfraDAVSearch> m_execsSearch;

@@ -37,9 +37,9 @@ const std::array<FindPage, 3> FindPages{{
 }};
 
 // Widths in characters.
-const QList<TamorGridColumns::Column> &agentColumns()
+const QList<GridColumns::Column> &agentColumns()
 {
-    static const QList<TamorGridColumns::Column> columns{
+    static const QList<GridColumns::Column> columns{
         {"AttorneyName", 28, "Attorney Name"},
         {"FIRMNAME", 28, "Firm Name"},
         {"STREET", 20, "Street"},
@@ -55,11 +55,11 @@ const QList<TamorGridColumns::Column> &agentColumns()
 }
 
 // The page's first columns in its order, then the others as they were.
-QList<TamorGridColumns::Column> withFirst(QList<TamorGridColumns::Column> columns, const FindPage &page)
+QList<GridColumns::Column> withFirst(QList<GridColumns::Column> columns, const FindPage &page)
 {
-    QList<TamorGridColumns::Column> ordered;
+    QList<GridColumns::Column> ordered;
     for (const char *name : page.firstColumns) {
-        const auto found = std::find_if(columns.begin(), columns.end(), [name](const TamorGridColumns::Column &column) {
+        const auto found = std::find_if(columns.begin(), columns.end(), [name](const GridColumns::Column &column) {
             return column.fieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
         });
         if (found != columns.end()) {
@@ -102,7 +102,7 @@ void TfrmTamorSelectAgent::SetupGrid()
 {
     FAgentsModel = std::make_unique<DatasetModel>(qryAgents);
     grdAgents->setDatasetModel(FAgentsModel.get());
-    FColumns = std::make_unique<TamorGridColumns>(grdAgents, FAgentsModel.get(), agentColumns());
+    FColumns = std::make_unique<GridColumns>(grdAgents, FAgentsModel.get(), agentColumns());
     grdAgents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAgents->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAgents->setTabKeyNavigation(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "courtprocess/main/TamorGridColumns.h"
+#include "platform/widgets/GridColumns.h"
 #include "ui_fmTamorSelectAgent.h"
 
 #include <QDialog>
@@ -67,7 +67,7 @@ private:
     bool TakeAnswer(QString &sAttorneyID);
 
     std::unique_ptr<DatasetModel> FAgentsModel;
-    std::unique_ptr<TamorGridColumns> FColumns;
+    std::unique_ptr<GridColumns> FColumns;
     QList<QLineEdit *> FFindEdits;
     bool FAssigned = false;
 };

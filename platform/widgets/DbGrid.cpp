@@ -6,6 +6,7 @@
 #include "platform/widgets/MemoDialog.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -37,8 +38,19 @@ public:
         case DbGrid::ColumnKind::CheckBox:
             paintCheckBox(painter, styled, index);
             return;
+        case DbGrid::ColumnKind::Image:
+            paintImage(painter, styled, index);
+            return;
         case DbGrid::ColumnKind::Memo:
             styled.text = index.data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+            break;
+        case DbGrid::ColumnKind::WrappedMemo:
+            styled.text = index.data(Qt::DisplayRole)
+                              .toString()
+                              .remove(QLatin1Char('\r'))
+                              .replace(QLatin1Char('\n'), QChar::LineSeparator);
+            styled.features |= QStyleOptionViewItem::WrapText;
+            styled.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
             break;
         case DbGrid::ColumnKind::Text:
             break;
@@ -70,19 +82,43 @@ public:
                           const QModelIndex &index) const override
     {
         if (m_grid->columnKind(index.column()) != DbGrid::ColumnKind::Text)
-            return nullptr; // check boxes toggle in place, memos open the memo dialog
+            return nullptr; // check boxes toggle in place, memos open the memo dialog or stay view-only
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
 
 private:
-    void paintCheckBox(QPainter *painter, const QStyleOptionViewItem &option,
-                       const QModelIndex &index) const
+    // The cell's background and selection, without its text.
+    static void paintBackground(QPainter *painter, const QStyleOptionViewItem &option)
     {
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         QStyleOptionViewItem background = option;
         background.text.clear();
+        background.icon = QIcon();
+        background.features &= ~QStyleOptionViewItem::HasDecoration;
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    }
+
+    void paintImage(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        paintBackground(painter, option);
+        const QVariant value = index.data(Qt::EditRole);
+        if (value.isNull())
+            return;
+        const QIcon icon = m_grid->image(value.toInt());
+        if (icon.isNull())
+            return;
+        const QList<QSize> sizes = icon.availableSizes();
+        const QSize size = sizes.isEmpty() ? option.decorationSize : sizes.first();
+        const QRect target = QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+        icon.paint(painter, target);
+    }
+
+    void paintCheckBox(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        paintBackground(painter, option);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
         QStyleOptionButton check;
         check.state = QStyle::State_Enabled;
         check.state |= index.data(Qt::EditRole).toInt() != 0 ? QStyle::State_On : QStyle::State_Off;
@@ -102,7 +138,7 @@ DbGrid::DbGrid(QWidget *parent)
     setHorizontalHeader(m_header);
     setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    applyRowHeight();
     connect(m_header, &TitleHeader::titleClicked, this, &DbGrid::titleClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (columnKind(index.column()) == ColumnKind::Memo)
@@ -185,6 +221,30 @@ void DbGrid::setColumnWidthInChars(int column, int chars)
 {
     const int averageChar = fontMetrics().averageCharWidth();
     setColumnWidth(column, chars * averageChar + 2 * averageChar);
+}
+
+void DbGrid::setImageList(ImageList images)
+{
+    m_images = std::move(images);
+    viewport()->update();
+}
+
+void DbGrid::setRowHeightPercent(int percent)
+{
+    m_rowHeightPercent = qMax(percent, 1);
+    applyRowHeight();
+}
+
+void DbGrid::applyRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize((fontMetrics().height() + 6) * m_rowHeightPercent / 100);
+}
+
+void DbGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyRowHeight();
 }
 
 void DbGrid::setRowStyler(RowStyler styler)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -14,16 +15,20 @@
 class GridDelegate;
 
 // A grid over a dataset's item model: title buttons with sort arrows, in-cell check boxes for
-// 0/1 columns, memo cells (first line shown, the memo dialog on double click), widths in
-// characters and a colour and font per row. An empty text is drawn over the view while the
-// model has no rows.
+// 0/1 columns, memo cells (first line shown, the memo dialog on double click) or word-wrapped
+// view-only memo cells, image cells (an index into the grid's image list), widths in
+// characters, a row height factor and a colour and font per row. An empty text is drawn over
+// the view while the model has no rows.
 class DbGrid : public QTableView
 {
     Q_OBJECT
     Q_PROPERTY(QString emptyText READ emptyText WRITE setEmptyText)
 
 public:
-    enum class ColumnKind { Text, CheckBox, Memo };
+    // WrappedMemo: the whole text, word-wrapped in the cell, never edited (no editor, no memo
+    // dialog). Image: the value is an index into the image list; the icon is drawn at its own
+    // size, centred, without text.
+    enum class ColumnKind { Text, CheckBox, Memo, WrappedMemo, Image };
 
     struct RowStyle
     {
@@ -32,6 +37,8 @@ public:
         std::optional<QFont> font;
     };
     using RowStyler = std::function<RowStyle(int row)>;
+    // The icon at an index; a null icon where there is none.
+    using ImageList = std::function<QIcon(int index)>;
 
     explicit DbGrid(QWidget *parent = nullptr);
 
@@ -47,6 +54,14 @@ public:
 
     void setColumnWidthInChars(int column, int chars);
 
+    // The icons of Image columns.
+    void setImageList(ImageList images);
+    QIcon image(int index) const { return m_images ? m_images(index) : QIcon(); }
+
+    // Rows as high as this share (in percent) of the font's row height; 100 by default.
+    void setRowHeightPercent(int percent);
+    int rowHeightPercent() const { return m_rowHeightPercent; }
+
     void setRowStyler(RowStyler styler);
     RowStyle rowStyle(int row) const { return m_styler ? m_styler(row) : RowStyle(); }
 
@@ -60,9 +75,11 @@ signals:
     void titleClicked(int column);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyRowHeight();
     // Makes the dataset's current row the grid's.
     void showDatasetRow(DatasetModel *model);
 
@@ -71,5 +88,7 @@ private:
     QHash<int, ColumnKind> m_kinds;
     QPointer<DatasetModel> m_datasetModel;
     RowStyler m_styler;
+    ImageList m_images;
+    int m_rowHeightPercent = 100;
     QString m_emptyText;
 };

@@ -23,6 +23,9 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QDialog>
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <gtest/gtest.h>
@@ -492,6 +495,124 @@ TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
     const QImage shot = grid.grab().toImage();
     const QPoint inRow1 = grid.viewport()->mapTo(&grid, grid.visualRect(rows.index(1, 0)).center());
     EXPECT_EQ(shot.pixelColor(inRow1 + QPoint(-40, 0)), QColor(Qt::yellow));
+}
+
+namespace {
+
+// The pixels of a cell in a grab of the grid's viewport.
+int pixelsOfColour(const QImage &shot, const QRect &cell, const QColor &colour)
+{
+    int count = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            count += shot.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+// Whether any pixel of the rectangle is darker than mid grey (text drawn there).
+bool hasInk(const QImage &shot, const QRect &area)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(shot.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+// The lines of text drawn in a cell: bands of pixel rows with ink, blank rows between them.
+int textLines(const QImage &shot, const QRect &cell)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+        const bool ink = hasInk(shot, QRect(cell.left() + 1, y, cell.width() - 2, 1));
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    return lines;
+}
+
+void doubleClick(QWidget *widget, QPoint at)
+{
+    input::click(widget, at);
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+TEST_F(Widgets, GridImagesWrappedMemosAndRowHeight)
+{
+    QStandardItemModel rows(3, 3);
+    rows.setData(rows.index(0, 0), 1);
+    rows.setData(rows.index(1, 0), 7); // no icon at 7
+    for (int row = 0; row < 3; ++row) {
+        rows.setData(rows.index(row, 1), QStringLiteral("FIRST\r\nSECOND"));
+        rows.setData(rows.index(row, 2), QStringLiteral("FIRST\r\nSECOND"));
+    }
+    DbGrid grid;
+    grid.setModel(&rows);
+    grid.setColumnKind(0, DbGrid::ColumnKind::Image);
+    grid.setColumnKind(1, DbGrid::ColumnKind::Memo);
+    grid.setColumnKind(2, DbGrid::ColumnKind::WrappedMemo);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    grid.setImageList([&](int index) { return index == 1 ? QIcon(red) : QIcon(); });
+    grid.setColumnWidth(0, 40);
+    grid.setColumnWidth(1, 200);
+    grid.setColumnWidth(2, 200);
+    grid.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid.resize(600, 300);
+    grid.show();
+
+    // Rows are 120 % of the font's row height, also after the font changes.
+    const int base = grid.verticalHeader()->defaultSectionSize();
+    grid.setRowHeightPercent(120);
+    EXPECT_EQ(grid.rowHeight(0), base * 120 / 100);
+    QFont larger = grid.font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid.setFont(larger);
+    EXPECT_EQ(grid.rowHeight(0), (QFontMetrics(larger).height() + 6) * 120 / 100);
+    grid.setRowHeightPercent(250);
+
+    // The icon of the cell's index at its own size, centred; nothing for an index without one.
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect iconCell = grid.visualRect(rows.index(0, 0));
+    EXPECT_EQ(pixelsOfColour(shot, iconCell, Qt::red), 16 * 16);
+    EXPECT_EQ(pixelsOfColour(shot, QRect(iconCell.center() - QPoint(7, 7), QSize(2, 2)), Qt::red), 4);
+    EXPECT_EQ(pixelsOfColour(shot, grid.visualRect(rows.index(1, 0)), Qt::red), 0);
+    // No text: the index is not written where it would start.
+    EXPECT_FALSE(hasInk(shot, QRect(iconCell.left(), iconCell.top(), 10, iconCell.height())));
+
+    // A memo cell shows its first line; a wrapped one the whole text, line under line.
+    EXPECT_EQ(textLines(shot, grid.visualRect(rows.index(0, 1))), 1);
+    EXPECT_EQ(textLines(shot, grid.visualRect(rows.index(0, 2))), 2);
+
+    // A wrapped memo is view-only: no memo dialog on a double click, no editor on a key.
+    QString dialogTitle;
+    const auto closeDialog = [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogTitle = dialog->objectName();
+            dialog->reject();
+        }
+    };
+    QTimer::singleShot(0, closeDialog);
+    doubleClick(grid.viewport(), grid.visualRect(rows.index(0, 2)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(dialogTitle, QString());
+    grid.setCurrentIndex(rows.index(0, 2));
+    QTest::keyClicks(&grid, QStringLiteral("x"));
+    EXPECT_EQ(grid.indexWidget(rows.index(0, 2)), nullptr);
+    EXPECT_EQ(grid.findChild<QLineEdit *>(), nullptr);
+    EXPECT_EQ(rows.data(rows.index(0, 2)).toString(), QStringLiteral("FIRST\r\nSECOND"));
+    // The first-line memo still opens its dialog.
+    QTimer::singleShot(0, closeDialog);
+    doubleClick(grid.viewport(), grid.visualRect(rows.index(0, 1)).center());
+    EXPECT_EQ(dialogTitle, QStringLiteral("MemoDialog"));
 }
 
 class RecordViewTest : public Widgets

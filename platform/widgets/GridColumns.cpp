@@ -1,4 +1,4 @@
-#include "courtprocess/main/TamorGridColumns.h"
+#include "platform/widgets/GridColumns.h"
 
 #include "platform/dataset/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
@@ -6,22 +6,22 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
-TamorGridColumns::TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns)
+GridColumns::GridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns)
     : m_grid(grid)
     , m_model(model)
     , m_columns(std::move(columns))
 {
-    connect(model, &QAbstractItemModel::modelReset, this, &TamorGridColumns::apply);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridColumns::apply);
     apply();
 }
 
-void TamorGridColumns::setColumns(QList<Column> columns)
+void GridColumns::setColumns(QList<Column> columns)
 {
     m_columns = std::move(columns);
     apply();
 }
 
-int TamorGridColumns::columnOf(const QString &fieldName) const
+int GridColumns::columnOf(const QString &fieldName) const
 {
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (m_model->fieldAt(column)->hasName(fieldName))
@@ -30,7 +30,7 @@ int TamorGridColumns::columnOf(const QString &fieldName) const
     return -1;
 }
 
-void TamorGridColumns::apply()
+void GridColumns::apply()
 {
     QHeaderView *header = m_grid->horizontalHeader();
     for (int column = 0; column < m_model->columnCount(); ++column)

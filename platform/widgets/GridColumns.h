@@ -10,7 +10,7 @@ class DbGrid;
 // A grid's own column list: which fields it shows, in which order, how wide (in characters)
 // and under which title, whatever else the query returns. Applied again whenever the dataset
 // is read anew. Owned by the form, beside the grid and the model.
-class TamorGridColumns : public QObject
+class GridColumns : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
         QString title;
     };
 
-    TamorGridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns);
+    GridColumns(DbGrid *grid, DatasetModel *model, QList<Column> columns);
 
     const QList<Column> &columns() const { return m_columns; }
     // Shows another list (the same columns in another order, say) at once.
