@@ -188,12 +188,8 @@ void DbGrid::setDatasetModel(DatasetModel *model)
     connect(model, &DatasetModel::currentRowChanged, this, [this, model] { showDatasetRow(model); });
     // After an open or a requery the dataset stands on a row the view does not know yet.
     connect(model, &QAbstractItemModel::modelReset, this, [this, model] { showDatasetRow(model); });
-    // The dataset may outlive the model (its owner frees the model first): the guard tells.
     if (Dataset *dataset = model->dataset())
-        connect(dataset, &Dataset::stateChanged, this, [this, guard = QPointer<DatasetModel>(model)] {
-            if (guard)
-                showDatasetRow(guard);
-        });
+        connect(dataset, &Dataset::stateChanged, this, [this, model] { showDatasetRow(model); });
 }
 
 void DbGrid::showDatasetRow(DatasetModel *model)
