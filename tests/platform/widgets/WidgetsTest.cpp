@@ -483,6 +483,14 @@ TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
     const QRect cell = grid.visualRect(rows.index(0, 1));
     input::click(grid.viewport(), cell.center());
     EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+    // A read-only grid (no edit triggers) keeps its check boxes as they are.
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    input::click(grid.viewport(), cell.center());
+    EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+    grid.setCurrentIndex(rows.index(0, 1));
+    input::key(&grid, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+    grid.setEditTriggers(QAbstractItemView::DoubleClicked);
 
     grid.setRowStyler([](int row) {
         DbGrid::RowStyle style;
