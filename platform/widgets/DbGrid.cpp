@@ -179,8 +179,11 @@ void DbGrid::setDatasetModel(DatasetModel *model)
     // Selecting a row moves the dataset there.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, model](const QModelIndex &current) {
+                // While a row comes or goes the view moves its current row by itself; moving the
+                // dataset then would post the row being cancelled or deleted.
                 Dataset *dataset = model->dataset();
-                if (!current.isValid() || !dataset || !dataset->isActive() || dataset->recNo() == current.row() + 1)
+                if (!current.isValid() || !dataset || !dataset->isActive() || model->isChangingRows()
+                    || dataset->recNo() == current.row() + 1)
                     return;
                 guarded([&] { dataset->setRecNo(current.row() + 1); });
                 // A refused move (a row or a detail row that cannot be posted): the grid goes back
