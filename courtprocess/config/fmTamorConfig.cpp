@@ -170,6 +170,7 @@ void TfrmTamorConfig::SetupGrids()
         m_columns.push_back(std::make_unique<GridColumns>(grid, model.get(), std::move(columns)));
         m_models.push_back(std::move(model));
     };
+    // clang-format off
     show(dbgrAttorneys, m_module.tblAttorneys,
          {{"Enabled", 7, "Enabled"}, {"ATTORNEYID", 12, "Agent ID"}, {"FirmName", 33, "Firm Name"},
           {"LName", 22, "Last Name"}, {"FMName", 20, "First, Middle Name"}, {"Status", 5, "Status"}});
@@ -185,6 +186,7 @@ void TfrmTamorConfig::SetupGrids()
           {"PrintCategory", 5, "Print Category"}, {"PrintType", 5, "Print Type"}});
     show(dbgrRecStatus, m_module.tblRecStatus, {{"Name", 24, "Name"}, {"Active", 5, "Active"}});
     show(dbgrExecStatus, m_module.tblExecStatus, {{"Name", 24, "Name"}, {"Active", 5, "Active"}});
+    // clang-format on
 
     // Enabled agents are drawn bold.
     Dataset *agents = m_module.tblAttorneys;
@@ -209,6 +211,7 @@ void TfrmTamorConfig::BindTemplates()
         for (const auto &[control, field] : controls)
             control->setBinding(bindField(templates, QLatin1String(field)));
     };
+    // clang-format off
     bindAll(std::initializer_list<std::pair<DbMemo *, const char *>>{
         {memCLDInstructions, "CLDInstructions"}, {memCLDInCounty, "CLDInCounty"}, {memCLDOutCounty, "CLDOutCounty"},
         {memDVIStandard, "DVIStandard"}, {memEXCLUSIVE, "EXCLUSIVE"}, {memRtnExclusive, "RtnExclusive"},
@@ -234,19 +237,22 @@ void TfrmTamorConfig::BindTemplates()
         {chkShowExecPastDueRpt, "ShowExecPastDueRpt"}});
     bindAll(std::initializer_list<std::pair<DbSpinEdit *, const char *>>{{spnREPORT_COPIES, "REPORT_COPIES"},
                                                                           {spnJUDGEDATENUMDAYS, "JUDGEDATENUMDAYS"}});
+    // clang-format on
 }
 
 void TfrmTamorConfig::ConnectButton(QAbstractButton *button, void (TfrmTamorConfig::*handler)())
 {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TfrmTamorConfig::ConnectHandlers()
 {
     connect(pcTabs, &QTabWidget::currentChanged, this, [this](int index) { pcTabsChange(index); });
-    const QList<QAction *> pages{miAgentsPage,        miChildSupportPage,   miCountiesCourtsPage, miDomesticViolencePage,
-                                 miEnforceablePage,   miFeesFinesPage,      miPersonnelUnitsPage, miReportOptionsPage,
-                                 miReturnOfServicePage, miServiceTypesPage, miStatusCodesPage,    miWritsOfExecutionPage};
+    const QList<QAction *> pages{miAgentsPage,           miChildSupportPage,  miCountiesCourtsPage,
+                                 miDomesticViolencePage, miEnforceablePage,   miFeesFinesPage,
+                                 miPersonnelUnitsPage,   miReportOptionsPage, miReturnOfServicePage,
+                                 miServiceTypesPage,     miStatusCodesPage,   miWritsOfExecutionPage};
     for (int index = 0; index < pages.size(); ++index)
         connect(pages[index], &QAction::triggered, this, [this, index] { pcTabs->setCurrentIndex(index); });
     connect(miClose, &QAction::triggered, this, &QWidget::close);
@@ -255,10 +261,12 @@ void TfrmTamorConfig::ConnectHandlers()
     connect(m_module.tblAttorneys, &Dataset::scrolled, this, [this] { UpdateEnableCaption(); });
     connect(m_module.tblAttorneys, &Dataset::rowChanged, this, [this] { UpdateEnableCaption(); });
     connect(m_module.tblAttorneys, &Dataset::reset, this, [this] { UpdateEnableCaption(); });
-    connect(dbgrAttorneys, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { btnEditAgentClick(); }); });
+    connect(dbgrAttorneys, &QAbstractItemView::doubleClicked, this,
+            [this] { guarded([this] { btnEditAgentClick(); }); });
     connect(dbgrAttorneys, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &point) { pmAgentSort->popup(dbgrAttorneys->viewport()->mapToGlobal(point)); });
-    connect(pmAgentSort, &QMenu::triggered, this, [this](QAction *entry) { guarded([this, entry] { SortAgents(entry); }); });
+    connect(pmAgentSort, &QMenu::triggered, this,
+            [this](QAction *entry) { guarded([this, entry] { SortAgents(entry); }); });
     ConnectButton(btnEditAgent, &TfrmTamorConfig::btnEditAgentClick);
     ConnectButton(btnAddAgent, &TfrmTamorConfig::btnAddAgentClick);
     ConnectButton(btnEnableAgent, &TfrmTamorConfig::btnEnableAgentClick);
@@ -281,7 +289,8 @@ void TfrmTamorConfig::ConnectHandlers()
     ConnectButton(chkUseAllUnits, &TfrmTamorConfig::chkUseAllUnitsClick);
     ConnectButton(btnAddUnit, &TfrmTamorConfig::btnAddUnitClick);
     ConnectButton(btnRemoveUnit, &TfrmTamorConfig::btnRemoveUnitClick);
-    connect(dbgrAgencyUnits, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { btnAddUnitClick(); }); });
+    connect(dbgrAgencyUnits, &QAbstractItemView::doubleClicked, this,
+            [this] { guarded([this] { btnAddUnitClick(); }); });
     connect(dbgrUnits, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { btnRemoveUnitClick(); }); });
 
     ConnectButton(btnEditSvcType, &TfrmTamorConfig::btnEditSvcTypeClick);
@@ -413,8 +422,9 @@ void TfrmTamorConfig::UpdateEnableCaption()
     Dataset *agents = m_module.tblAttorneys;
     if (!agents->isActive() || agents->isEmpty())
         return;
-    btnEnableAgent->setText(agents->fieldByName(QStringLiteral("Enabled")).asBoolean() ? QStringLiteral("Disable Agent")
-                                                                                         : QStringLiteral("Enable Agent"));
+    btnEnableAgent->setText(agents->fieldByName(QStringLiteral("Enabled")).asBoolean()
+                                ? QStringLiteral("Disable Agent")
+                                : QStringLiteral("Enable Agent"));
 }
 
 void TfrmTamorConfig::SortAgents(QAction *entry)
@@ -438,7 +448,8 @@ void TfrmTamorConfig::btnAddAgentClick()
 {
     const QString number = m_module.GetNextTamorNo(QStringLiteral("ATTORNEY"));
     if (number.isEmpty() || number == QLatin1String("ERROR")) {
-        MessageBoxes::warning(this, QApplication::applicationName(), QStringLiteral("Error getting next attorney number."));
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("Error getting next attorney number."));
         return;
     }
     TKvMSTable *agents = m_module.tblAttorneys;
@@ -462,8 +473,8 @@ void TfrmTamorConfig::btnEnableAgentClick()
     if (!agents->isActive() || agents->isEmpty())
         return;
     const bool enabled = agents->fieldByName(QStringLiteral("Enabled")).asBoolean();
-    const QString question = enabled ? QStringLiteral("Disable Current Agent Record?")
-                                     : QStringLiteral("Enable Current Agent Record?");
+    const QString question =
+        enabled ? QStringLiteral("Disable Current Agent Record?") : QStringLiteral("Enable Current Agent Record?");
     if (!MessageBoxes::question(this, QStringLiteral("Confirm"), question))
         return;
     agents->edit();
@@ -716,7 +727,8 @@ void TfrmTamorConfig::btnDeleteSvcTypeClick()
         return;
     const QString category = text(types, "Category");
     if (sameText(category, QStringLiteral("NOT FOUND")) || sameText(category, QStringLiteral("CHILD SUPPORT"))) {
-        MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("Cannot delete this service type."));
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Cannot delete this service type."));
         return;
     }
     DeleteAfterQuestion(types, QStringLiteral("Delete this service type?"));
@@ -731,8 +743,8 @@ void TfrmTamorConfig::btnAddDocStatusClick()
     statuses.fieldByName(QStringLiteral("DEFAULTSTATUS")).setAsBoolean(false);
     statuses.fieldByName(QStringLiteral("Active")).setAsBoolean(false);
     const QString key = statuses.fieldByName(Key).asString();
-    const bool accepted = RunRecordView(m_module.dsRecStatus, QStringLiteral("Document Status Codes"),
-                                        documentStatusFields());
+    const bool accepted =
+        RunRecordView(m_module.dsRecStatus, QStringLiteral("Document Status Codes"), documentStatusFields());
     // A repeat goes before its default could take the original's.
     if (accepted && RemoveRepeat(statuses, key, statusRepeat))
         return;

@@ -464,7 +464,8 @@ QStringList TdtmTamor::UnitNames()
     if (!tblEmpMastUnits->isActive())
         return names;
     for (int row = 0; row < tblEmpMastUnits->recordCount(); ++row)
-        names << tblEmpMastUnits->rowValue(row, tblEmpMastUnits->fieldByName(QStringLiteral("Name")).index()).toString();
+        names
+            << tblEmpMastUnits->rowValue(row, tblEmpMastUnits->fieldByName(QStringLiteral("Name")).index()).toString();
     return names;
 }
 
@@ -771,11 +772,13 @@ void TdtmTamor::OpenAttorneyGroup(const QVariant &fmName, const QVariant &lName,
                                   const QVariant &street, const QVariant &city)
 {
     const bool byFirm = !firmName.toString().trimmed().isEmpty();
-    QString condition = QStringLiteral(" WHERE FMName = :FMName AND LName = :LName AND Street = :Street AND City = :City");
+    QString condition =
+        QStringLiteral(" WHERE FMName = :FMName AND LName = :LName AND Street = :Street AND City = :City");
     if (byFirm)
         condition += QStringLiteral(" AND FirmName = :FirmName");
     qryAttorneys->close();
-    qryAttorneys->sql().setLines({QStringLiteral("SELECT * FROM ATTORNEYS"), condition, QStringLiteral("ORDER BY AttorneyID")});
+    qryAttorneys->sql().setLines(
+        {QStringLiteral("SELECT * FROM ATTORNEYS"), condition, QStringLiteral("ORDER BY AttorneyID")});
     const auto bind = [this](const char *name, const QVariant &value) {
         Parameter &parameter = qryAttorneys->parameter(QLatin1String(name));
         parameter.setDataType(DataType::String);
@@ -810,7 +813,8 @@ void TdtmTamor::MergeAttorney(const QString &sSurvivorID, const QString &sDuplic
     SqlTransaction transaction(dbTamor->connection());
     for (const char *table : {"Receipts", "Dockets"}) {
         // Each paper is edited by a dataset of its own table, so each edit asks the row's lock.
-        auto papers = CommandQuery(QStringLiteral("SELECT * FROM %1 WHERE AttorneyID = :AttorneyID").arg(QLatin1String(table)));
+        auto papers =
+            CommandQuery(QStringLiteral("SELECT * FROM %1 WHERE AttorneyID = :AttorneyID").arg(QLatin1String(table)));
         papers->parameter(QStringLiteral("AttorneyID")).setValue(sDuplicateID);
         papers->open();
         for (papers->first(); !papers->eof(); papers->next()) {

@@ -69,8 +69,8 @@ public:
             const bool key = event->type() == QEvent::KeyPress
                              && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
             // A grid without edit triggers is read-only, its check boxes too.
-            const bool editable = (index.flags() & Qt::ItemIsEditable)
-                                  && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+            const bool editable =
+                (index.flags() & Qt::ItemIsEditable) && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers;
             if ((click || key) && editable) {
                 const int checked = index.data(Qt::EditRole).toInt() != 0 ? 0 : 1;
                 guarded([&] { model->setData(index, checked, Qt::EditRole); });

@@ -87,7 +87,8 @@ const QList<MergeCase> &mergeCases()
          {"20|P", "30|P", "31|P"},
          {"R1|20", "R2|30", "R3|31"}},
         {"ATemporaryAgentAloneBecomesPermanent",
-         {{"40", "JONES", "AL", nullptr, "2 ELM ST", "OCALA", "T"}, {"41", "KING", "BO", nullptr, "3 OAK ST", "OCALA", nullptr}},
+         {{"40", "JONES", "AL", nullptr, "2 ELM ST", "OCALA", "T"},
+          {"41", "KING", "BO", nullptr, "3 OAK ST", "OCALA", nullptr}},
          {{"dockets", "X1", "40"}},
          false,
          {"40|P", "41|P"},
@@ -103,7 +104,8 @@ class AgentMaintenanceTest : public ConfigFormTest
 protected:
     void addAgent(const Agent &agent, const QVariant &enabled = 1)
     {
-        insert(*tamor, QStringLiteral("attorneys"), {"attorneyid", "lname", "fmname", "firmname", "street", "city", "status", "enabled"},
+        insert(*tamor, QStringLiteral("attorneys"),
+               {"attorneyid", "lname", "fmname", "firmname", "street", "city", "status", "enabled"},
                {agent.id, agent.lname, agent.fmname, orNull(agent.firm), orNull(agent.street), orNull(agent.city),
                 orNull(agent.status), enabled});
     }
@@ -116,7 +118,10 @@ protected:
         for (const char *table : {"receipts", "dockets", "attorneys"})
             run(*tamor, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
-    QStringList agents() { return column(*tamor, QStringLiteral("SELECT attorneyid, status FROM attorneys ORDER BY attorneyid")); }
+    QStringList agents()
+    {
+        return column(*tamor, QStringLiteral("SELECT attorneyid, status FROM attorneys ORDER BY attorneyid"));
+    }
     QStringList papers()
     {
         return column(*tamor, QStringLiteral("SELECT receiptno, attorneyid FROM receipts UNION ALL "
@@ -177,7 +182,8 @@ TEST_P(AgentMaintenanceTest, APaperHeldElsewhereLeavesThatDuplicateWholeAndStops
     mergeByTheButton();
     ASSERT_EQ(boxes.kinds.size(), 2);
     EXPECT_EQ(boxes.kinds[1], MessageBoxes::Kind::Error);
-    EXPECT_TRUE(boxes.messages[1].startsWith(QStringLiteral("The requested lock could not be granted."))) << boxes.messages[1].toStdString();
+    EXPECT_TRUE(boxes.messages[1].startsWith(QStringLiteral("The requested lock could not be granted.")))
+        << boxes.messages[1].toStdString();
     EXPECT_EQ(agents(), QStringList({"10|P", "15|P"}));
     EXPECT_EQ(papers(), QStringList({"R1|10", "R2|15", "R3|15", "X1|15"}));
     EXPECT_EQ(form->dbgrAttorneys->model()->rowCount(), 2);
@@ -205,16 +211,16 @@ TEST_P(AgentMaintenanceTest, DeleteAsksTwiceThenClearsTheAgentFromEveryPaper)
 {
     addAgent({"10", "ADAMS", "ANN", nullptr, "1 MAIN ST", "TAMPA", "P"});
     addAgent({"12", "BAKER", "BEN", nullptr, "2 MAIN ST", "TAMPA", "P"});
-    for (const Paper &paper : {Paper{"receipts", "R1", "10"}, Paper{"dockets", "X1", "10"}, Paper{"receipts", "R2", "12"}})
+    for (const Paper &paper :
+         {Paper{"receipts", "R1", "10"}, Paper{"dockets", "X1", "10"}, Paper{"receipts", "R2", "12"}})
         addPaper(paper);
     openForm();
     ASSERT_EQ(module->tblAttorneys->fieldByName(QStringLiteral("AttorneyID")).asString(), QStringLiteral("10"));
 
     // No to the second question deletes nothing.
     int asked = 0;
-    MessageBoxes::Presenter previous = MessageBoxes::setPresenter([&asked](const MessageBoxes::Box &box) {
-        return box.kind == MessageBoxes::Kind::Question && ++asked == 1;
-    });
+    MessageBoxes::Presenter previous = MessageBoxes::setPresenter(
+        [&asked](const MessageBoxes::Box &box) { return box.kind == MessageBoxes::Kind::Question && ++asked == 1; });
     click(form->btnDeleteAgent);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(agents().size(), 2);
@@ -281,7 +287,8 @@ TEST_P(AgentMaintenanceTest, EditEnableAndTheBoldOfEnabledAgents)
     boxes.answer = true;
     click(form->btnEnableAgent);
     EXPECT_EQ(boxes.shown, QStringList({"question: Enable Current Agent Record?"}));
-    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT enabled FROM attorneys WHERE attorneyid = '12'")), QStringList({"1"}));
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT enabled FROM attorneys WHERE attorneyid = '12'")),
+              QStringList({"1"}));
     EXPECT_EQ(form->btnEnableAgent->text(), QStringLiteral("Disable Agent"));
     EXPECT_TRUE(grid->rowStyle(1).font && grid->rowStyle(1).font->bold());
 
@@ -294,7 +301,8 @@ TEST_P(AgentMaintenanceTest, EditEnableAndTheBoldOfEnabledAgents)
     }};
     clickRow(grid, QStringLiteral("Agent ID"), QStringLiteral("10"), true);
     EXPECT_EQ(steps.pending(), 0);
-    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT city FROM attorneys WHERE attorneyid = '10'")), QStringList({"OCALA"}));
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT city FROM attorneys WHERE attorneyid = '10'")),
+              QStringList({"OCALA"}));
     EXPECT_EQ(module->tblAttorneys->fieldByName(QStringLiteral("City")).asString(), QStringLiteral("OCALA"));
 }
 

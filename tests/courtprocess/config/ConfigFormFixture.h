@@ -84,7 +84,10 @@ protected:
 
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
     // A check box is clicked on its box.
-    static void tick(QWidget *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2)); }
+    static void tick(QWidget *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    }
     // The grid column under the title.
     static int titled(const DbGrid *grid, const QString &title)
     {

@@ -8,8 +8,20 @@
 
 namespace {
 
-enum Page { Agents, ChildSupport, CountiesCourts, DomesticViolence, Enforceable, FeesFines, PersonnelUnits,
-            ReportOptions, ReturnOfService, ServiceTypes, StatusCodes, WritsOfExecution };
+enum Page {
+    Agents,
+    ChildSupport,
+    CountiesCourts,
+    DomesticViolence,
+    Enforceable,
+    FeesFines,
+    PersonnelUnits,
+    ReportOptions,
+    ReturnOfService,
+    ServiceTypes,
+    StatusCodes,
+    WritsOfExecution
+};
 
 } // namespace
 
@@ -18,8 +30,9 @@ class ConfigListsTest : public ConfigFormTest
 protected:
     QStringList statuses(const char *code)
     {
-        return column(*tamor, QStringLiteral("SELECT uniquekey, name, active, defaultstatus FROM statustypes "
-                                             "WHERE code = ? ORDER BY name, uniquekey"),
+        return column(*tamor,
+                      QStringLiteral("SELECT uniquekey, name, active, defaultstatus FROM statustypes "
+                                     "WHERE code = ? ORDER BY name, uniquekey"),
                       {QLatin1String(code)});
     }
     QStringList serviceTypes()
@@ -55,7 +68,8 @@ TEST_P(ConfigListsTest, AStatusAddedTwiceIsRemovedAndTheOriginalKeepsItsFlags)
     }};
     click(form->btnAddDocStatus);
     EXPECT_TRUE(boxes.shown.isEmpty());
-    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT name, active, defaultstatus FROM statustypes WHERE name LIKE 'RETURNED%'")),
+    EXPECT_EQ(column(*tamor,
+                     QStringLiteral("SELECT name, active, defaultstatus FROM statustypes WHERE name LIKE 'RETURNED%'")),
               QStringList({"RETURNED UNSERV|0|0"}));
 }
 
@@ -80,7 +94,8 @@ TEST_P(ConfigListsTest, TickingDefaultOnASecondStatusClearsTheFirst)
 TEST_P(ConfigListsTest, FixedCodesAndChildSupportServiceTypesCannotBeDeleted)
 {
     insert(*tamor, QStringLiteral("statustypes"), {"code", "name", "active", "defaultstatus"}, {"E", "PENDING", 1, 0});
-    insert(*tamor, QStringLiteral("svctypes"), {"code", "category", "type"}, {"CS", "CHILD SUPPORT", "INCOME DEDUCTION"});
+    insert(*tamor, QStringLiteral("svctypes"), {"code", "category", "type"},
+           {"CS", "CHILD SUPPORT", "INCOME DEDUCTION"});
     module->tblExecStatus->refresh();
     module->tblSvcTypes->refresh();
     openForm();
@@ -94,11 +109,16 @@ TEST_P(ConfigListsTest, FixedCodesAndChildSupportServiceTypesCannotBeDeleted)
         const char *shown;
     };
     const Refusal refusals[] = {
-        {StatusCodes, form->dbgrRecStatus, "Name", "SERVED", form->btnDeleteDocStatus, "warning: Cannot delete status code 'SERVED'."},
-        {StatusCodes, form->dbgrRecStatus, "Name", "NOT SERVED", form->btnDeleteDocStatus, "warning: Cannot delete status code 'NOT SERVED'."},
-        {StatusCodes, form->dbgrExecStatus, "Name", "SATISFIED", form->btnDeleteExecStatus, "warning: Cannot delete status code 'SATISFIED'."},
-        {StatusCodes, form->dbgrExecStatus, "Name", "NOT SATISFIED", form->btnDeleteExecStatus, "warning: Cannot delete status code 'NOT SATISFIED'."},
-        {ServiceTypes, form->dbgrSvcTypes, "Code", "CS", form->btnDeleteSvcType, "information: Cannot delete this service type."},
+        {StatusCodes, form->dbgrRecStatus, "Name", "SERVED", form->btnDeleteDocStatus,
+         "warning: Cannot delete status code 'SERVED'."},
+        {StatusCodes, form->dbgrRecStatus, "Name", "NOT SERVED", form->btnDeleteDocStatus,
+         "warning: Cannot delete status code 'NOT SERVED'."},
+        {StatusCodes, form->dbgrExecStatus, "Name", "SATISFIED", form->btnDeleteExecStatus,
+         "warning: Cannot delete status code 'SATISFIED'."},
+        {StatusCodes, form->dbgrExecStatus, "Name", "NOT SATISFIED", form->btnDeleteExecStatus,
+         "warning: Cannot delete status code 'NOT SATISFIED'."},
+        {ServiceTypes, form->dbgrSvcTypes, "Code", "CS", form->btnDeleteSvcType,
+         "information: Cannot delete this service type."},
     };
     const int rows = int(column(*tamor, QStringLiteral("SELECT uniquekey FROM statustypes")).size());
     boxes.answer = true;
@@ -138,7 +158,8 @@ TEST_P(ConfigListsTest, ServiceTypesNeedAnUnrepeatedCode)
                                              [](RecordViewDialog *dialog) { pressCancel(dialog); }};
     click(form->btnAddSvcType);
     EXPECT_EQ(steps.pending(), 0);
-    EXPECT_EQ(boxes.shown, QStringList({"warning: You must enter a code!", "question: Cancel changes to this record?"}));
+    EXPECT_EQ(boxes.shown,
+              QStringList({"warning: You must enter a code!", "question: Cancel changes to this record?"}));
     EXPECT_EQ(serviceTypes(), before);
     EXPECT_FALSE(module->tblSvcTypes->isEditing());
 
@@ -151,7 +172,8 @@ TEST_P(ConfigListsTest, ServiceTypesNeedAnUnrepeatedCode)
     };
     const Added added[] = {
         {"in", "MAIL", "CERTIFIED", "warning: The service type IN already exists."},
-        {"CE", "individual", "personally served", "warning: The service type INDIVIDUAL;PERSONALLY SERVED already exists."},
+        {"CE", "individual", "personally served",
+         "warning: The service type INDIVIDUAL;PERSONALLY SERVED already exists."},
         {"CE", "MAIL", "CERTIFIED", nullptr},
     };
     for (const Added &a : added) {
@@ -175,12 +197,12 @@ TEST_P(ConfigListsTest, ServiceTypesNeedAnUnrepeatedCode)
     boxes.clear();
     clickRow(form->dbgrSvcTypes, "Code", QStringLiteral("CE"));
     ModalDialogSteps<RecordViewDialog> edit{[](RecordViewDialog *dialog) {
-                                                typeInto(dialog, "Code", QStringLiteral(" "));
-                                                pressOk(dialog);
-                                                EXPECT_TRUE(dialog->isVisible());
-                                                typeInto(dialog, "Code", QStringLiteral("cm"));
-                                                pressOk(dialog);
-                                            }};
+        typeInto(dialog, "Code", QStringLiteral(" "));
+        pressOk(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        typeInto(dialog, "Code", QStringLiteral("cm"));
+        pressOk(dialog);
+    }};
     click(form->btnEditSvcType);
     EXPECT_EQ(edit.pending(), 0);
     EXPECT_EQ(boxes.shown, QStringList({"warning: You must enter a code!"}));
@@ -201,9 +223,10 @@ TEST_P(ConfigListsTest, TheUnitsChosenMakeTheOfficerListWhenTheFormCloses)
         int hide;
         int apparatus;
     };
-    for (const Employee &e : {Employee{"1", "YOUNG, AMY", "SERVICE", 0, 0}, Employee{"2", "ADAMS, BOB", "WARRANTS", 0, 0},
-                              Employee{"3", "HIDDEN, HAL", "SERVICE", 1, 0}, Employee{"4", "TRUCK 7", "WARRANTS", 0, 1},
-                              Employee{"5", "MOORE, MAX", "PATROL", 0, 0}, Employee{"6", "BELL, CY", "service", 0, 0}})
+    for (const Employee &e :
+         {Employee{"1", "YOUNG, AMY", "SERVICE", 0, 0}, Employee{"2", "ADAMS, BOB", "WARRANTS", 0, 0},
+          Employee{"3", "HIDDEN, HAL", "SERVICE", 1, 0}, Employee{"4", "TRUCK 7", "WARRANTS", 0, 1},
+          Employee{"5", "MOORE, MAX", "PATROL", 0, 0}, Employee{"6", "BELL, CY", "service", 0, 0}})
         insert(*empmast, QStringLiteral("empmast"), {"perno", "name", "unit", "hide", "isapparatus"},
                {e.perno, e.name, e.unit, e.hide, e.apparatus});
     const auto officers = [this] {
@@ -290,13 +313,13 @@ TEST_P(ConfigListsTest, LeavingAPagePostsItsChanges)
     typeKeys(form->edtSHERIFF, QStringLiteral("Sam Hale"));
     showPage(DomesticViolence);
     EXPECT_FALSE(module->tblTemplates->isEditing());
-    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT report_copies, sheriff FROM templates")), QStringList({"2|Sam Hale"}));
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT report_copies, sheriff FROM templates")),
+              QStringList({"2|Sam Hale"}));
 
     form->memDVIStandard->setFocus();
     typeKeys(form->memDVIStandard, QStringLiteral("Served per order"));
     showPage(Enforceable);
     EXPECT_EQ(column(*tamor, QStringLiteral("SELECT dvistandard FROM templates")), QStringList({"Served per order"}));
-
 }
 
 TEST_P(ConfigListsTest, CodeListsAddEditAndDeleteTheirOwnRows)
@@ -316,14 +339,14 @@ TEST_P(ConfigListsTest, CodeListsAddEditAndDeleteTheirOwnRows)
         const char *question;
     };
     const List lists[] = {
-        {FeesFines, form->btnAddFineType, form->btnEditFineType, form->btnDeleteFineType, form->dbgrCLDFees, "Fee Name", "1",
-         "Add Fine Type", "Edit Fine Type", "question: Delete Fine Type?"},
+        {FeesFines, form->btnAddFineType, form->btnEditFineType, form->btnDeleteFineType, form->dbgrCLDFees, "Fee Name",
+         "1", "Add Fine Type", "Edit Fine Type", "question: Delete Fine Type?"},
         {FeesFines, form->btnAddExpenseType, form->btnEditExpenseType, form->btnDeleteExpenseType, form->dbgrLevyFees,
          "Fee Name", "2", "Add Expense Type", "Edit Expense Type", "question: Delete Levy Expense Type?"},
-        {CountiesCourts, form->btnAddCourt, form->btnEditCourt, form->btnDeleteCourt, form->dbgrCourts, "Court Name", "C", "Courts",
-         "Courts", "question: Delete Court?"},
-        {CountiesCourts, form->btnAddCounty, form->btnEditCounty, form->btnDeleteCounty, form->dbgrCounties, "County Name", "Y",
-         "Counties", "Counties", "question: Delete County?"},
+        {CountiesCourts, form->btnAddCourt, form->btnEditCourt, form->btnDeleteCourt, form->dbgrCourts, "Court Name",
+         "C", "Courts", "Courts", "question: Delete Court?"},
+        {CountiesCourts, form->btnAddCounty, form->btnEditCounty, form->btnDeleteCounty, form->dbgrCounties,
+         "County Name", "Y", "Counties", "Counties", "question: Delete County?"},
     };
     boxes.answer = true;
     for (const List &list : lists) {
