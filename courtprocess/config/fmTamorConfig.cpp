@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QTabBar>
 #include <QShowEvent>
 
 namespace {
@@ -64,6 +66,10 @@ RecordViewField viewField(const char *name, const char *caption, int width, bool
     field.upperCase = upperCase;
     return field;
 }
+
+// What a list's dialog refuses to post empty.
+const TfrmTamorConfig::Required NameRequired{"Name", "You must enter a name!"};
+const TfrmTamorConfig::Required CodeRequired{"Code", "You must enter a code!"};
 
 const QList<RecordViewField> &feeTypeFields()
 {
@@ -162,6 +168,16 @@ TfrmTamorConfig::TfrmTamorConfig(TdtmTamor &module, Dataset *agencyUnits, QWidge
 
 TfrmTamorConfig::~TfrmTamorConfig() = default;
 
+// Every page's tab shows, as far as the screen allows.
+void TfrmTamorConfig::FormCreate()
+{
+    int wanted = pcTabs->tabBar()->sizeHint().width() + 2 * pcTabs->tabBar()->height();
+    if (const QScreen *shown = screen())
+        wanted = qMin(wanted, shown->availableGeometry().width());
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
 void TfrmTamorConfig::SetupGrids()
 {
     const auto show = [this](DbGrid *grid, Dataset *dataset, QList<GridColumns::Column> columns) {
@@ -200,8 +216,10 @@ void TfrmTamorConfig::SetupGrids()
         }
         return style;
     });
-    for (DbGrid *grid : findChildren<DbGrid *>())
+    for (DbGrid *grid : findChildren<DbGrid *>()) {
         grid->horizontalHeader()->setSectionsMovable(false);
+        grid->verticalHeader()->hide();
+    }
 }
 
 void TfrmTamorConfig::BindTemplates()
@@ -532,28 +550,21 @@ void TfrmTamorConfig::btnAgentMergeClick()
 
 // ---------------------------------------------------------------- code lists
 
-bool TfrmTamorConfig::RunRecordView(DataSource *source, const QString &caption, const QList<RecordViewField> &fields)
+// The dialog refuses to post a row whose required field is empty and stays open until it is
+// given or the dialog is cancelled.
+bool TfrmTamorConfig::RunRecordView(DataSource *source, const QString &caption, const QList<RecordViewField> &fields,
+                                    const Required &required)
 {
-    RecordViewDialog dialog(RecordViewDialog::recordOf(source), fields, this);
-    dialog.setWindowTitle(caption);
-    hookRecordView(&dialog);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-// The service-type dialog refuses an empty code and stays open until one is given or the
-// dialog is cancelled.
-bool TfrmTamorConfig::RunServiceTypeView()
-{
-    RecordViewDialog::Record record = RecordViewDialog::recordOf(m_module.dsSvcTypes);
-    record.post = [this, post = record.post] {
-        if (text(*m_module.tblSvcTypes, "Code").isEmpty()) {
-            MessageBoxes::warning(this, QApplication::applicationName(), QStringLiteral("You must enter a code!"));
+    RecordViewDialog::Record record = RecordViewDialog::recordOf(source);
+    record.post = [this, list = source->dataset(), required, post = record.post] {
+        if (text(*list, required.field).isEmpty()) {
+            MessageBoxes::warning(this, QApplication::applicationName(), QLatin1String(required.message));
             throw EAbort();
         }
         post();
     };
-    RecordViewDialog dialog(std::move(record), serviceTypeFields(), this);
-    dialog.setWindowTitle(QStringLiteral("Service Types"));
+    RecordViewDialog dialog(std::move(record), fields, this);
+    dialog.setWindowTitle(caption);
     hookRecordView(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -569,7 +580,7 @@ void TfrmTamorConfig::EditCodeRow(DataSource *source, const QString &caption, co
     Dataset *list = source->dataset();
     if (!list->isActive() || list->isEmpty())
         return;
-    RunRecordView(source, caption, fields);
+    RunRecordView(source, caption, fields, NameRequired);
 }
 
 void TfrmTamorConfig::DeleteAfterQuestion(TKvMSTable &list, const QString &question)
@@ -608,7 +619,7 @@ void TfrmTamorConfig::btnEditFineTypeClick()
 void TfrmTamorConfig::btnAddFineTypeClick()
 {
     AddCodeRow(*m_module.tblCLDFees, QStringLiteral("1"));
-    RunRecordView(m_module.dsCLDFees, QStringLiteral("Add Fine Type"), feeTypeFields());
+    RunRecordView(m_module.dsCLDFees, QStringLiteral("Add Fine Type"), feeTypeFields(), NameRequired);
 }
 
 void TfrmTamorConfig::btnDeleteFineTypeClick()
@@ -624,7 +635,7 @@ void TfrmTamorConfig::btnEditExpenseTypeClick()
 void TfrmTamorConfig::btnAddExpenseTypeClick()
 {
     AddCodeRow(*m_module.tblLevyFees, QStringLiteral("2"));
-    RunRecordView(m_module.dsLevyFees, QStringLiteral("Add Expense Type"), feeTypeFields());
+    RunRecordView(m_module.dsLevyFees, QStringLiteral("Add Expense Type"), feeTypeFields(), NameRequired);
 }
 
 void TfrmTamorConfig::btnDeleteExpenseTypeClick()
@@ -640,7 +651,7 @@ void TfrmTamorConfig::btnEditCourtClick()
 void TfrmTamorConfig::btnAddCourtClick()
 {
     AddCodeRow(*m_module.tblCourts, QStringLiteral("C"));
-    RunRecordView(m_module.dsCourts, QStringLiteral("Courts"), courtFields());
+    RunRecordView(m_module.dsCourts, QStringLiteral("Courts"), courtFields(), NameRequired);
 }
 
 void TfrmTamorConfig::btnDeleteCourtClick()
@@ -656,7 +667,7 @@ void TfrmTamorConfig::btnEditCountyClick()
 void TfrmTamorConfig::btnAddCountyClick()
 {
     AddCodeRow(*m_module.tblCounties, QStringLiteral("Y"));
-    RunRecordView(m_module.dsCounties, QStringLiteral("Counties"), countyFields());
+    RunRecordView(m_module.dsCounties, QStringLiteral("Counties"), countyFields(), NameRequired);
 }
 
 void TfrmTamorConfig::btnDeleteCountyClick()
@@ -708,7 +719,7 @@ void TfrmTamorConfig::btnEditSvcTypeClick()
     TKvMSTable &types = *m_module.tblSvcTypes;
     if (!types.isActive() || types.isEmpty())
         return;
-    RunServiceTypeView();
+    RunRecordView(m_module.dsSvcTypes, QStringLiteral("Service Types"), serviceTypeFields(), CodeRequired);
 }
 
 void TfrmTamorConfig::btnAddSvcTypeClick()
@@ -716,7 +727,7 @@ void TfrmTamorConfig::btnAddSvcTypeClick()
     TKvMSTable &types = *m_module.tblSvcTypes;
     types.append();
     const QString key = types.fieldByName(Key).asString();
-    if (RunServiceTypeView())
+    if (RunRecordView(m_module.dsSvcTypes, QStringLiteral("Service Types"), serviceTypeFields(), CodeRequired))
         RemoveRepeat(types, key, serviceTypeRepeat);
 }
 
@@ -743,8 +754,8 @@ void TfrmTamorConfig::btnAddDocStatusClick()
     statuses.fieldByName(QStringLiteral("DEFAULTSTATUS")).setAsBoolean(false);
     statuses.fieldByName(QStringLiteral("Active")).setAsBoolean(false);
     const QString key = statuses.fieldByName(Key).asString();
-    const bool accepted =
-        RunRecordView(m_module.dsRecStatus, QStringLiteral("Document Status Codes"), documentStatusFields());
+    const bool accepted = RunRecordView(m_module.dsRecStatus, QStringLiteral("Document Status Codes"),
+                                        documentStatusFields(), NameRequired);
     // A repeat goes before its default could take the original's.
     if (accepted && RemoveRepeat(statuses, key, statusRepeat))
         return;
@@ -756,7 +767,7 @@ void TfrmTamorConfig::btnEditDocStatusClick()
     TKvMSTable &statuses = *m_module.tblRecStatus;
     if (!statuses.isActive() || statuses.isEmpty())
         return;
-    RunRecordView(m_module.dsRecStatus, QStringLiteral("Document Status Codes"), documentStatusFields());
+    RunRecordView(m_module.dsRecStatus, QStringLiteral("Document Status Codes"), documentStatusFields(), NameRequired);
     KeepOneDefaultStatus();
 }
 
@@ -794,7 +805,8 @@ void TfrmTamorConfig::btnAddExecStatusClick()
     TKvMSTable &statuses = *m_module.tblExecStatus;
     AddCodeRow(statuses, QStringLiteral("E"));
     const QString key = statuses.fieldByName(Key).asString();
-    if (RunRecordView(m_module.dsExecStatus, QStringLiteral("Execution Status Codes"), executionStatusFields()))
+    if (RunRecordView(m_module.dsExecStatus, QStringLiteral("Execution Status Codes"), executionStatusFields(),
+                      NameRequired))
         RemoveRepeat(statuses, key, statusRepeat);
 }
 

@@ -34,8 +34,15 @@ public:
 
     // Shows or hides the main window's "Executions Past Due" entry.
     using PastDueEntry = std::function<void(bool visible)>;
+    // A field a list's dialog does not post empty, and the warning it gives instead.
+    struct Required
+    {
+        const char *field;
+        const char *message;
+    };
     void setPastDueEntry(PastDueEntry entry) { m_pastDueEntry = std::move(entry); }
 
+    void FormCreate() override;
     void FormShow();
 
 public Q_SLOTS:
@@ -66,8 +73,9 @@ private:
     void btnAgentMergeClick();
 
     // Code lists.
-    bool RunRecordView(DataSource *source, const QString &caption, const QList<RecordViewField> &fields);
-    bool RunServiceTypeView();
+    // Runs a list's record-view dialog on its current row; true when it was accepted.
+    bool RunRecordView(DataSource *source, const QString &caption, const QList<RecordViewField> &fields,
+                       const Required &required);
     void AddCodeRow(TKvMSTable &list, const QString &code);
     void EditCodeRow(DataSource *source, const QString &caption, const QList<RecordViewField> &fields);
     void DeleteAfterQuestion(TKvMSTable &list, const QString &question);

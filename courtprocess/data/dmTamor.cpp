@@ -228,6 +228,10 @@ void TdtmTamor::CreateCodeDatasets()
 {
     const DataSetBuilder build(*this, KvConfigInfo);
     tblTemplates = build.table("tblTemplates", "TEMPLATES", dbTamor);
+    // The default fees show as money wherever they are shown.
+    for (const char *fee : {"LEVYFEE", "SATISFACTIONFEE", "CERTIFICATIONFEE", "LiquidationAmount", "CLDFEE", "CRIFEE",
+                            "DVIFEE", "ENFFEE", "NONFEE"})
+        tblTemplates->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
     tblNextNo = build.table("tblNextNo", "NEXTNO", dbTamor);
     tblSvcTypes = build.table("tblSvcTypes", "SVCTYPES", dbTamor);
     tblSvcTypes->setOrderFields(QStringLiteral("Category, Type"));

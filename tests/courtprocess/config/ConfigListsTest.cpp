@@ -356,12 +356,17 @@ TEST_P(ConfigListsTest, CodeListsAddEditAndDeleteTheirOwnRows)
                           {QLatin1String(list.code)});
         };
         showPage(list.page);
+        // A row without a name is not taken.
+        boxes.clear();
         ModalDialogSteps<RecordViewDialog> add{[&list](RecordViewDialog *dialog) {
             EXPECT_EQ(dialog->windowTitle(), QLatin1String(list.addCaption));
+            pressOk(dialog);
+            EXPECT_TRUE(dialog->isVisible());
             typeInto(dialog, "Name", QStringLiteral("first one"));
             pressOk(dialog);
         }};
         click(list.add);
+        EXPECT_EQ(boxes.shown, QStringList({"warning: You must enter a name!"}));
         ModalDialogSteps<RecordViewDialog> edit{[&list](RecordViewDialog *dialog) {
             EXPECT_EQ(dialog->windowTitle(), QLatin1String(list.editCaption));
             typeInto(dialog, "Name", QStringLiteral("second one"));
