@@ -28,6 +28,8 @@
 #include <QDialog>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -704,6 +706,23 @@ TEST_F(RecordViewTest, TheFieldListChoosesEditorsCaptionsAndFlags)
     input::key(codes, Qt::Key_Up);
     EXPECT_EQ(codes->currentText(), QStringLiteral("BUSINESS"));
     EXPECT_EQ(bindings.first()->value(), QVariant(QStringLiteral("B")));
+}
+
+// The dialog opens wide enough for its editors, so nothing needs scrolling.
+TEST_F(RecordViewTest, OpensAsLargeAsItsEditorsNeed)
+{
+    RecordViewField name("Name");
+    name.width = 80; // wider than a scroll area asks for by itself
+    RecordViewDialog dialog(record(), {name, "Served", "CourtDate"}, nullptr);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        auto *scroll = dialog.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(posts, 1);
 }
 
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)
