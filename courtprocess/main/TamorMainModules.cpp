@@ -5,6 +5,7 @@
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "courtprocess/records/fmTypeProcess.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -127,7 +128,8 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 
 void TamorMainModules::setupReportCopies()
 {
-    // The reports form reads its copy counts here once it is part of the program.
+    if (frmTamorReports)
+        frmTamorReports->SetupReportCopies();
 }
 
 void TamorMainModules::showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue)
