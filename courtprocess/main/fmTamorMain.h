@@ -72,6 +72,9 @@ public:
     QString xsGeoSub3Name;
     int xiAccessNo = 0;
 
+    // The Reports menu's "Executions Past Due" entry (the configuration's switch).
+    void SetExecutionsPastDueVisible(bool visible);
+
     bool SearchVisible() const { return FSearchVisible; }
     void SetSearchVisible(bool value);
     bool ToolbarVisible() const { return FToolbarVisible; }
@@ -141,6 +144,7 @@ private:
     void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
     void UpdateAddAndDelete();
 
+    void miConfigurationClick();
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();
