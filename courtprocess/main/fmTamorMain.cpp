@@ -37,12 +37,11 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The reports and the configuration form are not part of this program yet: their entries stay
-// disabled and say so in the status bar.
+// The reports are not part of this program yet: their entries stay disabled and say so in the
+// status bar.
 const QString NumberError = QStringLiteral("ERRORERRORERROR");
 const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
 constexpr bool ReportsAvailable = false;
-constexpr bool ConfigurationAvailable = false;
 
 const QList<GridColumns::Column> &documentColumns()
 {
@@ -234,7 +233,6 @@ void TfrmTamorMain::setupSavedSearches()
 void TfrmTamorMain::disableLaterEntries()
 {
     disableWithHint(actOpen, OpenHint);
-    disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
     // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
@@ -260,6 +258,7 @@ void TfrmTamorMain::connectHandlers()
         miDelete->setEnabled(actDelete->isEnabled());
         miDelete->setStatusTip(actDelete->statusTip());
     });
+    on(miConfiguration, &TfrmTamorMain::miConfigurationClick);
     on(actFind, &TfrmTamorMain::actFindExecute);
     on(miFind, &TfrmTamorMain::actFindExecute);
     on(actExit, &TfrmTamorMain::actExitExecute);
@@ -455,7 +454,10 @@ void TfrmTamorMain::applyRights()
     pcTabs->setTabVisible(pcTabs->indexOf(tabReceipts), m_rights.documentsTabVisible());
     pcTabs->setTabVisible(pcTabs->indexOf(tabExecutions), m_rights.executionsTabVisible());
     WritsofExecution1->setEnabled(m_rights.writsOfExecutionEntryEnabled());
-    miConfiguration->setEnabled(m_rights.configurationEnabled() && ConfigurationAvailable);
+    if (m_rights.configurationEnabled())
+        miConfiguration->setEnabled(true);
+    else
+        disableWithHint(miConfiguration, QStringLiteral("Your rights do not include the configuration."));
 
     const QStringList disabledReports = m_rights.disabledReports();
     for (QAction *entry : Reports1->actions()) {
@@ -477,7 +479,12 @@ void TfrmTamorMain::applyGeography()
 
 void TfrmTamorMain::applyTemplates()
 {
-    miExecutionsPastDue->setVisible(m_environment.showExecPastDueReport());
+    SetExecutionsPastDueVisible(m_environment.showExecPastDueReport());
+}
+
+void TfrmTamorMain::SetExecutionsPastDueVisible(bool visible)
+{
+    miExecutionsPastDue->setVisible(visible);
 }
 
 void TfrmTamorMain::openOfficerList()
@@ -722,6 +729,13 @@ void TfrmTamorMain::OpenExecutionsSearch(const QString &state)
     SetSearchVisible(true);
     if (m_execsSearch)
         m_execsSearch->SetSearchString(state);
+}
+
+// The configuration changes the report copies (and may change the past-due entry).
+void TfrmTamorMain::miConfigurationClick()
+{
+    m_environment.showConfiguration(this, [this](bool visible) { SetExecutionsPastDueVisible(visible); });
+    m_environment.setupReportCopies();
 }
 
 void TfrmTamorMain::actFindExecute()

@@ -72,6 +72,9 @@ public:
     QString xsGeoSub3Name;
     int xiAccessNo = 0;
 
+    // The Reports menu's "Executions Past Due" entry (the configuration's switch).
+    void SetExecutionsPastDueVisible(bool visible);
+
     bool SearchVisible() const { return FSearchVisible; }
     void SetSearchVisible(bool value);
     bool ToolbarVisible() const { return FToolbarVisible; }
@@ -143,6 +146,7 @@ private:
     void UpdateAddAndDelete();
     void UpdateOpen();
 
+    void miConfigurationClick();
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();

@@ -90,6 +90,7 @@ public:
     QStringList unitNames() override { return {}; }
     void openOfficerList(const OfficerListQuery &) override {}
     void setupReportCopies() override {}
+    void showConfiguration(QWidget *, const std::function<void(bool)> &) override {}
     bool selectProcessType(QString &key, QString &category) override
     {
         key = QStringLiteral("SEEDPROCTYPE0000000005");

@@ -88,6 +88,15 @@ public:
     QStringList unitNames() override { return {"PATROL"}; }
     void openOfficerList(const OfficerListQuery &query) override { officerList = query; }
     void setupReportCopies() override { ++reportCopiesSetUps; }
+    // The form would show: the past-due switch it would flip is flipped.
+    void showConfiguration(QWidget *owner, const std::function<void(bool)> &showPastDue) override
+    {
+        steps << QStringLiteral("configuration");
+        copiesBeforeConfiguration = reportCopiesSetUps;
+        configurationOwner = owner;
+        if (configurationPastDue)
+            showPastDue(*configurationPastDue);
+    }
     bool selectProcessType(QString &key, QString &category) override
     {
         steps << QStringLiteral("process type");
@@ -144,6 +153,9 @@ public:
     QStringList available;
     OfficerListQuery officerList;
     int reportCopiesSetUps = 0;
+    QWidget *configurationOwner = nullptr;
+    int copiesBeforeConfiguration = 0;
+    std::optional<bool> configurationPastDue;
     int agencyTableOpens = 0;
     bool typeChosen = true;
     QString number = QStringLiteral("HC15TMR000105");
@@ -422,6 +434,47 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
     EXPECT_EQ(component<QAction>(*window, "miLeviesByClerk")->statusTip(), "Your rights do not include this report.");
     EXPECT_EQ(component<QAction>(*window, "miActivityReport")->statusTip(),
               "Reports are not available in this version.");
+}
+
+// Alt+C opens the configuration over the window, then the reports read their copies again; the
+// configuration's past-due switch shows or hides the report entry at once.
+TEST_P(TamorMainWindow, ConfigurationOpensByRightsAndItsSwitchesReachTheWindow)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QAction *configuration = component<QAction>(*window, "miConfiguration");
+    QAction *pastDue = component<QAction>(*window, "miExecutionsPastDue");
+    EXPECT_TRUE(configuration->isEnabled());
+    EXPECT_TRUE(pastDue->isVisible());
+    environment->steps.clear();
+    environment->configurationPastDue = false;
+
+    const int copies = environment->reportCopiesSetUps;
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(environment->steps, QStringList({"configuration"}));
+    EXPECT_EQ(environment->copiesBeforeConfiguration, copies);
+    EXPECT_EQ(environment->reportCopiesSetUps, copies + 1);
+    EXPECT_EQ(environment->configurationOwner, window.get());
+    EXPECT_FALSE(pastDue->isVisible());
+    environment->configurationPastDue = true;
+    configuration->trigger();
+    EXPECT_TRUE(pastDue->isVisible());
+
+    // "LA" leaves the entry enabled; "XX" disables it and says why.
+    for (const auto &[code, enabled] : {std::pair{"LA", true}, std::pair{"XX", false}}) {
+        auto env = std::make_unique<FakeEnvironment>(connection.get());
+        env->codes = {{"TAMOROTH", QString::fromLatin1(code)}};
+        TfrmTamorMain other(*env);
+        other.AfterConstruction();
+        other.show();
+        QAction *entry = component<QAction>(other, "miConfiguration");
+        EXPECT_EQ(entry->isEnabled(), enabled) << code;
+        EXPECT_EQ(entry->statusTip().isEmpty(), enabled) << code;
+        env->steps.clear();
+        QApplication::setActiveWindow(&other);
+        QTest::keyClick(component<DbGrid>(other, "dbgrReceipts"), Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(env->steps.contains("configuration"), enabled) << code;
+    }
 }
 
 TEST_P(TamorMainWindow, HelpMenusAboutEntryOpensTheAboutBox)

@@ -354,6 +354,31 @@ TEST_P(BoundControlsTest, GridFollowsTheDatasetAndShowsMasks)
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
+// Cancelling an inserted row, or deleting one, moves the grid's current row by itself: the
+// dataset must not follow (following it posted the row being cancelled).
+TEST_P(BoundControlsTest, AGridLetsARowBeingCancelledOrDeletedGo)
+{
+    DatasetModel model(&receipts);
+    DbGrid grid;
+    grid.setDatasetModel(&model);
+    grid.show();
+    receipts.last();
+    receipts.append();
+    receipts.fieldByName(QStringLiteral("uniquekey")).setAsString(QStringLiteral("K3"));
+    receipts.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Never"));
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    receipts.cancel();
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM receipts")).toInt(), 2);
+    EXPECT_EQ(receipts.recordCount(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), receipts.recNo() - 1);
+
+    receipts.first();
+    receipts.deleteRecord();
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM receipts")).toInt(), 1);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("K2"));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
 // A grid outliving the model it was given: the dataset's later changes reach neither.
 TEST_P(BoundControlsTest, GridLetsGoOfAModelThatIsGone)
 {
