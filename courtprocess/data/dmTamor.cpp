@@ -399,6 +399,16 @@ void TdtmTamor::OpenLevyTables()
         detail->open();
 }
 
+void TdtmTamor::OpenDocument(const QString &ReceiptNo)
+{
+    const QString documentCondition = QStringLiteral("RECEIPTNO = :RECEIPTNO");
+    if (GetWhereLine(*tblSubjects).trimmed().compare(documentCondition, Qt::CaseInsensitive) != 0) {
+        ReplaceWhereLine(*tblSubjects, documentCondition);
+        SetOrderByOnQuery(*tblSubjects, QStringLiteral("NAME"));
+    }
+    SetParamsAndReopenQueries({tblSubjects, tblDocView, tblSTS}, QStringLiteral("RECEIPTNO"), ReceiptNo);
+}
+
 void TdtmTamor::OpenFiltered(TKvMSTable &table, const QString &filter)
 {
     table.setFilter(filter);

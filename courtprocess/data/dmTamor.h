@@ -53,6 +53,9 @@ public:
     // Opens the levies (tblLevy, tblLevyLookup) and, on the current levy, its debtors, costs,
     // payments, deposits and interest rows; what a levy form needs before it shows.
     void OpenLevyTables();
+    // Opens one document's datasets (tblSubjects, tblDocView, tblSTS) on its number, the
+    // subjects' condition put back first where the levy form re-pointed it.
+    void OpenDocument(const QString &ReceiptNo);
 
     // The next number of a NEXTNO counter type followed by "-" and the two-digit year of
     // Today(); "ERROR" when NEXTNO has no row of that type. Raises EKvDBLockError when another

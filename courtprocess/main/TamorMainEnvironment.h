@@ -64,6 +64,8 @@ public:
     virtual QString nextDocumentNumber() = 0;
     // Appends and posts the new document with its defaults, then opens the document datasets on it.
     virtual void createDocument(const TamorNewDocument &document) = 0;
+    // Opens the document datasets on an existing document, for Open.
+    virtual void openDocument(const QString &receiptNo) = 0;
     // Whether the program has the document form (frmReceiptInfo), and showing it modally on
     // the document datasets as they are open.
     virtual bool hasReceiptInfo() const = 0;

@@ -4,6 +4,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/records/fmTypeProcess.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
@@ -155,15 +156,22 @@ void TamorMainModules::createDocument(const TamorNewDocument &document)
     dtmTamor->AppendNewDocument(document);
 }
 
-// The document form is not part of the program yet: Add on the documents tab stays disabled.
+void TamorMainModules::openDocument(const QString &receiptNo)
+{
+    dtmTamor->OpenDocument(receiptNo);
+}
+
+// Start-up created the document form unless it failed, and then said why.
 bool TamorMainModules::hasReceiptInfo() const
 {
-    return false;
+    return frmReceiptInfo != nullptr;
 }
 
 void TamorMainModules::showReceiptInfo()
 {
-    throw Exception(QStringLiteral("The document form is not available in this version."));
+    if (!frmReceiptInfo)
+        throw Exception(QStringLiteral("The document form is not available."));
+    frmReceiptInfo->exec();
 }
 
 void TamorMainModules::deleteDocument()

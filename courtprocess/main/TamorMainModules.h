@@ -31,6 +31,7 @@ public:
     bool selectProcessType(QString &processTypeFKey, QString &categoryCode) override;
     QString nextDocumentNumber() override;
     void createDocument(const TamorNewDocument &document) override;
+    void openDocument(const QString &receiptNo) override;
     bool hasReceiptInfo() const override;
     void showReceiptInfo() override;
     void deleteDocument() override;

@@ -37,10 +37,10 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The record forms and the reports are not part of this program yet: their entries stay
-// disabled and say so in the status bar.
-constexpr bool RecordFormsAvailable = false;
+// The reports are not part of this program yet: their entries stay disabled and say so in the
+// status bar.
 const QString NumberError = QStringLiteral("ERRORERRORERROR");
+const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
 constexpr bool ReportsAvailable = false;
 
 const QList<GridColumns::Column> &documentColumns()
@@ -232,7 +232,7 @@ void TfrmTamorMain::setupSavedSearches()
 
 void TfrmTamorMain::disableLaterEntries()
 {
-    disableWithHint(actOpen, QStringLiteral("Opening records is not available in this version."));
+    disableWithHint(actOpen, OpenHint);
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
     // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
@@ -250,6 +250,7 @@ void TfrmTamorMain::connectHandlers()
         connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     on(actNew, &TfrmTamorMain::actNewExecute);
+    on(actOpen, &TfrmTamorMain::actOpenExecute);
     on(actDelete, &TfrmTamorMain::actDeleteExecute);
     // The File menu's entry is the action's.
     connect(miDelete, &QAction::triggered, actDelete, &QAction::trigger);
@@ -569,6 +570,7 @@ void TfrmTamorMain::pcTabsChange()
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
     UpdateAddAndDelete();
+    UpdateOpen();
     ShowCurrentSort();
 }
 
@@ -585,6 +587,16 @@ void TfrmTamorMain::UpdateAddAndDelete()
     actNew->setStatusTip(hint);
     actNew->setToolTip(hint);
     actDelete->setEnabled(rightsAllow);
+}
+
+// Open needs the tab's record form, and asks for no rights: the form decides what may be changed.
+void TfrmTamorMain::UpdateOpen()
+{
+    const bool available = pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo();
+    const QString hint = available ? QString() : OpenHint;
+    actOpen->setEnabled(available);
+    actOpen->setStatusTip(hint);
+    actOpen->setToolTip(hint);
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
@@ -743,17 +755,33 @@ void TfrmTamorMain::actFindExecute()
     }
 }
 
-// Enter or a double click on a row opens the record; until the record forms exist the clerk
-// is told so instead of nothing happening.
+// Enter or a double click on a row opens the record; where Open is not available the clerk is
+// told so instead of nothing happening.
 void TfrmTamorMain::OpenRow(const DbGrid *grid)
 {
     if (actOpen->isEnabled()) {
         actOpen->trigger();
         return;
     }
-    if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
+    if (grid->model() && grid->model()->rowCount() > 0)
         MessageBoxes::information(this, QStringLiteral("Information"),
                                   QStringLiteral("Opening records is not available yet."));
+}
+
+// The document under the cursor in its record form; afterwards the list is read again and the
+// same row (document and subject) is current again when it is still listed.
+void TfrmTamorMain::actOpenExecute()
+{
+    Dataset *documents = m_environment.documents();
+    if (pcTabs->currentWidget() != tabReceipts || !documents->isActive() || documents->isEmpty())
+        return;
+    const QString receiptNo = documents->fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    const QVariant subjectKey = documents->fieldByName(QStringLiteral("SubjectKey")).value();
+    m_environment.openDocument(receiptNo);
+    m_environment.showReceiptInfo();
+    documents->refresh();
+    // By the document as well: a document without subjects has no subject key to find it by.
+    documents->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
 }
 
 void TfrmTamorMain::actNewExecute()

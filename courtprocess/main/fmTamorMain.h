@@ -134,8 +134,9 @@ private:
     void applyStatusFilters(bool on);
     void UpdateCaption();
 
-    // Add and Delete work on the tab in view.
+    // Add, Open and Delete work on the tab in view.
     void actNewExecute();
+    void actOpenExecute();
     void actDeleteExecute();
     void NewDocument();
     void DeleteDocument();
@@ -143,6 +144,7 @@ private:
     // Runs a delete, then reads the grid again; after a failure too, so the record still shows.
     void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
     void UpdateAddAndDelete();
+    void UpdateOpen();
 
     void miConfigurationClick();
     void actFindExecute();

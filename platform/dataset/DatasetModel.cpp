@@ -99,7 +99,9 @@ int DatasetModel::currentRow() const
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_dataset || !m_dataset->isActive())
+    // The rows as held, not the state: an open announces its rows before it turns active, and a
+    // close lets go of them before it resets.
+    if (parent.isValid() || !m_dataset)
         return 0;
     return m_dataset->recordCount();
 }
