@@ -1,5 +1,7 @@
 #include "platform/capture/CameraVideoSource.h"
 
+#include "platform/capture/MediaBackend.h"
+
 #include <QCamera>
 #include <QEventLoop>
 #include <QMediaCaptureSession>
@@ -33,11 +35,12 @@ QStringList namesOf(const QList<QCameraDevice> &devices)
 
 CameraVideoSource::CameraVideoSource(QObject *parent)
     : VideoSource(parent)
-    , m_mediaDevices(new QMediaDevices(this))
-    , m_devices(QMediaDevices::videoInputs())
-    , m_session(new QMediaCaptureSession(this))
-    , m_sink(new QVideoSink(this))
 {
+    chooseMediaBackend();
+    m_mediaDevices = new QMediaDevices(this);
+    m_devices = QMediaDevices::videoInputs();
+    m_session = new QMediaCaptureSession(this);
+    m_sink = new QVideoSink(this);
     m_session->setVideoSink(m_sink);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &CameraVideoSource::takeFrame);
     connect(m_mediaDevices, &QMediaDevices::videoInputsChanged, this, &CameraVideoSource::devicesChanged);

@@ -1,5 +1,7 @@
 #include "platform/capture/MediaPlayerVideoSource.h"
 
+#include "platform/capture/MediaBackend.h"
+
 #include <QEventLoop>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -9,9 +11,10 @@
 MediaPlayerVideoSource::MediaPlayerVideoSource(const QUrl &url, QObject *parent)
     : VideoSource(parent)
     , m_url(url)
-    , m_player(new QMediaPlayer(this))
-    , m_sink(new QVideoSink(this))
 {
+    chooseMediaBackend();
+    m_player = new QMediaPlayer(this);
+    m_sink = new QVideoSink(this);
     m_player->setVideoSink(m_sink);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &MediaPlayerVideoSource::takeFrame);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
