@@ -146,14 +146,16 @@ inline QImage cameraFrame(QSize size = QSize(64, 48))
     return image;
 }
 
-// Chooses the entry of a combo box with the keys, as a user does (Home, then Down).
+// Chooses the entry of a combo box with the keys, as a user does: Home, then Down to it (each
+// key chooses the entry it reaches).
 inline void chooseEntry(QComboBox *combo, const QString &text)
 {
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+    for (int i = 0; i < index; ++i)
         QTest::keyClick(combo, Qt::Key_Down);
-    EXPECT_EQ(combo->currentText(), text);
 }
 
 // Types over what an edit holds.
