@@ -26,10 +26,13 @@ void FakeVideoSource::pullOut(const QString &name)
             break;
         }
     }
-    // The chosen device keeps its place in the list when another goes; it stops when it goes.
+    // The chosen device stays chosen when another goes; when it goes, it stops and the first
+    // one left is chosen.
     m_device = chosen.isEmpty() ? -1 : indexOfDevice(chosen);
-    if (m_device < 0)
+    if (m_device < 0) {
         stop();
+        m_device = m_devices.isEmpty() ? -1 : 0;
+    }
     Q_EMIT deviceArrivedOrRemoved(false, name);
 }
 
