@@ -401,7 +401,8 @@ void TfrmVideoFrameCapture::SetupIPCamera()
         userName = list.GetUserName(chosen);
         password = list.GetPassword(chosen);
     });
-    connect(source, &VideoSource::frameArrived, this, [this, source](const QImage &frame) { ShowFrame(source, frame); });
+    connect(source, &VideoSource::frameArrived, this,
+            [this, source](const QImage &frame) { ShowFrame(source, frame); });
 }
 
 // ---------------------------------------------------------------- settings

@@ -49,8 +49,7 @@ void TKvIPCameraSettings::LookUpAgencyKey()
                    {agency}, key);
     if (key.toString().isEmpty()) {
         const QString primary = FdbCFG.connection().dialect().quoteIdentifier(QStringLiteral("primary"));
-        ExecScalar(FdbCFG, QStringLiteral("SELECT UniqueKey FROM CfgAgncy WHERE %1 = 1").arg(primary) + limit, {},
-                   key);
+        ExecScalar(FdbCFG, QStringLiteral("SELECT UniqueKey FROM CfgAgncy WHERE %1 = 1").arg(primary) + limit, {}, key);
     }
     FAgencyKey = key.toString();
 }
@@ -207,14 +206,14 @@ void TKvIPCameraSettings::CommitChanges()
 
 void TKvIPCameraSettings::InsertCamera(const TKvIPCameraInfo &ACamera)
 {
-    Execute(QStringLiteral("INSERT INTO CfgIPCamera (CameraName, CameraURL, UserName, %1, AgencyFKey, UniqueKey) "
-                           "VALUES (:CameraName, :URL, :UserName, :Password, :AgencyFKey, :UniqueKey)")
-                .arg(FdbCFG.connection().dialect().quoteIdentifier(QStringLiteral("password"))),
-            {QStringLiteral("CameraName"), QStringLiteral("URL"), QStringLiteral("UserName"),
-             QStringLiteral("Password"), QStringLiteral("AgencyFKey"), QStringLiteral("UniqueKey")},
-            {ACamera.CameraName(), ACamera.CameraURL(), ACamera.UserName(), ACamera.Password(), FAgencyKey,
-             NewUniqueKey()},
-            true);
+    Execute(
+        QStringLiteral("INSERT INTO CfgIPCamera (CameraName, CameraURL, UserName, %1, AgencyFKey, UniqueKey) "
+                       "VALUES (:CameraName, :URL, :UserName, :Password, :AgencyFKey, :UniqueKey)")
+            .arg(FdbCFG.connection().dialect().quoteIdentifier(QStringLiteral("password"))),
+        {QStringLiteral("CameraName"), QStringLiteral("URL"), QStringLiteral("UserName"), QStringLiteral("Password"),
+         QStringLiteral("AgencyFKey"), QStringLiteral("UniqueKey")},
+        {ACamera.CameraName(), ACamera.CameraURL(), ACamera.UserName(), ACamera.Password(), FAgencyKey, NewUniqueKey()},
+        true);
 }
 
 void TKvIPCameraSettings::DeleteCamera(const QString &AName)

@@ -40,8 +40,7 @@ void TKvVideoSettingsSharedIni::Write(const QString &AKey, const QString &AValue
 void TKvVideoSettingsSharedIni::Load()
 {
     bool isNumber = false;
-    const int angle =
-        Read(FRotationAngleKey, QString::number(FRotationAngleDefault)).trimmed().toInt(&isNumber);
+    const int angle = Read(FRotationAngleKey, QString::number(FRotationAngleDefault)).trimmed().toInt(&isNumber);
     FRotationAngle = isNumber ? angle : FRotationAngleDefault;
     FVideoDeviceName = Read(FVideoDeviceNameKey, FVideoDeviceNameDefault);
     FVideoInputName = Read(FVideoInputKey, FVideoInputDefault);

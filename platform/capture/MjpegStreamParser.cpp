@@ -53,7 +53,8 @@ bool MjpegStreamParser::readHeaders()
         return false;
     }
     m_length = -1;
-    const QByteArray headers = m_buffer.mid(delimiter + m_delimiter.size(), headersEnd - delimiter - m_delimiter.size());
+    const QByteArray headers =
+        m_buffer.mid(delimiter + m_delimiter.size(), headersEnd - delimiter - m_delimiter.size());
     for (const QByteArray &line : headers.split('\n')) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") {

@@ -46,7 +46,9 @@ void MjpegVideoSource::start()
     m_waiting = nullptr;
     if (!m_gotFrame) {
         if (m_error.isEmpty())
-            fail(QStringLiteral("The camera at %1 sent no picture within %2 ms.").arg(shownUrl()).arg(connectionTimeout()));
+            fail(QStringLiteral("The camera at %1 sent no picture within %2 ms.")
+                     .arg(shownUrl())
+                     .arg(connectionTimeout()));
         disconnectStream();
     }
 }
@@ -112,7 +114,8 @@ void MjpegVideoSource::finished()
         fail(QStringLiteral("The camera at %1 refused the user name and password.").arg(shownUrl()));
     else if (error != QNetworkReply::NoError)
         fail(QStringLiteral("The camera at %1 could not be read (%2).")
-                 .arg(shownUrl(), QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error))));
+                 .arg(shownUrl(),
+                      QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error))));
     else if (!still)
         fail(QStringLiteral("The camera at %1 ended its stream.").arg(shownUrl()));
     disconnectStream();

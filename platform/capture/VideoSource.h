@@ -94,8 +94,8 @@ protected:
     // Keeps the frame as the last one and announces it, unless paused.
     void deliverFrame(const QImage &frame);
     void forgetLastFrame() { m_lastFrame = QImage(); }
-    virtual void pauseStream() {}
-    virtual void resumeStream() {}
+    virtual void pauseStream() { }
+    virtual void resumeStream() { }
     // Start and stop clear the pause.
     void clearPause() { m_paused = false; }
 

@@ -34,7 +34,7 @@ public:
     }
     QString GetLoginPERNO(const QString &) override { return QString(); }
     bool CanViewJuvenileInfo() const override { return false; }
-    void AddAfterLoginEvent(AfterLoginEvent) override {}
+    void AddAfterLoginEvent(AfterLoginEvent) override { }
 };
 
 // Video settings kept in memory, with the defaults of the shared settings.
@@ -112,10 +112,7 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<TKvIPCameraSettings> newSettings()
-    {
-        return std::make_unique<TKvIPCameraSettings>(database, user);
-    }
+    std::unique_ptr<TKvIPCameraSettings> newSettings() { return std::make_unique<TKvIPCameraSettings>(database, user); }
 
     // The names listed, with their marks: "Lobby+" added, "Lobby-" deleted, "Lobby*" changed.
     static QStringList listed(const TKvIPCameraSettings &settings)

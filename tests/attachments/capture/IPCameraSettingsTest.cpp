@@ -3,8 +3,7 @@
 #include "platform/system/Exceptions.h"
 
 class IPCameraSettingsTest : public CameraTest
-{
-};
+{ };
 
 TEST_P(IPCameraSettingsTest, TheCamerasOfTheUsersAgencyElseOfThePrimaryOne)
 {
@@ -89,11 +88,10 @@ TEST_P(IPCameraSettingsTest, ChangesReachTheTableOnlyWhenCommitted)
     EXPECT_EQ(storedCameras(), stored);
     settings->CommitChanges();
     EXPECT_EQ(listed(*settings), (QStringList{"Garage", "Lobby", "Sally Port", "Temp"}));
-    EXPECT_EQ(storedCameras(), (QStringList{Abel + "|Front Desk|http://abel/|||0",
-                                            Hcso + "|Garage|http://garage/|guser|gpw|0",
-                                            Hcso + "|Lobby|http://lobby/2|officer|secret|0",
-                                            Hcso + "|Sally Port|http://port/|||0",
-                                            Hcso + "|Temp|http://elsewhere/|||0"}));
+    EXPECT_EQ(storedCameras(),
+              (QStringList{Abel + "|Front Desk|http://abel/|||0", Hcso + "|Garage|http://garage/|guser|gpw|0",
+                           Hcso + "|Lobby|http://lobby/2|officer|secret|0", Hcso + "|Sally Port|http://port/|||0",
+                           Hcso + "|Temp|http://elsewhere/|||0"}));
 }
 
 TEST_P(IPCameraSettingsTest, ADeletedNameAddedAgainKeepsOneRowWithTheNewAddress)

@@ -26,7 +26,6 @@ ModalDialogSteps<QDialog>::Step typeName(const QString &name)
         EXPECT_EQ(edit->maxLength(), 25);
         typeKeys(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
-
     };
 }
 

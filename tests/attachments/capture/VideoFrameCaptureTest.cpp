@@ -379,12 +379,9 @@ TEST_P(VideoFrameCaptureTest, TheFrontalGuide)
         QRect guide;
         bool compliant;
     } cases[] = {
-        {640, 480, QRect(128, 0, 384, 480), false},
-        {1280, 720, QRect(352, 0, 576, 720), true},
-        {480, 800, QRect(0, 100, 480, 600), true},
-        {600, 750, QRect(0, 0, 600, 750), true},
-        {479, 600, QRect(0, 0, 479, 599), false},
-        {0, 0, QRect(), false},
+        {640, 480, QRect(128, 0, 384, 480), false}, {1280, 720, QRect(352, 0, 576, 720), true},
+        {480, 800, QRect(0, 100, 480, 600), true},  {600, 750, QRect(0, 0, 600, 750), true},
+        {479, 600, QRect(0, 0, 479, 599), false},   {0, 0, QRect(), false},
     };
     for (const auto &c : cases) {
         const QRect guide = TfrmVideoFrameCapture::FrontalGuideRect(c.width, c.height);

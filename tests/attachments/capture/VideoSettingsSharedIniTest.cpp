@@ -92,9 +92,9 @@ TEST_P(VideoSettingsSharedIniTest, TheWindowWritesItsSettingsPerComputerAlsoOnCa
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(window->result(), QDialog::Rejected);
-    EXPECT_EQ(storedSettings(), (QStringList{"RotationAngle (host1)=180", "VideoDeviceName (host1)=Webcam A",
-                                             "VideoInput (host1)=", "VideoSize (host1)=640x480",
-                                             "VideoSubtype (host1)=YUYV"}));
+    EXPECT_EQ(storedSettings(),
+              (QStringList{"RotationAngle (host1)=180", "VideoDeviceName (host1)=Webcam A",
+                           "VideoInput (host1)=", "VideoSize (host1)=640x480", "VideoSubtype (host1)=YUYV"}));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
 }
 
@@ -123,8 +123,8 @@ TEST_P(VideoSettingsSharedIniTest, StoredValuesAreReadBackAndABadAngleReadsAsNin
     EXPECT_EQ(other->VideoSizeName(), QStringLiteral("640x480"));
 
     for (const char *angle : {"abc", "", "90.5"}) {
-        masterConfiguration->SharedIniWriteString(QStringLiteral("VideoCapture"), QStringLiteral("RotationAngle (host1)"),
-                                                  QString::fromLatin1(angle));
+        masterConfiguration->SharedIniWriteString(QStringLiteral("VideoCapture"),
+                                                  QStringLiteral("RotationAngle (host1)"), QString::fromLatin1(angle));
         again->Load();
         EXPECT_EQ(again->RotationAngle(), 90) << angle;
     }

@@ -46,9 +46,8 @@ public:
     WarningRecorder()
     {
         s_messages.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            s_messages << text;
-        });
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { s_messages << text; });
     }
     ~WarningRecorder() { qInstallMessageHandler(m_previous); }
     static QStringList messages() { return s_messages; }
@@ -182,7 +181,8 @@ TEST_F(MjpegVideoSourceTest, TheRightCredentialsGiveTheFramesInTurn)
     EXPECT_TRUE(dynamic_cast<MjpegVideoSource *>(camera.get()));
     const auto received = collect(*camera);
     camera->start();
-    ASSERT_EQ(camera->state(), VideoSource::Running) << qPrintable(static_cast<MjpegVideoSource &>(*camera).errorString());
+    ASSERT_EQ(camera->state(), VideoSource::Running)
+        << qPrintable(static_cast<MjpegVideoSource &>(*camera).errorString());
     EXPECT_EQ(realms, QStringList{QStringLiteral("camera")});
     EXPECT_EQ(camera->videoSize(), QSize(64, 48));
     const QList<QImage> frames = waitForFrames(received, 3);
@@ -264,8 +264,8 @@ TEST_F(MjpegVideoSourceTest, AnAddressIsNeverWrittenWithItsPassword)
 TEST_F(MjpegVideoSourceTest, ASinglePictureIsOneFrameAndOtherAnswersRunNothing)
 {
     server.single = true;
-    const auto camera = source(server.url(QStringLiteral("/snapshot.jpg")), QStringLiteral("viewer"),
-                               QStringLiteral("s3cret!"));
+    const auto camera =
+        source(server.url(QStringLiteral("/snapshot.jpg")), QStringLiteral("viewer"), QStringLiteral("s3cret!"));
     camera->start();
     EXPECT_EQ(camera->state(), VideoSource::Running);
     EXPECT_EQ(camera->lastFrame(), decoded(server.frames.at(0)));
