@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
 #include "framework/app/utDisableProcessWindowsGhosting.h"
 #include "framework/forms/KvApplicationInfo.h"
@@ -53,7 +54,11 @@ std::vector<StartupStep> TamorixStartupSteps()
         {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
         {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
-        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmTamorMain); }},
+        {QStringLiteral("User Interface"),
+         [](ApplicationForms &forms) {
+             forms.CreateForm(frmTamorMain);
+             forms.CreateForm(frmTamorReports);
+         }},
         {QStringLiteral("User Interface"), {}},
         {QStringLiteral("User Interface"), {}},
     };

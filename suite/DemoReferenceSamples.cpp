@@ -141,21 +141,13 @@ const QStringList kStreets = {QStringLiteral("OAK ST"), QStringLiteral("MAPLE AV
                               QStringLiteral("COURTHOUSE SQ")};
 const QStringList kCities = {QStringLiteral("MILLBROOK"), QStringLiteral("ABELTOWN"), QStringLiteral("CEDAR FALLS")};
 
-void fillGeography(DemoSuite &suite)
+// Alarm locations and geography views of the dispatch centre.
+void fillDispatchLists(DemoSuite &suite)
 {
     auto cad = suite.open(QStringLiteral("CAD"));
-    if (!isEmpty(*cad, QStringLiteral("cadgeo")))
+    if (!isEmpty(*cad, QStringLiteral("cfg_alrm")))
         return;
     SqlTransaction transaction(*cad);
-    RowInserter geo(*cad, QStringLiteral("cadgeo"), {"uniquekey", "street", "lowaddress", "highaddress", "quad", "city", "state",
-                                                      "zip", "county", "geo_primary_area", "geo_law_sub1", "geo_law_sub2", "geo_law_sub3"});
-    for (int s = 0; s < kStreets.size(); ++s) {
-        for (int block = 0; block < 3; ++block)
-            geo.add({UniqueKey::newKey(), kStreets.at(s), block * 100, block * 100 + 99, QString(), kCities.at(s % kCities.size()),
-                     QStringLiteral("FL"), QStringLiteral("3200%1").arg(s % kCities.size() + 1), QStringLiteral("Harlow"),
-                     QStringLiteral("Z%1").arg(s % 3 + 1), QStringLiteral("D%1").arg(block + 1), QStringLiteral("G%1").arg(s + 1),
-                     QStringLiteral("B%1").arg(block + 1)});
-    }
     RowInserter alarms(*cad, QStringLiteral("cfg_alrm"), {"uniquekey", "alarm_location", "description"});
     alarms.add({UniqueKey::newKey(), QStringLiteral("COURTHOUSE"), QStringLiteral("Courthouse panic alarm")});
     alarms.add({UniqueKey::newKey(), QStringLiteral("EVIDENCE ROOM"), QStringLiteral("Evidence room door")});
@@ -164,6 +156,109 @@ void fillGeography(DemoSuite &suite)
     views.add({UniqueKey::newKey(), QStringLiteral("South county")});
     transaction.commit();
 }
+
+// One row of the dispatch geography.
+struct GeoRow
+{
+    QString street;
+    QString direction;
+    int rangeFrom = 0;
+    int rangeTo = 0;
+    QString oddEven;
+    QString cross1;
+    QString cross2;
+    QString placeName;
+    QString quickKey;
+    int streetIndex = 0; // into kStreets: city, zip and areas
+    int block = 0;
+    QString directions;
+};
+
+class GeoWriter
+{
+public:
+    explicit GeoWriter(SqlConnection &cad)
+        : m_rows(cad, QStringLiteral("cadgeo"),
+                 {"uniquekey",
+                  "street",
+                  "direction",
+                  "range_from",
+                  "range_to",
+                  "odd_even",
+                  "cross1",
+                  "cross2",
+                  "cross1_lookup",
+                  "cross2_lookup",
+                  "city",
+                  "state",
+                  "zip",
+                  "county",
+                  "placename",
+                  "qk_place",
+                  "geo_primary_area",
+                  "geo_law_sub1",
+                  "geo_law_sub2",
+                  "geo_law_sub3",
+                  "geo_fire_sub1",
+                  "geo_fire_sub2",
+                  "geo_fire_sub3",
+                  "geo_ems_sub1",
+                  "geo_ems_sub2",
+                  "geo_ems_sub3",
+                  "dir1",
+                  "dir2",
+                  "dir3",
+                  "dir4",
+                  "dir5",
+                  "map_x",
+                  "map_y"})
+    {
+    }
+
+    void add(const GeoRow &row)
+    {
+        const int s = row.streetIndex;
+        const auto text = [](const QString &value) {
+            return value.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
+        };
+        m_rows.add({UniqueKey::newKey(),
+                    row.street,
+                    text(row.direction),
+                    row.rangeFrom,
+                    row.rangeTo,
+                    row.oddEven,
+                    text(row.cross1),
+                    text(row.cross2),
+                    row.cross1.isEmpty() ? 0 : 1,
+                    row.cross2.isEmpty() ? 0 : 1,
+                    kCities.at(s % kCities.size()),
+                    QStringLiteral("FL"),
+                    QStringLiteral("3200%1").arg(s % kCities.size() + 1),
+                    QStringLiteral("Harlow"),
+                    text(row.placeName),
+                    text(row.quickKey),
+                    QStringLiteral("Z%1").arg(s % 3 + 1),
+                    QStringLiteral("D%1").arg(row.block + 1),
+                    QStringLiteral("G%1").arg(s + 1),
+                    QStringLiteral("B%1").arg(row.block + 1),
+                    QStringLiteral("F%1").arg(s % 2 + 1),
+                    QStringLiteral("ST%1").arg(s % 3 + 1),
+                    text(QString()),
+                    QStringLiteral("E%1").arg(s % 2 + 1),
+                    QStringLiteral("M%1").arg(row.block + 1),
+                    text(QString()),
+                    text(row.directions),
+                    text(QString()),
+                    text(QString()),
+                    text(QString()),
+                    text(QString()),
+                    -84.30 + s * 0.01 + row.block * 0.002,
+                    30.40 + row.block * 0.01 + s * 0.001});
+    }
+
+private:
+    RowInserter m_rows;
+};
 
 // The employees' details: divisions, emergency contacts, vehicles and agency access, for the
 // employees of the employee-master step.
@@ -369,10 +464,66 @@ void fillDemoReferenceSamples(DemoSuite &suite)
     auto cfg = suite.open(QStringLiteral("CFG"));
     const QString agency = scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
     fillConfiguration(suite);
-    fillGeography(suite);
+    fillDispatchLists(suite);
     fillEmployeeDetails(suite, agency);
     fillNameIndex(suite);
     fillBusinessIndex(suite);
     suite.addSummaryLine(QStringLiteral("Reference data: agency %1 with its logo, employee details, 320 persons, 120 businesses")
                              .arg(agency));
+}
+
+// The dispatch geography the address validation reads: both sides of three blocks of each
+// street, the east-west streets crossing the north-south ones (so intersections can be looked
+// up), a country road and the square with one row for both sides, and places with quick keys.
+// Replaces the geography of suites made before streets had sides.
+void fillDemoGeography(DemoSuite &suite)
+{
+    auto cad = suite.open(QStringLiteral("CAD"));
+    SqlTransaction transaction(*cad);
+    cad->execute(QStringLiteral("DELETE FROM cadgeo"));
+    GeoWriter geo(*cad);
+    const QList<int> eastWest = {0, 1, 2, 3}; // OAK ST, MAPLE AVE, PINE RD, CEDAR LN
+    const QList<int> northSouth = {4, 5, 6, 7}; // MAIN ST, LAKE DR, RIVER RD, CHURCH ST
+    const auto addBlocks = [&geo](int s, const QList<int> &crossing, const QString &direction, int blocks) {
+        for (int block = 0; block < blocks; ++block) {
+            const QString cross1 = kStreets.at(crossing.at(block));
+            const QString cross2 = kStreets.at(crossing.at(block + 1));
+            const QString between = QStringLiteral("BETWEEN %1 AND %2").arg(cross1, cross2);
+            geo.add({kStreets.at(s), direction, block * 100 + 1, block * 100 + 99, QStringLiteral("O"), cross1, cross2,
+                     QString(), QString(), s, block, between});
+            geo.add({kStreets.at(s), direction, block * 100, block * 100 + 98, QStringLiteral("E"), cross1, cross2,
+                     QString(), QString(), s, block, between});
+        }
+    };
+    for (const int s : eastWest)
+        addBlocks(s, northSouth, QString(), 3);
+    for (const int s : northSouth)
+        addBlocks(s, eastWest, s == 4 ? QStringLiteral("N") : QString(), 3);
+    addBlocks(4, eastWest, QStringLiteral("S"), 1);
+    for (int block = 0; block < 3; ++block)
+        geo.add({kStreets.at(8), QString(), block * 100, block * 100 + 99, QStringLiteral("A"), QString(), QString(),
+                 QString(), QString(), 8, block, QString()});
+    geo.add({kStreets.at(9), QString(), 1, 199, QStringLiteral("A"), QString(), QString(), QString(), QString(), 9, 0,
+             QString()});
+    const struct
+    {
+        const char *name;
+        const char *quickKey;
+        int number;
+        int street;
+        const char *direction;
+    } places[] = {
+        {"HARLOW COUNTY COURTHOUSE", "CH", 100, 9, ""},  {"HARLOW COUNTY SHERIFF'S OFFICE", "HCSO", 150, 4, "N"},
+        {"HARLOW COUNTY JAIL", "JAIL", 155, 4, "N"},     {"MILLBROOK HIGH SCHOOL", "MHS", 220, 0, ""},
+        {"ABELTOWN PUBLIC LIBRARY", "ABLIB", 45, 1, ""}, {"RIVERSIDE PARK", "RPARK", 201, 6, ""},
+        {"MILL CREEK BOAT RAMP", "RAMP", 290, 8, ""},
+    };
+    for (const auto &place : places) {
+        const QString name = QString::fromLatin1(place.name);
+        geo.add({kStreets.at(place.street), QString::fromLatin1(place.direction), place.number, place.number,
+                 place.number % 2 == 0 ? QStringLiteral("E") : QStringLiteral("O"), QString(), QString(), name,
+                 QString::fromLatin1(place.quickKey), place.street, place.number / 100,
+                 QStringLiteral("MAIN ENTRANCE ON %1").arg(kStreets.at(place.street))});
+    }
+    transaction.commit();
 }

@@ -14,6 +14,7 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
         {QStringLiteral("Employee master"), fillDemoEmployees},
         {QStringLiteral("agency, users and access levels"), fillDemoAccessSamples},
         {QStringLiteral("configuration, employees, name and business index"), fillDemoReferenceSamples},
+        {QStringLiteral("dispatch geography: street sides, intersections and places"), fillDemoGeography},
         {QStringLiteral("demo passwords as the login dialog types them"), storeDemoPasswordsAsTyped},
         {QStringLiteral("Court-process records"),
          [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},

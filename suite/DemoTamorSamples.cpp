@@ -142,6 +142,13 @@ QString digits(DemoRandom &random, int count)
     return text;
 }
 
+// A five-digit zip code of the county. Three digits are drawn, as the generator always did, so
+// the rest of the sample data stays the same for a given seed.
+QString zipCode(DemoRandom &random)
+{
+    return QStringLiteral("320%1").arg(digits(random, 3).left(2));
+}
+
 // Simple interest of a period in cents: principal x rate (thousandths of a percent) x days / 365.
 qint64 interestCents(qint64 principalCents, int rateMilli, qint64 days)
 {
@@ -334,7 +341,7 @@ void TamorSampleGenerator::writeAgents()
         const QString email = QStringLiteral("%1.%2@example.com").arg(first.left(1), last).toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('\''));
         m_w.attorneys->add({m_random.key(), id, last, first, m_random.pick(titles), firmName,
                             QStringLiteral("%1 %2").arg(m_random.between(100, 9999)).arg(m_random.pick(kStreets)),
-                            m_random.pick(kCities), kState, QStringLiteral("320%1").arg(digits(m_random, 3)),
+                            m_random.pick(kCities), kState, zipCode(m_random),
                             QStringLiteral("(555) 01%1-%2").arg(digits(m_random, 1), digits(m_random, 4)), email, m_random.chance(40) ? 1 : 0,
                             m_random.chance(85) ? QStringLiteral("P") : QStringLiteral("T"), m_random.chance(95) ? 1 : 0});
         m_agents << id;
@@ -368,7 +375,7 @@ Address TamorSampleGenerator::address()
     a.street = m_random.pick(kStreets);
     a.apt = m_random.chance(15) ? QString::number(m_random.between(1, 40)) + QChar(u'A' + m_random.between(0, 3)) : QString();
     a.city = m_random.pick(kCities);
-    a.zip = QStringLiteral("320%1").arg(digits(m_random, 3));
+    a.zip = zipCode(m_random);
     a.phone = m_random.chance(70) ? QStringLiteral("(555) 01%1-%2").arg(digits(m_random, 1), digits(m_random, 4)) : QString();
     return a;
 }

@@ -4,6 +4,7 @@
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "courtprocess/records/fmTypeProcess.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -138,7 +139,8 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 
 void TamorMainModules::setupReportCopies()
 {
-    // The reports form reads its copy counts here once it is part of the program.
+    if (frmTamorReports)
+        frmTamorReports->SetupReportCopies();
 }
 
 bool TamorMainModules::selectProcessType(QString &processTypeFKey, QString &categoryCode)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -54,6 +55,25 @@ bool isRemovableBlockDevice(const QString &device)
             return file.readAll().trimmed() == "1";
     }
     return false;
+}
+
+// $VAR, ${VAR} and %VAR% replaced by the variable's value; a reference to a variable that is
+// not set stays as written.
+QString expandEnvironmentReferences(const QString &text)
+{
+    static const QRegularExpression reference(
+        QStringLiteral(R"(\$\{([A-Za-z_][A-Za-z0-9_]*)\}|\$([A-Za-z_][A-Za-z0-9_]*)|%([A-Za-z_][A-Za-z0-9_]*)%)"));
+    QString result;
+    qsizetype done = 0;
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QByteArray name = (match.captured(1) + match.captured(2) + match.captured(3)).toLocal8Bit();
+        result += text.mid(done, match.capturedStart() - done);
+        result +=
+            qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : match.captured();
+        done = match.capturedEnd();
+    }
+    return result + text.mid(done);
 }
 
 } // namespace
@@ -244,7 +264,7 @@ QString TTollvikIni::ConnectionString() const
 
 QString TTollvikIni::LibPath() const
 {
-    QString value = FLibPathUnexpanded;
+    QString value = expandEnvironmentReferences(FLibPathUnexpanded);
     if (value.startsWith(QLatin1String("//")) || value.startsWith(QLatin1String("\\\\"))
         || (value.size() > 1 && value.at(1) == QLatin1Char(':')))
         return value;

@@ -74,6 +74,8 @@ public:
     void SetLogFilePath(const QString &value);
     QString ServerKey() const { return FServerKey; }
     void SetServerKey(const QString &value);
+    // The library folder: LibPathUnexpanded with $VAR, ${VAR} and %VAR% expanded from the
+    // environment, then taken relative to the INI file's folder unless rooted.
     QString LibPath() const;
     QString LibPathUnexpanded() const { return FLibPathUnexpanded; }
     void SetLibPathUnexpanded(const QString &value);

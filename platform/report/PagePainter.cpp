@@ -6,6 +6,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -108,16 +109,23 @@ void PagePainter::draw(const Page &page)
 
 void PagePainter::drawAll(QPagedPaintDevice &device, const RenderedReport &report)
 {
-    if (report.pages.isEmpty())
+    drawRange(device, report, 0, report.pages.size() - 1);
+}
+
+void PagePainter::drawRange(QPagedPaintDevice &device, const RenderedReport &report, qsizetype first, qsizetype last)
+{
+    first = std::max<qsizetype>(first, 0);
+    last = std::min(last, report.pages.size() - 1);
+    if (first > last)
         return;
-    device.setPageLayout(layoutOf(report.pages.first()));
+    device.setPageLayout(layoutOf(report.pages.at(first)));
     QPainter painter;
     if (!painter.begin(&device))
         throw Exception(
             QStringLiteral("Report '%1' cannot be printed: the output device could not be opened.").arg(report.name));
     PagePainter pagePainter(painter);
-    for (qsizetype i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
+    for (qsizetype i = first; i <= last; ++i) {
+        if (i > first) {
             // A printer cannot change its layout while printing; a PDF writer can.
             const QPageLayout layout = layoutOf(report.pages.at(i));
             if (!layout.isEquivalentTo(device.pageLayout()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QPagedPaintDevice;
 class QPainter;
 struct Page;
@@ -18,6 +20,8 @@ public:
     // Every page on a printer or PDF writer, each page in its own orientation, the device's
     // origin at the paper's corner. Raises an error when the device cannot be painted on.
     static void drawAll(QPagedPaintDevice &device, const RenderedReport &report);
+    // The pages first to last (0-based, both included) only.
+    static void drawRange(QPagedPaintDevice &device, const RenderedReport &report, qsizetype first, qsizetype last);
 
 private:
     QPainter &m_painter;

@@ -5,6 +5,17 @@
 
 #include <QPrintDialog>
 
+namespace {
+
+bool askUser(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(printer.fromPage(), printer.toPage());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
 PrinterOutput::PrinterOutput(QWidget *dialogParent, bool askFirst)
     : m_dialogParent(dialogParent)
     , m_askFirst(askFirst)
@@ -18,10 +29,17 @@ void PrinterOutput::output(const RenderedReport &report)
     m_printer.setFullPage(true);
     m_printer.setCopyCount(report.copies);
     m_printer.setCollateCopies(false);
-    if (m_askFirst) {
-        QPrintDialog dialog(&m_printer, m_dialogParent);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    PagePainter::drawAll(m_printer, report);
+    const int pageCount = int(report.pages.size());
+    if (pageCount == 0)
+        return;
+    // The dialog offers the report's pages; a range chosen there is what gets printed.
+    m_printer.setPrintRange(QPrinter::AllPages);
+    m_printer.setFromTo(1, pageCount);
+    if (m_askFirst && !(m_dialog ? m_dialog(m_printer, m_dialogParent) : askUser(m_printer, m_dialogParent)))
+        return;
+    if (m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0)
+        PagePainter::drawRange(m_printer, report, m_printer.fromPage() - 1,
+                               (m_printer.toPage() > 0 ? m_printer.toPage() : pageCount) - 1);
+    else
+        PagePainter::drawAll(m_printer, report);
 }

@@ -32,10 +32,12 @@ SqliteInitializers &sqliteInitializers()
     return initializers;
 }
 
+// Unique in the process, also beside another copy of this code in a loaded library (the link
+// libraries link their own): Qt's connection names are shared by the whole process.
 QString uniqueConnectionName()
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("tamorix_sql_%1").arg(++counter);
+    return QStringLiteral("tamorix_sql_%1_%2").arg(quintptr(&counter), 0, 16).arg(++counter);
 }
 
 // The server's own text where there is one.

@@ -40,6 +40,8 @@ public:
     // A text expression as an ORDER BY item that sorts without regard to case, as text columns
     // do (a cast to a character type loses that on PostgreSQL).
     virtual QString caseBlindSortKey(const QString &textExpr) const = 0;
+    // The first characters of a text expression, as many as the length expression says.
+    virtual QString leftSubstring(const QString &textExpr, const QString &lengthExpr) const = 0;
     // A lower-cased identifier, quoted so reserved words work.
     virtual QString quoteIdentifier(const QString &name) const = 0;
     // String concatenation of expressions.

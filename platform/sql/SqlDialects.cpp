@@ -22,6 +22,11 @@ QString CommonSqlDialect::rowLimitClause(int rows) const
     return QStringLiteral(" LIMIT %1").arg(qMax(rows, 0));
 }
 
+QString CommonSqlDialect::leftSubstring(const QString &textExpr, const QString &lengthExpr) const
+{
+    return QStringLiteral("substr(%1, 1, %2)").arg(textExpr, lengthExpr);
+}
+
 QString CommonSqlDialect::quoteIdentifier(const QString &name) const
 {
     QStringList parts = name.split(QLatin1Char('.'));

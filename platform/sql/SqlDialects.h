@@ -7,6 +7,7 @@ class CommonSqlDialect : public SqlDialect
 {
 public:
     QString rowLimitClause(int rows) const override;
+    QString leftSubstring(const QString &textExpr, const QString &lengthExpr) const override;
     QString quoteIdentifier(const QString &name) const override;
     QString concat(const QStringList &exprs) const override;
     QString upsert(const QString &table, const QStringList &keyColumns,

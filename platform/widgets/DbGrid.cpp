@@ -194,6 +194,10 @@ void DbGrid::setDatasetModel(DatasetModel *model)
 
 void DbGrid::showDatasetRow(DatasetModel *model)
 {
+    // The dataset's signals still reach a grid given another model since, or none; the model
+    // they were connected for may be gone.
+    if (!m_datasetModel || m_datasetModel != model || this->model() != model)
+        return;
     const int row = model->currentRow();
     if (row >= 0 && currentIndex().row() != row)
         setCurrentIndex(model->index(row, qMax(currentIndex().column(), 0)));

@@ -4,7 +4,7 @@
 -- the text changes, so every statement creates only what is missing (IF NOT EXISTS, CREATE OR
 -- REPLACE). Append new tables at the end, one block per table with a comment line.
 -- SQLite: text columns TEXT/VARCHAR ... COLLATE UNOCASE (row keys without it: case-sensitive),
--- yes/no INTEGER 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
+-- yes/no BOOLEAN 0/1, money NUMERIC(19,4), date-times TEXT 'yyyy-MM-dd HH:mm:ss', binary BLOB.
 
 -- CAD: the captions the suite gives its geography areas.
 
@@ -33,23 +33,46 @@ SELECT geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, geo_law_sub3_name
 
 -- CAD: dispatch geography, alarm locations and geography views.
 
--- Dispatch geography: street ranges with their areas.
+-- Dispatch geography: one side of a street's house-number range (or a place, or an
+-- intersection) with its areas.
 CREATE TABLE IF NOT EXISTS cadgeo (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
-    street TEXT COLLATE UNOCASE,
-    lowaddress INTEGER,
-    highaddress INTEGER,
-    quad TEXT COLLATE UNOCASE,
-    city TEXT COLLATE UNOCASE,
-    state TEXT COLLATE UNOCASE,
-    zip TEXT COLLATE UNOCASE,
+    street VARCHAR(30) COLLATE UNOCASE,
+    direction VARCHAR(2) COLLATE UNOCASE,
+    range_from INTEGER,
+    range_to INTEGER,
+    odd_even VARCHAR(1) COLLATE UNOCASE,
+    cross1 VARCHAR(30) COLLATE UNOCASE,
+    cross2 VARCHAR(30) COLLATE UNOCASE,
+    cross1_lookup BOOLEAN DEFAULT 0,
+    cross2_lookup BOOLEAN DEFAULT 0,
+    city VARCHAR(18) COLLATE UNOCASE,
+    state VARCHAR(2) COLLATE UNOCASE,
+    zip VARCHAR(10) COLLATE UNOCASE,
     county TEXT COLLATE UNOCASE,
-    geo_primary_area TEXT COLLATE UNOCASE,
-    geo_law_sub1 TEXT COLLATE UNOCASE,
-    geo_law_sub2 TEXT COLLATE UNOCASE,
-    geo_law_sub3 TEXT COLLATE UNOCASE
+    placename VARCHAR(55) COLLATE UNOCASE,
+    qk_place VARCHAR(10) COLLATE UNOCASE,
+    geo_primary_area VARCHAR(4) COLLATE UNOCASE,
+    geo_law_sub1 VARCHAR(4) COLLATE UNOCASE,
+    geo_law_sub2 VARCHAR(4) COLLATE UNOCASE,
+    geo_law_sub3 VARCHAR(4) COLLATE UNOCASE,
+    geo_fire_sub1 VARCHAR(4) COLLATE UNOCASE,
+    geo_fire_sub2 VARCHAR(4) COLLATE UNOCASE,
+    geo_fire_sub3 VARCHAR(4) COLLATE UNOCASE,
+    geo_ems_sub1 VARCHAR(4) COLLATE UNOCASE,
+    geo_ems_sub2 VARCHAR(4) COLLATE UNOCASE,
+    geo_ems_sub3 VARCHAR(4) COLLATE UNOCASE,
+    dir1 VARCHAR(55) COLLATE UNOCASE,
+    dir2 VARCHAR(55) COLLATE UNOCASE,
+    dir3 VARCHAR(55) COLLATE UNOCASE,
+    dir4 VARCHAR(55) COLLATE UNOCASE,
+    dir5 VARCHAR(55) COLLATE UNOCASE,
+    map_x REAL,
+    map_y REAL
 );
 CREATE INDEX IF NOT EXISTS cadgeo_street ON cadgeo (street);
+CREATE INDEX IF NOT EXISTS cadgeo_qk_place ON cadgeo (qk_place);
+CREATE INDEX IF NOT EXISTS cadgeo_placename ON cadgeo (placename);
 
 -- Alarm locations.
 CREATE TABLE IF NOT EXISTS cfg_alrm (

@@ -15,6 +15,7 @@
 #include "support/DatabaseTest.h"
 
 #include <QImage>
+#include <QSqlError>
 #include <QSqlQuery>
 
 // The demo suite's reference data, read through the three data modules as the program reads it.
@@ -154,6 +155,58 @@ TEST_P(DemoReferenceTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain
         EXPECT_FALSE(c.dataSet->isEmpty()) << c.dataSet->objectName().toStdString();
     }
     dmMastCfgFinalization();
+}
+
+// A suite made when the geography had one address range a row: the table gets the street sides,
+// intersections and places, its rows are replaced, and the program may only read it.
+TEST_P(DemoReferenceTest, AnOlderGeographyIsReplacedByStreetSidesIntersectionsAndPlaces)
+{
+    execRaw(QStringLiteral("CAD"),
+            {QStringLiteral(
+                 "CREATE TABLE cadgeo (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, street %1, lowaddress INTEGER, "
+                 "highaddress INTEGER, quad %1, city %1, state %1, zip %1, county %1, geo_primary_area %1, "
+                 "geo_law_sub1 %1, geo_law_sub2 %1, geo_law_sub3 %1)")
+                 .arg(caseBlindText()),
+             QStringLiteral(
+                 "INSERT INTO cadgeo (uniquekey, street, lowaddress, highaddress) VALUES ('old', 'OAK ST', 0, 99)")});
+    const QString postgres = isPostgres() ? ownerServerConnectionString() : QString();
+    DemoSuite suite(dataFolder() + QStringLiteral("/demo"), postgres);
+    suite.create({{QStringLiteral("dispatch geography"), fillDemoGeography}});
+
+    auto cad = suite.open(QStringLiteral("CAD"));
+    Dataset geo;
+    geo.setConnection(cad.get());
+    geo.setSql(QStringLiteral("SELECT * FROM cadgeo"));
+    geo.open();
+    EXPECT_EQ(geo.findField(QStringLiteral("lowaddress")), nullptr);
+    EXPECT_EQ(geo.fieldByName(QStringLiteral("cross1_lookup")).dataType(), DataType::Boolean);
+    EXPECT_EQ(geo.fieldByName(QStringLiteral("range_from")).dataType(), DataType::Integer);
+    EXPECT_EQ(geo.fieldByName(QStringLiteral("qk_place")).size(), 10);
+    EXPECT_EQ(count(*cad, QStringLiteral("SELECT count(*) FROM cadgeo WHERE uniquekey = 'old'")), 0);
+    // Both sides of OAK ST's first block, between MAIN ST and LAKE DR.
+    EXPECT_EQ(
+        count(*cad,
+              QStringLiteral("SELECT count(*) FROM cadgeo WHERE street = 'oak st' AND cross1 = 'MAIN ST' AND "
+                             "cross2 = 'LAKE DR' AND cross1_lookup = 1 AND odd_even IN ('O', 'E') AND range_to < 100")),
+        2);
+    EXPECT_EQ(count(*cad, QStringLiteral("SELECT count(*) FROM cadgeo WHERE street = 'MAIN ST' AND direction = 'S'")),
+              2);
+    EXPECT_GE(count(*cad, QStringLiteral("SELECT count(*) FROM cadgeo WHERE odd_even = 'A'")), 2);
+    EXPECT_EQ(
+        count(*cad, QStringLiteral(
+                        "SELECT count(*) FROM cadgeo WHERE qk_place = 'ch' AND placename = 'HARLOW COUNTY COURTHOUSE' "
+                        "AND range_from = 100")),
+        1);
+
+    // The application role reads the geography and cannot change it.
+    if (isPostgres()) {
+        auto program = SqlConnection::open(suite.connectionString(QStringLiteral("CAD")));
+        EXPECT_GT(count(*program, QStringLiteral("SELECT count(*) FROM cadgeo")), 50);
+        QSqlQuery write(program->database());
+        EXPECT_FALSE(write.exec(QStringLiteral("DELETE FROM cadgeo")));
+        EXPECT_TRUE(write.lastError().databaseText().contains(QStringLiteral("permission denied")))
+            << write.lastError().text().toStdString();
+    }
 }
 
 TAMORIX_BOTH_ENGINES(DemoReferenceTest);

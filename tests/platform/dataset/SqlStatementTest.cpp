@@ -21,6 +21,7 @@ public:
     QString caseBlindPrefixCondition(const QString &, const QString &) const override { return {}; }
     bool caseBlindPrefixConditionIsExact(const QString &) const override { return false; }
     QString caseBlindSortKey(const QString &) const override { return {}; }
+    QString leftSubstring(const QString &, const QString &) const override { return {}; }
     QString quoteIdentifier(const QString &name) const override { return u'"' + name.toLower() + u'"'; }
     QString concat(const QStringList &) const override { return {}; }
     QString blobType() const override { return {}; }

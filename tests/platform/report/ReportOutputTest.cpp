@@ -181,3 +181,43 @@ TEST(ReportOutput, ThePrinterGetsTheCopiesAndCancelPrintsNothing)
     EXPECT_TRUE(asked);
     EXPECT_FALSE(QFile::exists(cancelled));
 }
+
+// The print dialog offers the report's own pages, and a range chosen there is what is printed.
+TEST(ReportOutput, ThePrinterPrintsTheRangeChosenInTheDialog)
+{
+    const RenderedReport rendered = renderedPages(3, QPageLayout::Portrait);
+    QTemporaryDir folder;
+
+    PrinterOutput offered(nullptr, true);
+    offered.printer().setOutputFileName(folder.filePath(QStringLiteral("offered.pdf")));
+    bool asked = false;
+    whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+        asked = true;
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_EQ(dialog->maxPage(), 3);
+        EXPECT_EQ(dialog->printer()->fromPage(), 1);
+        EXPECT_EQ(dialog->printer()->toPage(), 3);
+    });
+    offered.output(rendered);
+    EXPECT_TRUE(asked);
+
+    const struct
+    {
+        int from;
+        int to;
+        int pages;
+    } ranges[] = {{2, 3, 2}, {2, 2, 1}, {1, 9, 3}, {3, 3, 1}};
+    for (const auto &range : ranges) {
+        PrinterOutput asking(nullptr, true);
+        const QString fileName = folder.filePath(QStringLiteral("range%1-%2.pdf").arg(range.from).arg(range.to));
+        asking.printer().setOutputFileName(fileName);
+        asking.setPrintDialog([&](QPrinter &printer, QWidget *) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(range.from, range.to);
+            return true;
+        });
+        asking.output(rendered);
+        QString error;
+        EXPECT_EQ(pdfPageSizes(fileName, &error).size(), range.pages) << range.from << "-" << range.to << error.toStdString();
+    }
+}

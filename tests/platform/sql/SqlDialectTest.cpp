@@ -109,6 +109,22 @@ TEST_P(SqlDialectTest, CaseBlindComparisonsOfExpressions)
               QStringLiteral("abc"));
 }
 
+TEST_P(SqlDialectTest, LeftSubstringOfAShortOrLongerText)
+{
+    const struct
+    {
+        const char *text;
+        int length;
+        const char *left;
+    } cases[] = {{"Elmwood", 3, "Elm"}, {"Elm", 5, "Elm"}, {"Elm", 0, ""}, {"Ünter", 2, "Ün"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ") + dialect().leftSubstring(QStringLiteral("?"), QStringLiteral("?")),
+                         {QString::fromUtf8(c.text), c.length})
+                      .toString(),
+                  QString::fromUtf8(c.left))
+            << c.text << " " << c.length;
+}
+
 TEST_P(SqlDialectTest, ReservedWordsUpsertBlobsAndRowLimits)
 {
     const QString table = dialect().quoteIdentifier(QStringLiteral("Primary"));

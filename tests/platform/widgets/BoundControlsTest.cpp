@@ -296,4 +296,21 @@ TEST_P(BoundControlsTest, GridFollowsTheDatasetAndShowsMasks)
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
+// A grid outliving the model it was given: the dataset's later changes reach neither.
+TEST_P(BoundControlsTest, GridLetsGoOfAModelThatIsGone)
+{
+    DbGrid grid;
+    {
+        DatasetModel first(&receipts);
+        grid.setDatasetModel(&first);
+        grid.setModel(nullptr);
+    }
+    receipts.close();
+    receipts.open();
+    DatasetModel second(&receipts);
+    grid.setDatasetModel(&second);
+    receipts.last();
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
 TAMORIX_BOTH_ENGINES(BoundControlsTest);

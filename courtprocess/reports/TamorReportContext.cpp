@@ -1,0 +1,69 @@
+#include "courtprocess/reports/TamorReportContext.h"
+
+#include "courtprocess/main/fmTamorMain.h"
+
+namespace {
+
+// A field of the main window; empty while there is none.
+QString mainWindowText(QString TfrmTamorMain::*field)
+{
+    return frmTamorMain ? frmTamorMain->*field : QString();
+}
+
+} // namespace
+
+QString TamorFormsReportContext::agencyName() const
+{
+    return mainWindowText(&TfrmTamorMain::xsAgency);
+}
+
+QString TamorFormsReportContext::userName() const
+{
+    return mainWindowText(&TfrmTamorMain::xsUser);
+}
+
+QString TamorFormsReportContext::county() const
+{
+    return mainWindowText(&TfrmTamorMain::xsOrgCounty);
+}
+
+QString TamorFormsReportContext::state() const
+{
+    return mainWindowText(&TfrmTamorMain::xsOrgState);
+}
+
+QStringList TamorFormsReportContext::geographyCaptions() const
+{
+    return {mainWindowText(&TfrmTamorMain::xsGeoAreaName), mainWindowText(&TfrmTamorMain::xsGeoSub1Name),
+            mainWindowText(&TfrmTamorMain::xsGeoSub2Name), mainWindowText(&TfrmTamorMain::xsGeoSub3Name)};
+}
+
+QString TamorFormsReportContext::processTypeText() const
+{
+    return QString();
+}
+
+QString TamorFormsReportContext::documentReportType() const
+{
+    return QString();
+}
+
+QString TamorFormsReportContext::totalDueCaption() const
+{
+    return QString();
+}
+
+QString TamorFormsReportContext::levyReportType() const
+{
+    return QString();
+}
+
+Currency TamorFormsReportContext::totalInterest()
+{
+    return Currency();
+}
+
+QDateTime TamorFormsReportContext::now() const
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,514 @@
+#include "courtprocess/TamorixStartup.h"
+#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/main/TamorMainModules.h"
+#include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/TamorReportLayout.h"
+#include "courtprocess/reports/TamorReportWording.h"
+#include "courtprocess/reports/fmTamorReports.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/data/KvUniqueID.h"
+#include "framework/reference/dmMastCfg.h"
+#include "platform/report/DBText.h"
+#include "platform/report/FixedPitchMeasurer.h"
+#include "platform/report/RecordingOutput.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLabel.h"
+#include "platform/report/RowsPipeline.h"
+#include "suite/DemoAccessSamples.h"
+#include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoReferenceSamples.h"
+#include "support/ReportPages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// What the forms would say at print time.
+class FakeContext : public TamorReportContext
+{
+public:
+    QString agencyName() const override { return agency; }
+    QString userName() const override { return user; }
+    QString county() const override { return countyName; }
+    QString state() const override { return stateName; }
+    QStringList geographyCaptions() const override { return captions; }
+    QString processTypeText() const override { return processType; }
+    QString documentReportType() const override { return documentType; }
+    QString totalDueCaption() const override { return totalDue; }
+    QString levyReportType() const override { return levyType; }
+    Currency totalInterest() override { return interest; }
+    QDateTime now() const override { return QDateTime(QDate(2015, 3, 5), QTime(9, 5)); }
+
+    QString agency = QStringLiteral("HILL COUNTY SHERIFF'S OFFICE");
+    QString user = QStringLiteral("CLERK");
+    QString countyName = QStringLiteral("POLK");
+    QString stateName = QStringLiteral("FL");
+    QStringList captions{"ZONE", "DIST", "BEAT", "SECTOR"};
+    QString processType;
+    QString documentType;
+    QString totalDue = QStringLiteral("$35.00");
+    QString levyType;
+    Currency interest;
+};
+
+const QStringList SingleCopyReports{"rptNoticeOfLevy", "rptReleaseOfLevy", "rptExecutionFinancialHistory"};
+
+// A page with one label, enough to count copies and pages.
+std::unique_ptr<Report> oneLabel(const QString &name)
+{
+    auto report = std::make_unique<Report>(name);
+    report->title()->addStrip(500)->add<ReportLabel>(QStringLiteral("lblName"), QRect(0, 0, 8000, 500), name);
+    return report;
+}
+
+// Runs check on the first preview dialog shown, then closes it.
+void whenPreviewShown(std::function<void(QPrintPreviewDialog *)> check, bool *shown)
+{
+    auto *timer = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog && started->elapsed() < 20000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        *shown = true;
+        check(dialog);
+        dialog->reject();
+    });
+    timer->start(20);
+}
+
+// Notes every preview dialog that is shown.
+class PreviewWatcher : public QObject
+{
+public:
+    PreviewWatcher() { qApp->installEventFilter(this); }
+    ~PreviewWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QPrintPreviewDialog *>(watched))
+            ++previews;
+        return false;
+    }
+    int previews = 0;
+};
+
+} // namespace
+
+// The reports form over the module's data module and the master configuration of a suite with
+// the demo agency (its logo included), on both engines.
+class TamorReportsFormTest : public TamorModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        TamorModuleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
+                       {QStringLiteral("access"), fillDemoAccessSamples},
+                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        cfg = suite->open(QStringLiteral("CFG"));
+    }
+
+    void TearDown() override
+    {
+        reports.reset();
+        mastCfg.reset();
+        module.reset();
+        cfg.reset();
+        dmMastCfgFinalization();
+        TamorModuleTest::TearDown();
+    }
+
+    // The data modules as start-up creates them, the agency tables open as the main window
+    // opens them, and the form over them; prints are recorded unless a test wants the devices.
+    void createForm(bool recordPrints = true)
+    {
+        module = createModule();
+        mastCfg = std::make_unique<TdtmMastCfg>();
+        mastCfg->AfterConstruction();
+        mastCfg->tblCFGLOGO->open();
+        auto fake = std::make_unique<FakeContext>();
+        context = fake.get();
+        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
+        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
+        if (recordPrints) {
+            reports->setOutputFactory([this](ReportOutput::Device device) {
+                auto output = std::make_unique<RecordingOutput>(device);
+                return std::unique_ptr<ReportOutput>(new ForwardingOutput(std::move(output), prints));
+            });
+        }
+    }
+
+    // Keeps every print in one list after the form has let go of its output.
+    class ForwardingOutput : public ReportOutput
+    {
+    public:
+        ForwardingOutput(std::unique_ptr<RecordingOutput> recording, QList<RecordingOutput::Print> &prints)
+            : m_recording(std::move(recording))
+            , m_prints(prints)
+        {
+        }
+        Device device() const override { return m_recording->device(); }
+        void output(const RenderedReport &report) override
+        {
+            m_recording->output(report);
+            m_prints << m_recording->prints();
+        }
+
+    private:
+        std::unique_ptr<RecordingOutput> m_recording;
+        QList<RecordingOutput::Print> &m_prints;
+    };
+
+    // Changes REPORT_COPIES as the configuration form does: through the data module's table.
+    void setReportCopies(const QVariant &copies)
+    {
+        TKvMSTable &templates = *module->tblTemplates;
+        templates.first();
+        templates.edit();
+        templates.fieldByName(QStringLiteral("REPORT_COPIES")).setValue(copies);
+        templates.post();
+    }
+
+    void registerAll()
+    {
+        for (const QString &name : TfrmTamorReports::CopiedReports() + SingleCopyReports)
+            reports->RegisterReport(name, [name](TfrmTamorReports &) { return oneLabel(name); });
+    }
+
+    std::unique_ptr<SqlConnection> cfg;
+    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<TdtmMastCfg> mastCfg;
+    std::unique_ptr<TfrmTamorReports> reports;
+    FakeContext *context = nullptr;
+    QList<RecordingOutput::Print> prints;
+};
+
+TEST_P(TamorReportsFormTest, TheFormIsCaptionedReportsAndNeverShown)
+{
+    createForm();
+    EXPECT_EQ(reports->objectName(), "TfrmTamorReports");
+    EXPECT_EQ(reports->windowTitle(), "Reports");
+    EXPECT_FALSE(reports->isVisible());
+    EXPECT_EQ(reports->ppCFGLOGO->name(), "CFGLOGO");
+    EXPECT_EQ(reports->pipeQuery6->name(), "pipeQuery6");
+}
+
+struct CopiesCase
+{
+    QVariant stored;
+    int copies;
+};
+
+TEST_P(TamorReportsFormTest, CopiesComeFromReportCopiesForTwentyReports)
+{
+    createForm();
+    registerAll();
+    const QList<CopiesCase> cases{{QVariant(), 1}, {3, 3}, {0, 1}, {-2, 1}, {2, 2}};
+    for (const CopiesCase &c : cases) {
+        setReportCopies(c.stored);
+        reports->SetupReportCopies();
+        prints.clear();
+        for (const QString &name : TfrmTamorReports::CopiedReports() + SingleCopyReports)
+            reports->Print(name, QStringLiteral("Screen"));
+        ASSERT_EQ(prints.size(), 23);
+        for (const RecordingOutput::Print &print : prints) {
+            const int expected = SingleCopyReports.contains(print.report.name) ? 1 : c.copies;
+            EXPECT_EQ(print.copies, expected)
+                << print.report.name.toStdString() << " with " << c.stored.toString().toStdString();
+            EXPECT_EQ(print.device, ReportOutput::Device::Screen);
+            EXPECT_EQ(print.report.pages.size(), 1);
+        }
+    }
+    // A change reaches the prints only through SetupReportCopies, as the main window and the
+    // configuration form call it.
+    setReportCopies(5);
+    prints.clear();
+    reports->Print(QStringLiteral("rptDocReceipt"), QStringLiteral("Printer"));
+    reports->SetupReportCopies();
+    reports->Print(QStringLiteral("rptDocReceipt"), QStringLiteral("Printer"));
+    ASSERT_EQ(prints.size(), 2);
+    EXPECT_EQ(prints.at(0).copies, 2);
+    EXPECT_EQ(prints.at(1).copies, 5);
+    EXPECT_EQ(prints.at(1).device, ReportOutput::Device::Printer);
+}
+
+TEST_P(TamorReportsFormTest, AnUnknownReportOrDevicePrintsNothing)
+{
+    createForm();
+    registerAll();
+    EXPECT_FALSE(reports->HasReport(QStringLiteral("rptPriorJudgements")));
+    EXPECT_THROW(reports->Print(QStringLiteral("rptPriorJudgements"), QStringLiteral("Screen")), Exception);
+    EXPECT_THROW(reports->Print(QStringLiteral("rptAgents"), QStringLiteral("screen")), Exception);
+    EXPECT_TRUE(prints.isEmpty());
+}
+
+TEST_P(TamorReportsFormTest, ThePrinterAsksWithTheCopiesAndCancelPrintsNothing)
+{
+    createForm(false);
+    registerAll();
+    setReportCopies(3);
+    reports->SetupReportCopies();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    QList<int> askedCopies;
+    bool answer = false;
+    reports->setPrintDialog([&](QPrinter &printer, QWidget *) {
+        askedCopies << printer.copyCount();
+        EXPECT_FALSE(printer.collateCopies());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return answer;
+    });
+    PreviewWatcher previews;
+
+    reports->Print(QStringLiteral("rptAgents"), QStringLiteral("Printer"));
+    EXPECT_FALSE(QFile::exists(pdf)); // cancelled
+    answer = true;
+    reports->Print(QStringLiteral("rptNoticeOfLevy"), QStringLiteral("Printer"));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(askedCopies, (QList<int>{3, 1}));
+    EXPECT_EQ(previews.previews, 0);
+}
+
+TEST_P(TamorReportsFormTest, TheScreenIsAMaximizedWholePagePreviewPrintingTheCopies)
+{
+    createForm(false);
+    registerAll();
+    setReportCopies(3);
+    reports->SetupReportCopies();
+    bool shown = false;
+    whenPreviewShown(
+        [](QPrintPreviewDialog *dialog) {
+            EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);
+            auto *view = dialog->findChild<QPrintPreviewWidget *>();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
+            EXPECT_EQ(dialog->printer()->copyCount(), 3);
+            EXPECT_FALSE(dialog->printer()->collateCopies());
+        },
+        &shown);
+    reports->Print(QStringLiteral("rptUnserved"), QStringLiteral("Screen"));
+    EXPECT_TRUE(shown);
+}
+
+TEST_P(TamorReportsFormTest, TheHeadingLogosAndPrintedByLine)
+{
+    createForm();
+    const auto heading = [](TfrmTamorReports &form, bool logos) {
+        auto report = std::make_unique<Report>(QStringLiteral("rptHeading"));
+        ReportStrip *strip = report->title()->addStrip(2600);
+        TamorReportLayout::AddLogos(*strip, *form.ppCFGLOGO, QRect(0, 0, 2500, 2500), QRect(16550, 0, 2500, 2500),
+                                    logos);
+        TamorReportLayout::AddHeading(*strip, form.context(), QRect(3000, 300, 13000, 600),
+                                      QRect(3000, 1000, 13000, 600));
+        TamorReportLayout::AddPrintedBy(*report->pageFooter()->addStrip(500), QRect(0, 0, 8000, 500),
+                                        QStringLiteral("Printed By:  "), form.context());
+        return report;
+    };
+    reports->RegisterReport(QStringLiteral("rptReceiptLogos"),
+                            [&](TfrmTamorReports &form) { return heading(form, true); });
+    reports->RegisterReport(QStringLiteral("rptNoLogos"), [&](TfrmTamorReports &form) { return heading(form, false); });
+
+    reports->Print(QStringLiteral("rptReceiptLogos"), QStringLiteral("Screen"));
+    context->countyName = QStringLiteral("HILL");
+    reports->Print(QStringLiteral("rptNoLogos"), QStringLiteral("Screen"));
+    ASSERT_EQ(prints.size(), 2);
+    const Page &page = prints.at(0).report.pages.at(0);
+    EXPECT_EQ(textOf(page, QStringLiteral("lblAgencyName")), "HILL COUNTY SHERIFF'S OFFICE");
+    EXPECT_EQ(textOf(page, QStringLiteral("lblCountyLine")), "POLK COUNTY, FL");
+    EXPECT_EQ(textOf(page, QStringLiteral("lblPrintedBy")), "Printed By:  CLERK");
+    for (const char *name : {"imgLogoLeft", "imgLogoRight"}) {
+        const PageItem *logo = findItem(page, QLatin1String(name));
+        ASSERT_NE(logo, nullptr) << name << "\n" << dump(page).toStdString();
+        const PageImage *image = std::get_if<PageImage>(&logo->content);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->picture.size(), QSize(240, 240)); // the demo agency's logo
+        EXPECT_EQ(image->target.size(), QSize(2500, 2500));
+    }
+    // Each print takes the context as it is then; logos switched off print nothing.
+    const Page &second = prints.at(1).report.pages.at(0);
+    EXPECT_EQ(textOf(second, QStringLiteral("lblCountyLine")), "HILL COUNTY, FL");
+    EXPECT_EQ(findItem(second, QStringLiteral("imgLogoLeft")), nullptr);
+    EXPECT_EQ(findItem(second, QStringLiteral("imgLogoRight")), nullptr);
+}
+
+TEST_P(TamorReportsFormTest, AFieldTheCallersSqlLacksEndsThePrintWithItsName)
+{
+    run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, plaintiff) VALUES (?, ?, ?)"),
+        {NewUniqueKey(), QStringLiteral("HC15TMR000001CLD"), QStringLiteral("ACME")});
+    createForm();
+    module->qryTamor->setSql(QStringLiteral("SELECT ReceiptNo, Plaintiff FROM receipts"));
+    module->qryTamor->open();
+    reports->RegisterReport(QStringLiteral("rptDocReceipt"), [](TfrmTamorReports &form) {
+        auto report = std::make_unique<Report>(QStringLiteral("rptDocReceipt"));
+        report->setPipeline(form.pipeTamor.get());
+        ReportStrip *strip = report->detail()->addStrip(500);
+        strip->add<DBText>(QStringLiteral("dbtPlaintiff"), QRect(0, 0, 5000, 500), QStringLiteral("Plaintiff"));
+        strip->add<DBText>(QStringLiteral("dbtCaseNo"), QRect(5000, 0, 5000, 500), QStringLiteral("CaseNo"));
+        return report;
+    });
+    try {
+        reports->Print(QStringLiteral("rptDocReceipt"), QStringLiteral("Screen"));
+        ADD_FAILURE() << "printed without CaseNo";
+    } catch (const EReportFieldError &error) {
+        EXPECT_EQ(error.message(), "Field 'CaseNo' not found in pipeline 'pipeTamor'.");
+    }
+    EXPECT_TRUE(prints.isEmpty());
+}
+
+TEST_P(TamorReportsFormTest, TheWordingReadsTheModulesTablesAsTheyAreAtEachPrint)
+{
+    const auto addServiceType = [this](const QString &category, const QString &type, int printCategory, int printType,
+                                       const QString &wording) {
+        run(*tamor,
+            QStringLiteral("INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, "
+                           "rtnsvcwording) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {NewUniqueKey(), QStringLiteral("CS"), category, type, printCategory, printType, wording});
+    };
+    addServiceType(QStringLiteral("CHILD SUPPORT"), QStringLiteral("PURGE"), 1, 1,
+                   QStringLiteral("by collecting the purge from [SUBJECT] for [COUNTY] County"));
+    addServiceType(QStringLiteral("CHILD SUPPORT"), QStringLiteral("CONFINEMENT"), 0, 1, QStringLiteral("confined"));
+    // Case differs: no exact match for the enforceable return.
+    addServiceType(QStringLiteral("Child Support"), QStringLiteral("ENFORCEABLE"), 1, 1, QStringLiteral("enforced"));
+    run(*tamor, QStringLiteral("UPDATE templates SET county = ?, sheriff = ?"),
+        {QStringLiteral("POLK"), QStringLiteral("JOHN SMITH")});
+    for (const auto &[type, amount] : {std::pair{"CHILD SUPPORT FINE", "25.00"}, std::pair{"CLERK FEE", "10.00"}})
+        run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES (?, ?, ?, ?)"),
+            {NewUniqueKey(), QStringLiteral("HC15TMR000001CLD"), QLatin1String(type), QLatin1String(amount)});
+    // The levy-type choices are keyed by ChoiceID, unique across every group.
+    QSqlQuery columns = run(*cfg, QStringLiteral("SELECT * FROM cfgchoices WHERE 1 = 0"));
+    if (columns.record().indexOf(QStringLiteral("choiceid")) < 0) {
+        QSqlQuery alter(cfg->database());
+        ASSERT_TRUE(alter.exec(QStringLiteral("ALTER TABLE cfgchoices ADD COLUMN choiceid VARCHAR(20)")))
+            << alter.lastError().text().toStdString();
+    }
+    run(*cfg,
+        QStringLiteral("INSERT INTO cfgchoices (uniquekey, groupid, priority, shortdescr, longdescr, choiceid) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {NewUniqueKey(), QStringLiteral("54"), 1, QStringLiteral("REAL"), QStringLiteral("REAL PROPERTY"),
+         QStringLiteral("L-REAL")});
+
+    createForm();
+    module->qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setValue(QStringLiteral("HC15TMR000001CLD"));
+    module->qryReceiptFee->open();
+    RowsPipeline paper(QStringLiteral("pipeTamor"),
+                       {"Name", "SvcCategory", "SvcType", "PrintSuppInfo", "SuppInfo", "Purge", "Confine",
+                        "Enforceable", "Category", "SvcCounty", "LevyType"},
+                       {{" JOHN DOE ", "INDIVIDUAL", "NOT LISTED", true, "left at door", "purge note", "",
+                         "enforce note", "CLD", "I", "L-REAL"}});
+    paper.moveTo(0);
+    const ReportRecord subject(paper);
+
+    WordingContext wording = reports->CreateWordingContext();
+    ReturnWording purge = ReturnOfServiceWording(QStringLiteral("Purge"), subject, wording);
+    EXPECT_EQ(purge.label, "CHILD SUPPORT - PURGE");
+    EXPECT_EQ(purge.description, "by collecting the purge from JOHN DOE for POLK County");
+    EXPECT_EQ(purge.supplementary, "purge note");
+    EXPECT_EQ(ReturnOfServiceWording(QStringLiteral("Confinement"), subject, wording).label, "CONFINEMENT");
+    for (const char *unmatched : {"None", "Enforceable"}) {
+        const ReturnWording none = ReturnOfServiceWording(QLatin1String(unmatched), subject, wording);
+        EXPECT_EQ(none.label, "") << unmatched;
+        EXPECT_EQ(none.description, "") << unmatched;
+        EXPECT_FALSE(none.supplementary.isEmpty()) << unmatched;
+    }
+    EXPECT_EQ(WorksheetFooterText(subject, wording),
+              "\r\rCHILD SUPPORT FINES:\rCHILD SUPPORT FINE\t$25.00\rCLERK FEE\t$10.00\rTOTAL FEES:\t$35.00");
+    EXPECT_EQ(MergeTemplate(QStringLiteral("[LEVYTYPE]/[SHERIFF]"), subject, wording), "REAL PROPERTY/JOHN SMITH");
+    // The service types are listed in "Type" order, letter case aside.
+    QStringList types;
+    for (const ServiceTypeRow &row : wording.serviceTypes)
+        types << row.type;
+    QStringList sorted = types;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(types, sorted);
+    EXPECT_TRUE(types.contains(QStringLiteral("PURGE")));
+
+    // The configuration form switches the category off; the next print's wording follows.
+    TKvMSTable &svcTypes = *module->tblSvcTypes;
+    ASSERT_TRUE(svcTypes.locate(QStringLiteral("Type"), QStringLiteral("PURGE")));
+    svcTypes.edit();
+    svcTypes.fieldByName(QStringLiteral("PrintCategory")).setValue(false);
+    svcTypes.post();
+    wording = reports->CreateWordingContext();
+    EXPECT_EQ(ReturnOfServiceWording(QStringLiteral("Purge"), subject, wording).label, "PURGE");
+}
+
+// The suite's seeded service types print their wording with every token resolved.
+TEST_P(TamorReportsFormTest, SeededServiceWordingUsesOnlyKnownTokens)
+{
+    createForm();
+    RowsPipeline paper(QStringLiteral("pipeTamor"), {"Name"}, {{"JOHN DOE"}});
+    paper.moveTo(0);
+    const ReportRecord subject(paper);
+    const WordingContext wording = reports->CreateWordingContext();
+    ASSERT_FALSE(wording.serviceTypes.isEmpty());
+    for (const ServiceTypeRow &row : wording.serviceTypes) {
+        for (const QString &text : {row.rtnSvcWording, row.comboWording}) {
+            const QString merged = MergeTemplate(text, subject, wording);
+            EXPECT_FALSE(merged.contains(QStringLiteral("UNKNOWN"))) << row.type.toStdString() << ": " << merged.toStdString();
+        }
+    }
+}
+
+TAMORIX_BOTH_ENGINES(TamorReportsFormTest);
+
+// The program's own start-up steps over a suite: the reports form comes right after the main
+// window, in the same step, and goes before it.
+class TamorReportsStartupTest : public TamorModuleTest
+{ };
+
+TEST_P(TamorReportsStartupTest, TheReportsFormIsCreatedAfterTheMainWindowAndDestroyedBeforeIt)
+{
+    run(*tamor, QStringLiteral("UPDATE templates SET report_copies = 4"));
+    const std::vector<StartupStep> steps = TamorixStartupSteps();
+    ASSERT_EQ(steps.size(), 8u);
+    ApplicationForms forms;
+    for (int step = 0; step < 6; ++step) {
+        ASSERT_TRUE(steps.at(step).create) << step;
+        steps.at(step).create(forms);
+    }
+    ASSERT_NE(frmTamorMain, nullptr);
+    ASSERT_NE(frmTamorReports, nullptr);
+    EXPECT_EQ(forms.MainForm(), frmTamorMain);
+    EXPECT_FALSE(frmTamorReports->isVisible());
+    EXPECT_EQ(steps.at(5).name, "User Interface");
+
+    // The main window's first show reads the copies through its environment.
+    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 1);
+    TamorMainModules().setupReportCopies();
+    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 4);
+    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptReleaseOfLevy")), 1);
+
+    QStringList destroyed;
+    for (QObject *form : {static_cast<QObject *>(frmTamorMain), static_cast<QObject *>(frmTamorReports)}) {
+        const QString name = form->objectName();
+        QObject::connect(form, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+    }
+    forms.destroyAll();
+    EXPECT_EQ(destroyed, (QStringList{"TfrmTamorReports", "TfrmTamorMain"}));
+    EXPECT_EQ(frmTamorReports, nullptr);
+    EXPECT_EQ(frmTamorMain, nullptr);
+    dmMastCfgFinalization();
+}
+
+TAMORIX_BOTH_ENGINES(TamorReportsStartupTest);
