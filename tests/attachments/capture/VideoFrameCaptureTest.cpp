@@ -5,6 +5,7 @@
 #include "support/ModalDialogSteps.h"
 
 #include <QBuffer>
+#include <QInputDialog>
 #include <QMediaDevices>
 #include <QMenu>
 
@@ -340,6 +341,33 @@ TEST_P(VideoFrameCaptureTest, TheConfigurationChoosesADeviceOrAnIpCamera)
     form.miVideoCardInformation->trigger();
     QTest::mouseDClick(form.VideoGrabber, Qt::LeftButton);
     EXPECT_EQ(boxes.shown.mid(1), (QStringList{"information: Webcam B", "information: 64x48"}));
+}
+
+TEST_P(VideoFrameCaptureTest, AFormatOfTheDeviceIsChosenFromItsList)
+{
+    setDevices();
+    TfrmVideoFrameCapture &form = open();
+    const int starts = devices->starts;
+    ModalDialogSteps<QInputDialog> steps{[](QInputDialog *dialog) {
+        EXPECT_EQ(dialog->comboBoxItems(), (QStringList{"640x480 YUYV", "640x480 MJPG", "1280x720 MJPG"}));
+        EXPECT_EQ(dialog->textValue(), QStringLiteral("640x480 YUYV"));
+        auto *formats = dialog->findChild<QComboBox *>();
+        ASSERT_NE(formats, nullptr);
+        chooseEntry(formats, QStringLiteral("1280x720 MJPG"));
+        QTest::keyClick(formats, Qt::Key_Return);
+    }};
+    // Config, then "Video Format...", with the mouse.
+    QTest::mouseClick(form.MainMenu, Qt::LeftButton, {},
+                      form.MainMenu->actionGeometry(form.mnuConfig->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.mnuConfig->isVisible(); }, 2000));
+    QTest::mouseClick(form.mnuConfig, Qt::LeftButton, {}, form.mnuConfig->actionGeometry(form.miVideoFormat).center());
+    EXPECT_EQ(steps.pending(), 0);
+    EXPECT_EQ(form.VideoSizeName(), QStringLiteral("1280x720"));
+    EXPECT_EQ(form.VideoSubtypeName(), QStringLiteral("MJPG"));
+    EXPECT_EQ(devices->starts, starts + 1);
+    EXPECT_EQ(devices->state(), VideoSource::Running);
+    EXPECT_EQ(form.VideoCaptureConfig()->VideoSizes().value(form.VideoCaptureConfig()->VideoSize()),
+              QStringLiteral("1280x720"));
 }
 
 TEST_P(VideoFrameCaptureTest, DevicesPluggedInAndPulledOut)
