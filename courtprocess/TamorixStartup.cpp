@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
 #include "framework/app/utDisableProcessWindowsGhosting.h"
@@ -59,7 +60,7 @@ std::vector<StartupStep> TamorixStartupSteps()
              forms.CreateForm(frmTamorMain);
              forms.CreateForm(frmTamorReports);
          }},
-        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmReceiptInfo); }},
         {QStringLiteral("User Interface"), {}},
     };
 }

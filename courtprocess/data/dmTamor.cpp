@@ -228,6 +228,10 @@ void TdtmTamor::CreateCodeDatasets()
 {
     const DataSetBuilder build(*this, KvConfigInfo);
     tblTemplates = build.table("tblTemplates", "TEMPLATES", dbTamor);
+    // The default fees show as money wherever they are shown.
+    for (const char *fee : {"LEVYFEE", "SATISFACTIONFEE", "CERTIFICATIONFEE", "LiquidationAmount", "CLDFEE", "CRIFEE",
+                            "DVIFEE", "ENFFEE", "NONFEE"})
+        tblTemplates->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
     tblNextNo = build.table("tblNextNo", "NEXTNO", dbTamor);
     tblSvcTypes = build.table("tblSvcTypes", "SVCTYPES", dbTamor);
     tblSvcTypes->setOrderFields(QStringLiteral("Category, Type"));
@@ -395,6 +399,16 @@ void TdtmTamor::OpenLevyTables()
         detail->open();
 }
 
+void TdtmTamor::OpenDocument(const QString &ReceiptNo)
+{
+    const QString documentCondition = QStringLiteral("RECEIPTNO = :RECEIPTNO");
+    if (GetWhereLine(*tblSubjects).trimmed().compare(documentCondition, Qt::CaseInsensitive) != 0) {
+        ReplaceWhereLine(*tblSubjects, documentCondition);
+        SetOrderByOnQuery(*tblSubjects, QStringLiteral("NAME"));
+    }
+    SetParamsAndReopenQueries({tblSubjects, tblDocView, tblSTS}, QStringLiteral("RECEIPTNO"), ReceiptNo);
+}
+
 void TdtmTamor::OpenFiltered(TKvMSTable &table, const QString &filter)
 {
     table.setFilter(filter);
@@ -456,6 +470,17 @@ bool TdtmTamor::TemplatesFlag(const QString &field)
     if (!tblTemplates->isActive() || tblTemplates->isEmpty())
         return false;
     return tblTemplates->fieldByName(field).asBoolean();
+}
+
+QStringList TdtmTamor::UnitNames()
+{
+    QStringList names;
+    if (!tblEmpMastUnits->isActive())
+        return names;
+    for (int row = 0; row < tblEmpMastUnits->recordCount(); ++row)
+        names
+            << tblEmpMastUnits->rowValue(row, tblEmpMastUnits->fieldByName(QStringLiteral("Name")).index()).toString();
+    return names;
 }
 
 QString TdtmTamor::GetDescriptionFromProcessTypeFKey(const QString &AProcessTypeFKey)
@@ -743,5 +768,107 @@ void TdtmTamor::ClearAttorneyFromAllPapers(const QString &sAttorneyID)
         auto command = CommandQuery(QStringLiteral("UPDATE %1\nSET ATTORNEYID = ''\nWHERE (ATTORNEYID = :AttorneyID)").arg(QLatin1String(table)));
         command->parameter(QStringLiteral("AttorneyID")).setValue(sAttorneyID);
         command->execute();
+    }
+}
+
+void TdtmTamor::DeleteCurrentAttorney()
+{
+    if (!tblAttorneys->isActive() || tblAttorneys->isEmpty())
+        return;
+    const QString attorneyId = tblAttorneys->fieldByName(QStringLiteral("AttorneyID")).asString();
+    SqlTransaction transaction(dbTamor->connection());
+    ClearAttorneyFromAllPapers(attorneyId);
+    tblAttorneys->deleteRecord();
+    transaction.commit();
+}
+
+void TdtmTamor::OpenAttorneyGroup(const QVariant &fmName, const QVariant &lName, const QVariant &firmName,
+                                  const QVariant &street, const QVariant &city)
+{
+    const bool byFirm = !firmName.toString().trimmed().isEmpty();
+    QString condition =
+        QStringLiteral(" WHERE FMName = :FMName AND LName = :LName AND Street = :Street AND City = :City");
+    if (byFirm)
+        condition += QStringLiteral(" AND FirmName = :FirmName");
+    qryAttorneys->close();
+    qryAttorneys->sql().setLines(
+        {QStringLiteral("SELECT * FROM ATTORNEYS"), condition, QStringLiteral("ORDER BY AttorneyID")});
+    const auto bind = [this](const char *name, const QVariant &value) {
+        Parameter &parameter = qryAttorneys->parameter(QLatin1String(name));
+        parameter.setDataType(DataType::String);
+        parameter.setValue(value);
+    };
+    bind("FMName", fmName);
+    bind("LName", lName);
+    bind("Street", street);
+    bind("City", city);
+    if (byFirm)
+        bind("FirmName", firmName);
+    qryAttorneys->open();
+}
+
+QStringList TdtmTamor::AttorneyDuplicates(const Dataset &agent)
+{
+    const auto value = [&agent](const char *name) { return agent.fieldByName(QLatin1String(name)).value(); };
+    const QString survivor = agent.fieldByName(QStringLiteral("AttorneyID")).asString();
+    OpenAttorneyGroup(value("FMName"), value("LName"), value("FirmName"), value("Street"), value("City"));
+    const auto close = qScopeGuard([this] { qryAttorneys->close(); });
+    QStringList duplicates;
+    for (qryAttorneys->first(); !qryAttorneys->eof(); qryAttorneys->next()) {
+        const QString id = qryAttorneys->fieldByName(QStringLiteral("AttorneyID")).asString();
+        if (id.compare(survivor, Qt::CaseInsensitive) != 0)
+            duplicates << id;
+    }
+    return duplicates;
+}
+
+void TdtmTamor::MergeAttorney(const QString &sSurvivorID, const QString &sDuplicateID)
+{
+    SqlTransaction transaction(dbTamor->connection());
+    for (const char *table : {"Receipts", "Dockets"}) {
+        // Each paper is edited by a dataset of its own table, so each edit asks the row's lock.
+        auto papers =
+            CommandQuery(QStringLiteral("SELECT * FROM %1 WHERE AttorneyID = :AttorneyID").arg(QLatin1String(table)));
+        papers->parameter(QStringLiteral("AttorneyID")).setValue(sDuplicateID);
+        papers->open();
+        for (papers->first(); !papers->eof(); papers->next()) {
+            papers->edit();
+            papers->fieldByName(QStringLiteral("AttorneyID")).setAsString(sSurvivorID);
+            papers->post();
+        }
+    }
+    auto duplicate = CommandQuery(QStringLiteral("SELECT * FROM ATTORNEYS WHERE AttorneyID = :AttorneyID"));
+    duplicate->parameter(QStringLiteral("AttorneyID")).setValue(sDuplicateID);
+    duplicate->open();
+    if (!duplicate->isEmpty())
+        duplicate->deleteRecord();
+    transaction.commit();
+}
+
+void TdtmTamor::MergeDuplicateAttorneys()
+{
+    TKvMSTable &agents = *tblAttorneys;
+    agents.disableControls();
+    const auto restore = qScopeGuard([&agents] { agents.enableControls(); });
+    SetTableOrder(agents, QStringLiteral("LName, FMName, AttorneyID"));
+    if (agents.isActive())
+        agents.refresh();
+    else
+        agents.open();
+    for (agents.first(); !agents.eof(); agents.next()) {
+        const QString survivor = agents.fieldByName(QStringLiteral("AttorneyID")).asString();
+        const QStringList duplicates = AttorneyDuplicates(agents);
+        for (const QString &duplicate : duplicates) {
+            MergeAttorney(survivor, duplicate);
+            agents.refresh();
+            agents.first();
+            agents.locate(QStringLiteral("AttorneyID"), survivor);
+        }
+        Field &status = agents.fieldByName(QStringLiteral("Status"));
+        if (status.asString() != QLatin1String("P")) {
+            agents.edit();
+            status.setAsString(QStringLiteral("P"));
+            agents.post();
+        }
     }
 }

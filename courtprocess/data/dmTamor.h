@@ -53,6 +53,9 @@ public:
     // Opens the levies (tblLevy, tblLevyLookup) and, on the current levy, its debtors, costs,
     // payments, deposits and interest rows; what a levy form needs before it shows.
     void OpenLevyTables();
+    // Opens one document's datasets (tblSubjects, tblDocView, tblSTS) on its number, the
+    // subjects' condition put back first where the levy form re-pointed it.
+    void OpenDocument(const QString &ReceiptNo);
 
     // The next number of a NEXTNO counter type followed by "-" and the two-digit year of
     // Today(); "ERROR" when NEXTNO has no row of that type. Raises EKvDBLockError when another
@@ -82,6 +85,11 @@ public:
     void AppendNewDocument(const TamorNewDocument &document);
     // The default document status (tblRecStatus' row marked default); "" when none is.
     QString DefaultDocumentStatus();
+    // A yes/no column of the TEMPLATES row; false while tblTemplates is closed or empty.
+    bool TemplatesFlag(const QString &field);
+    // The names of the personnel units whose employees the officer lists hold (tblEmpMastUnits),
+    // in table order; none while it is closed.
+    QStringList UnitNames();
 
     // Delete the current document of tblDocMain with its fines, its subjects of every role and
     // its attachments, or the current writ of tblExecMain with its levies' costs, deposits,
@@ -98,6 +106,22 @@ public:
     // True when the agent was inserted; on failure the server's error is shown and false returned.
     bool InsertNewAttorney(const QString &sAttorneyID, const QString &sStatus);
     void ClearAttorneyFromAllPapers(const QString &sAttorneyID);
+    // Clears the current agent of tblAttorneys from every paper and deletes it, under the
+    // agent row's lock, in one transaction.
+    void DeleteCurrentAttorney();
+    // Opens qryAttorneys on the agents with these first-middle and last names, street and city,
+    // and this firm unless it is empty, ordered by record id. Values are bound: equality is the
+    // columns' (case-blind), and a NULL part matches no agent.
+    void OpenAttorneyGroup(const QVariant &fmName, const QVariant &lName, const QVariant &firmName,
+                           const QVariant &street, const QVariant &city);
+    // Points every document and execution of the duplicate agent at the survivor, each paper
+    // under its record lock, then deletes the duplicate: one write transaction, all or nothing.
+    void MergeAttorney(const QString &sSurvivorID, const QString &sDuplicateID);
+    // Walks tblAttorneys in the order "LName, FMName, AttorneyID" with its controls disabled:
+    // each agent visited absorbs the other agents of its group (OpenAttorneyGroup) and becomes
+    // permanent ("P"). A refused lock ends the walk with EKvDBLockError; the duplicates merged
+    // before it stay merged. tblAttorneys stays in that order.
+    void MergeDuplicateAttorneys();
 
     // Event handlers.
     void AllDataSetsAfterInsert(Dataset &DataSet);
@@ -224,9 +248,10 @@ private:
     void MakeLevyDetail(TKvMSTable &table, const QString &order);
     // A query on dbTamor made for one call.
     std::unique_ptr<TKvMSQuery> CommandQuery(const QString &sql);
-    bool TemplatesFlag(const QString &field);
     void DeleteWithDetails(TKvMSQuery &head, const QStringList &detailQueries);
     void DeleteRowByRow(const QString &sql, const QString &receiptNo);
+    // The record ids of the other agents of the current agent's group.
+    QStringList AttorneyDuplicates(const Dataset &agent);
 
     QStringList FAvailableCategories;
 };

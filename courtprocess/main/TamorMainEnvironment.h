@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Dataset;
 class QWidget;
@@ -50,6 +51,9 @@ public:
     virtual void openOfficerList(const OfficerListQuery &query) = 0;
     // The reports form reads its copy counts.
     virtual void setupReportCopies() = 0;
+    // The module configuration form, shown modally over owner and freed when it closes;
+    // showPastDue shows or hides the window's "Executions Past Due" entry meanwhile.
+    virtual void showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue) = 0;
 
     // Add and Delete of records.
     // The process-type dialog (SelectProcessType): false when the user cancels or may create
@@ -60,6 +64,8 @@ public:
     virtual QString nextDocumentNumber() = 0;
     // Appends and posts the new document with its defaults, then opens the document datasets on it.
     virtual void createDocument(const TamorNewDocument &document) = 0;
+    // Opens the document datasets on an existing document, for Open.
+    virtual void openDocument(const QString &receiptNo) = 0;
     // Whether the program has the document form (frmReceiptInfo), and showing it modally on
     // the document datasets as they are open.
     virtual bool hasReceiptInfo() const = 0;

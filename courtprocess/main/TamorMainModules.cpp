@@ -1,8 +1,10 @@
 #include "courtprocess/main/TamorMainModules.h"
 
+#include "courtprocess/config/fmTamorConfig.h"
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/records/fmTypeProcess.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
@@ -117,30 +119,26 @@ bool TamorMainModules::useAllUnits()
 
 QStringList TamorMainModules::unitNames()
 {
-    QStringList names;
-    TKvMSTable *units = dtmTamor->tblEmpMastUnits;
-    if (!units->isActive())
-        return names;
-    for (units->first(); !units->eof(); units->next())
-        names.append(units->fieldByName(QStringLiteral("Name")).asString());
-    units->first();
-    return names;
+    return dtmTamor->UnitNames();
 }
 
 void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 {
-    TKvMSQuery *list = dtmTamor->qryEmpMastLookup;
-    list->close();
-    list->setSql(query.sql);
-    for (int i = 0; i < query.unitValues.size(); ++i)
-        list->parameter(QStringLiteral("Unit%1").arg(i + 1)).setValue(query.unitValues[i]);
-    list->open();
+    query.open(*dtmTamor->qryEmpMastLookup);
 }
 
 void TamorMainModules::setupReportCopies()
 {
     if (frmTamorReports)
         frmTamorReports->SetupReportCopies();
+}
+
+void TamorMainModules::showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue)
+{
+    const std::unique_ptr<TfrmTamorConfig> form =
+        constructForm<TfrmTamorConfig>(*dtmTamor, dtmMastCfg->tblCFGUNIT, owner);
+    form->setPastDueEntry(showPastDue);
+    form->exec();
 }
 
 bool TamorMainModules::selectProcessType(QString &processTypeFKey, QString &categoryCode)
@@ -158,15 +156,22 @@ void TamorMainModules::createDocument(const TamorNewDocument &document)
     dtmTamor->AppendNewDocument(document);
 }
 
-// The document form is not part of the program yet: Add on the documents tab stays disabled.
+void TamorMainModules::openDocument(const QString &receiptNo)
+{
+    dtmTamor->OpenDocument(receiptNo);
+}
+
+// Start-up created the document form unless it failed, and then said why.
 bool TamorMainModules::hasReceiptInfo() const
 {
-    return false;
+    return frmReceiptInfo != nullptr;
 }
 
 void TamorMainModules::showReceiptInfo()
 {
-    throw Exception(QStringLiteral("The document form is not available in this version."));
+    if (!frmReceiptInfo)
+        throw Exception(QStringLiteral("The document form is not available."));
+    frmReceiptInfo->exec();
 }
 
 void TamorMainModules::deleteDocument()

@@ -27,9 +27,11 @@ public:
     QStringList unitNames() override;
     void openOfficerList(const OfficerListQuery &query) override;
     void setupReportCopies() override;
+    void showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue) override;
     bool selectProcessType(QString &processTypeFKey, QString &categoryCode) override;
     QString nextDocumentNumber() override;
     void createDocument(const TamorNewDocument &document) override;
+    void openDocument(const QString &receiptNo) override;
     bool hasReceiptInfo() const override;
     void showReceiptInfo() override;
     void deleteDocument() override;

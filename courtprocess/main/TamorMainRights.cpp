@@ -1,5 +1,7 @@
 #include "courtprocess/main/TamorMainRights.h"
 
+#include "platform/dataset/Dataset.h"
+
 #include <array>
 
 namespace {
@@ -214,4 +216,13 @@ OfficerListQuery OfficerListQuery::build(bool useAllUnits, const QStringList &un
     query.sql = QStringLiteral("SELECT Name, HIDE, PerNo, Unit, ISAPPARATUS FROM EmpMast") + condition
         + QStringLiteral(" ORDER BY NAME");
     return query;
+}
+
+void OfficerListQuery::open(Dataset &list) const
+{
+    list.close();
+    list.setSql(sql);
+    for (int i = 0; i < unitValues.size(); ++i)
+        list.parameter(QStringLiteral("Unit%1").arg(i + 1)).setValue(unitValues[i]);
+    list.open();
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class Dataset;
+
 // Where the user's access codes come from: "FA" full, "LA" limited, "XX" none, by rights key.
 class AccessLevelSource
 {
@@ -95,4 +97,6 @@ struct OfficerListQuery
     QVariantList unitValues; // bound to :Unit1, :Unit2, ... in order
 
     static OfficerListQuery build(bool useAllUnits, const QStringList &unitNames);
+    // Closes the list, gives it this statement and its unit values, and opens it.
+    void open(Dataset &list) const;
 };

@@ -37,12 +37,11 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The record forms, the reports and the configuration form are not part of this program yet:
-// their entries stay disabled and say so in the status bar.
-constexpr bool RecordFormsAvailable = false;
+// The reports are not part of this program yet: their entries stay disabled and say so in the
+// status bar.
 const QString NumberError = QStringLiteral("ERRORERRORERROR");
+const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
 constexpr bool ReportsAvailable = false;
-constexpr bool ConfigurationAvailable = false;
 
 const QList<GridColumns::Column> &documentColumns()
 {
@@ -233,8 +232,7 @@ void TfrmTamorMain::setupSavedSearches()
 
 void TfrmTamorMain::disableLaterEntries()
 {
-    disableWithHint(actOpen, QStringLiteral("Opening records is not available in this version."));
-    disableWithHint(miConfiguration, QStringLiteral("The module configuration is not available in this version."));
+    disableWithHint(actOpen, OpenHint);
     for (QAction *entry : Reports1->actions())
         disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
     // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
@@ -252,6 +250,7 @@ void TfrmTamorMain::connectHandlers()
         connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     on(actNew, &TfrmTamorMain::actNewExecute);
+    on(actOpen, &TfrmTamorMain::actOpenExecute);
     on(actDelete, &TfrmTamorMain::actDeleteExecute);
     // The File menu's entry is the action's.
     connect(miDelete, &QAction::triggered, actDelete, &QAction::trigger);
@@ -259,6 +258,7 @@ void TfrmTamorMain::connectHandlers()
         miDelete->setEnabled(actDelete->isEnabled());
         miDelete->setStatusTip(actDelete->statusTip());
     });
+    on(miConfiguration, &TfrmTamorMain::miConfigurationClick);
     on(actFind, &TfrmTamorMain::actFindExecute);
     on(miFind, &TfrmTamorMain::actFindExecute);
     on(actExit, &TfrmTamorMain::actExitExecute);
@@ -454,7 +454,10 @@ void TfrmTamorMain::applyRights()
     pcTabs->setTabVisible(pcTabs->indexOf(tabReceipts), m_rights.documentsTabVisible());
     pcTabs->setTabVisible(pcTabs->indexOf(tabExecutions), m_rights.executionsTabVisible());
     WritsofExecution1->setEnabled(m_rights.writsOfExecutionEntryEnabled());
-    miConfiguration->setEnabled(m_rights.configurationEnabled() && ConfigurationAvailable);
+    if (m_rights.configurationEnabled())
+        miConfiguration->setEnabled(true);
+    else
+        disableWithHint(miConfiguration, QStringLiteral("Your rights do not include the configuration."));
 
     const QStringList disabledReports = m_rights.disabledReports();
     for (QAction *entry : Reports1->actions()) {
@@ -476,7 +479,12 @@ void TfrmTamorMain::applyGeography()
 
 void TfrmTamorMain::applyTemplates()
 {
-    miExecutionsPastDue->setVisible(m_environment.showExecPastDueReport());
+    SetExecutionsPastDueVisible(m_environment.showExecPastDueReport());
+}
+
+void TfrmTamorMain::SetExecutionsPastDueVisible(bool visible)
+{
+    miExecutionsPastDue->setVisible(visible);
 }
 
 void TfrmTamorMain::openOfficerList()
@@ -562,6 +570,7 @@ void TfrmTamorMain::pcTabsChange()
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
     UpdateAddAndDelete();
+    UpdateOpen();
     ShowCurrentSort();
 }
 
@@ -578,6 +587,16 @@ void TfrmTamorMain::UpdateAddAndDelete()
     actNew->setStatusTip(hint);
     actNew->setToolTip(hint);
     actDelete->setEnabled(rightsAllow);
+}
+
+// Open needs the tab's record form, and asks for no rights: the form decides what may be changed.
+void TfrmTamorMain::UpdateOpen()
+{
+    const bool available = pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo();
+    const QString hint = available ? QString() : OpenHint;
+    actOpen->setEnabled(available);
+    actOpen->setStatusTip(hint);
+    actOpen->setToolTip(hint);
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
@@ -712,6 +731,13 @@ void TfrmTamorMain::OpenExecutionsSearch(const QString &state)
         m_execsSearch->SetSearchString(state);
 }
 
+// The configuration changes the report copies (and may change the past-due entry).
+void TfrmTamorMain::miConfigurationClick()
+{
+    m_environment.showConfiguration(this, [this](bool visible) { SetExecutionsPastDueVisible(visible); });
+    m_environment.setupReportCopies();
+}
+
 void TfrmTamorMain::actFindExecute()
 {
     SetSearchVisible(true);
@@ -729,17 +755,33 @@ void TfrmTamorMain::actFindExecute()
     }
 }
 
-// Enter or a double click on a row opens the record; until the record forms exist the clerk
-// is told so instead of nothing happening.
+// Enter or a double click on a row opens the record; where Open is not available the clerk is
+// told so instead of nothing happening.
 void TfrmTamorMain::OpenRow(const DbGrid *grid)
 {
     if (actOpen->isEnabled()) {
         actOpen->trigger();
         return;
     }
-    if (!RecordFormsAvailable && grid->model() && grid->model()->rowCount() > 0)
+    if (grid->model() && grid->model()->rowCount() > 0)
         MessageBoxes::information(this, QStringLiteral("Information"),
                                   QStringLiteral("Opening records is not available yet."));
+}
+
+// The document under the cursor in its record form; afterwards the list is read again and the
+// same row (document and subject) is current again when it is still listed.
+void TfrmTamorMain::actOpenExecute()
+{
+    Dataset *documents = m_environment.documents();
+    if (pcTabs->currentWidget() != tabReceipts || !documents->isActive() || documents->isEmpty())
+        return;
+    const QString receiptNo = documents->fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    const QVariant subjectKey = documents->fieldByName(QStringLiteral("SubjectKey")).value();
+    m_environment.openDocument(receiptNo);
+    m_environment.showReceiptInfo();
+    documents->refresh();
+    // By the document as well: a document without subjects has no subject key to find it by.
+    documents->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
 }
 
 void TfrmTamorMain::actNewExecute()

@@ -72,6 +72,9 @@ public:
     QString xsGeoSub3Name;
     int xiAccessNo = 0;
 
+    // The Reports menu's "Executions Past Due" entry (the configuration's switch).
+    void SetExecutionsPastDueVisible(bool visible);
+
     bool SearchVisible() const { return FSearchVisible; }
     void SetSearchVisible(bool value);
     bool ToolbarVisible() const { return FToolbarVisible; }
@@ -131,8 +134,9 @@ private:
     void applyStatusFilters(bool on);
     void UpdateCaption();
 
-    // Add and Delete work on the tab in view.
+    // Add, Open and Delete work on the tab in view.
     void actNewExecute();
+    void actOpenExecute();
     void actDeleteExecute();
     void NewDocument();
     void DeleteDocument();
@@ -140,7 +144,9 @@ private:
     // Runs a delete, then reads the grid again; after a failure too, so the record still shows.
     void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
     void UpdateAddAndDelete();
+    void UpdateOpen();
 
+    void miConfigurationClick();
     void actFindExecute();
     void actExitExecute();
     void ViewSatSvdProcessesClick();

@@ -1,6 +1,7 @@
 #include "courtprocess/reports/TamorReportContext.h"
 
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 
 namespace {
 
@@ -40,17 +41,17 @@ QStringList TamorFormsReportContext::geographyCaptions() const
 
 QString TamorFormsReportContext::processTypeText() const
 {
-    return QString();
+    return frmReceiptInfo ? frmReceiptInfo->dblcProcessType->currentText() : QString();
 }
 
 QString TamorFormsReportContext::documentReportType() const
 {
-    return QString();
+    return frmReceiptInfo ? frmReceiptInfo->xsReportType : QString();
 }
 
 QString TamorFormsReportContext::totalDueCaption() const
 {
-    return QString();
+    return frmReceiptInfo ? frmReceiptInfo->lblTotalDue->text() : QString();
 }
 
 QString TamorFormsReportContext::levyReportType() const

@@ -36,8 +36,8 @@ public:
     virtual QDateTime now() const = 0;
 };
 
-// The program's: the main window's public fields. The document and levy forms are not part of
-// the program yet; until they are, their texts are empty and the interest is zero.
+// The program's: the main window's and the document form's public fields. The levy form is not
+// part of the program yet; until it is, its report type is empty and the interest is zero.
 class TamorFormsReportContext : public TamorReportContext
 {
 public:

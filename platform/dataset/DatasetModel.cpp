@@ -23,10 +23,22 @@ void DatasetModel::connectDataset()
         m_columns = visibleFields();
         endResetModel();
     });
-    connect(m_dataset, &Dataset::rowAboutToBeInserted, this, [this](int row) { beginInsertRows(QModelIndex(), row, row); });
-    connect(m_dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
-    connect(m_dataset, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
-    connect(m_dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(m_dataset, &Dataset::rowAboutToBeInserted, this, [this](int row) {
+        ++m_changingRows;
+        beginInsertRows(QModelIndex(), row, row);
+    });
+    connect(m_dataset, &Dataset::rowInserted, this, [this] {
+        endInsertRows();
+        --m_changingRows;
+    });
+    connect(m_dataset, &Dataset::rowAboutToBeRemoved, this, [this](int row) {
+        ++m_changingRows;
+        beginRemoveRows(QModelIndex(), row, row);
+    });
+    connect(m_dataset, &Dataset::rowRemoved, this, [this] {
+        endRemoveRows();
+        --m_changingRows;
+    });
     connect(m_dataset, &Dataset::rowChanged, this, [this](int row) {
         if (!m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
@@ -87,7 +99,9 @@ int DatasetModel::currentRow() const
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_dataset || !m_dataset->isActive())
+    // The rows as held, not the state: an open announces its rows before it turns active, and a
+    // close lets go of them before it resets.
+    if (parent.isValid() || !m_dataset)
         return 0;
     return m_dataset->recordCount();
 }

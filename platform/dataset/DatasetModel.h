@@ -43,6 +43,9 @@ public:
     int currentRow() const;
     // Re-reads which fields are visible.
     void refreshColumns();
+    // The dataset is inserting or removing a row: a view's own moves of its current row meanwhile
+    // are no user's choice (the dataset says where it stands once the change is done).
+    bool isChangingRows() const { return m_changingRows > 0; }
 
     static QString defaultText(const Field &field, const QVariant &value);
 
@@ -68,6 +71,7 @@ private:
     QPointer<Dataset> m_dataset;
     QList<Field *> m_columns;
     QHash<QString, QString> m_titles; // by field name, in lower case
+    int m_changingRows = 0;
     Styler m_styler;
     TextFormatter m_formatter;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/DataType.h"
 #include "platform/dataset/DisplayFormat.h"
+#include "platform/crash/ErrorHandling.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
 #include "platform/system/DateText.h"
 
@@ -52,7 +54,10 @@ void DbEdit::commitText()
     if (!m_link.isBound() || writesAsTyped() || !m_pending)
         return;
     m_pending = false;
-    m_link.write(pendingValue());
+    // Text the field refuses is a refused edit, shown as such, not a failure of the program.
+    const QString refusal = m_link.tryWrite(pendingValue());
+    if (!refusal.isEmpty())
+        guarded([&refusal] { throw EDBEditError(refusal); });
     refresh(); // the value as the field holds it (or the old one when it was refused)
 }
 

@@ -68,7 +68,10 @@ public:
                                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
             const bool key = event->type() == QEvent::KeyPress
                              && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
-            if ((click || key) && (index.flags() & Qt::ItemIsEditable)) {
+            // A grid without edit triggers is read-only, its check boxes too.
+            const bool editable =
+                (index.flags() & Qt::ItemIsEditable) && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+            if ((click || key) && editable) {
                 const int checked = index.data(Qt::EditRole).toInt() != 0 ? 0 : 1;
                 guarded([&] { model->setData(index, checked, Qt::EditRole); });
                 return true;
@@ -176,8 +179,11 @@ void DbGrid::setDatasetModel(DatasetModel *model)
     // Selecting a row moves the dataset there.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, model](const QModelIndex &current) {
+                // While a row comes or goes the view moves its current row by itself; moving the
+                // dataset then would post the row being cancelled or deleted.
                 Dataset *dataset = model->dataset();
-                if (!current.isValid() || !dataset || !dataset->isActive() || dataset->recNo() == current.row() + 1)
+                if (!current.isValid() || !dataset || !dataset->isActive() || model->isChangingRows()
+                    || dataset->recNo() == current.row() + 1)
                     return;
                 guarded([&] { dataset->setRecNo(current.row() + 1); });
                 // A refused move (a row or a detail row that cannot be posted): the grid goes back

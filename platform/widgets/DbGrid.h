@@ -18,7 +18,8 @@ class GridDelegate;
 // 0/1 columns, memo cells (first line shown, the memo dialog on double click) or word-wrapped
 // view-only memo cells, image cells (an index into the grid's image list), widths in
 // characters, a row height factor and a colour and font per row. An empty text is drawn over
-// the view while the model has no rows.
+// the view while the model has no rows. Without edit triggers the grid is read-only: check
+// boxes do not toggle and memo dialogs only show.
 class DbGrid : public QTableView
 {
     Q_OBJECT

@@ -17,7 +17,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +64,7 @@ RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &
     auto *page = new QWidget;
     page->setLayout(m_form);
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -180,7 +183,20 @@ QString RecordViewDialog::caption(const QString &fieldName) const
 int RecordViewDialog::exec()
 {
     createControls();
+    fitToFields();
     return QDialog::exec();
+}
+
+// Opens as large as its editors need, within the screen; the rest scrolls.
+void RecordViewDialog::fitToFields()
+{
+    const QWidget *page = m_form->parentWidget();
+    // Room for a scroll bar, should the screen be too small after all.
+    const int frame = 2 * m_scroll->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize wanted = sizeHint() - m_scroll->sizeHint() + page->sizeHint() + QSize(frame, frame);
+    if (const QScreen *shown = screen())
+        wanted = wanted.boundedTo(shown->availableGeometry().size() * 9 / 10);
+    resize(wanted.expandedTo(size()));
 }
 
 void RecordViewDialog::accept()

@@ -12,6 +12,7 @@ class DataSource;
 class DatasetModel;
 class FieldBinding;
 class QFormLayout;
+class QScrollArea;
 
 // One field of a record-view dialog: its editor and how it shows. Unset properties come from
 // the field (its display label, its display width, its type's editor).
@@ -92,10 +93,12 @@ signals:
 private:
     QWidget *createEditor(const RecordViewField &field, FieldBinding *binding);
     void removeControls();
+    void fitToFields();
 
     Record m_record;
     QList<RecordViewField> m_fields;
     QFormLayout *m_form;
+    QScrollArea *m_scroll = nullptr;
     QHash<QString, QWidget *> m_editors;
     bool m_created = false;
 };

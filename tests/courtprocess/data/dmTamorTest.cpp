@@ -1,5 +1,6 @@
 #include "TamorModuleFixture.h"
 
+#include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvRecordLock.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -336,6 +337,30 @@ TEST_P(TdtmTamorTest, SubjectsToServeEditThroughTheirDeclaredFieldsUnderTheRowLo
     other->tblSTS->edit();
     EXPECT_TRUE(other->tblSTS->fieldByName(QStringLiteral("WITNESSFEE")).asBoolean());
     other->tblSTS->cancel();
+}
+
+TEST_P(TdtmTamorTest, OpeningADocumentPutsTheSubjectsConditionBackWhereAnotherFormRepointedIt)
+{
+    addDocument(QStringLiteral("HCSO15TMR000002NON"));
+    addSubject(QStringLiteral("HCSO15TMR000002NON"), QStringLiteral("ZED"), QString());
+    addSubject(QStringLiteral("HCSO15TMR000002NON"), QStringLiteral("ABLE"), QString());
+    addSubject(QStringLiteral("HCSO15TMR000002NON"), QStringLiteral("COURT CLERK"), QString(), QStringLiteral("C"));
+    addSubject(QStringLiteral("OTHER"), QStringLiteral("OTHER"), QString(), QStringLiteral("D"),
+               QStringLiteral("15-1"));
+    auto module = createModule();
+    ReplaceWhereLine(*module->tblSubjects, QStringLiteral("LEVYNO = :LEVYNO"));
+    SetOrderByOnQuery(*module->tblSubjects, QStringLiteral("ENTERED"));
+
+    module->OpenDocument(QStringLiteral("HCSO15TMR000002NON"));
+    EXPECT_EQ(GetWhereLine(*module->tblSubjects), QStringLiteral("RECEIPTNO = :RECEIPTNO"));
+    EXPECT_EQ(columnOf(*module->tblSubjects, QStringLiteral("NAME")), QStringList({"ABLE", "COURT CLERK", "ZED"}));
+    EXPECT_EQ(columnOf(*module->tblDocView, QStringLiteral("RECEIPTNO")), QStringList({"HCSO15TMR000002NON"}));
+    EXPECT_EQ(module->tblSTS->recordCount(), 2);
+
+    // Left as it is, the condition and order stay.
+    SetOrderByOnQuery(*module->tblSubjects, QStringLiteral("ENTERED"));
+    module->OpenDocument(QStringLiteral("HCSO15TMR000002NON"));
+    EXPECT_EQ(module->tblSubjects->sql().orderBy().trimmed(), QStringLiteral("ENTERED"));
 }
 
 TEST_P(TdtmTamorTest, LevyDetailsFollowTheCurrentLevy)

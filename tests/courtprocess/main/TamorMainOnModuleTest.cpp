@@ -90,6 +90,7 @@ public:
     QStringList unitNames() override { return {}; }
     void openOfficerList(const OfficerListQuery &) override {}
     void setupReportCopies() override {}
+    void showConfiguration(QWidget *, const std::function<void(bool)> &) override {}
     bool selectProcessType(QString &key, QString &category) override
     {
         key = QStringLiteral("SEEDPROCTYPE0000000005");
@@ -98,6 +99,7 @@ public:
     }
     QString nextDocumentNumber() override { return number; }
     void createDocument(const TamorNewDocument &document) override { module.AppendNewDocument(document); }
+    void openDocument(const QString &receiptNo) override { module.OpenDocument(receiptNo); }
     bool hasReceiptInfo() const override { return true; }
     // The form would show the new paper: what it would find is noted.
     void showReceiptInfo() override
@@ -433,15 +435,31 @@ TEST_P(TamorMainOnModule, SearchSaveAndClearKeysWorkAnywhereOnTheTabAndEnterOpen
     QTest::keyClick(docsList(), Qt::Key_F8);
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
 
-    // Enter in the grid opens the row (not yet there: the clerk is told), it does not search.
+    // Enter in the grid opens the row, it does not search.
     QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(information.messages, QStringList({"Opening records is not available yet."}));
+    EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000004CLD"}));
+    EXPECT_TRUE(information.messages.isEmpty());
     EXPECT_EQ(gridColumn(QStringLiteral("Name")), QStringList({"BAKER, LEE"}));
     EXPECT_TRUE(boxes.messages.isEmpty());
 
     // The page's key leads back to its first field, also when the page is showing already.
     pressHere(Qt::Key_2, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), inDocsBar("edtSubjectName"));
+}
+
+TEST_P(TamorMainOnModule, OpenComesBackToTheSameSubjectOfADocumentWithSeveral)
+{
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, ?, ?), (?, ?, ?)"),
+        {QStringLiteral("SUBJECT-B"), QStringLiteral("HC15TMR000003NON"), QStringLiteral("ADAMSON, RUTH"),
+         QStringLiteral("SUBJECT-C"), QStringLiteral("HC15TMR000003NON"), QStringLiteral("ADAMSON, ZOE")});
+    showWindow();
+    searchSubject(QStringLiteral("ADAMS"));
+    Dataset *documents = module->tblDocMain;
+    ASSERT_TRUE(documents->locate(QStringLiteral("SubjectKey"), QStringLiteral("SUBJECT-C")));
+    component<QAction>(*window, "actOpen")->trigger();
+    EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000003NON"}));
+    EXPECT_EQ(documents->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("ADAMSON, ZOE"));
+    EXPECT_EQ(module->tblSubjects->recordCount(), 3);
 }
 
 TEST_P(TamorMainOnModule, TabAndShiftTabLeaveTheGridForTheOtherControls)

@@ -42,7 +42,8 @@ public:
     {
         documentsSet.setConnection(connection);
         documentsSet.setSql(QStringLiteral(
-            "SELECT R.RECEIPTNO, S.NAME, R.CATEGORY, R.STATUS, R.CASENO, S.CITY, R.UNSHOWN FROM receipts R\n"
+            "SELECT R.RECEIPTNO, S.NAME, R.CATEGORY, R.STATUS, R.CASENO, S.CITY, R.UNSHOWN,\n"
+            "S.RECEIPTNO || '/' || S.NAME AS SubjectKey FROM receipts R\n"
             "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         executionsSet.setConnection(connection);
         executionsSet.setSql(QStringLiteral(
@@ -87,6 +88,15 @@ public:
     QStringList unitNames() override { return {"PATROL"}; }
     void openOfficerList(const OfficerListQuery &query) override { officerList = query; }
     void setupReportCopies() override { ++reportCopiesSetUps; }
+    // The form would show: the past-due switch it would flip is flipped.
+    void showConfiguration(QWidget *owner, const std::function<void(bool)> &showPastDue) override
+    {
+        steps << QStringLiteral("configuration");
+        copiesBeforeConfiguration = reportCopiesSetUps;
+        configurationOwner = owner;
+        if (configurationPastDue)
+            showPastDue(*configurationPastDue);
+    }
     bool selectProcessType(QString &key, QString &category) override
     {
         steps << QStringLiteral("process type");
@@ -111,8 +121,15 @@ public:
         insert.addBindValue(document.category);
         insert.exec();
     }
+    void openDocument(const QString &receiptNo) override { steps << QStringLiteral("open ") + receiptNo; }
     bool hasReceiptInfo() const override { return documentForm; }
-    void showReceiptInfo() override { steps << QStringLiteral("form"); }
+    // The document form: noted, then what the test has the user do while it shows.
+    void showReceiptInfo() override
+    {
+        steps << QStringLiteral("form");
+        if (whileShown)
+            whileShown();
+    }
     void deleteDocument() override { deleteRow(documentsSet, QStringLiteral("receipts")); }
     void deleteExecution() override { deleteRow(executionsSet, QStringLiteral("dockets")); }
     void deleteRow(Dataset &grid, const QString &table)
@@ -136,10 +153,14 @@ public:
     QStringList available;
     OfficerListQuery officerList;
     int reportCopiesSetUps = 0;
+    QWidget *configurationOwner = nullptr;
+    int copiesBeforeConfiguration = 0;
+    std::optional<bool> configurationPastDue;
     int agencyTableOpens = 0;
     bool typeChosen = true;
     QString number = QStringLiteral("HC15TMR000105");
     bool documentForm = true;
+    std::function<void()> whileShown;
     std::optional<EKvDBLockError> deleteError;
     QStringList steps;
     QList<TamorNewDocument> created;
@@ -415,6 +436,47 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
               "Reports are not available in this version.");
 }
 
+// Alt+C opens the configuration over the window, then the reports read their copies again; the
+// configuration's past-due switch shows or hides the report entry at once.
+TEST_P(TamorMainWindow, ConfigurationOpensByRightsAndItsSwitchesReachTheWindow)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QAction *configuration = component<QAction>(*window, "miConfiguration");
+    QAction *pastDue = component<QAction>(*window, "miExecutionsPastDue");
+    EXPECT_TRUE(configuration->isEnabled());
+    EXPECT_TRUE(pastDue->isVisible());
+    environment->steps.clear();
+    environment->configurationPastDue = false;
+
+    const int copies = environment->reportCopiesSetUps;
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(environment->steps, QStringList({"configuration"}));
+    EXPECT_EQ(environment->copiesBeforeConfiguration, copies);
+    EXPECT_EQ(environment->reportCopiesSetUps, copies + 1);
+    EXPECT_EQ(environment->configurationOwner, window.get());
+    EXPECT_FALSE(pastDue->isVisible());
+    environment->configurationPastDue = true;
+    configuration->trigger();
+    EXPECT_TRUE(pastDue->isVisible());
+
+    // "LA" leaves the entry enabled; "XX" disables it and says why.
+    for (const auto &[code, enabled] : {std::pair{"LA", true}, std::pair{"XX", false}}) {
+        auto env = std::make_unique<FakeEnvironment>(connection.get());
+        env->codes = {{"TAMOROTH", QString::fromLatin1(code)}};
+        TfrmTamorMain other(*env);
+        other.AfterConstruction();
+        other.show();
+        QAction *entry = component<QAction>(other, "miConfiguration");
+        EXPECT_EQ(entry->isEnabled(), enabled) << code;
+        EXPECT_EQ(entry->statusTip().isEmpty(), enabled) << code;
+        env->steps.clear();
+        QApplication::setActiveWindow(&other);
+        QTest::keyClick(component<DbGrid>(other, "dbgrReceipts"), Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(env->steps.contains("configuration"), enabled) << code;
+    }
+}
+
 TEST_P(TamorMainWindow, HelpMenusAboutEntryOpensTheAboutBox)
 {
     int shown = 0;
@@ -505,11 +567,8 @@ TEST_P(TamorMainWindow, EscAsksBeforeClosingAndEnterOpens)
     EXPECT_EQ(boxes.shown, QStringList({"question: Are you sure you want to exit?"}));
     EXPECT_TRUE(window->isVisible());
 
-    // Open belongs to the record forms; its wiring is what is tested here.
-    component<QAction>(*window, "actOpen")->setEnabled(true);
-    QSignalSpy opens(component<QAction>(*window, "actOpen"), &QAction::triggered);
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Return);
-    EXPECT_EQ(opens.count(), 1);
+    EXPECT_EQ(environment->steps, QStringList({"open 000101ENF", "form"}));
 
     boxes.answer = true;
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Escape);
@@ -588,34 +647,94 @@ TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu
     installErrorHandler(std::move(previous));
 }
 
-TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnARowSaysOpeningIsNotThereYet)
+TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnAWritSaysOpeningIsNotThereYet)
 {
     InformationBoxRecorder information;
     window->show();
     QApplication::setActiveWindow(window.get());
-    environment->documentsSet.open();
+    environment->executionsSet.open();
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    QAction *open = component<QAction>(*window, "actOpen");
+    EXPECT_FALSE(open->isEnabled());
 
     QMenu *file = component<QMenu>(*window, "File1");
     EXPECT_TRUE(file->toolTipsVisible());
     file->popup(window->mapToGlobal(QPoint(10, 10)));
-    QTest::mouseMove(file, file->actionGeometry(component<QAction>(*window, "actOpen")).center());
-    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(),
-              component<QAction>(*window, "actOpen")->statusTip());
-    EXPECT_FALSE(component<QAction>(*window, "actOpen")->statusTip().isEmpty());
-    EXPECT_EQ(component<QAction>(*window, "actOpen")->toolTip(), component<QAction>(*window, "actOpen")->statusTip());
+    QTest::mouseMove(file, file->actionGeometry(open).center());
+    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(), open->statusTip());
+    EXPECT_FALSE(open->statusTip().isEmpty());
+    EXPECT_EQ(open->toolTip(), open->statusTip());
     file->hide();
 
-    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+    DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
-    const QModelIndex cell = grid->model()->index(0, columnTitled(grid, "Document No"));
+    const QModelIndex cell = grid->model()->index(0, 0);
     // A double click is a press, a release and a second press that doubles it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     EXPECT_EQ(doubleClicks.count(), 1);
     EXPECT_EQ(information.messages,
               QStringList({"Opening records is not available yet.", "Opening records is not available yet."}));
+    EXPECT_TRUE(environment->steps.isEmpty());
+
+    // Back on the documents, Open is offered and its hint is gone; without the document form
+    // it is not.
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(open->statusTip().isEmpty());
+    environment->documentForm = false;
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_F2);
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(open->statusTip().isEmpty());
+}
+
+TEST_P(TamorMainWindow, OpenShowsTheDocumentAndComesBackToTheSameDocumentAndSubject)
+{
+    execRaw("CFG", {
+        "INSERT INTO subjects VALUES ('000102CRI', 'Young, Pat', 'Lynch')",
+        "INSERT INTO receipts VALUES ('000105CRI', 'CRI', 'NOT SERVED', '24-C-09', 'x')",
+        "INSERT INTO receipts VALUES ('000106CRI', 'CRI', 'NOT SERVED', '24-C-08', 'x')",
+    });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    Dataset &documents = environment->documentsSet;
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+
+    // Open on an empty list does nothing.
+    component<QAction>(*window, "actOpen")->trigger();
+    EXPECT_TRUE(environment->steps.isEmpty());
+
+    documents.open();
+    ASSERT_TRUE(documents.locate(QStringLiteral("NAME"), QStringLiteral("Young, Pat")));
+    // Meanwhile subjects are added that sort before it.
+    environment->whileShown = [this] {
+        execRaw("CFG", {"INSERT INTO subjects VALUES ('000104DVI', 'Aaron, Al', 'Harlan')",
+                        "INSERT INTO subjects VALUES ('000101ENF', 'Able, Bo', 'Harlan')"});
+    };
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(environment->steps, QStringList({"open 000102CRI", "form"}));
+    EXPECT_EQ(documents.recordCount(), 8); // the served paper is filtered out
+    EXPECT_EQ(documents.fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("000102CRI"));
+    EXPECT_EQ(documents.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Young, Pat"));
+    EXPECT_EQ(grid->currentIndex().row(), documents.recNo() - 1);
+
+    // A document without subjects is found by its number, not by the first row without a subject.
+    ASSERT_TRUE(documents.locate(QStringLiteral("RECEIPTNO"), QStringLiteral("000106CRI")));
+    environment->whileShown = {};
+    component<QAction>(*window, "actOpen")->trigger();
+    EXPECT_EQ(environment->steps.mid(2), QStringList({"open 000106CRI", "form"}));
+    EXPECT_EQ(documents.fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("000106CRI"));
+
+    // A document gone meanwhile leaves the list where the refresh put it.
+    environment->whileShown = [this] { execRaw("CFG", {"DELETE FROM receipts WHERE RECEIPTNO = '000105CRI'"}); };
+    ASSERT_TRUE(documents.locate(QStringLiteral("RECEIPTNO"), QStringLiteral("000105CRI")));
+    component<QAction>(*window, "actOpen")->trigger();
+    EXPECT_EQ(documents.recordCount(), 7);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNewPaper)

@@ -1,5 +1,6 @@
 #include "Input.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
@@ -171,6 +172,41 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
     EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K2'")).isNull());
 }
 
+TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndTheValueStays)
+{
+    // The kinds of the errors handed to the error handling: a refused edit is no program failure,
+    // so the crash reporter shows it in the ordinary error box.
+    struct Kinds : ErrorHandler
+    {
+        void notify(const std::exception &error) override { names << typeid(error).name(); }
+        void notifyUnknown() override { names << "unknown"; }
+        void skipExceptionClass(std::type_index) override {}
+        bool isSkipped(const std::exception &) const override { return false; }
+        QList<std::string> names;
+    };
+    auto handler = std::make_unique<Kinds>();
+    Kinds *kinds = handler.get();
+    auto previous = installErrorHandler(std::move(handler));
+
+    QWidget window;
+    auto *amount = new DbEdit(&window);
+    auto *next = new QLineEdit(&window);
+    next->move(0, 40);
+    amount->setBinding(bindField(&source, QStringLiteral("amount")));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    amount->setFocus(Qt::TabFocusReason);
+    amount->selectAll();
+    input::type(amount, QStringLiteral("0zz"));
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(kinds->names, QList<std::string>({typeid(EDBEditError).name()}));
+    EXPECT_EQ(amount->text(), QStringLiteral("1234.5"));
+    receipts.post();
+    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+              Currency::fromString(QStringLiteral("1234.5")));
+    installErrorHandler(std::move(previous));
+}
+
 TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
 {
     Dataset statuses;
@@ -212,6 +248,28 @@ TEST_P(BoundControlsTest, LookupComboOverADatasetKeepsAKeyMissingFromItsList)
     byKey.setKey(QStringLiteral("S9"));
     EXPECT_EQ(byKey.currentText(), QStringLiteral("S9"));
     EXPECT_EQ(byKey.key(), QVariant(QStringLiteral("S9")));
+}
+
+TEST_P(BoundControlsTest, LookupComboShowsItsChoiceAgainWhenItsListIsReadAgain)
+{
+    Dataset statuses;
+    statuses.setConnection(connection.get());
+    statuses.setSql(QStringLiteral("SELECT * FROM statustypes WHERE code = 'R' ORDER BY name"));
+    statuses.open();
+    DatasetModel list(&statuses);
+    DbLookupCombo combo;
+    combo.setLookupDataset(&list, QStringLiteral("name"), QStringLiteral("name"));
+    combo.setBinding(bindField(&source, QStringLiteral("status")));
+    ASSERT_EQ(combo.currentText(), QStringLiteral("OPEN"));
+
+    // Whoever hears the reset sees the rows read.
+    QList<int> rowsAtReset;
+    QObject::connect(&list, &QAbstractItemModel::modelReset, [&] { rowsAtReset << list.rowCount(); });
+    statuses.close();
+    statuses.open();
+    EXPECT_EQ(rowsAtReset, QList<int>({0, 2}));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("OPEN"));
 }
 
 TEST_P(BoundControlsTest, DateEditWritesTheDateAndKeepsTheTime)
@@ -293,6 +351,31 @@ TEST_P(BoundControlsTest, GridFollowsTheDatasetAndShowsMasks)
     // Read again, the dataset stands on its first row, and so does the grid.
     receipts.close();
     receipts.open();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+// Cancelling an inserted row, or deleting one, moves the grid's current row by itself: the
+// dataset must not follow (following it posted the row being cancelled).
+TEST_P(BoundControlsTest, AGridLetsARowBeingCancelledOrDeletedGo)
+{
+    DatasetModel model(&receipts);
+    DbGrid grid;
+    grid.setDatasetModel(&model);
+    grid.show();
+    receipts.last();
+    receipts.append();
+    receipts.fieldByName(QStringLiteral("uniquekey")).setAsString(QStringLiteral("K3"));
+    receipts.fieldByName(QStringLiteral("name")).setAsString(QStringLiteral("Never"));
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    receipts.cancel();
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM receipts")).toInt(), 2);
+    EXPECT_EQ(receipts.recordCount(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), receipts.recNo() - 1);
+
+    receipts.first();
+    receipts.deleteRecord();
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM receipts")).toInt(), 1);
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("K2"));
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 

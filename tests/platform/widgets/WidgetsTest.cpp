@@ -28,6 +28,8 @@
 #include <QDialog>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -483,6 +485,14 @@ TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
     const QRect cell = grid.visualRect(rows.index(0, 1));
     input::click(grid.viewport(), cell.center());
     EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+    // A read-only grid (no edit triggers) keeps its check boxes as they are.
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    input::click(grid.viewport(), cell.center());
+    EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+    grid.setCurrentIndex(rows.index(0, 1));
+    input::key(&grid, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(rows.data(rows.index(0, 1)).toInt(), 1);
+    grid.setEditTriggers(QAbstractItemView::DoubleClicked);
 
     grid.setRowStyler([](int row) {
         DbGrid::RowStyle style;
@@ -696,6 +706,23 @@ TEST_F(RecordViewTest, TheFieldListChoosesEditorsCaptionsAndFlags)
     input::key(codes, Qt::Key_Up);
     EXPECT_EQ(codes->currentText(), QStringLiteral("BUSINESS"));
     EXPECT_EQ(bindings.first()->value(), QVariant(QStringLiteral("B")));
+}
+
+// The dialog opens wide enough for its editors, so nothing needs scrolling.
+TEST_F(RecordViewTest, OpensAsLargeAsItsEditorsNeed)
+{
+    RecordViewField name("Name");
+    name.width = 80; // wider than a scroll area asks for by itself
+    RecordViewDialog dialog(record(), {name, "Served", "CourtDate"}, nullptr);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        auto *scroll = dialog.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(posts, 1);
 }
 
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "courtprocess/main/TamorMainRights.h"
+#include "attachments/frame/AttachmentRights.h"
+#include "courtprocess/records/DocumentFormRules.h"
+#include "framework/forms/utThemeSupport.h"
+#include "platform/widgets/GridColumns.h"
+#include "ui_fmReceiptInfo.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class DatasetModel;
+class QAction;
+class QRadioButton;
+class QStandardItemModel;
+
+// One document (a court paper received for service): its description, court data, fees, case
+// style and the subjects to serve with their personal and service fields, shown modally over
+// the module data module's document datasets (tblDocView, tblSTS, tblSubjects), which the caller
+// has opened on the document number. It opens read-only; Edit unlocks what the user's rights
+// allow. Every change of the main page or of the subject sub-page posts what is pending, and a
+// change of the main page puts the document into edit, so it holds the document's lock until
+// the next post. Esc, the close button and "&Close" run one close routine, which posts, offers
+// to mark a paper whose subjects all have a service type served, and keeps a served paper open
+// while a subject lacks one.
+class TfrmReceiptInfo : public TNoxThemeForm, public Ui::TfrmReceiptInfo
+{
+    Q_OBJECT
+
+public:
+    // Who looks at the document, read each time the form shows: the main window's rights, user
+    // name and geography captions, and the user's attachment levels.
+    struct Viewer
+    {
+        TamorMainRights rights;
+        QString user;
+        QStringList geographyCaptions; // the area and its three sub-areas
+        QString attachmentsLevel = QStringLiteral("XX"); // section "ATTACHMENTS"
+        QString attachmentsDeleteLevel = QStringLiteral("XX"); // section "ATTACHMENTS_DEL"
+        QString userPerNo;
+    };
+    using ViewerSource = std::function<Viewer()>;
+
+    // Over the module data module (dtmTamor), reading the viewer from the main window and the
+    // user-access data module unless setViewerSource gives another source.
+    explicit TfrmReceiptInfo(QWidget *parent = nullptr);
+    ~TfrmReceiptInfo() override;
+
+    void setViewerSource(ViewerSource source) { m_viewerSource = std::move(source); }
+
+    // Sets the attachments frame up on the module's attachments table.
+    void FormCreate() override;
+    void FormShow();
+    void ApplyCategoryLayout();
+    void SetEditAccess(bool Allowed);
+    void EnableCaseStylePanels(bool Enabled);
+    void EnableSubjectPages(bool Enabled);
+    // The menu items of the returns of service the category offers.
+    void SetReturnMenus();
+    // The agent panel of Case Style shows the document's agent.
+    void ShowAssignedAgent();
+    // Posts and re-reads the document and the current subject, staying on that subject.
+    void PostAndRefreshRecord();
+    // Posts a pending subject; true when the document has subjects and each has a service type.
+    bool AllSubjectsHaveServiceType();
+    // Offers to mark an unserved paper served; see the close rules.
+    bool ConfirmMarkServed();
+    // The one close routine: posts what is pending and applies the SERVED rules; false keeps the
+    // form open.
+    bool FormCloseQuery();
+
+    // The return type of the last return of service printed, read by the reports.
+    QString xsReportType;
+    // The document shown.
+    QString xsReceiptNo;
+    QString xsCategory;
+    // The user may edit this document; xbViewAccess is always its negation.
+    bool xbEditAccess = false;
+    bool xbViewAccess = true;
+
+    const DocumentFormRights &documentRights() const { return m_rights; }
+    const AttachmentRights &attachmentRights() const { return m_attachmentRights; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    // Tab and Shift+Tab step through the case-style pages first.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void setupActions();
+    void setupGrids();
+    void setupCodeLists();
+    void bindControls();
+    void setupLookupLists();
+    void connectHandlers();
+    void disableLaterEntries();
+
+    void bbEditClick();
+    void MainPageChanged(int index);
+    void SubjectPageChanged(int index);
+    void MainPageHidden(int index);
+    void MainPageShown(int index);
+    void ServiceInformationShown();
+    void ServiceInformationHidden();
+    void GoToDescription();
+    void GoToCaseStyle();
+    void GoToSubjects();
+    void GoToSubjectPage(QWidget *page, QWidget *firstControl);
+    void GoToSupplemental();
+    void GoToAttachments();
+    void Alphabetize1Click();
+    void WorksheetFooterClick(int option);
+
+    void showFooterOption(int option);
+    void orderSubjects(bool alphabetical);
+    bool templatesFlag(const char *column) const;
+    bool hasSubjects() const;
+    DocumentPage currentPage() const;
+    bool mainPageIs(const QWidget *page) const;
+
+    ViewerSource m_viewerSource;
+    Viewer m_viewer;
+    DocumentFormRights m_rights;
+    AttachmentRights m_attachmentRights;
+    // The pages whose hide steps run when the page changes.
+    int m_mainPage = 0;
+    int m_subjectPage = 0;
+    int m_footerOption = -1;
+    bool m_showing = false;
+    bool m_listsReady = false;
+
+    std::unique_ptr<DatasetModel> m_subjectsModel;
+    std::unique_ptr<GridColumns> m_subjectColumns;
+    std::unique_ptr<DatasetModel> m_finesModel;
+    std::unique_ptr<GridColumns> m_fineColumns;
+    QStandardItemModel *m_firearmsTo;
+    QList<QRadioButton *> m_footerRadios; // in the order of WorksheetFooter's options
+};
+
+extern TfrmReceiptInfo *frmReceiptInfo;

@@ -1,0 +1,671 @@
+#include "attachments/frame/faAttachments.h"
+#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/fmReceiptInfo.h"
+#include "courtprocess/reports/TamorReportContext.h"
+#include "framework/data/KvMSAccess.h"
+#include "platform/widgets/DbDateEdit.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/DbMemo.h"
+#include "support/Components.h"
+#include "support/KeyInput.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QTest>
+
+namespace {
+
+TamorMainRights rightsOf(const QString &documents, const QString &assign = QStringLiteral("XX"),
+                         const QString &admin = QStringLiteral("XX"))
+{
+    TamorMainRights rights;
+    for (QString *code : {&rights.xsEnfAccess, &rights.xsNonAccess, &rights.xsCrimAccess, &rights.xsDviAccess,
+                          &rights.xsChildAccess, &rights.xsExecAccess})
+        *code = documents;
+    rights.xsAssignAccess = assign;
+    rights.xsAdmAccess = admin;
+    return rights;
+}
+
+// The values a grid shows under a title, top to bottom.
+QStringList columnTexts(const DbGrid *grid, const QString &title)
+{
+    int column = 0;
+    while (column < grid->model()->columnCount() && grid->model()->headerData(column, Qt::Horizontal) != title)
+        ++column;
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString().trimmed();
+    return texts;
+}
+
+} // namespace
+
+// The document form over the module data module and a suite holding the documents each test
+// adds; the viewer is a clerk with full access unless a test says otherwise.
+class DocumentFormTest : public TamorModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        TamorModuleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        module = createModule();
+        dtmTamor = module.get();
+        viewer.rights = rightsOf(QStringLiteral("FA"));
+        viewer.user = QStringLiteral("CLERK");
+        viewer.geographyCaptions = {"Zone", "District", "Grid", "Beat"};
+        viewer.attachmentsLevel = QStringLiteral("FA");
+        viewer.attachmentsDeleteLevel = QStringLiteral("LA");
+        form = constructForm<TfrmReceiptInfo>();
+        form->setViewerSource([this] { return viewer; });
+    }
+
+    void TearDown() override
+    {
+        if (form && form->isVisible()) {
+            boxes.answer = false;
+            form->close();
+        }
+        form.reset();
+        dtmTamor = nullptr;
+        other.reset();
+        module.reset();
+        TamorModuleTest::TearDown();
+    }
+
+    void addDocument(const QString &receiptNo, const QString &category, const QString &status = "NOT SERVED")
+    {
+        run(*tamor,
+            QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status, agencyno, wkshtoption)"
+                           " VALUES (?, ?, ?, ?, 'A-1', ?)"),
+            {QStringLiteral("R-") + receiptNo, receiptNo, category, status, category});
+    }
+    void addSubject(const QString &receiptNo, const QString &name, const QString &serviceType, int minute,
+                    const QString &role = QStringLiteral("R"))
+    {
+        run(*tamor,
+            QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, role, name, svctype, entered)"
+                           " VALUES (?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("SUBJECT%1").arg(++subjects), receiptNo, role, name,
+             serviceType.isEmpty() ? QVariant() : QVariant(serviceType),
+             QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0'))});
+    }
+    void addFine(const QString &receiptNo, const QString &type, int amount)
+    {
+        run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("FINE%1").arg(++fines), receiptNo, type, amount});
+    }
+    QVariant column(const QString &receiptNo, const char *name)
+    {
+        return scalar(*tamor, QStringLiteral("SELECT %1 FROM receipts WHERE receiptno = ?").arg(QLatin1String(name)),
+                      {receiptNo});
+    }
+
+    // Opens the document as the main window does and shows the form, active.
+    void show(const QString &receiptNo)
+    {
+        dtmTamor->OpenDocument(receiptNo);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    void pressEdit() { QTest::mouseClick(form->bbEdit, Qt::LeftButton); }
+    // A radio button takes clicks on its indicator and caption, not on the rest of its width.
+    static void clickIndicator(QAbstractButton *radio)
+    {
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    }
+    // Another user of the module, on connections of its own.
+    TdtmTamor &otherUser(const QString &receiptNo)
+    {
+        other = createModule();
+        other->OpenDocument(receiptNo);
+        return *other;
+    }
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (int i = 0; i < boxes.kinds.size(); ++i) {
+            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
+                texts << boxes.messages[i];
+        }
+        return texts;
+    }
+
+    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<TdtmTamor> other;
+    std::unique_ptr<TfrmReceiptInfo> form;
+    TfrmReceiptInfo::Viewer viewer;
+    MessageBoxRecorder boxes;
+    int subjects = 0;
+    int fines = 0;
+};
+
+TEST_P(DocumentFormTest, EachCategoryShowsItsOwnPanels)
+{
+    struct LayoutCase
+    {
+        const char *category;
+        bool supplemental; // F6 tab and menu item, the five special returns
+        bool dorCaseNumber;
+        bool fines;
+        bool footer;
+        bool instructions; // with "Children To"
+        bool supplementalMemo;
+    };
+    const LayoutCase cases[] = {
+        {"CLD", true, true, true, false, false, false},  {"CRI", false, false, false, false, false, true},
+        {"DVI", false, false, false, false, true, true}, {"ENF", false, false, false, true, false, true},
+        {"NON", false, true, false, false, false, true},
+    };
+    // One form shows them in turn, as the program's one form does.
+    for (const LayoutCase &c : cases) {
+        const QString receiptNo = QStringLiteral("15-00001") + QLatin1String(c.category);
+        addDocument(receiptNo, QLatin1String(c.category));
+        show(receiptNo);
+        const std::string name = c.category;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Document No: ") + receiptNo) << name;
+        EXPECT_EQ(form->xsCategory, QLatin1String(c.category)) << name;
+        EXPECT_EQ(form->PageControlSTS->isTabVisible(form->PageControlSTS->indexOf(form->tbsSupplementalInfo)),
+                  c.supplemental)
+            << name;
+        EXPECT_EQ(form->miSTSSupplemental->isVisible(), c.supplemental) << name;
+        EXPECT_EQ(form->miPrintPurgeReturn->isVisible(), c.supplemental) << name;
+        EXPECT_TRUE(form->miPrintReturn->isVisible()) << name;
+        EXPECT_EQ(form->pnlDORCaseNo->isVisibleTo(form.get()), c.dorCaseNumber) << name;
+        EXPECT_EQ(form->lblDORCaseNo->isVisibleTo(form.get()), c.dorCaseNumber) << name;
+        EXPECT_EQ(form->pnlChildSupportFines->isVisibleTo(form.get()), c.fines) << name;
+        EXPECT_EQ(form->pnlWorksheetFooter->isVisibleTo(form.get()), c.footer) << name;
+        EXPECT_EQ(form->pnlInstructionOptions->isVisibleTo(form.get()), c.instructions) << name;
+        EXPECT_EQ(!form->dbedChildrenTo->isHidden(), c.instructions) << name;
+        EXPECT_EQ(!form->pnlSuppInfo->isHidden(), c.supplementalMemo) << name;
+        EXPECT_TRUE(form->close()) << name;
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DocumentFormTest, LookupListsShowTheStoredChoiceEachTimeTheFormShows)
+{
+    const QString paper = QStringLiteral("15-000001CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    run(*tamor, QStringLiteral("UPDATE receipts SET processtypefkey = 'SEEDPROCTYPE0000000004' WHERE receiptno = ?"),
+        {paper});
+    for (int showing = 1; showing <= 3; ++showing) {
+        show(paper);
+        EXPECT_EQ(form->dblcProcessType->currentText(), QStringLiteral("WRIT OF BODILY ATTACHMENT")) << showing;
+        EXPECT_EQ(form->dblcStatus->currentText(), QStringLiteral("NOT SERVED")) << showing;
+        EXPECT_TRUE(form->close());
+    }
+}
+
+TEST_P(DocumentFormTest, TheReportsReadTheProcessTypeAndReturnTypeOfTheFormInUse)
+{
+    const QString paper = QStringLiteral("15-000023CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    run(*tamor, QStringLiteral("UPDATE receipts SET processtypefkey = 'SEEDPROCTYPE0000000004' WHERE receiptno = ?"),
+        {paper});
+    const TamorFormsReportContext context;
+    EXPECT_TRUE(context.processTypeText().isEmpty()); // no document form
+    frmReceiptInfo = form.get();
+    show(paper);
+    form->xsReportType = QStringLiteral("Purge");
+    EXPECT_EQ(context.processTypeText(), QStringLiteral("WRIT OF BODILY ATTACHMENT"));
+    EXPECT_EQ(context.documentReportType(), QStringLiteral("Purge"));
+    EXPECT_TRUE(form->close());
+    frmReceiptInfo = nullptr;
+}
+
+TEST_P(DocumentFormTest, TheAttachmentsPageFollowsTheAttachmentLevels)
+{
+    const QString paper = QStringLiteral("15-000022NON");
+    addDocument(paper, QStringLiteral("NON"));
+    viewer.userPerNo = QStringLiteral("1042");
+    const int page = form->PageControlMainForm->indexOf(form->tbsAttachments);
+    struct Case
+    {
+        const char *level;
+        const char *documents; // the viewer's code for the category
+        bool visible;
+        bool editing;
+    };
+    const Case cases[] = {
+        {"FA", "FA", true, true}, {"FA", "LA", true, false}, {"LA", "FA", true, false}, {"XX", "FA", false, false}};
+    for (const Case &c : cases) {
+        const std::string name = std::string(c.level) + " for a " + c.documents + " viewer";
+        viewer.attachmentsLevel = QLatin1String(c.level);
+        viewer.rights = rightsOf(QLatin1String(c.documents));
+        show(paper);
+        EXPECT_EQ(form->PageControlMainForm->isTabVisible(page), c.visible) << name;
+        EXPECT_EQ(form->miAttachments->isVisible(), c.visible) << name;
+        EXPECT_EQ(form->miAttachments->isEnabled(), c.visible) << name;
+        EXPECT_EQ(form->fraAttachments->EditingEnabled(), c.editing) << name;
+        EXPECT_EQ(form->fraAttachments->AccessDelete(), kalLimited) << name;
+        EXPECT_EQ(form->fraAttachments->AttachedToFKey(), paper) << name;
+        EXPECT_EQ(form->fraAttachments->UserFKey(), QStringLiteral("1042")) << name;
+        key(Qt::Key_F7);
+        EXPECT_EQ(form->PageControlMainForm->currentIndex() == page, c.visible) << name;
+        EXPECT_TRUE(form->close()) << name;
+    }
+    EXPECT_EQ(form->fraAttachments->TableName(), QStringLiteral("TamorAttachments"));
+    EXPECT_EQ(form->fraAttachments->AttachedToFKeyFields(), QStringLiteral("ReceiptNo"));
+}
+
+TEST_P(DocumentFormTest, TheFooterShowsTheStoredOptionAndOnlyAClickWritesOne)
+{
+    addDocument(QStringLiteral("15-000002ENF"), QStringLiteral("ENF"));
+    run(*tamor, QStringLiteral("UPDATE receipts SET wkshtoption = 'MRG' WHERE receiptno = '15-000002ENF'"));
+    addDocument(QStringLiteral("15-000003ENF"), QStringLiteral("ENF"));
+    show(QStringLiteral("15-000002ENF"));
+    EXPECT_TRUE(form->rbFooterMortgage->isChecked());
+    EXPECT_TRUE(form->close());
+
+    // A new paper stores its category: "Other" shows, and showing writes nothing.
+    show(QStringLiteral("15-000003ENF"));
+    EXPECT_TRUE(form->rbFooterOther->isChecked());
+    EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
+    pressEdit();
+    clickIndicator(form->rbFooterOther);
+    EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
+    clickIndicator(form->rbFooterReplevin);
+    EXPECT_TRUE(dtmTamor->tblDocView->isEditing());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(column(QStringLiteral("15-000003ENF"), "wkshtoption").toString(), QStringLiteral("REP"));
+}
+
+TEST_P(DocumentFormTest, AnEditorsEditUnlocksEveryPage)
+{
+    addDocument(QStringLiteral("15-000004CLD"), QStringLiteral("CLD"));
+    addSubject(QStringLiteral("15-000004CLD"), QStringLiteral("ABLE, ANN"), QString(), 1);
+    show(QStringLiteral("15-000004CLD"));
+    EXPECT_TRUE(form->xbEditAccess);
+    EXPECT_FALSE(form->xbViewAccess);
+    EXPECT_TRUE(form->bbEdit->isEnabled());
+    EXPECT_FALSE(form->miAlphabetize->isVisible());
+    EXPECT_EQ(form->btnViewSubject->text(), QStringLiteral("&View/Edit Subject"));
+    // Read-only until Edit.
+    for (QWidget *locked : QList<QWidget *>{form->tbsDescription, form->pnlPlaintiffs, form->pnlAgent,
+                                            form->tbsPersonalInfo, form->tbsServiceInfo, form->tbsSupplementalInfo})
+        EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
+
+    pressEdit();
+    for (QWidget *open :
+         QList<QWidget *>{form->tbsDescription, form->pnlPlaintiffs, form->pnlClerkOfCourt, form->pnlAgent,
+                          form->tbsPersonalInfo, form->tbsServiceInfo, form->pnlSTS, form->tbsSupplementalInfo})
+        EXPECT_TRUE(open->isEnabled()) << open->objectName().toStdString();
+    EXPECT_TRUE(form->dbedAgencyNo->hasFocus());
+}
+
+TEST_P(DocumentFormTest, TheAssignmentRightAloneReachesThePaperAssignmentFields)
+{
+    addDocument(QStringLiteral("15-000005CRI"), QStringLiteral("CRI"));
+    addSubject(QStringLiteral("15-000005CRI"), QStringLiteral("BAKER, LEE"), QString(), 1);
+    addDocument(QStringLiteral("15-000006CRI"), QStringLiteral("CRI"));
+    viewer.rights = rightsOf(QStringLiteral("LA"), QStringLiteral("FA"));
+    show(QStringLiteral("15-000005CRI"));
+    EXPECT_FALSE(form->xbEditAccess);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    EXPECT_EQ(form->btnViewSubject->text(), QStringLiteral("&View Subject"));
+
+    // F5 shows Service Information: Edit is offered there, for the paper has a subject.
+    key(Qt::Key_F5);
+    ASSERT_EQ(form->PageControlSTS->currentWidget(), form->tbsServiceInfo);
+    EXPECT_TRUE(form->bbEdit->isEnabled());
+    pressEdit();
+    EXPECT_TRUE(form->tbsServiceInfo->isEnabled());
+    EXPECT_TRUE(form->pnlPaperAssignment->isEnabled());
+    EXPECT_FALSE(form->pnlSTS->isEnabled());
+    EXPECT_FALSE(form->tbsPersonalInfo->isEnabled());
+    EXPECT_FALSE(form->tbsDescription->isEnabled());
+    EXPECT_FALSE(form->pnlPlaintiffs->isEnabled());
+    EXPECT_TRUE(form->dbcbAssignType->hasFocus());
+
+    // Leaving Service Information takes Edit away again.
+    key(Qt::Key_F4);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    EXPECT_TRUE(form->close());
+
+    // Without subjects there is nothing to assign.
+    show(QStringLiteral("15-000006CRI"));
+    key(Qt::Key_F5);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    EXPECT_TRUE(form->close());
+
+    // The same user with full access to another paper gets the service panel back.
+    viewer.rights.xsCrimAccess = QStringLiteral("FA");
+    show(QStringLiteral("15-000005CRI"));
+    pressEdit();
+    EXPECT_TRUE(form->pnlSTS->isEnabled());
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DocumentFormTest, LimitedUsersAndUnknownCategoriesStayReadOnly)
+{
+    addDocument(QStringLiteral("15-000007NON"), QStringLiteral("NON"));
+    addSubject(QStringLiteral("15-000007NON"), QStringLiteral("CARTER, ANN"), QString(), 1);
+    addDocument(QStringLiteral("15-000008ZZZ"), QStringLiteral("ZZZ"));
+    addSubject(QStringLiteral("15-000008ZZZ"), QStringLiteral("DALE, KIM"), QString(), 1);
+
+    viewer.rights = rightsOf(QStringLiteral("LA"), QStringLiteral("XX"), QStringLiteral("FA"));
+    show(QStringLiteral("15-000007NON"));
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    EXPECT_TRUE(form->miAlphabetize->isVisible());
+    key(Qt::Key_F5);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    EXPECT_FALSE(form->tbsServiceInfo->isEnabled());
+    key(Qt::Key_F1);
+    EXPECT_FALSE(form->tbsDescription->isEnabled());
+    EXPECT_TRUE(form->close());
+
+    viewer.rights = rightsOf(QStringLiteral("FA"), QStringLiteral("FA"), QStringLiteral("FA"));
+    show(QStringLiteral("15-000008ZZZ"));
+    EXPECT_FALSE(form->xbEditAccess);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    key(Qt::Key_F5);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    key(Qt::Key_F1);
+    EXPECT_FALSE(form->tbsDescription->isEnabled());
+    EXPECT_TRUE(form->close());
+}
+
+TEST_P(DocumentFormTest, ClosingOffersToMarkAPaperServedWhenEverySubjectHasAServiceType)
+{
+    const QString paper = QStringLiteral("15-000010ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QStringLiteral("IN"), 1);
+    addSubject(paper, QStringLiteral("BAKER, LEE"), QStringLiteral("PS"), 2);
+    // A subject of another role counts as well.
+    addSubject(paper, QStringLiteral("COURT CLERK"), QStringLiteral("OT"), 3, QStringLiteral("C"));
+
+    show(paper);
+    boxes.answer = false;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(boxes.shown, QStringList({"question: Mark paper SERVED?"}));
+    EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("NOT SERVED"));
+
+    boxes.clear();
+    run(*tamor, QStringLiteral("UPDATE receipts SET statusdate = '2015-03-01 00:00:00' WHERE receiptno = ?"), {paper});
+    show(paper);
+    boxes.answer = true;
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(boxes.shown, QStringList({"question: Mark paper SERVED?"}));
+    EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("SERVED"));
+    // The status date stays as it was.
+    EXPECT_EQ(column(paper, "statusdate").toDateTime().date(), QDate(2015, 3, 1));
+
+    // Served now: no question, and the form closes.
+    boxes.clear();
+    show(paper);
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_P(DocumentFormTest, ClosingWithoutSubjectsOrAServiceTypeFollowsTheServedRules)
+{
+    addDocument(QStringLiteral("15-000011CRI"), QStringLiteral("CRI"));
+    addDocument(QStringLiteral("15-000012CRI"), QStringLiteral("CRI"), QStringLiteral("SERVED"));
+    addDocument(QStringLiteral("15-000013CRI"), QStringLiteral("CRI"));
+    addSubject(QStringLiteral("15-000013CRI"), QStringLiteral("ABLE, ANN"), QStringLiteral("IN"), 1);
+    addSubject(QStringLiteral("15-000013CRI"), QStringLiteral("BAKER, LEE"), QString(), 2);
+
+    // No subjects: closes without the question.
+    show(QStringLiteral("15-000011CRI"));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    // Served without any subject: refused, by the window's close button, "&Close" and its menu item alike.
+    show(QStringLiteral("15-000012CRI"));
+    EXPECT_FALSE(form->close());
+    QTest::mouseClick(form->bbClose, Qt::LeftButton);
+    form->actClose->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(boxes.shown, QStringList(3, QStringLiteral("warning: Not all subjects have a service type!")));
+    // A viewer who may not edit the paper is never held.
+    viewer.rights = rightsOf(QStringLiteral("LA"));
+    form->hide();
+    boxes.clear();
+    show(QStringLiteral("15-000012CRI"));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    // Unserved with a subject lacking a service type: closes without the question.
+    viewer.rights = rightsOf(QStringLiteral("FA"));
+    show(QStringLiteral("15-000013CRI"));
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_P(DocumentFormTest, StatusServedChosenThenEscStaysOpenOnTheStatusWhileASubjectLacksAServiceType)
+{
+    const QString paper = QStringLiteral("15-000014CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QStringLiteral("IN"), 1);
+    addSubject(paper, QStringLiteral("BAKER, LEE"), QString(), 2);
+    addFine(paper, QStringLiteral("PURGE"), 25);
+    addFine(paper, QStringLiteral("ARREARS"), 10);
+    show(paper);
+    pressEdit();
+    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Fee Name")), QStringList({"ARREARS", "PURGE"}));
+
+    // The statuses are listed by name: EXPIRED, NON-EXECUTED, NOT SERVED, SERVED.
+    form->dblcStatus->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Down);
+    EXPECT_EQ(form->dblcStatus->currentText(), QStringLiteral("SERVED"));
+    boxes.clear();
+    key(Qt::Key_Escape);
+
+    // The status was posted before the rule ran.
+    EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("SERVED"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(boxes.shown, QStringList({"warning: Not all subjects have a service type!"}));
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsDescription);
+    EXPECT_TRUE(form->tbsDescription->isEnabled());
+    EXPECT_TRUE(form->dblcStatus->hasFocus());
+    // The fines stay listed.
+    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Fee Name")), QStringList({"ARREARS", "PURGE"}));
+
+    // Back to NOT SERVED, the form closes.
+    key(Qt::Key_Up);
+    boxes.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("NOT SERVED"));
+}
+
+TEST_P(DocumentFormTest, LeavingServiceInformationAsksTheQuestionToo)
+{
+    const QString paper = QStringLiteral("15-000015DVI");
+    addDocument(paper, QStringLiteral("DVI"));
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QStringLiteral("IN"), 1);
+    show(paper);
+    key(Qt::Key_F5);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    boxes.answer = false;
+    key(Qt::Key_F4);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Mark paper SERVED?"}));
+    EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("NOT SERVED"));
+
+    key(Qt::Key_F5);
+    boxes.answer = true;
+    key(Qt::Key_F1); // leaving the subjects page leaves Service Information as well
+    EXPECT_EQ(column(paper, "status").toString(), QStringLiteral("SERVED"));
+    boxes.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_P(DocumentFormTest, AnEditorsPageChangeHoldsTheDocumentsLockUntilTheClose)
+{
+    const QString paper = QStringLiteral("15-000016ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    TdtmTamor &colleague = otherUser(paper);
+    show(paper);
+    EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
+    colleague.tblDocView->edit(); // nobody holds it while the form only shows
+    colleague.tblDocView->cancel();
+
+    key(Qt::Key_F2);
+    EXPECT_TRUE(dtmTamor->tblDocView->isEditing());
+    try {
+        colleague.tblDocView->edit();
+        ADD_FAILURE() << "the colleague's edit was granted";
+    } catch (const EKvDBLockError &error) {
+        EXPECT_EQ(error.message().split(QStringLiteral("\r\n")).size(), 8) << error.message().toStdString();
+    }
+    // Another page keeps it.
+    key(Qt::Key_F3);
+    EXPECT_THROW(colleague.tblDocView->edit(), EKvDBLockError);
+
+    EXPECT_TRUE(form->close());
+    colleague.tblDocView->edit();
+    EXPECT_TRUE(colleague.tblDocView->isEditing());
+    colleague.tblDocView->cancel();
+}
+
+TEST_P(DocumentFormTest, AViewersPageChangeLocksTooAndALockHeldElsewhereLeavesTheFormUsable)
+{
+    const QString paper = QStringLiteral("15-000017NON");
+    addDocument(paper, QStringLiteral("NON"));
+    viewer.rights = rightsOf(QStringLiteral("LA"));
+    TdtmTamor &editor = otherUser(paper);
+
+    show(paper);
+    key(Qt::Key_F2);
+    EXPECT_THROW(editor.tblDocView->edit(), EKvDBLockError);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(column(paper, "agencyno").toString(), QStringLiteral("A-1"));
+
+    // An editor holds it: the viewer is told who, and goes on reading.
+    editor.tblDocView->edit();
+    show(paper);
+    key(Qt::Key_F2);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_EQ(errors().first().split(QStringLiteral("\r\n")).size(), 8) << errors().first().toStdString();
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("The requested lock could not be granted.")));
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsCaseStyle);
+    EXPECT_EQ(dtmTamor->tblDocView->state(), Dataset::State::Browse);
+    key(Qt::Key_F1);
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsDescription);
+    EXPECT_EQ(form->dbedAgencyNo->text(), QStringLiteral("A-1"));
+    EXPECT_TRUE(form->close());
+    editor.tblDocView->cancel();
+}
+
+TEST_P(DocumentFormTest, ADocumentDeletedMeanwhileIsNeitherWrittenAgainNorHeldOpen)
+{
+    const QString paper = QStringLiteral("15-000021ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QStringLiteral("IN"), 1);
+    show(paper);
+    run(*tamor, QStringLiteral("DELETE FROM subjects WHERE receiptno = ?"), {paper});
+    run(*tamor, QStringLiteral("DELETE FROM receipts WHERE receiptno = ?"), {paper});
+    key(Qt::Key_F2);
+    key(Qt::Key_F1);
+    EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM receipts")).toInt(), 0);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(DocumentFormTest, TypedValuesAreStoredAndABadDateKeepsTheFormOpen)
+{
+    const QString paper = QStringLiteral("15-000018ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    show(paper);
+    pressEdit();
+    ASSERT_TRUE(form->dbedAgencyNo->hasFocus());
+    // Typed over the selection, in capitals, cut to the column's 20 characters.
+    QTest::keyClicks(form->dbedAgencyNo, QStringLiteral("hcso-2015-a-long-agency-number"));
+    EXPECT_EQ(form->dbedAgencyNo->text(), QStringLiteral("HCSO-2015-A-LONG-AGE"));
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(form->dbdtStatusDate->hasInvalidText());
+
+    // The post refuses the date: nothing is written and the form stays open.
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    EXPECT_EQ(column(paper, "agencyno").toString(), QStringLiteral("A-1"));
+
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(column(paper, "agencyno").toString(), QStringLiteral("HCSO-2015-A-LONG-AGE"));
+    EXPECT_EQ(column(paper, "statusdate").toDateTime().date(), QDate(2015, 3, 9));
+}
+
+TEST_P(DocumentFormTest, ASubPageChangePostsTheSubjectAndTabStepsThroughTheCaseStylePages)
+{
+    const QString paper = QStringLiteral("15-000019ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QString(), 1);
+    addSubject(paper, QStringLiteral("BAKER, LEE"), QString(), 2);
+    show(paper);
+    pressEdit();
+    dtmTamor->tblSTS->last();
+    key(Qt::Key_F4);
+    ASSERT_TRUE(form->dbedStreetNu->hasFocus());
+    form->dbedStreet->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbedStreet, QStringLiteral("MAIN ST"));
+    key(Qt::Key_F5);
+    EXPECT_FALSE(dtmTamor->tblSTS->isEditing());
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT street FROM subjects WHERE name = 'BAKER, LEE'")).toString(),
+              QStringLiteral("MAIN ST"));
+    EXPECT_EQ(dtmTamor->tblSTS->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("BAKER, LEE"));
+
+    key(Qt::Key_F2);
+    form->dbmPlaintiff->setFocus(Qt::OtherFocusReason);
+    sendKey(form->dbmPlaintiff, Qt::Key_Tab);
+    EXPECT_EQ(form->PageControlCaseStyle->currentWidget(), form->tbsDefendants);
+    EXPECT_TRUE(form->dbmDefendant->hasFocus());
+    sendKey(form->dbmDefendant, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(form->PageControlCaseStyle->currentWidget(), form->tbsPlaintiffs);
+    EXPECT_TRUE(form->dbmPlaintiff->hasFocus());
+    boxes.answer = false;
+    EXPECT_TRUE(form->close());
+}
+
+TEST_P(DocumentFormTest, AlphabetizeStoresTheModulesOrderAndReordersTheSubjects)
+{
+    const QString paper = QStringLiteral("15-000020CRI");
+    addDocument(paper, QStringLiteral("CRI"));
+    addSubject(paper, QStringLiteral("ZED, ZOE"), QString(), 1);
+    addSubject(paper, QStringLiteral("ABLE, ANN"), QString(), 2);
+    addSubject(paper, QStringLiteral("MOSS, MAX"), QString(), 3);
+    viewer.rights = rightsOf(QStringLiteral("FA"), QStringLiteral("XX"), QStringLiteral("FA"));
+    show(paper);
+    key(Qt::Key_F3);
+    EXPECT_FALSE(form->miAlphabetize->isChecked());
+    EXPECT_EQ(columnTexts(form->dbgrSTS, QStringLiteral("Name")), QStringList({"ZED, ZOE", "ABLE, ANN", "MOSS, MAX"}));
+    dtmTamor->tblSTS->locate(QStringLiteral("NAME"), QStringLiteral("MOSS, MAX"));
+
+    form->miAlphabetize->trigger();
+    EXPECT_TRUE(form->miAlphabetize->isChecked());
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT subjectorder FROM templates")).toInt(), 1);
+    EXPECT_EQ(columnTexts(form->dbgrSTS, QStringLiteral("Name")), QStringList({"ABLE, ANN", "MOSS, MAX", "ZED, ZOE"}));
+    EXPECT_EQ(dtmTamor->tblSTS->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("MOSS, MAX"));
+    EXPECT_TRUE(form->close());
+
+    // The next showing follows the module's order.
+    show(paper);
+    EXPECT_TRUE(form->miAlphabetize->isChecked());
+    EXPECT_EQ(columnTexts(form->dbgrSTS, QStringLiteral("Name")), QStringList({"ABLE, ANN", "MOSS, MAX", "ZED, ZOE"}));
+    form->miAlphabetize->trigger();
+    EXPECT_FALSE(form->miAlphabetize->isChecked());
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT subjectorder FROM templates")).toInt(), 0);
+    EXPECT_EQ(columnTexts(form->dbgrSTS, QStringLiteral("Name")), QStringList({"ZED, ZOE", "ABLE, ANN", "MOSS, MAX"}));
+}
+
+TAMORIX_BOTH_ENGINES(DocumentFormTest);
