@@ -1,6 +1,7 @@
 #include "courtprocess/TamorixStartup.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/errors/TollvikEurekaProcs7.h"
+#include "platform/capture/MediaBackend.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
 #include "platform/system/LocalTimeZone.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
         return helperExit;
 
     pinLocalTimeZone();
+    chooseMediaBackend();
     GuardedApplication app(argc, argv);
     SetTamorixApplicationFacts();
 

@@ -1,5 +1,6 @@
 #include "courtprocess/records/fmReceiptInfo.h"
 
+#include "attachments/capture/CaptureForms.h"
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
 #include "courtprocess/records/RecordFormKeys.h"
@@ -363,6 +364,7 @@ void TfrmReceiptInfo::connectHandlers()
 void TfrmReceiptInfo::FormCreate()
 {
     fraAttachments->Setup(dtmTamor->dbTamor, QStringLiteral("TamorAttachments"), QStringLiteral("ReceiptNo"));
+    fraAttachments->SetCaptureForms(std::make_shared<CaptureForms>());
 }
 
 // ---------------------------------------------------------------- showing

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -317,6 +318,102 @@ private:
     QByteArray m_received;
     bool m_dataClosed = false;
     QTcpSocket *m_control = nullptr;
+};
+
+// An IP camera's MJPEG stream over HTTP: a multipart/x-mixed-replace answer of the frames' JPEG
+// parts, behind Basic credentials when a user is set (a wrong or missing one gets 401). The
+// stream stays open after the last frame. chunkSize > 0 writes it in pieces of that many bytes,
+// a few milliseconds apart, so delimiters arrive split across reads; withLength false leaves
+// out the parts' Content-Length; single answers the first frame alone as image/jpeg; silent takes
+// the request and never answers.
+class MjpegServer
+{
+public:
+    MjpegServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    buffer->append(socket->readAll());
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end >= 0) {
+                        answer(socket, buffer->left(end));
+                        buffer->clear();
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString &path = QStringLiteral("/video.mjpg")) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    }
+
+    QByteArray user;
+    QByteArray password;
+    QList<QByteArray> frames; // JPEG bytes
+    int chunkSize = 0;
+    bool withLength = true;
+    bool single = false;
+    bool silent = false;
+    QList<QByteArray> authorizations; // the Authorization header of every request ("" when none)
+
+private:
+    void answer(QTcpSocket *socket, const QByteArray &head)
+    {
+        QByteArray authorization;
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("authorization:"))
+                authorization = line.mid(14).trimmed();
+        }
+        authorizations.append(authorization);
+        if (silent)
+            return;
+        if (!user.isEmpty() && authorization != "Basic " + (user + ':' + password).toBase64()) {
+            socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        if (single) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                          + QByteArray::number(frames.value(0).size()) + "\r\nConnection: close\r\n\r\n"
+                          + frames.value(0));
+            socket->disconnectFromHost();
+            return;
+        }
+        QByteArray stream = "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=frame\r\n"
+                            "Cache-Control: no-cache\r\n\r\n";
+        for (const QByteArray &jpeg : frames) {
+            stream += "--frame\r\nContent-Type: image/jpeg\r\n";
+            if (withLength)
+                stream += "Content-Length: " + QByteArray::number(jpeg.size()) + "\r\n";
+            stream += "\r\n" + jpeg + "\r\n";
+        }
+        // The next delimiter ends the last part for a reader that goes by delimiters.
+        stream += "--frame\r\n";
+        if (chunkSize <= 0) {
+            socket->write(stream);
+            return;
+        }
+        auto rest = std::make_shared<QByteArray>(stream);
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, rest, timer] {
+            socket->write(rest->left(chunkSize));
+            socket->flush();
+            rest->remove(0, chunkSize);
+            if (rest->isEmpty())
+                timer->stop();
+        });
+        timer->start(2);
+    }
+
+    QTcpServer m_server;
 };
 
 } // namespace loopback

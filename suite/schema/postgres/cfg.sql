@@ -266,3 +266,17 @@ CREATE TABLE IF NOT EXISTS cfg.cfgunit_types (
 );
 
 GRANT SELECT, INSERT, UPDATE, DELETE ON cfg.cfgunit, cfg.cfglogo, cfg.areacode, cfg.cfgchoices, cfg.cfgdivisions, cfg.cfgcourttypes, cfg.cfgpropertytype, cfg.cfgid, cfg.cfgunit_roles, cfg.cfgstation, cfg.cfgattributes, cfg.cfgunit_types TO tamorix_app;
+
+-- The agencies' IP cameras, by name (unique per agency, case-blind); the password is stored as
+-- typed.
+CREATE TABLE IF NOT EXISTS cfg.cfgipcamera (
+    uniquekey varchar(22) NOT NULL PRIMARY KEY,
+    cameraname citext NOT NULL CHECK (char_length(cameraname) <= 25),
+    cameraurl citext CHECK (char_length(cameraurl) <= 100),
+    username citext CHECK (char_length(username) <= 25),
+    password citext CHECK (char_length(password) <= 15),
+    rotationangle integer NOT NULL DEFAULT 0,
+    agencyfkey varchar(22) NOT NULL,
+    UNIQUE (agencyfkey, cameraname)
+);
+GRANT SELECT, INSERT, UPDATE, DELETE ON cfg.cfgipcamera TO tamorix_app;

@@ -158,3 +158,16 @@ CREATE TABLE IF NOT EXISTS cfgunit_types (
     unittype TEXT COLLATE UNOCASE,
     description TEXT COLLATE UNOCASE
 );
+
+-- The agencies' IP cameras, by name (unique per agency, case-blind); the password is stored as
+-- typed.
+CREATE TABLE IF NOT EXISTS cfgipcamera (
+    uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
+    cameraname VARCHAR(25) NOT NULL COLLATE UNOCASE,
+    cameraurl VARCHAR(100) COLLATE UNOCASE,
+    username VARCHAR(25) COLLATE UNOCASE,
+    password VARCHAR(15) COLLATE UNOCASE,
+    rotationangle INTEGER NOT NULL DEFAULT 0,
+    agencyfkey VARCHAR(22) NOT NULL COLLATE BINARY,
+    UNIQUE (agencyfkey, cameraname)
+);

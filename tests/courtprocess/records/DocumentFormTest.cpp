@@ -257,6 +257,8 @@ TEST_P(DocumentFormTest, TheAttachmentsPageFollowsTheAttachmentLevels)
     }
     EXPECT_EQ(form->fraAttachments->TableName(), QStringLiteral("TamorAttachments"));
     EXPECT_EQ(form->fraAttachments->AttachedToFKeyFields(), QStringLiteral("ReceiptNo"));
+    // The program's capture forms: the camera is offered.
+    EXPECT_TRUE(form->fraAttachments->actPicture->isEnabled());
 }
 
 TEST_P(DocumentFormTest, TheFooterShowsTheStoredOptionAndOnlyAClickWritesOne)
