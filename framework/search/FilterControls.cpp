@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +53,9 @@ private:
 // "SMITH" and "JOHN" would be searched as "SMITHJOHN". Breaks and tabs read as one space.
 QString asOneLine(const QString &text)
 {
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t]+"));
     return QString(text).replace(breaks, QStringLiteral(" "));
 }
@@ -64,7 +68,8 @@ public:
     QString text() const override { return m_edit ? asOneLine(m_edit->text()) : QString(); }
     void setText(const QString &text) override
     {
-        if (m_edit)
+        // The controls are shown their values after every search: text already shown stays.
+        if (m_edit && m_edit->text() != text)
             m_edit->setText(text);
     }
     QString value() const override { return text(); }
@@ -166,6 +171,10 @@ public:
     void setDate(const QDateTime &date) override
     {
         if (!m_picker)
+            return;
+        // As for the edits: a picker already showing the date, as read, stays as it is.
+        const QDate shown = date.isValid() ? date.date() : QDate();
+        if (m_picker->date() == shown && !m_picker->isModified() && !m_picker->hasInvalidText())
             return;
         if (date.isValid())
             m_picker->setDate(date.date());

@@ -25,15 +25,31 @@ QDateTime dayZero()
     return QDateTime(kDayZero, QTime(0, 0));
 }
 
-// Null stands for day 0; comparisons see both as the same moment.
+// Null stands for day 0; comparisons see both as the same moment. (A local date-time costs a
+// time-zone look-up to make: the helpers below make day 0 only when they must.)
 QDateTime dateValue(const QDateTime &value)
 {
     return value.isValid() ? value : dayZero();
 }
 
+QDate dateOf(const QDateTime &value)
+{
+    return value.isValid() ? value.date() : kDayZero;
+}
+
 bool isNoDate(const QDateTime &value)
 {
-    return dateValue(value) == dayZero();
+    return !value.isValid() || (value.date() == kDayZero && value.time() == QTime(0, 0));
+}
+
+// Negative, zero or positive, as for the date values.
+int compareDateValues(const QDateTime &left, const QDateTime &right)
+{
+    if (!left.isValid() && !right.isValid())
+        return 0;
+    const QDateTime l = dateValue(left);
+    const QDateTime r = dateValue(right);
+    return l < r ? -1 : (r < l ? 1 : 0);
 }
 
 QDateTime lastMoment()
@@ -65,19 +81,19 @@ QString likeExpression(const SqlDialect &dialect, const QString &expr, const QSt
 // other than a column are searched with the LIKE alone.
 QString prefixExpression(const SqlDialect &dialect, const QString &field, const QString &value)
 {
-    const QString like = likeExpression(dialect, field, value + QLatin1Char('%'));
+    const auto like = [&] { return likeExpression(dialect, field, value + QLatin1Char('%')); };
     static const QRegularExpression column(QStringLiteral("^(/\\*[^*]*\\*/)?[A-Za-z_]\\w*(\\.[A-Za-z_]\\w*)?$"));
     if (!column.match(field).hasMatch())
-        return like;
+        return like();
     static const QRegularExpression wildcard(QStringLiteral("[%_]"));
     const qsizetype end = value.indexOf(wildcard);
     const QString prefix = end < 0 ? value : value.left(end);
     const QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
     if (indexed.isEmpty())
-        return like;
+        return like();
     if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
         return indexed;
-    return QStringLiteral("(%1 AND %2)").arg(like, indexed);
+    return QStringLiteral("(%1 AND %2)").arg(like(), indexed);
 }
 
 // A column of any type as case-blind text: a typed text that is no number is compared with it, so
@@ -158,7 +174,7 @@ private:
 
 bool TDateRange::operator==(const TDateRange &other) const
 {
-    return dateValue(FromDate) == dateValue(other.FromDate) && dateValue(ToDate) == dateValue(other.ToDate);
+    return compareDateValues(FromDate, other.FromDate) == 0 && compareDateValues(ToDate, other.ToDate) == 0;
 }
 
 TDateRange MakeDateRange(const QDateTime &fromDate, const QDateTime &toDate)
@@ -179,10 +195,10 @@ TDateRange CurrentYearDateRange()
 TDateRange OrderDateRange(const TDateRange &current, const TDateRange &range)
 {
     TDateRange result = range;
-    if (dateValue(result.FromDate) <= dateValue(result.ToDate))
+    if (compareDateValues(result.FromDate, result.ToDate) <= 0)
         return result;
-    if (dateValue(result.ToDate) == dateValue(current.ToDate)
-        || dateValue(result.FromDate) != dateValue(current.FromDate))
+    if (compareDateValues(result.ToDate, current.ToDate) == 0
+        || compareDateValues(result.FromDate, current.FromDate) != 0)
         result.ToDate = result.FromDate;
     else
         result.FromDate = result.ToDate;
@@ -191,7 +207,7 @@ TDateRange OrderDateRange(const TDateRange &current, const TDateRange &range)
 
 QString FilterDateText(const QDateTime &value)
 {
-    return DisplayFormat::formatDate(QStringLiteral("ddddd"), dateValue(value).date());
+    return DisplayFormat::formatDate(QStringLiteral("ddddd"), dateOf(value));
 }
 
 QDateTime FilterTextToDate(const QString &text)
@@ -212,7 +228,7 @@ QString DateRangeText(const TDateRange &range)
         return QStringLiteral("Before ") + FilterDateText(range.ToDate);
     if (dateValue(range.ToDate) >= lastMoment())
         return QStringLiteral("After ") + FilterDateText(range.FromDate);
-    if (dateValue(range.FromDate).date() == dateValue(range.ToDate).date())
+    if (dateOf(range.FromDate) == dateOf(range.ToDate))
         return FilterDateText(range.FromDate);
     return FilterDateText(range.FromDate) + QStringLiteral(" to ") + FilterDateText(range.ToDate);
 }
@@ -703,10 +719,10 @@ QString TBaseDateRangeFilter::GetFilterStr(const SqlDialect &dialect) const
         // Whole days: from the start of the first day to before the start of the day after the
         // last, so rows stamped with any time on the last day are found (fractions of a second
         // too); an open end has no upper bound.
-        const QDateTime from(dateValue(range.FromDate).date(), QTime(0, 0));
+        const QDateTime from(dateOf(range.FromDate), QTime(0, 0));
         expression = FieldName() + QStringLiteral(" >= ") + dialect.dateTimeLiteral(from);
-        if (dateValue(range.ToDate).date() < lastMoment().date()) {
-            const QDateTime dayAfter(dateValue(range.ToDate).date().addDays(1), QTime(0, 0));
+        if (dateOf(range.ToDate) < lastMoment().date()) {
+            const QDateTime dayAfter(dateOf(range.ToDate).addDays(1), QTime(0, 0));
             expression += QStringLiteral(" AND ") + FieldName() + QStringLiteral(" < ") + dialect.dateTimeLiteral(dayAfter);
         }
         expression = Bracketed(expression);

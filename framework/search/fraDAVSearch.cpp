@@ -27,6 +27,15 @@ public:
 
 const TKvFilterTypes kFilters{ftFilter};
 
+// Gives a widget its own palette unless it has that one already: working the palette out
+// against the parent's again costs more than a one-row search.
+void setOwnPalette(QWidget *widget, const QPalette &colours)
+{
+    const QPalette current = widget->palette();
+    if (current.resolveMask() != colours.resolveMask() || current != colours)
+        widget->setPalette(colours);
+}
+
 } // namespace
 
 TfraDAVSearch::TfraDAVSearch(QWidget *owner)
@@ -147,7 +156,7 @@ void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
     const int limit = FFilterList->ResultsLimit();
     if (limit > 0 && count >= limit) {
         colours.setColor(QPalette::WindowText, Qt::red);
-        lblResultCount->setPalette(colours);
+        setOwnPalette(lblResultCount, colours);
         if (showWarning) {
             MessageBoxes::warning(nullptr, QApplication::applicationName(),
                                   QStringLiteral("Requested search was limited to the first %1 matches.").arg(limit)
@@ -155,7 +164,7 @@ void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
         }
         return;
     }
-    lblResultCount->setPalette(colours);
+    setOwnPalette(lblResultCount, colours);
 }
 
 void TfraDAVSearch::ClearSearchResults()

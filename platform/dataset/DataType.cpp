@@ -228,21 +228,10 @@ int digitsAt(const QString &s, int from, int count)
     return value;
 }
 
-// The canonical forms without the cost of a format parser: "yyyy-MM-dd" and
-// SqlDateTime::TextFormat (or with "T").
 QDateTime parseCanonical(const QString &s)
 {
-    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
-        return QDateTime();
-    const QDate date(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    if (!date.isValid())
-        return QDateTime();
-    if (s.size() == 10)
-        return date.startOfDay();
-    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
-        return QDateTime();
-    const QTime time(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2));
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    const std::optional<DateTimeParts> parts = canonicalDateTimeParts(s);
+    return parts ? parts->toLocalDateTime() : QDateTime();
 }
 
 } // namespace
@@ -268,6 +257,43 @@ QDateTime parseDateTime(const QString &text)
     if (date.isValid())
         return date.startOfDay();
     return QDateTime();
+}
+
+QDateTime DateTimeParts::toLocalDateTime() const
+{
+    const QDate date(year, month, day);
+    return dateOnly ? date.startOfDay() : QDateTime(date, QTime(hour, minute, second));
+}
+
+// Read without the cost of a format parser: "yyyy-MM-dd" and SqlDateTime::TextFormat (or with
+// "T").
+std::optional<DateTimeParts> canonicalDateTimeParts(const QString &s)
+{
+    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
+        return std::nullopt;
+    const int year = digitsAt(s, 0, 4);
+    const int month = digitsAt(s, 5, 2);
+    const int day = digitsAt(s, 8, 2);
+    if (year < 0 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    DateTimeParts parts;
+    parts.year = qint16(year);
+    parts.month = quint8(month);
+    parts.day = quint8(day);
+    parts.dateOnly = s.size() == 10;
+    if (parts.dateOnly)
+        return parts;
+    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        return std::nullopt;
+    const int hour = digitsAt(s, 11, 2);
+    const int minute = digitsAt(s, 14, 2);
+    const int second = digitsAt(s, 17, 2);
+    if (!QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    parts.hour = quint8(hour);
+    parts.minute = quint8(minute);
+    parts.second = quint8(second);
+    return parts;
 }
 
 QString trimRight(const QString &text)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The declared type of a field or parameter. Values are held in one canonical C++ form per
 // type (QString, int, qlonglong, bool, double, Currency, QDateTime, QByteArray) whatever the
@@ -23,6 +24,26 @@ DataType typeOf(QMetaType metaType);
 
 // Reads the canonical form, a date alone, or ISO 8601 with "T"; invalid when none fits.
 QDateTime parseDateTime(const QString &text);
+// A date-time read in the canonical form (or as a date alone) and not made a local date-time
+// yet: making one costs the C library's time-zone arithmetic. Small enough for a QVariant to
+// hold without an allocation.
+struct DateTimeParts
+{
+    qint16 year = 0;
+    quint8 month = 0;
+    quint8 day = 0;
+    quint8 hour = 0;
+    quint8 minute = 0;
+    quint8 second = 0;
+    bool dateOnly = false;
+
+    // Invalid where the local clock skipped that time, as the PostgreSQL driver reads such a
+    // timestamp.
+    QDateTime toLocalDateTime() const;
+};
+// The parts of text that is exactly the canonical form or a date alone, naming a date and a
+// time of day that exist; none otherwise.
+std::optional<DateTimeParts> canonicalDateTimeParts(const QString &text);
 QString trimRight(const QString &text);
 QString typeName(DataType type);
 

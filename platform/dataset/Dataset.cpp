@@ -12,6 +12,7 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -216,12 +217,20 @@ QString baseName(const QString &table)
     return table.mid(table.lastIndexOf(u'.') + 1);
 }
 
-QVariant readValue(const QVariant &value, const Field &field)
+QVariant readValue(QVariant value, const Field &field)
 {
     // Most values read are text for a text field: looked at in place, copied only when trimmed.
     if (field.dataType() == DataType::String && value.typeId() == QMetaType::QString) {
         const QString &text = *static_cast<const QString *>(value.constData());
-        return text.endsWith(u' ') ? QVariant(DataValues::trimRight(text)) : value;
+        if (!text.isEmpty() && text.back() == u' ')
+            return DataValues::trimRight(text);
+        return value;
+    }
+    // A local date-time costs the C library's time-zone arithmetic: one in the canonical text
+    // is kept as its parts, and made when first asked for (Dataset::storedValue).
+    if (field.dataType() == DataType::DateTime && value.typeId() == QMetaType::QString) {
+        if (const auto parts = DataValues::canonicalDateTimeParts(*static_cast<const QString *>(value.constData())))
+            return QVariant::fromValue(*parts);
     }
     QVariant result = DataValues::coerce(value, field.dataType());
     if (field.dataType() == DataType::String && result.typeId() == QMetaType::QString) {
@@ -241,6 +250,29 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+// What a result's columns are learnt from: the statement outside its WHERE line (which chooses
+// rows, not columns), its macros, and the columns' names and types as the driver gives them.
+struct Dataset::ResultShape
+{
+    QStringList lines;
+    QStringList macros;
+    QSqlRecord record;
+
+    bool operator==(const ResultShape &other) const
+    {
+        return lines == other.lines && macros == other.macros && record == other.record;
+    }
+};
+
+// The columns of the last open's result, what they were learnt from, and the field each column
+// went to (a guess for the next open, checked by name).
+struct Dataset::DescribedResult
+{
+    ResultShape shape;
+    QList<ColumnInfo> columns;
+    QVector<int> targets;
+};
+
 Dataset::Dataset(QObject *parent) : QObject(parent) {}
 
 Dataset::~Dataset() = default;
@@ -251,6 +283,7 @@ void Dataset::setConnection(SqlConnection *connection)
         throw EDatabaseError(QStringLiteral("Cannot change the connection of an open dataset."));
     m_connection = connection;
     m_primaryKeyRead = false;
+    m_described.reset();
 }
 
 void Dataset::setSql(const QString &text)
@@ -308,16 +341,34 @@ Field &Dataset::fieldByName(const QString &name) const
 
 QVariant Dataset::currentValue(int fieldIndex) const
 {
-    if (m_current < 0 || fieldIndex < 0)
+    if (m_current < 0)
         return QVariant();
-    return m_rows[size_t(m_current)].values.value(fieldIndex);
+    return storedValue(m_rows[size_t(m_current)], fieldIndex);
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= recordCount())
         return QVariant();
-    return m_rows[size_t(row)].values.value(fieldIndex);
+    return storedValue(m_rows[size_t(row)], fieldIndex);
+}
+
+QVariant Dataset::storedValue(Row &row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= row.values.size())
+        return QVariant();
+    const QVariant &stored = std::as_const(row.values)[fieldIndex];
+    if (stored.metaType() != QMetaType::fromType<DataValues::DateTimeParts>())
+        return stored;
+    // Kept as read (readValue).
+    row.values[fieldIndex] = static_cast<const DataValues::DateTimeParts *>(stored.constData())->toLocalDateTime();
+    return std::as_const(row.values)[fieldIndex];
+}
+
+void Dataset::convertStoredValues(Row &row) const
+{
+    for (int i = 0; i < row.values.size(); ++i)
+        storedValue(row, i);
 }
 
 QVariant Dataset::oldValue(int fieldIndex) const
@@ -389,6 +440,13 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
     QSqlQuery query = secretValues ? connection.secretValuesQuery() : QSqlQuery(connection.database());
     query.setForwardOnly(forwardOnly);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Without values to bind the text goes to the engine as it is: preparing first costs the
+    // driver a scan of the text for placeholders (and PostgreSQL two more round trips).
+    if (statement.values.isEmpty() && !secretValues) {
+        if (!query.exec(text))
+            throw EDatabaseError(serverText(query.lastError()));
+        return query;
+    }
     if (!query.prepare(text))
         throw EDatabaseError(serverText(query.lastError()));
     for (const QVariant &value : statement.values) {
@@ -485,16 +543,42 @@ void Dataset::internalOpen()
         emit reset();
 }
 
+Dataset::ResultShape Dataset::resultShape(const QSqlQuery &query) const
+{
+    ResultShape shape{m_sql.lines(), {}, query.record()};
+    for (qsizetype i = 1; i < shape.lines.size(); ++i) {
+        if (shape.lines.at(i - 1).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) {
+            shape.lines[i].clear();
+            break;
+        }
+    }
+    for (const SqlStatement::Macro &macro : m_sql.macros())
+        shape.macros << macro.name + u'=' + macro.value;
+    return shape;
+}
+
 void Dataset::loadResult(QSqlQuery &query)
 {
-    const QList<ColumnInfo> columns = m_connection->dialect().describesResultsFromCatalog()
-        ? describePostgres(query, *m_connection)
-        : describeSqlite(query);
+    // Describing the columns asks the engine several things per column: done again only when
+    // the statement's columns may differ from the last open's (a search changes the WHERE line).
+    ResultShape shape = resultShape(query);
+    if (!m_described || !(m_described->shape == shape)) {
+        auto described = std::make_unique<DescribedResult>();
+        described->shape = std::move(shape);
+        described->columns = m_connection->dialect().describesResultsFromCatalog()
+                                 ? describePostgres(query, *m_connection)
+                                 : describeSqlite(query);
+        m_described = std::move(described);
+    }
+    const QList<ColumnInfo> &columns = m_described->columns;
     const bool creating = !isActive();
     QVector<int> target(columns.size(), -1);
     for (int c = 0; c < columns.size(); ++c) {
         const ColumnInfo &column = columns.at(c);
-        Field *field = findField(column.name);
+        const int guess = m_described->targets.value(c, -1);
+        Field *field = guess >= 0 && guess < m_fieldList.size() && m_fieldList.at(guess)->hasName(column.name)
+                           ? m_fieldList.at(guess)
+                           : findField(column.name);
         if (field && !field->isData())
             throw EDatabaseError(QStringLiteral("Field '%1' is calculated but the result has a column of that name.").arg(column.name));
         if (!field && creating) {
@@ -520,17 +604,29 @@ void Dataset::loadResult(QSqlQuery &query)
         if (field->isData() && !target.contains(field->index()))
             throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->name()));
     }
+    m_described->targets = target;
 
     m_rows.clear();
     const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     const int fieldCount = this->fieldCount();
+    // Each value is taken from the driver once and moved into its row.
+    struct Read
+    {
+        int column;
+        int index;
+        const Field *field;
+    };
+    QVarLengthArray<Read, 64> reads;
+    for (int c = 0; c < target.size(); ++c) {
+        if (target[c] >= 0)
+            reads.append(Read{c, target[c], m_fieldList.at(target[c])});
+    }
     while (query.next()) {
         Row row;
         row.values.resize(fieldCount);
-        for (int c = 0; c < target.size(); ++c) {
-            if (target[c] >= 0)
-                row.values[target[c]] = readValue(query.value(c), *m_fieldList.at(target[c]));
-        }
+        QVariant *values = row.values.data();
+        for (const Read &read : reads)
+            values[read.index] = readValue(query.value(read.column), *read.field);
         row.id = m_nextRowId++;
         m_rows.push_back(std::move(row));
         if (perRowWork) {
@@ -794,6 +890,7 @@ void Dataset::internalEdit()
 {
     if (m_refreshBeforeEdit)
         refreshRecord();
+    convertStoredValues(m_rows[size_t(m_current)]);
     m_oldValues = m_rows[size_t(m_current)].values;
     m_modified.fill(false, fieldCount());
 }

@@ -259,6 +259,13 @@ private:
     };
 
     void checkWritable() const;
+    // What the last open learnt of its result's columns (see loadResult).
+    struct ResultShape;
+    struct DescribedResult;
+    ResultShape resultShape(const QSqlQuery &query) const;
+    // A row's value as callers see it: a date-time kept as its parts when read is made now (once).
+    QVariant storedValue(Row &row, int fieldIndex) const;
+    void convertStoredValues(Row &row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
     void applyFilterChange();
@@ -300,11 +307,13 @@ private:
     bool m_filtered = false;
     std::shared_ptr<const FilterExpression> m_filterExpression;
 
+    std::unique_ptr<DescribedResult> m_described;
     std::vector<std::unique_ptr<Field>> m_fields;
     QList<Field *> m_fieldList;
 
     State m_state = State::Inactive;
-    std::vector<Row> m_rows;
+    // Mutable: reading a date-time kept as its parts makes it in place.
+    mutable std::vector<Row> m_rows;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -28,7 +28,11 @@ public:
 
     Dataset *dataset() const { return m_dataset; }
     const QString &name() const { return m_name; }
-    bool hasName(const QString &name) const { return m_name.compare(name, Qt::CaseInsensitive) == 0; }
+    bool hasName(const QString &name) const
+    {
+        // Letter case aside, equal names are of equal length: most names differ in it.
+        return m_name.size() == name.size() && (m_name == name || m_name.compare(name, Qt::CaseInsensitive) == 0);
+    }
     FieldKind kind() const { return m_kind; }
     bool isData() const { return m_kind == FieldKind::Data; }
     DataType dataType() const { return m_type; }

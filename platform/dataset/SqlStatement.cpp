@@ -213,7 +213,7 @@ bool SqlStatement::replaceWhereLine(const QString &line)
     for (qsizetype i = 0; i + 1 < m_lines.size(); ++i) {
         if (m_lines.at(i).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) != 0)
             continue;
-        if (m_lines.at(i + 1).trimmed().toUpper() == line.trimmed().toUpper())
+        if (QStringView(m_lines.at(i + 1)).trimmed().compare(QStringView(line).trimmed(), Qt::CaseInsensitive) == 0)
             return false;
         QStringList lines = m_lines;
         lines[i + 1] = line;

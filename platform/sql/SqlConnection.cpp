@@ -331,13 +331,16 @@ QString SqlConnection::prepareForStatement(const QString &sql)
     QStringList needed;
     QStringList notDatabases; // table aliases: the data folder is asked once per statement
     const auto qualify = [&](const QString &qualifier, const QString &member) {
-        const QString name = qualifier.toLower();
         // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
         // table of the same name, not the database, and stays as written.
-        if (name == m_settings.suiteDatabase)
+        if (qualifier.compare(m_settings.suiteDatabase, Qt::CaseInsensitive) == 0)
             return isOwnTable(member) ? QStringLiteral("main") : qualifier;
-        if (name == QLatin1String("main") || name == QLatin1String("temp") || needed.contains(name) || notDatabases.contains(name))
+        // Asked of every qualifier of every statement: answered without a lower-case copy.
+        if (qualifier.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+            || qualifier.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
+            || needed.contains(qualifier, Qt::CaseInsensitive) || notDatabases.contains(qualifier, Qt::CaseInsensitive))
             return qualifier;
+        const QString name = qualifier.toLower();
         if (suiteDatabases().contains(name) || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db")))
             needed << name;
         else

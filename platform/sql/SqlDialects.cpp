@@ -121,36 +121,53 @@ QString SqliteDialect::caseBlindEquals(const QString &left, const QString &right
 
 QString SqliteDialect::caseBlindPrefixCondition(const QString &column, const QString &prefix) const
 {
-    // A range under the column's own collation, from the prefix in capitals to the prefix in
-    // small letters with its last character raised by one. It holds whether the collation
-    // compares code points as they are or folded to either case. Only the printable ASCII start
-    // of the prefix is used: every case-blind collation folds those characters alike.
-    QString ascii;
-    for (const QChar c : prefix) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            break;
-        ascii += c;
-    }
-    if (ascii.isEmpty())
+    // A range under the case-blind collation, whatever the column's own (the index serves it when
+    // the column has that collation): from the folded prefix to the folded prefix with its last
+    // character raised by one. Folded text holds no capitals, so after '@' comes '['. Only the
+    // printable ASCII start of the prefix is used, folded as the collation folds it.
+    qsizetype length = 0;
+    while (length < prefix.size() && prefix.at(length).unicode() >= 0x20 && prefix.at(length).unicode() <= 0x7e)
+        ++length;
+    if (length == 0)
         return {};
-    const QString from = column + QStringLiteral(" >= ") + quoteString(ascii.toUpper());
-    QString to = ascii.toLower();
-    while (!to.isEmpty()) {
-        const QChar last = to.back();
-        const QChar next(char16_t(last.unicode() + 1));
-        if (next.unicode() <= 0x7e && next.toUpper() > last.toUpper() && next.toLower() > last) {
-            to.back() = next;
-            return from + QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteString(to);
-        }
+    const QString folded = prefix.left(length).toLower();
+    const QLatin1String collated(" COLLATE UNOCASE");
+    QString to = folded;
+    while (!to.isEmpty() && to.back() == u'~')
         to.chop(1);
-    }
-    return from;
+    QString condition;
+    condition.reserve(2 * column.size() + 2 * folded.size() + 64);
+    if (!to.isEmpty())
+        condition += u'(';
+    condition += column;
+    condition += QLatin1String(" >= ");
+    condition += quoteString(folded);
+    condition += collated;
+    if (to.isEmpty())
+        return condition;
+    const char16_t next = to.back().unicode() + 1;
+    to.back() = QChar(next == u'A' ? u'[' : next);
+    condition += QLatin1String(" AND ");
+    condition += column;
+    condition += QLatin1String(" < ");
+    condition += quoteString(to);
+    condition += collated;
+    condition += u')';
+    return condition;
 }
 
-bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &) const
+bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
 {
-    // The range is exact under a case-folding collation only, and a column's is not known here.
-    return false;
+    // The collation orders texts by their folded code points, and LIKE matches those: a text
+    // starts with the prefix exactly when its folded form lies in the range, as long as the
+    // range stands for the whole prefix and its upper bound is its folded successor.
+    if (prefix.isEmpty() || prefix.back() == u'~')
+        return false;
+    for (const QChar c : prefix) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
 }
 
 QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const

@@ -215,8 +215,12 @@ void DbLookupCombo::showKey(const QVariant &key)
     m_key = normalised;
     const QSignalBlocker blocker(this);
     const int row = rowOfKey(m_key);
-    setCurrentIndex(row);
-    setEditText(row >= 0 ? itemText(row) : m_key.toString());
+    const QString text = row >= 0 ? itemText(row) : m_key.toString();
+    // Shown again after every search: what already shows stays as it is.
+    if (currentIndex() != row)
+        setCurrentIndex(row);
+    if (currentText() != text)
+        setEditText(text);
     if (changed)
         emit keyChanged(m_key);
 }

@@ -122,7 +122,9 @@ TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
     const QStringList names = {"zed", "ZED", "Zoe", "z{x", "`tick", "~tilde", "@home", "Smith, J", "SMITH, JOHN",
                                "smithers", "SMITI", "smj", "O'Neil", "10% OFF", "100 OFF", QString::fromUtf8("Øster"),
                                QString::fromUtf8("øster"), "A\\B", "a\\c", "Ab"};
-    for (const QString &name : names)
+    // Either side of the capitals and of '~', which the index range steps over.
+    const QStringList edges = {"a@b", "A@", "A[c", "a[", "a~z", "A~~x", "a{"};
+    for (const QString &name : names + edges)
         run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, 'X', ?)"), {NewUniqueKey(), name});
     const SqlDialect &dialect = tamor->dialect();
     const auto found = [this](const QString &condition) {
@@ -135,7 +137,7 @@ TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
     };
     const QStringList typed = {"z", "Z", "ze", "ZO", "`", "~", "@", "smith", "SMITH, J", "smiti", "Sm_th", "o'n",
                                "10%", "10", QString::fromUtf8("Ø"), QString::fromUtf8("øS"), "a", "{", "zz"};
-    for (const QString &prefix : typed) {
+    for (const QString &prefix : typed + QStringList{"a@", "A@", "a~", "A~~", "a`"}) {
         SCOPED_TRACE(prefix.toStdString());
         TStringFilter filter(QStringLiteral("S.NAME"), QString());
         filter.SetExactMatch(false);

@@ -48,16 +48,22 @@ TEST_F(FilterListsTest, JoinsBracketedByConsecutiveGroup)
     addText(list, QStringLiteral("S.EMPTY"), 1);
     addText(list, QStringLiteral("R.STATUS"), 4, QStringLiteral("C"));
     EXPECT_EQ(list.FilterStr(sqlite()),
-              QStringLiteral("(((S.NAME LIKE 'A%' AND S.NAME >= 'A' AND S.NAME < 'b')) AND ((S.CITY LIKE 'B%' AND S.CITY >= 'B' AND S.CITY < 'c'))) AND (((R.STATUS LIKE 'C%' AND R.STATUS >= 'C' AND R.STATUS < 'd')))"));
+              QStringLiteral("(((S.NAME >= 'a' COLLATE UNOCASE AND S.NAME < 'b' COLLATE UNOCASE)) AND "
+                             "((S.CITY >= 'b' COLLATE UNOCASE AND S.CITY < 'c' COLLATE UNOCASE))) AND "
+                             "(((R.STATUS >= 'c' COLLATE UNOCASE AND R.STATUS < 'd' COLLATE UNOCASE)))"));
 
     addText(list, QStringLiteral("S.ZIP"), 1, QStringLiteral("D"));
     EXPECT_EQ(list.FilterStr(sqlite()),
-              QStringLiteral("(((S.NAME LIKE 'A%' AND S.NAME >= 'A' AND S.NAME < 'b')) AND ((S.CITY LIKE 'B%' AND S.CITY >= 'B' AND S.CITY < 'c'))) AND (((R.STATUS LIKE 'C%' AND R.STATUS >= 'C' AND R.STATUS < 'd'))) AND (((S.ZIP LIKE 'D%' AND S.ZIP >= 'D' AND S.ZIP < 'e')))"))
+              QStringLiteral("(((S.NAME >= 'a' COLLATE UNOCASE AND S.NAME < 'b' COLLATE UNOCASE)) AND "
+                             "((S.CITY >= 'b' COLLATE UNOCASE AND S.CITY < 'c' COLLATE UNOCASE))) AND "
+                             "(((R.STATUS >= 'c' COLLATE UNOCASE AND R.STATUS < 'd' COLLATE UNOCASE))) AND "
+                             "(((S.ZIP >= 'd' COLLATE UNOCASE AND S.ZIP < 'e' COLLATE UNOCASE)))"))
         << "a group split by another gets two bracket pairs";
     list.Items(1)->SetEnabled(false);
     list.Items(3)->SetEnabled(false);
     list.Items(4)->SetEnabled(false);
-    EXPECT_EQ(list.FilterStr(sqlite()), QStringLiteral("(((S.NAME LIKE 'A%' AND S.NAME >= 'A' AND S.NAME < 'b')))"));
+    EXPECT_EQ(list.FilterStr(sqlite()),
+              QStringLiteral("(((S.NAME >= 'a' COLLATE UNOCASE AND S.NAME < 'b' COLLATE UNOCASE)))"));
 }
 
 TEST_F(FilterListsTest, OrJoinsAreBracketedAsAWhole)
@@ -65,15 +71,19 @@ TEST_F(FilterListsTest, OrJoinsAreBracketedAsAWhole)
     TBaseFilterList list;
     addText(list, QStringLiteral("A"), 0, QStringLiteral("1"))->SetConjunction(fcOr);
     addText(list, QStringLiteral("B"), 1, QStringLiteral("2"));
-    EXPECT_EQ(list.FilterStr(sqlite()), QStringLiteral("((((A LIKE '1%' AND A >= '1' AND A < '2'))) OR (((B LIKE '2%' AND B >= '2' AND B < '3'))))"))
+    EXPECT_EQ(list.FilterStr(sqlite()), QStringLiteral("((((A >= '1' COLLATE UNOCASE AND A < '2' COLLATE UNOCASE))) OR "
+                                                       "(((B >= '2' COLLATE UNOCASE AND B < '3' COLLATE UNOCASE))))"))
         << "the first filter's OR joins the second; a later AND line cannot bind inside";
     addText(list, QStringLiteral("C"), 1, QStringLiteral("3"))->SetConjunction(fcOr);
-    EXPECT_EQ(list.FilterStr(sqlite()), QStringLiteral("((((A LIKE '1%' AND A >= '1' AND A < '2'))) OR (((B LIKE '2%' AND B >= '2' AND B < '3')) OR ((C LIKE '3%' AND C >= '3' AND C < '4'))))"));
+    EXPECT_EQ(list.FilterStr(sqlite()), QStringLiteral("((((A >= '1' COLLATE UNOCASE AND A < '2' COLLATE UNOCASE))) OR "
+                                                       "(((B >= '2' COLLATE UNOCASE AND B < '3' COLLATE UNOCASE)) OR "
+                                                       "((C >= '3' COLLATE UNOCASE AND C < '4' COLLATE UNOCASE))))"));
 
     TBaseFilterList inner;
     addText(inner, QStringLiteral("A"), 0, QStringLiteral("1"));
     addText(inner, QStringLiteral("B"), 0, QStringLiteral("2"))->SetConjunction(fcOr);
-    EXPECT_EQ(inner.FilterStr(sqlite()), QStringLiteral("(((A LIKE '1%' AND A >= '1' AND A < '2')) OR ((B LIKE '2%' AND B >= '2' AND B < '3')))"))
+    EXPECT_EQ(inner.FilterStr(sqlite()), QStringLiteral("(((A >= '1' COLLATE UNOCASE AND A < '2' COLLATE UNOCASE)) OR "
+                                                        "((B >= '2' COLLATE UNOCASE AND B < '3' COLLATE UNOCASE)))"))
         << "an OR inside one group is already bracketed";
 }
 
@@ -135,13 +145,15 @@ TEST_F(FilterListsTest, SubQueryFilter)
     exec.levyDate->SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     EXPECT_EQ(exec.list.FilterStr(sqlite()),
               QStringLiteral("((/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO IN (SELECT RECEIPTNO FROM LEVY WHERE "
-                             "(((LEVIEDBY LIKE '1234%' AND LEVIEDBY >= '1234' AND LEVIEDBY < '1235')) AND (LEVYDATE >= "
+                             "(((LEVIEDBY >= '1234' COLLATE UNOCASE AND LEVIEDBY < '1235' COLLATE UNOCASE)) "
+                             "AND (LEVYDATE >= "
                              "'2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00')))))"));
     EXPECT_EQ(exec.levy->Summary(), exec.levy->SubQueryFilterList()->Summary());
 
     exec.levy->SubQueryFilterList()->SQL() = QStringList({"SELECT RECEIPTNO", "FROM LEVY", "WHERE &WHERE"});
     EXPECT_EQ(exec.levy->SubQueryFilterList()->FinalSQL(sqlite()),
-              QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE (((LEVIEDBY LIKE '1234%' AND LEVIEDBY >= '1234' AND LEVIEDBY < '1235')) "
+              QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE "
+                             "(((LEVIEDBY >= '1234' COLLATE UNOCASE AND LEVIEDBY < '1235' COLLATE UNOCASE)) "
                              "AND (LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00'))"))
         << "one line, whatever the letter case of the macro";
 

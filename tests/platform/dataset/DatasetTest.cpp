@@ -3,8 +3,41 @@
 #include "platform/system/Exceptions.h"
 #include "support/DatabaseTest.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <ctime>
+
+namespace {
+
+// The process's local time zone for the life of the object.
+class LocalTimeZone
+{
+public:
+    explicit LocalTimeZone(const char *zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalTimeZone(const LocalTimeZone &) = delete;
+    LocalTimeZone &operator=(const LocalTimeZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
 
 // A small court-records table with mixed-case and padded rows, and a joined look-up table.
 class DatasetTest : public DatabaseTest
@@ -76,6 +109,50 @@ TEST_P(DatasetTest, OpensTypedFieldsAndTrimsText)
     dataset.next();
     EXPECT_FALSE(dataset.fieldByName(QStringLiteral("enabled")).asBoolean());
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("0.1")));
+}
+
+// Every way of reading a row gives its date-times as date-times, and an edit compares them as
+// it compares any value: one set to what it was is no change.
+TEST_P(DatasetTest, DateTimesReadAlikeWhicheverWayTheyAreAsked)
+{
+    openReceipts();
+    Field &received = dataset.fieldByName(QStringLiteral("receivedate"));
+    const QDateTime last(QDate(2015, 3, 4), QTime(23, 59, 59));
+    EXPECT_EQ(dataset.rowValue(2, received.index()), QVariant(last));
+    EXPECT_TRUE(dataset.locate(QStringLiteral("receivedate"), QDateTime(QDate(2015, 3, 6), QTime(0, 0))));
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("uniquekey")).asString(), QStringLiteral("K2"));
+    dataset.last();
+    dataset.edit();
+    EXPECT_EQ(received.oldValue(), QVariant(last));
+    received.setValue(last);
+    EXPECT_FALSE(received.isModified());
+    dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("SERVED"));
+    dataset.post();
+    EXPECT_EQ(received.value(), QVariant(last));
+    EXPECT_EQ(
+        rawValue(QStringLiteral(
+                     "SELECT count(*) FROM receipts WHERE uniquekey = 'K3' AND receivedate = '2015-03-04 23:59:59'"))
+            .toInt(),
+        1);
+}
+
+// A stored local time that the clock skipped (a daylight-saving gap) has no local date-time: it
+// reads as an invalid one on both engines, and the other rows are read.
+TEST_P(DatasetTest, ALocalTimeTheClockSkippedReadsAsInvalid)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
+        GTEST_SKIP() << "no time-zone data";
+    const LocalTimeZone zone("America/New_York");
+    execRaw(QStringLiteral("TAMOR"),
+            {QStringLiteral("INSERT INTO receipts VALUES ('K4', '103-15CLD', 'Early', 'OPEN', NULL, "
+                            "'2024-03-10 02:30:00', NULL, 1, NULL)")});
+    openReceipts();
+    ASSERT_EQ(dataset.recordCount(), 4);
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("receivedate")).asDateTime(),
+              QDateTime(QDate(2015, 3, 5), QTime(14, 30)));
+    dataset.last();
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Early"));
+    EXPECT_FALSE(dataset.fieldByName(QStringLiteral("receivedate")).asDateTime().isValid());
 }
 
 TEST_P(DatasetTest, EditPostWritesOnlyTheChangedColumnAfterRereadingTheRow)

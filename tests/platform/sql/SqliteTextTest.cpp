@@ -1,6 +1,8 @@
 #include "platform/sql/SqliteText.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,4 +79,37 @@ TEST(SqliteTextTest, LikeMatchesWildcardsWithoutRegardToCase)
     EXPECT_FALSE(like("100\\%", "1000", U'\\'));
     EXPECT_TRUE(like("a\\_b%", "A_Bc", U'\\'));
     EXPECT_FALSE(like("a\\_b%", "AxBc", U'\\'));
+}
+
+// The case-blind range of a prefix holds what LIKE matches: from the folded prefix up to the
+// prefix with its last character raised to the next one folded text can hold ('@' is followed
+// by '[', since no character folds to a capital), for every character that may follow the
+// prefix (no character beyond U+1FFFF has a case).
+TEST(SqliteTextTest, PrefixRangesHoldWhatLikeMatches)
+{
+    const struct
+    {
+        QByteArray from;
+        QByteArray to;
+    } ranges[] = {{"a@", "a["}, {"a`", "aa"}, {"az", "a{"}, {"a", "b"}, {"a ", "a!"}};
+    const auto compareText = [](const QByteArray &left, const QByteArray &right) {
+        return SqliteText::compare(left.constData(), int(left.size()), right.constData(), int(right.size()));
+    };
+    QStringList mismatches;
+    for (char32_t c = 1; c <= 0x1FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QByteArray text = "a" + QString::fromUcs4(&c, 1).toUtf8();
+        for (const auto &range : ranges) {
+            const bool inRange = compareText(text, range.from) >= 0 && compareText(text, range.to) < 0;
+            const QByteArray pattern = range.from + "%";
+            const bool matches =
+                SqliteText::like(pattern.constData(), int(pattern.size()), text.constData(), int(text.size()));
+            if (inRange != matches && mismatches.size() < 10)
+                mismatches << QStringLiteral("U+%1 after %2")
+                                  .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                  .arg(QString::fromLatin1(range.from));
+        }
+    }
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(QStringLiteral(", ")).toStdString();
 }
