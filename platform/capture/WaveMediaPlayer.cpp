@@ -148,6 +148,7 @@ void WaveMediaPlayer::stopRecording()
     const std::unique_ptr<WaveFileWriter> writer = std::move(m_writer);
     m_mode = Mode::Stopped;
     writer->save();
+    Q_EMIT notify(Mode::Recording);
 }
 
 void WaveMediaPlayer::save()

@@ -47,14 +47,15 @@ public:
     void play();
     // Stops playing where it is.
     void pause();
-    // Stops playing or recording; the file is complete afterwards.
+    // Stops playing or recording; the file is complete afterwards, and notify(Mode::Recording)
+    // tells that a recording ended.
     void stop();
     // The recording into the file: a recording in progress is stopped. The file is written as the
     // sound comes, so nothing else is left to do.
     void save();
 
 Q_SIGNALS:
-    // Playback reached the end by itself.
+    // What ended: playback that reached the end by itself (Playing), or a recording (Recording).
     void notify(WaveMediaPlayer::Mode mode);
 
 protected:

@@ -12,27 +12,26 @@ namespace {
 using Options = QList<std::pair<QString, QVariant>>;
 
 // The page that scanimage (SANE's own front end) reads from the device with the options, as PNM.
+// scanimage now and then hangs in the test back end's reader thread as it ends (a lock left held
+// in the C library): a run that does not end in 15 seconds is killed and made again.
 QByteArray scanimagePage(const QString &device, const Options &options)
 {
     QStringList arguments{QStringLiteral("-d"), device, QStringLiteral("--format=pnm")};
     for (const auto &[name, value] : options)
         arguments << QStringLiteral("--%1=%2").arg(
             name, value.typeId() == QMetaType::Bool ? (value.toBool() ? "yes" : "no") : value.toString());
-    QProcess scanimage;
-    scanimage.start(QStringLiteral("scanimage"), arguments);
-    if (!scanimage.waitForFinished(60000) || scanimage.exitCode() != 0) {
-        ADD_FAILURE() << "scanimage failed: " << scanimage.readAllStandardError().toStdString();
-        return {};
+    QString failure;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess scanimage;
+        scanimage.start(QStringLiteral("scanimage"), arguments);
+        if (scanimage.waitForFinished(15000) && scanimage.exitCode() == 0)
+            return scanimage.readAllStandardOutput();
+        failure = QString::fromLocal8Bit(scanimage.readAllStandardError());
+        scanimage.kill();
+        scanimage.waitForFinished();
     }
-    return scanimage.readAllStandardOutput();
-}
-
-QImage scanPage(SaneScanner &scanner, const QString &device, const Options &options)
-{
-    const auto source = scanner.open(device);
-    for (const auto &[name, value] : options)
-        source->setOption(name, value);
-    return source->scanPage();
+    ADD_FAILURE() << "scanimage failed: " << failure.toStdString();
+    return {};
 }
 
 // The 16-bit samples of a 16-bit PNM (big-endian after the header), or of a 16-bit image.

@@ -184,6 +184,7 @@ TEST_F(WaveMediaPlayerTest, RecordingAtThePositionReplacesWhatFollowsAndAppendsA
     using Mode = WaveMediaPlayer::Mode;
     EXPECT_EQ(player.mode(), Mode::Stopped);
     EXPECT_EQ(player.length(), 0);
+    QSignalSpy notified(&player, &WaveMediaPlayer::notify);
     player.startRecording();
     EXPECT_EQ(player.mode(), Mode::Recording);
     player.feed(1000, 'a');
@@ -191,6 +192,8 @@ TEST_F(WaveMediaPlayerTest, RecordingAtThePositionReplacesWhatFollowsAndAppendsA
     player.stop();
     EXPECT_EQ(player.length(), 1000);
     EXPECT_FALSE(player.recording());
+    ASSERT_EQ(notified.count(), 1);
+    EXPECT_EQ(notified.at(0).at(0).value<WaveMediaPlayer::Mode>(), Mode::Recording);
     // Complete after the stop.
     EXPECT_EQ(decode(readFile(path)).samples, QByteArray(22050, 'a'));
 
