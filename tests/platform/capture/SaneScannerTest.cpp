@@ -34,6 +34,14 @@ QByteArray scanimagePage(const QString &device, const Options &options)
     return {};
 }
 
+QImage scanPage(SaneScanner &scanner, const QString &device, const Options &options)
+{
+    const auto source = scanner.open(device);
+    for (const auto &[name, value] : options)
+        source->setOption(name, value);
+    return source->scanPage();
+}
+
 // The 16-bit samples of a 16-bit PNM (big-endian after the header), or of a 16-bit image.
 QList<quint16> samples16(const QByteArray &pnm)
 {
