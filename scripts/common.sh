@@ -48,7 +48,7 @@ build_project() {
     cmake -S "$TAMORIX_ROOT" -B "$TAMORIX_BUILD" -G Ninja -DTAMORIX_WERROR="$werror" "$@" >/dev/null
   fi
   log "building"
-  cmake --build "$TAMORIX_BUILD" --parallel "$(nproc)"
+  cmake --build "$TAMORIX_BUILD" --parallel "${TAMORIX_JOBS:-$(nproc)}"
 }
 
 # PostgreSQL clusters of scripts/test and scripts/run --postgres: the newest server's programs,
