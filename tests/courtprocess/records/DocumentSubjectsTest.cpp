@@ -545,10 +545,14 @@ TEST_P(DocumentSubjectsTest, EnterInStreetValidatesTheAddressTyped)
         QStringLiteral("INSERT INTO cadgeo (uniquekey, street, direction, range_from, range_to, odd_even, city, state,"
                        " zip, geo_primary_area, geo_law_sub1, geo_law_sub2, geo_law_sub3) VALUES"
                        " ('G1', 'MAIN ST', 'N', 1, 199, 'A', 'TAMPA', 'FL', '33602', '7', '12', '3', '')"));
+    run(*cadDb,
+        QStringLiteral("INSERT INTO cadgeo (uniquekey, street, range_from, range_to, odd_even, city, state, zip, placename,"
+                       " geo_primary_area) VALUES ('G2', 'RIVER RD', 12345678, 12345678, 'A', 'TAMPA', 'FL', '33603',"
+                       " 'RIVERSIDE STADIUM', '9')"));
     showForEdit();
     showSubjectPage(form->tbsPersonalInfo);
     typeInto(form->dbedStreetNu, QStringLiteral("100"));
-    typeInto(form->dbedAppt, QStringLiteral("BLDG 12A"));
+    typeInto(form->dbedAppt, QStringLiteral("BLDG 12A-3"));
     typeInto(form->dbedZip, QStringLiteral("33601-1234"));
     form->dbedStreet->setFocus(Qt::TabFocusReason);
     typeKeys(form->dbedStreet, QStringLiteral("MAIN"));
@@ -556,7 +560,7 @@ TEST_P(DocumentSubjectsTest, EnterInStreetValidatesTheAddressTyped)
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(form->dbedAppt->hasFocus());
     const QList<std::pair<const char *, const char *>> picked{
-        {"STREETNU", "100"}, {"DIR", "N"},          {"STREET", "MAIN ST"}, {"APPT", "BLDG 12A"}, {"CITY", "TAMPA"},
+        {"STREETNU", "100"}, {"DIR", "N"},          {"STREET", "MAIN ST"}, {"APPT", "BLDG 12A-3"}, {"CITY", "TAMPA"},
         {"ZIP", "33602"},    {"GEOAREA", "   7"},   {"GEOSUB1", "  12"},   {"GEOSUB2", "   3"}};
     for (const auto &[column, value] : picked)
         EXPECT_EQ(stored(column), QLatin1String(value)) << column;
@@ -570,7 +574,7 @@ TEST_P(DocumentSubjectsTest, EnterInStreetValidatesTheAddressTyped)
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(stored("STREET"), QStringLiteral("ELM ST="));
     EXPECT_EQ(stored("ZIP"), QStringLiteral("33601-1234"));
-    EXPECT_EQ(stored("APPT"), QStringLiteral("BLDG 12A"));
+    EXPECT_EQ(stored("APPT"), QStringLiteral("BLDG 12A-3"));
 
     // No match keeps the address as typed and the focus in Street.
     form->dbedStreet->selectAll();
@@ -579,7 +583,21 @@ TEST_P(DocumentSubjectsTest, EnterInStreetValidatesTheAddressTyped)
     EXPECT_TRUE(form->dbedStreet->hasFocus());
     EXPECT_EQ(boxes.count(MessageBoxes::Kind::Warning), 1);
     form->PageControlSTS->setCurrentWidget(form->tbsServiceInfo); // posts
-    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "appt").toString(), QStringLiteral("BLDG 12A"));
+    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "appt").toString(), QStringLiteral("BLDG 12A-3"));
+
+    // A place picked by name: its eight-digit house number is cut to Street #'s six.
+    showSubjectPage(form->tbsPersonalInfo);
+    typeInto(form->dbedStreetNu, QString());
+    form->dbedStreet->setFocus(Qt::TabFocusReason);
+    form->dbedStreet->selectAll();
+    typeKeys(form->dbedStreet, QStringLiteral("RIVERSIDE STADIUM"));
+    sendKey(form->dbedStreet, Qt::Key_Return);
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(stored("STREETNU"), QStringLiteral("123456"));
+    EXPECT_EQ(stored("STREET"), QStringLiteral("RIVER RD"));
+    EXPECT_EQ(stored("GEOAREA"), QStringLiteral("   9"));
+    form->PageControlSTS->setCurrentWidget(form->tbsServiceInfo); // posts
+    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "streetnu").toString(), QStringLiteral("123456"));
 }
 
 TEST_P(DocumentSubjectsTest, GeographyFieldsWithoutACaptionAreHidden)
