@@ -311,8 +311,11 @@ TEST_P(DocumentSubjectsTest, SubjectsAddedByHandNeedAName)
     // A name typed in lower case is stored in capitals, with the person defaults.
     boxes.clear();
     ModalDialogSteps<RecordViewDialog> named{[](RecordViewDialog *dialog) {
+        // The cursor starts in the first field; Tab leads to the name.
+        ASSERT_EQ(dialog->focusWidget(), dialog->editor(QStringLiteral("SUBJECTTYPE")));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
         QWidget *name = dialog->editor(QStringLiteral("NAME"));
-        name->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(dialog->focusWidget(), name);
         typeKeys(name, QStringLiteral("roe, jane"));
         sendKey(dialog, Qt::Key_Return);
     }};
