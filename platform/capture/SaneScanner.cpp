@@ -3,7 +3,11 @@
 #include "platform/capture/ScanFrameAssembler.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <atomic>
+#include <mutex>
 #include <sane/sane.h>
 
 struct SaneScanner::Api
@@ -25,6 +29,9 @@ struct SaneScanner::Api
 };
 
 namespace {
+
+// How long a scan that did not complete runs before it is cancelled.
+constexpr qint64 SettleMilliseconds = 500;
 
 template<typename Function>
 bool resolve(QLibrary &library, const char *symbol, Function &function)
@@ -162,15 +169,12 @@ public:
     {
         m_cancelled = false;
         // However the scan ends, the scanner stops: one page per scan, also from a feeder.
-        struct Stop
-        {
-            const SaneSource &source;
-            ~Stop() { source.m_api.cancel(source.m_handle); }
-        } stop{*this};
+        bool complete = false;
+        const auto stop = qScopeGuard([&] { endScan(complete); });
 
         ScanFrameAssembler assembler;
         for (;;) {
-            if (!check(m_api.start(m_handle)))
+            if (m_cancelled || !started(m_api.start(m_handle)))
                 return {};
             SANE_Parameters parameters{};
             if (!check(m_api.getParameters(m_handle, &parameters)))
@@ -181,16 +185,46 @@ public:
             if (parameters.last_frame)
                 break;
         }
+        complete = true;
         return assembler.image();
     }
 
     void cancel() override
     {
         m_cancelled = true;
-        m_api.cancel(m_handle);
+        endScan(false);
     }
 
 private:
+    bool started(SANE_Status status)
+    {
+        {
+            const std::lock_guard lock(m_scanMutex);
+            m_scanning = true;
+            m_started.start();
+        }
+        return check(status);
+    }
+
+    // sane_cancel, once a scan, from whichever thread comes first. Back ends on SANE's thread
+    // helper end their reader thread in it by asynchronous cancellation: a reader stopped inside
+    // malloc, as it is in its first moments, leaves the allocator locked and sane_cancel waiting
+    // for ever. So a scan that did not complete is cancelled no sooner than SettleMilliseconds
+    // after its start.
+    void endScan(bool complete)
+    {
+        const std::lock_guard lock(m_scanMutex);
+        if (!m_scanning)
+            return;
+        if (!complete) {
+            const qint64 early = SettleMilliseconds - m_started.elapsed();
+            if (early > 0)
+                QThread::msleep(static_cast<unsigned long>(early));
+        }
+        m_api.cancel(m_handle);
+        m_scanning = false;
+    }
+
     // False when the scan was cancelled; raises on every other failure.
     bool check(SANE_Status status) const
     {
@@ -245,6 +279,9 @@ private:
     SANE_Handle m_handle;
     QString m_name;
     std::atomic_bool m_cancelled = false;
+    std::mutex m_scanMutex;
+    bool m_scanning = false; // sane_start called, sane_cancel not yet
+    QElapsedTimer m_started;
 };
 
 } // namespace
