@@ -30,8 +30,10 @@ struct SaneScanner::Api
 
 namespace {
 
-// How long a scan that did not complete runs before it is cancelled.
+// How long a scan that did not complete runs before it is cancelled, and how long the last byte
+// of a frame waits after the others.
 constexpr qint64 SettleMilliseconds = 500;
+constexpr unsigned long TailSettleMilliseconds = 50;
 
 template<typename Function>
 bool resolve(QLibrary &library, const char *symbol, Function &function)
@@ -180,7 +182,7 @@ public:
             if (!check(m_api.getParameters(m_handle, &parameters)))
                 return {};
             assembler.beginFrame(frameOf(parameters));
-            if (!readFrame(assembler))
+            if (!readFrame(assembler, parameters))
                 return {};
             if (parameters.last_frame)
                 break;
@@ -235,18 +237,30 @@ private:
         return true;
     }
 
-    bool readFrame(ScanFrameAssembler &assembler) const
+    // A frame of known size has its last byte read on its own, TailSettleMilliseconds after the
+    // rest: back ends that end their reader thread as the last byte is read (see endScan) then
+    // find it past its last write and the free that follows.
+    bool readFrame(ScanFrameAssembler &assembler, const SANE_Parameters &parameters) const
     {
+        const qint64 size = parameters.lines > 0 ? qint64(parameters.lines) * parameters.bytes_per_line : -1;
+        qint64 received = 0;
         QByteArray buffer(65536, Qt::Uninitialized);
         for (;;) {
+            qint64 wanted = buffer.size();
+            const qint64 rest = size - received;
+            if (rest > 1)
+                wanted = qMin(wanted, rest - 1);
+            else if (rest == 1)
+                QThread::msleep(TailSettleMilliseconds);
             SANE_Int length = 0;
             const SANE_Status status =
-                m_api.read(m_handle, reinterpret_cast<SANE_Byte *>(buffer.data()), SANE_Int(buffer.size()), &length);
+                m_api.read(m_handle, reinterpret_cast<SANE_Byte *>(buffer.data()), SANE_Int(wanted), &length);
             if (status == SANE_STATUS_EOF)
                 return !m_cancelled;
             if (!check(status))
                 return false;
             assembler.append(QByteArrayView(buffer.constData(), length));
+            received += length;
         }
     }
 
