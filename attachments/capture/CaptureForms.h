@@ -26,8 +26,8 @@ public:
     // IP cameras, the video settings in SHAREDINI.
     CaptureForms();
     // An empty scanning or recorder factory stands for the program's.
-    CaptureForms(CameraWindowFactory ACameraWindow, VideoSettingsFactory AVideoSettings,
-                 ScanFormFactory AScanForm = {}, RecorderFactory ARecorder = {});
+    CaptureForms(CameraWindowFactory ACameraWindow, VideoSettingsFactory AVideoSettings, ScanFormFactory AScanForm = {},
+                 RecorderFactory ARecorder = {});
     ~CaptureForms() override;
 
     bool Offers(Source ASource) const override;

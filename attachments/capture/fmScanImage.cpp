@@ -162,7 +162,8 @@ void TfrmScanImage::SetCaption()
 {
     const bool listed = FSelectedSource >= 0 && FSelectedSource < FSources.size();
     const ScannerDevice device = listed ? FSources.at(FSelectedSource) : ScannerDevice{{}, NoScanner, NoScanner};
-    setWindowTitle(QStringLiteral("Scan Image - [ Selected Scanner: %1 - Model: %2 ]").arg(device.vendor, device.model));
+    setWindowTitle(
+        QStringLiteral("Scan Image - [ Selected Scanner: %1 - Model: %2 ]").arg(device.vendor, device.model));
 }
 
 void TfrmScanImage::UpdateActions()

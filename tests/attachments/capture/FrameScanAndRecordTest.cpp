@@ -24,15 +24,15 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         useSaneTestBackend("test\n", "test-picture \"Color pattern\"\n");
-        forms = std::make_shared<CaptureForms>(
-            [] { return std::unique_ptr<TfrmVideoFrameCapture>(); },
-            [] { return std::unique_ptr<TKvVideoSettingsStorage>(); },
-            [] { return constructForm<TfrmScanImage>(std::make_unique<SaneScanner>()); },
-            [this] {
-                auto fake = std::make_unique<FakeWaveMediaPlayer>();
-                player = fake.get();
-                return constructForm<TfrmSoundRcr>(std::move(fake));
-            });
+        forms =
+            std::make_shared<CaptureForms>([] { return std::unique_ptr<TfrmVideoFrameCapture>(); },
+                                           [] { return std::unique_ptr<TKvVideoSettingsStorage>(); },
+                                           [] { return constructForm<TfrmScanImage>(std::make_unique<SaneScanner>()); },
+                                           [this] {
+                                               auto fake = std::make_unique<FakeWaveMediaPlayer>();
+                                               player = fake.get();
+                                               return constructForm<TfrmSoundRcr>(std::move(fake));
+                                           });
         frame->SetCaptureForms(forms);
     }
 

@@ -35,6 +35,19 @@ public:
     }
 };
 
+// SANE's scanners, whose listing fails once told to.
+class FailingListScanner : public SaneScanner
+{
+public:
+    QList<ScannerDevice> devices() override
+    {
+        if (failing)
+            throw ScannerError(QStringLiteral("SANE could not list the scanners: Device busy."));
+        return SaneScanner::devices();
+    }
+    bool failing = false;
+};
+
 // Whether every pixel of the image is the colour.
 bool allPixels(const QImage &image, QRgb color)
 {
@@ -209,6 +222,20 @@ TEST_F(ScanImageTest, WithoutSaneSelectAndScanSaySoAndCancelCloses)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(ScanImageTest, AListingThatFailsIsShownAndKeepsTheChosenScanner)
+{
+    useSaneTestBackend();
+    auto scanner = std::make_unique<FailingListScanner>();
+    FailingListScanner *listing = scanner.get();
+    show(std::move(scanner));
+    listing->failing = true;
+    pick(form->actSelectScanner);
+    EXPECT_EQ(boxes.shown, QStringList{"error: SANE could not list the scanners: Device busy."});
+    EXPECT_EQ(form->SelectedSource(), 0);
+    EXPECT_EQ(form->windowTitle(), Noname);
+    EXPECT_TRUE(form->actScanImage->isEnabled());
+}
+
 // Each scan through the options dialog: the test back end set up by its configuration, the
 // mode and source typed into the dialog.
 TEST_F(ScanImageTest, ScansShowThePageTheScannerDelivers)
@@ -223,17 +250,23 @@ TEST_F(ScanImageTest, ScansShowThePageTheScannerDelivers)
         std::optional<QRgb> all;
     } cases[] = {
         {"gray 8 black", "test-picture \"Solid black\"\n", {}, {157, 196}, QImage::Format_Grayscale8, qRgb(0, 0, 0)},
-        {"gray 8 white", "test-picture \"Solid white\"\n", {}, {157, 196}, QImage::Format_Grayscale8,
+        {"gray 8 white",
+         "test-picture \"Solid white\"\n",
+         {},
+         {157, 196},
+         QImage::Format_Grayscale8,
          qRgb(255, 255, 255)},
-        {"gray 1 black", "depth 1\ntest-picture \"Solid black\"\n", {}, {157, 196}, QImage::Format_Grayscale8,
+        {"gray 1 black",
+         "depth 1\ntest-picture \"Solid black\"\n",
+         {},
+         {157, 196},
+         QImage::Format_Grayscale8,
          qRgb(0, 0, 0)},
         {"colour 8", "test-picture \"Color pattern\"\n", "C", {157, 196}, QImage::Format_RGB32, {}},
         {"colour 16", "depth 16\ntest-picture \"Color pattern\"\n", "C", {157, 196}, QImage::Format_RGBX64, {}},
-        {"three-pass", "three-pass true\ntest-picture \"Color pattern\"\n", "C", {157, 196}, QImage::Format_RGB32,
-         {}},
+        {"three-pass", "three-pass true\ntest-picture \"Color pattern\"\n", "C", {157, 196}, QImage::Format_RGB32, {}},
         // 11 cm wide, lines unknown until the end.
-        {"hand scanner", "hand-scanner true\ntest-picture \"Grid\"\n", {}, {216, 334}, QImage::Format_Grayscale8,
-         {}},
+        {"hand scanner", "hand-scanner true\ntest-picture \"Grid\"\n", {}, {216, 334}, QImage::Format_Grayscale8, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
