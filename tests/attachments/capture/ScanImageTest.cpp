@@ -12,7 +12,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -314,6 +316,29 @@ TEST_F(ScanImageTest, AFeederGivesOnePagePerScanAndTheLatestReplacesThePreview)
     EXPECT_EQ(cancelled.pending(), 0);
     EXPECT_TRUE(form->Picture() == before);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
+}
+
+// The page comes on a worker thread behind a progress box; its Cancel ends the scan.
+TEST_F(ScanImageTest, CancelWhileScanningEndsTheScanWithoutAPicture)
+{
+    // About 45 s a page unless cancelled.
+    useSaneTestBackend("test\n", "resolution 600\nread-delay true\nread-delay-duration 200000\n");
+    show();
+    QElapsedTimer elapsed;
+    ModalDialogSteps<QProgressDialog> progress{[&](QProgressDialog *box) {
+        EXPECT_EQ(box->labelText(), QStringLiteral("Scanning..."));
+        QPushButton *cancel = box->findChild<QPushButton *>();
+        ASSERT_TRUE(cancel);
+        elapsed.start();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }};
+    scan();
+    EXPECT_EQ(progress.pending(), 0);
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_TRUE(form->Picture().isNull());
+    EXPECT_FALSE(form->actSaveImage->isEnabled());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(ScanImageTest, AFailingScanShowsSANEsTextAndLeavesNothingToSave)
