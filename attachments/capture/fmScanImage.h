@@ -48,12 +48,11 @@ public:
     QByteArray JPEGImage() const;
     // The chosen scanner's index among the listed ones; -1 after a cancelled selection.
     int SelectedSource() const { return FSelectedSource; }
-    QList<ScannerDevice> Sources() const { return FSources; }
 
     QMenu *pmScanningOptions = nullptr;
     // Replaces the print dialog (tests answer it); an empty one restores QPrintDialog.
     void SetPrintDialog(PrintDialog ADialog) { FPrintDialog = std::move(ADialog); }
-    QPrinter &Printer() const { return *FPrinter; }
+    QPrinter &Printer() { return *FPrinter; }
 
     // Handlers.
     void tbAddClick();
