@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStyle>
 
 namespace {
@@ -253,6 +254,9 @@ void TfrmScanImage::actScanImageExecute()
         ShowError(QStringLiteral("The source \"%1\" could not be loaded").arg(device.model));
         return;
     }
+    // Nothing else starts while the page comes.
+    ToolBar->setEnabled(false);
+    const auto enable = qScopeGuard([this] { ToolBar->setEnabled(true); });
     try {
         if (!ScanOptionsDialog::ask(*source, ScannerSelectDialog::deviceText(device), this))
             return;

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -24,8 +25,10 @@ QImage scanPageInBackground(ScannerSource &source, QWidget *parent)
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    // The box hides itself on Cancel; it comes back until the scanner has stopped.
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
         progress.setLabelText(QStringLiteral("Cancelling..."));
+        QTimer::singleShot(0, &progress, &QWidget::show);
         source.cancel();
     });
     QEventLoop loop;

@@ -329,6 +329,9 @@ TEST_F(ScanImageTest, CancelWhileScanningEndsTheScanWithoutAPicture)
         EXPECT_EQ(box->labelText(), QStringLiteral("Scanning..."));
         QPushButton *cancel = box->findChild<QPushButton *>();
         ASSERT_TRUE(cancel);
+        // The form takes no clicks meanwhile.
+        EXPECT_FALSE(form->tbAdd->isEnabled());
+        EXPECT_FALSE(form->ToolButton1->isEnabled());
         elapsed.start();
         QTest::mouseClick(cancel, Qt::LeftButton);
     }};
@@ -339,6 +342,8 @@ TEST_F(ScanImageTest, CancelWhileScanningEndsTheScanWithoutAPicture)
     EXPECT_FALSE(form->actSaveImage->isEnabled());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
     EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->tbAdd->isEnabled());
+    EXPECT_TRUE(form->ToolButton1->isEnabled());
 }
 
 TEST_F(ScanImageTest, AFailingScanShowsSANEsTextAndLeavesNothingToSave)
