@@ -250,7 +250,9 @@ void TfrmScanImage::actScanImageExecute()
     std::unique_ptr<ScannerSource> source;
     try {
         source = FScanner->open(device.name);
-    } catch (const ScannerError &) {
+    } catch (const ScannerError &error) {
+        // The box keeps to its own words; SANE's reason goes to the log.
+        qWarning("%s", qPrintable(error.message()));
         ShowError(QStringLiteral("The source \"%1\" could not be loaded").arg(device.model));
         return;
     }
