@@ -1,6 +1,6 @@
 #include "courtprocess/records/RecordFormControls.h"
 
-#include "platform/dataset/Dataset.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 
 #include <QAction>

@@ -366,8 +366,11 @@ TEST_P(ExecutionFormTest, ViewLevyShowsTheLevyFormOnTheChosenLevyWithItsDetails)
     key(Qt::Key_F3);
     ASSERT_TRUE(form->qryPreviewLevies->locate(QStringLiteral("LevyNo"), QStringLiteral("15-000131-2")));
     click(form->bbViewLevy);
-    QTest::mouseDClick(form->dbgrPreviewLevies->viewport(), Qt::LeftButton, {},
-                       form->dbgrPreviewLevies->visualRect(form->dbgrPreviewLevies->model()->index(0, 0)).center());
+    // A double click on the first levy: a press, a release and a second press that doubles it.
+    const QPoint firstRow =
+        form->dbgrPreviewLevies->visualRect(form->dbgrPreviewLevies->model()->index(0, 0)).center();
+    QTest::mouseClick(form->dbgrPreviewLevies->viewport(), Qt::LeftButton, {}, firstRow);
+    QTest::mouseDClick(form->dbgrPreviewLevies->viewport(), Qt::LeftButton, {}, firstRow);
     EXPECT_EQ(shown, QStringList({"15-000131-2 levies 2 payments 1 debtors 1 edit 1",
                                   "15-000131-1 levies 2 payments 0 debtors 0 edit 1"}));
     EXPECT_TRUE(form->close());
@@ -442,7 +445,7 @@ TEST_P(ExecutionFormTest, DeleteLevyRemovesTheLevyWithItsRowsAllOrNothing)
     key(Qt::Key_F3);
     click(form->bbDeleteLevy);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
-    EXPECT_EQ(count("levypay", QString()), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM levypay WHERE uniquekey = 'EMPTYLEVYNO'")).toInt(), 1);
 }
 
 TEST_P(ExecutionFormTest, FeeReceiptsAreDrawnOnceWhenAFeeIsLeft)
@@ -557,8 +560,7 @@ TEST_P(ExecutionFormTest, TheJudgementAlertShowsAfterTheConfiguredDaysUntilTheWr
     // A judgement date typed a day earlier shows it when the date is left.
     key(Qt::Key_F1);
     form->dbdtJudgementDate->setFocus(Qt::TabFocusReason);
-    form->dbdtJudgementDate->selectAll();
-    QTest::keyClicks(form->dbdtJudgementDate, Now.date().addDays(-91).toString(QStringLiteral("MM/dd/yyyy")));
+    QTest::keyClicks(form->dbdtJudgementDate, Now.date().addDays(-91).toString(QStringLiteral("M/d/yyyy")));
     key(Qt::Key_Tab);
     EXPECT_TRUE(form->lblJudgementAlert->isVisible());
     EXPECT_TRUE(form->close());
