@@ -118,6 +118,10 @@ TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
     PageControlMainForm->setStyleSheet(
         QStringLiteral("QTabBar::tab { height: 29px; } QTabBar::tab:selected { font-weight: bold; }"));
     lblJudgementAlert->hide();
+    // A writ's agent has no position.
+    fraAssignedAgent->dbedAgentTitle->hide();
+    fraAssignedAgent->lblAgentTitle->hide();
+    fraAssignedAgent->Setup(dtmTamor->dsExecView, PageControlCaseStyle, tbsPlaintiffs);
     dbedDocketFee->hide();
     dbedCertificationFee->hide();
     setupActions();
@@ -412,7 +416,7 @@ void TfrmExecutionInfo::SetLeviesEditable(bool Editable)
 
 void TfrmExecutionInfo::ShowAssignedAgent()
 {
-    // The agent panel of Case Style is not in this version: it shows its heading only.
+    fraAssignedAgent->ShowAssignedAgent();
 }
 
 // ---------------------------------------------------------------- Edit and the F-keys

@@ -50,7 +50,7 @@ public:
     // Shows the amount edit of the chosen fee and renumbers the fee panel's tab order.
     void UpdateFeeEditors();
     void ShowJudgementDateAlert();
-    // The agent panel of Case Style shows the writ's agent.
+    // The agent frame of Case Style shows the writ's agent.
     void ShowAssignedAgent();
     // Reads the writ's levies (one row per levy and debtor) into the levies list.
     void OpenLeviesList();

@@ -1,4 +1,5 @@
 #include "attachments/frame/faAttachments.h"
+#include "courtprocess/records/faAssignedAgent.h"
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -214,6 +215,34 @@ TEST_P(ExecutionFormTest, ShowsTheWritReadOnlyUntilEditAndEditUnlocksEveryPage)
     EXPECT_TRUE(form->dbgrPreviewLevies->hasFocus());
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ExecutionFormTest, CaseStyleShowsTheWritsAgentAndClearAgentTakesItAway)
+{
+    const QString writ = QStringLiteral("ABC15TMR000103EXEC");
+    addWrit(writ);
+    run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname, status, enabled)"
+                               " VALUES ('AGENT-103', '103-15', 'CROSS', 'AMY', 'CROSS LAW', 'P', 1)"));
+    setWrit(writ, QStringLiteral("attorneyid = '103-15'"));
+    show(writ);
+    TfraAssignedAgent *agent = form->fraAssignedAgent;
+    // Read-only until F2 unlocks the case style for an editor.
+    EXPECT_FALSE(agent->btnAgentClear->isEnabled());
+    key(Qt::Key_F2);
+    EXPECT_TRUE(agent->AgentShown());
+    EXPECT_EQ(agent->dbedAgentLName->text(), QStringLiteral("CROSS"));
+    EXPECT_EQ(agent->dbedAgentFirmName->text(), QStringLiteral("CROSS LAW"));
+    EXPECT_FALSE(agent->dbedAgentTitle->isVisibleTo(form.get()));
+    EXPECT_TRUE(agent->btnAgentClear->isVisibleTo(form.get()));
+    EXPECT_FALSE(agent->btnAgentAssign->isVisibleTo(form.get()));
+    ASSERT_TRUE(agent->btnAgentClear->isEnabled());
+    boxes.answer = true;
+    click(agent->btnAgentClear);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Clear Assigned Agent?"}));
+    EXPECT_TRUE(writColumn(writ, "attorneyid").toString().isEmpty());
+    EXPECT_FALSE(agent->AgentShown());
+    EXPECT_TRUE(agent->btnAgentAssign->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->close());
 }
 
 TEST_P(ExecutionFormTest, ALimitedUserLooksAtEveryPageAndChangesNothing)
