@@ -100,6 +100,9 @@ private:
     void bbAddLevyClick();
     void bbViewLevyClick();
     void bbDeleteLevyClick();
+    // Runs a levy action, then reads the levies list again (after a failure too) and goes to the
+    // levy the action names.
+    void ReadLeviesAfter(const std::function<QString()> &action);
     void PrintReport(const QString &report, const QStringList &sql, const QString &device);
 
     bool mainPageIs(const QWidget *page) const;
