@@ -245,6 +245,32 @@ TEST_P(ExecutionFormTest, CaseStyleShowsTheWritsAgentAndClearAgentTakesItAway)
     EXPECT_TRUE(form->close());
 }
 
+TEST_P(ExecutionFormTest, APostRefusedKeepsTheFormOpenWithWhatWasTyped)
+{
+    const QString writ = QStringLiteral("ABC15TMR000104EXEC");
+    addWrit(writ);
+    setWrit(writ, QStringLiteral("certificationfee = 1234.5"));
+    show(writ);
+    EXPECT_EQ(form->dbedCertificationFee->text(), QStringLiteral("$1,234.50"));
+    key(Qt::Key_F1);
+    QTest::keyClicks(form->dbedAgencyNo, QStringLiteral("B-7"));
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("A-1"));
+
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("B-7"));
+    EXPECT_EQ(writColumn(writ, "statusdate").toDateTime().date(), QDate(2015, 3, 9));
+}
+
 TEST_P(ExecutionFormTest, ALimitedUserLooksAtEveryPageAndChangesNothing)
 {
     const QString writ = QStringLiteral("ABC15TMR000102EXEC");
