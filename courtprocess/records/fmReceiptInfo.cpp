@@ -837,6 +837,11 @@ void TfrmReceiptInfo::reject()
     close();
 }
 
+QString TfrmReceiptInfo::totalDueText() const
+{
+    return lblTotalDue->text();
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool TfrmReceiptInfo::templatesFlag(const char *column) const

@@ -82,6 +82,8 @@ public:
 
     const DocumentFormRights &documentRights() const { return m_rights; }
     const AttachmentRights &attachmentRights() const { return m_attachmentRights; }
+    // The total due of the document's fines as shown under the fines list.
+    QString totalDueText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
