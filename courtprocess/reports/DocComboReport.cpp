@@ -161,8 +161,9 @@ void addPageFooter(Report &report, TfrmTamorReports &reports, const WordingConte
         ->setCaption(TemplateCountyName(wording));
     AddCaption(footer, QStringLiteral("lblBy"), LineRect(RightCaptionX, 3, 700), QStringLiteral("By:"));
     AddRule(footer, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 700, 3, blockWidth - 700));
-    AddText(footer, QStringLiteral("lblDeputySheriff"), LineRect(RightCaptionX + 700, 4, blockWidth - 700))
-        ->setCaption(QStringLiteral("Deputy Sheriff"));
+    ReportLabel *deputy = AddText(footer, QStringLiteral("lblDeputySheriff"), LineRect(RightCaptionX + 700, 4, blockWidth - 700));
+    deputy->setCaption(QStringLiteral("Deputy Sheriff"));
+    deputy->setAlignment(Qt::AlignHCenter);
 }
 
 // Every rule sets what it controls on every subject, so nothing carries over between pages.

@@ -116,9 +116,11 @@ void addFees(ReportBand &detail, ReceiptTexts &texts)
     AddField(fees, QStringLiteral("dbtOtherFees"), line(AmountX, 2, AmountWidth), QStringLiteral("OtherFees"),
              ReportDisplay::MoneyMask)
         ->setAlignment(Qt::AlignRight);
+    // The total sits a little below the rule over it.
     AddRule(fees, QStringLiteral("lineTotal"), QRect(AmountX, 200 + 2 * Line, AmountWidth, Line));
-    AddCaption(fees, QStringLiteral("lblTotalFeesCaption"), line(500, 3, 3000), QStringLiteral("Total Fees:"));
-    texts.totalFees = AddText(fees, QStringLiteral("lblTotalFees"), line(AmountX, 3, AmountWidth));
+    AddCaption(fees, QStringLiteral("lblTotalFeesCaption"), line(500, 3, 3000).translated(0, 80),
+               QStringLiteral("Total Fees:"));
+    texts.totalFees = AddText(fees, QStringLiteral("lblTotalFees"), line(AmountX, 3, AmountWidth).translated(0, 80));
     texts.totalFees->setAlignment(Qt::AlignRight);
 
     AddCaption(fees, QStringLiteral("lblDepositAmount"), line(RightCaptionX, 1, 3100), QStringLiteral("Deposit Amount:"));
@@ -151,8 +153,10 @@ void addClosing(Report &report, TfrmTamorReports &reports, const WordingContext 
     ReportStrip &signature = *detail.addStrip(4 * Line);
     AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 2, 800), QStringLiteral("By:"));
     AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 2, Width - RightCaptionX - 800));
-    AddText(signature, QStringLiteral("lblReceivedBy"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800))
-        ->setCaption(QStringLiteral("Received By"));
+    ReportLabel *receivedBy =
+        AddText(signature, QStringLiteral("lblReceivedBy"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800));
+    receivedBy->setCaption(QStringLiteral("Received By"));
+    receivedBy->setAlignment(Qt::AlignHCenter);
 
     ReportStrip &footer = *report.pageFooter()->addStrip(3 * Line);
     AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(0, 0, Width / 2), TemplateSheriffName(wording));

@@ -219,7 +219,9 @@ void addFooter(Report &report, TfrmTamorReports &reports, WorksheetItems &items)
     ReportStrip &footer = *report.pageFooter()->addStrip(3 * Line + 200);
     AddCaption(footer, QStringLiteral("lblBy"), LineRect(0, 1, 700), QStringLiteral("By:"));
     AddRule(footer, QStringLiteral("lineSignature"), LineRect(700, 1, 7500));
-    AddText(footer, QStringLiteral("lblSignature"), LineRect(700, 2, 7500))->setCaption(QStringLiteral("Signature"));
+    ReportLabel *signature = AddText(footer, QStringLiteral("lblSignature"), LineRect(700, 2, 7500));
+    signature->setCaption(QStringLiteral("Signature"));
+    signature->setAlignment(Qt::AlignHCenter);
     AddCaption(footer, QStringLiteral("lblCallNo"), LineRect(9000, 1, 1700), QStringLiteral("Call No."));
     AddRule(footer, QStringLiteral("lineCallNo"), LineRect(10700, 1, 3000));
     ReportLabel *printedBy = TamorReportLayout::AddPrintedBy(footer, QRect(0, 3 * Line, Width, Line),
