@@ -216,6 +216,7 @@ QString ComboServiceWording(const QStringList &categories, const ReportRecord &p
 std::unique_ptr<Report> BuildDocCombo(TfrmTamorReports &reports)
 {
     auto report = std::make_unique<Report>(QStringLiteral("rptDocCombo"));
+    report->setDocumentName(QStringLiteral("Deputy Worksheet / Return of Service"));
     report->setMargins(QMargins(1016, 1016, 1016, 1016));
     report->setPipeline(reports.pipeTamor.get());
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());

@@ -190,6 +190,7 @@ void fillReceipt(const ReceiptTexts &texts, const ReportRecord &paper, const QSt
 std::unique_ptr<Report> BuildDocReceipt(TfrmTamorReports &reports)
 {
     auto report = std::make_unique<Report>(QStringLiteral("rptDocReceipt"));
+    report->setDocumentName(QStringLiteral("Receipt"));
     report->setMargins(QMargins(1270, 1270, 1270, 1270));
     report->setPipeline(reports.pipeTamor.get());
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());

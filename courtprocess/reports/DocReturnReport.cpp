@@ -195,6 +195,7 @@ void fillReturn(const ReturnItems &items, const ReportRecord &paper, const Wordi
 std::unique_ptr<Report> BuildDocReturnOfService(TfrmTamorReports &reports)
 {
     auto report = std::make_unique<Report>(QStringLiteral("rptDocRtnSvc"));
+    report->setDocumentName(QStringLiteral("Return of Service"));
     report->setMargins(QMargins(1270, 1270, 1270, 1270));
     report->setPipeline(reports.pipeTamor.get());
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());

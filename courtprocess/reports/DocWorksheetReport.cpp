@@ -66,8 +66,9 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
     agencyFont.bold = true;
     heading.agencyName->setFont(agencyFont);
     heading.countyLine->setFont(ValueFont());
+    report.setDocumentName(QStringLiteral("DEPUTY WORKSHEET - ") + reports.context().processTypeText());
     auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1800, Width - 5200, 600),
-                                         QStringLiteral("DEPUTY WORKSHEET - ") + reports.context().processTypeText());
+                                         report.documentName());
     ReportFont titleFont;
     titleFont.points = 12;
     titleFont.bold = true;

@@ -217,6 +217,7 @@ TEST_P(DocumentReportsTest, EachSubjectGetsAWorksheetPageWithItsOwnHeadings)
     const RenderedReport &worksheet = print(QStringLiteral("rptDocWkSht"), Paper);
 
     ASSERT_EQ(worksheet.pages.size(), 3) << dump(worksheet).toStdString();
+    EXPECT_EQ(worksheet.documentName, "DEPUTY WORKSHEET - WRIT OF BODILY ATTACHMENT");
     EXPECT_EQ(allTexts(worksheet, QStringLiteral("lblTitle")),
               QStringList(3, QStringLiteral("DEPUTY WORKSHEET - WRIT OF BODILY ATTACHMENT")));
     EXPECT_EQ(allTexts(worksheet, QStringLiteral("lblOther")), QStringList(3, QStringLiteral("Other:")));
@@ -279,6 +280,7 @@ TEST_P(DocumentReportsTest, TheReceiptsFeesPaymentAndOtherParty)
         DocumentPrintQueries::OpenReceipt(*module, Paper);
         const RenderedReport &receipt = print(QStringLiteral("rptDocReceipt"), Paper);
         ASSERT_EQ(receipt.pages.size(), 1);
+        EXPECT_EQ(receipt.documentName, "Receipt");
         const Page &page = receipt.pages.at(0);
         const std::string name = c.otherFees;
         EXPECT_EQ(textOf(page, QStringLiteral("lblTitle")), "TAMOR RECEIPT - WRIT OF BODILY ATTACHMENT") << name;
@@ -314,6 +316,7 @@ TEST_P(DocumentReportsTest, TheReturnsWordingMoneyAndDomesticViolenceOptions)
     DocumentPrintQueries::OpenReturnOfService(*module, Paper, served);
     const RenderedReport &served1 = print(QStringLiteral("rptDocRtnSvc"), Paper);
     ASSERT_EQ(served1.pages.size(), 1);
+    EXPECT_EQ(served1.documentName, "Return of Service");
     const Page page = served1.pages.at(0);
     EXPECT_EQ(textOf(page, QStringLiteral("lblTitle")), "WRIT OF BODILY ATTACHMENT RETURN OF SERVICE");
     EXPECT_EQ(textOf(page, QStringLiteral("lblServiceType")), "INDIVIDUAL - PERSONALLY SERVED");
@@ -368,6 +371,7 @@ TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
     const RenderedReport &combo = print(QStringLiteral("rptDocCombo"), Paper);
 
     ASSERT_EQ(combo.pages.size(), 2) << dump(combo).toStdString();
+    EXPECT_EQ(combo.documentName, "Deputy Worksheet / Return of Service");
     EXPECT_EQ(allTexts(combo, QStringLiteral("memSafetyFlags")),
               (QStringList{"Active Inmate, Active Warrants", "none"}));
     EXPECT_EQ(linesOf(combo.pages.at(1), QStringLiteral("memServiceWording")),
