@@ -6,7 +6,7 @@ class TdtmTamor;
 
 // The rows of a document's printed papers, opened into the module data module's scratch queries:
 // the statement replaces the query's SQL and the document number and subject key are bound.
-// Database errors propagate; the query is then closed.
+// Database errors propagate to the caller.
 namespace DocumentPrintQueries {
 
 // qryTamor: the document's one row with its process type, agent and clerk.
