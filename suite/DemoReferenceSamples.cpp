@@ -349,7 +349,8 @@ void fillNameIndex(DemoSuite &suite)
     SqlTransaction arrestTransaction(*arrest);
     RowInserter persons(*mni, QStringLiteral("mni"),
                         {"uniquekey", "mnino", "zksoid", "lname", "fname", "mname", "title", "dob", "race", "sex", "i_leo",
-                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of"});
+                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of", "jailbook", "fi_request",
+                         "i_univpre", "i_violent"});
     RowInserter phones(*mni, QStringLiteral("mni_phone"), {"uniquekey", "mnino", "phone", "phonetype", "primarynumber", "\"date\""});
     RowInserter addresses(*mni, QStringLiteral("mni_add"),
                           {"uniquekey", "zksoid", "housenu", "quad", "street", "housesu", "city", "state", "zip", "fkphonenum",
@@ -380,7 +381,8 @@ void fillNameIndex(DemoSuite &suite)
                      random.chance(50) ? QStringLiteral("W") : QStringLiteral("B"),
                      random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"), i % 40 == 0 ? 1 : 0,
                      i % 97 == 0 ? 1 : 0, random.pick(kCities), QStringLiteral("FL"), QStringLiteral("US"),
-                     QStringLiteral("USA")});
+                     QStringLiteral("USA"), i % 23 == 0 ? 1 : 0, i % 17 == 0 ? 1 : 0, i % 13 == 0 ? 1 : 0,
+                     i % 19 == 0 ? 1 : 0});
         const int addressCount = random.between(1, 3);
         for (int a = 0; a < addressCount; ++a) {
             QVariant phoneKey;
