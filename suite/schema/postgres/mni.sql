@@ -41,7 +41,9 @@ CREATE TABLE IF NOT EXISTS mni.mni (
     jailbook smallint NOT NULL DEFAULT 0,
     fi_request smallint NOT NULL DEFAULT 0,
     i_univpre smallint NOT NULL DEFAULT 0,
-    i_violent smallint NOT NULL DEFAULT 0
+    i_violent smallint NOT NULL DEFAULT 0,
+    hair citext,
+    eyes citext
 );
 CREATE INDEX IF NOT EXISTS mni_zksoid ON mni.mni (zksoid);
 CREATE INDEX IF NOT EXISTS mni_lname ON mni.mni (lname, fname);
