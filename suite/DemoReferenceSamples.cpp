@@ -356,6 +356,12 @@ private:
     std::mt19937 m_engine;
 };
 
+// Taken by the person's number, so the other samples' random draws stay as they were.
+const QStringList kHairColours{QStringLiteral("BLK"), QStringLiteral("BRO"), QStringLiteral("BLN"), QStringLiteral("RED"),
+                               QStringLiteral("GRY"), QStringLiteral("BRO"), QStringLiteral("BLK")};
+const QStringList kEyeColours{QStringLiteral("BRO"), QStringLiteral("BLU"), QStringLiteral("GRN"), QStringLiteral("HAZ"),
+                              QStringLiteral("BRO")};
+
 void fillNameIndex(DemoSuite &suite)
 {
     auto mni = suite.open(QStringLiteral("MNI"));
@@ -368,7 +374,7 @@ void fillNameIndex(DemoSuite &suite)
     SqlTransaction arrestTransaction(*arrest);
     RowInserter persons(*mni, QStringLiteral("mni"),
                         {"uniquekey", "mnino", "zksoid", "lname", "fname", "mname", "title", "dob", "race", "sex", "i_leo",
-                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of"});
+                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of", "hair", "eyes"});
     RowInserter phones(*mni, QStringLiteral("mni_phone"), {"uniquekey", "mnino", "phone", "phonetype", "primarynumber", "\"date\""});
     RowInserter addresses(*mni, QStringLiteral("mni_add"),
                           {"uniquekey", "zksoid", "housenu", "quad", "street", "housesu", "city", "state", "zip", "fkphonenum",
@@ -399,7 +405,8 @@ void fillNameIndex(DemoSuite &suite)
                      random.chance(50) ? QStringLiteral("W") : QStringLiteral("B"),
                      random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"), i % 40 == 0 ? 1 : 0,
                      i % 97 == 0 ? 1 : 0, random.pick(kCities), QStringLiteral("FL"), QStringLiteral("US"),
-                     QStringLiteral("USA")});
+                     QStringLiteral("USA"), kHairColours.at(i % kHairColours.size()),
+                     kEyeColours.at(i % kEyeColours.size())});
         const int addressCount = random.between(1, 3);
         for (int a = 0; a < addressCount; ++a) {
             QVariant phoneKey;
