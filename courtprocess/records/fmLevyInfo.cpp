@@ -2,12 +2,15 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormKeys.h"
+#include "courtprocess/records/SubjectBuilders.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/reference/dmEMPMAST.h"
+#include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"
 #include "framework/reference/fmGeoValidation.h"
 #include "framework/reference/utMNILink.h"
@@ -17,6 +20,7 @@
 #include "platform/dataset/DataType.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/FormatSettings.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/RecordViewDialog.h"
@@ -187,12 +191,6 @@ QList<Currency> amountsOf(const Dataset &rows)
     for (const QVariant &value : columnValues(rows, "Amount"))
         amounts << moneyValue(value);
     return amounts;
-}
-
-// A text at the fixed width of the address record: padded with blanks or cut.
-QString fixedWidth(const QString &text, int width)
-{
-    return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
 TfrmLevyInfo::Viewer programViewer()
@@ -452,14 +450,12 @@ void TfrmLevyInfo::connectHandlers()
     onClick(btnAddBusinessMBI, std::mem_fn(&TfrmLevyInfo::btnAddBusinessMBIClick));
     onClick(btnViewDebtor, std::mem_fn(&TfrmLevyInfo::btnViewDebtorClick));
     onClick(btnDeleteDebtor, std::mem_fn(&TfrmLevyInfo::btnDeleteDebtorClick));
-    const std::tuple<DbEdit *, const char *, int> addressEdits[] = {
-        {dbedStreetNu, "STREETNU", 6}, {dbedDir, "DIR", 2},         {dbedAppt, "APPT", 10},
-        {dbedGeoArea, "GEOAREA", 4},   {dbedGeoSub1, "GEOSUB1", 4}, {dbedGeoSub2, "GEOSUB2", 4},
-        {dbedGeoSub3, "GEOSUB3", 4}};
-    for (const auto &[edit, column, width] : addressEdits) {
-        connect(edit, &DbEdit::exited, this, [this, edit = edit, column = column, width = width] {
-            guarded([&] { AddressExit(edit, column, width); });
-        });
+    const std::pair<DbEdit *, const char *> addressEdits[] = {
+        {dbedStreetNu, "STREETNU"}, {dbedDir, "DIR"},         {dbedAppt, "APPT"},       {dbedGeoArea, "GEOAREA"},
+        {dbedGeoSub1, "GEOSUB1"},   {dbedGeoSub2, "GEOSUB2"}, {dbedGeoSub3, "GEOSUB3"}};
+    for (const auto &[edit, column] : addressEdits) {
+        connect(edit, &DbEdit::exited, this,
+                [this, edit = edit, column = column] { guarded([&] { AddressExit(edit, column); }); });
     }
 
     for (DbEdit *fee : {dbedLevyFee, dbedRecordFee, dbedReleaseFee, dbedSatisfaction, dbedAdvertisementFee,
@@ -709,14 +705,59 @@ void TfrmLevyInfo::btnAddDebtorClick()
 
 void TfrmLevyInfo::btnAddPersonMNIClick()
 {
-    MessageBoxes::information(this, QApplication::applicationName(),
-                              QStringLiteral("Adding a debtor from the name index is not available in this version."));
+    const QString answer = indexLink().LinkMasterNameIndex(QString(), m_viewer.user, Caller);
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString number = SubjectIndexNumber(answer);
+    const IndexPersonRecord record = ReadIndexPerson(nameIndex(), number);
+    QList<SubjectBuilders::ColumnValue> values{
+        {QStringLiteral("NAME"), SubjectBuilders::DebtorName(record.person.name)},
+        {QStringLiteral("ALIAS"), SubjectBuilders::DebtorAlias(record.alias)},
+        {QStringLiteral("PROFILE"), SubjectBuilders::DebtorProfile(record.person, FormatSettings::shortDateFormat())}};
+    values += SubjectBuilders::AddressColumns(SubjectBuilders::DebtorAddress(record.address));
+    AppendIndexDebtor(QStringLiteral("P"), number, values);
 }
 
 void TfrmLevyInfo::btnAddBusinessMBIClick()
 {
-    MessageBoxes::information(this, QApplication::applicationName(),
-                              QStringLiteral("Adding a debtor from the business index is not available in this version."));
+    const QString answer = indexLink().LinkMasterBusinessIndex(QString(), m_viewer.user, Caller);
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString number = SubjectIndexNumber(answer);
+    const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
+    QList<SubjectBuilders::ColumnValue> values{{QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business)}};
+    values += SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business));
+    AppendIndexDebtor(QStringLiteral("B"), number, values);
+}
+
+void TfrmLevyInfo::AppendIndexDebtor(const QString &subjectType, const QString &number,
+                                     const QList<std::pair<QString, QString>> &values)
+{
+    Dataset &debtors = *dtmTamor->tblDebtors;
+    debtors.append();
+    try {
+        const auto set = [&debtors](const QString &column, const QVariant &value) {
+            debtors.fieldByName(column).setValue(value);
+        };
+        set(QStringLiteral("ReceiptNo"), xsReceiptNo);
+        set(QStringLiteral("LevyNo"), xsLevyNo);
+        set(QStringLiteral("Role"), QStringLiteral("D"));
+        set(QStringLiteral("SubjectType"), subjectType);
+        set(QStringLiteral("MniNo"), number);
+        for (const auto &[column, value] : values)
+            set(column, value);
+        if (subjectType == QLatin1String("B")) {
+            set(QStringLiteral("PrintComments"), true);
+            for (const char *flag : {"PrintSvcLocation", "PrintSuppInfo", "WitnessFee"})
+                set(QLatin1String(flag), false);
+        }
+        debtors.post();
+    } catch (...) {
+        if (debtors.isEditing())
+            debtors.cancel();
+        throw;
+    }
+    RequeryKeepingKey(debtors);
 }
 
 void TfrmLevyInfo::btnViewDebtorClick()
@@ -753,16 +794,15 @@ void TfrmLevyInfo::btnDeleteDebtorClick()
         debtors.deleteRecord();
 }
 
-void TfrmLevyInfo::AddressExit(DbEdit *edit, const char *column, int width)
+void TfrmLevyInfo::AddressExit(DbEdit *edit, const char *column)
 {
     Dataset &debtors = *dtmTamor->tblDebtors;
     if (!debtors.isActive() || debtors.isEmpty())
         return;
     if (debtors.state() == Dataset::State::Browse)
         debtors.edit();
-    // Stored without trailing blanks: an empty value stays empty rather than blanks.
-    const QString text = edit->text().trimmed();
-    debtors.fieldByName(QLatin1String(column)).setAsString(text.isEmpty() ? QString() : RightJustify(text, width));
+    debtors.fieldByName(QLatin1String(column))
+        .setAsString(SubjectBuilders::NormalizedDebtorAddress(QLatin1String(column), edit->text()));
     debtors.post();
 }
 
@@ -771,45 +811,33 @@ void TfrmLevyInfo::StreetKeyEnter()
     Dataset &debtors = *dtmTamor->tblDebtors;
     if (!debtors.isActive() || debtors.isEmpty())
         return;
-    GeoAddress address;
-    address.houseNumber = FormatHouseNumber(dbedStreetNu->text().trimmed());
-    address.direction = fixedWidth(dbedDir->text(), GeoAddress::DirectionWidth);
-    address.street = fixedWidth(dbedStreet->text(), GeoAddress::StreetWidth);
-    // The apartment and zip at their full widths: a longer one would be cut and stored cut.
-    address.apartment = fixedWidth(dbedAppt->text(), GeoAddress::ApartmentWidth);
-    address.city = fixedWidth(dbedCity->text(), GeoAddress::CityWidth);
-    address.state = fixedWidth(dbedState->text(), GeoAddress::StateWidth);
-    address.zip = fixedWidth(dbedZip->text(), GeoAddress::ZipWidth);
-    address.primaryArea = fixedWidth(dbedGeoArea->text(), GeoAddress::AreaWidth);
-    address.lawSub1 = fixedWidth(dbedGeoSub1->text(), GeoAddress::AreaWidth);
-    address.lawSub2 = fixedWidth(dbedGeoSub2->text(), GeoAddress::AreaWidth);
-    address.lawSub3 = fixedWidth(dbedGeoSub3->text(), GeoAddress::AreaWidth);
-    for (QString *flag : {&address.dir1, &address.dir2, &address.dir3, &address.dir4, &address.dir5})
-        *flag = Spaces(GeoAddress::DirWidth);
-    for (QString *area : {&address.emsSub1, &address.emsSub2, &address.emsSub3, &address.fireSub1, &address.fireSub2,
-                          &address.fireSub3})
-        *area = Spaces(GeoAddress::AreaWidth);
-    address.placeName = Spaces(GeoAddress::PlaceNameWidth);
-    address.crossStreets = Spaces(GeoAddress::CrossStreetsWidth);
+    SubjectBuilders::SubjectAddress editors{dbedStreetNu->text(), dbedDir->text(),     dbedStreet->text(),
+                                            dbedAppt->text(),     dbedCity->text(),    dbedState->text(),
+                                            dbedZip->text(),      dbedGeoArea->text(), dbedGeoSub1->text(),
+                                            dbedGeoSub2->text(),  dbedGeoSub3->text(), dbedPhone->text()};
+    GeoAddress address = SubjectBuilders::GeoAddressFromEditors(editors);
     if (!m_geoValidator(address)) {
         dbedStreet->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!debtors.isEditing())
         debtors.edit();
-    const std::pair<const char *, QString> values[] = {
-        {"StreetNu", address.houseNumber.trimmed()}, {"Dir", address.direction}, {"Street", address.street},
-        {"Appt", address.apartment},  {"City", address.city},          {"State", address.state},
-        {"Zip", address.zip},         {"GeoArea", address.primaryArea}, {"GeoSub1", address.lawSub1},
-        {"GeoSub2", address.lawSub2}, {"GeoSub3", address.lawSub3}};
-    for (const auto &[column, value] : values)
-        debtors.fieldByName(QLatin1String(column)).setAsString(value);
+    for (const auto &[column, value] : SubjectBuilders::ValidatedAddressColumns(address))
+        debtors.fieldByName(column).setAsString(value);
     dbedAppt->setFocus(Qt::OtherFocusReason);
 }
 
 IMasterIndexLink &TfrmLevyInfo::indexLink() const
 {
     return m_indexLink ? *m_indexLink : MasterIndexLink();
+}
+
+TdtmMNI &TfrmLevyInfo::nameIndex() const
+{
+    TdtmMNI *module = m_nameIndex ? m_nameIndex : dtmMNI;
+    if (!module)
+        throw Exception(QStringLiteral("The master name index is not available."));
+    return *module;
 }
 
 // ---------------------------------------------------------------- money

@@ -17,6 +17,7 @@ class QAction;
 class RecordViewDialog;
 class TKvMSQuery;
 class TKvMSTable;
+class TdtmMNI;
 struct GeoAddress;
 struct RecordViewField;
 
@@ -54,6 +55,7 @@ public:
 
     void setViewerSource(ViewerSource source) { m_viewerSource = std::move(source); }
     void setIndexLink(IMasterIndexLink *link) { m_indexLink = link; }
+    void setNameIndex(TdtmMNI *nameIndex) { m_nameIndex = nameIndex; }
     void setGeoValidator(GeoValidator validator) { m_geoValidator = std::move(validator); }
 
     // Creates and opens the levy-type list.
@@ -132,9 +134,12 @@ private:
     void btnViewDebtorClick();
     void btnDeleteDebtorClick();
     bool RunDebtorDialog(const QString &caption);
-    void AddressExit(DbEdit *edit, const char *column, int width);
+    void AppendIndexDebtor(const QString &subjectType, const QString &number,
+                           const QList<std::pair<QString, QString>> &values);
+    void AddressExit(DbEdit *edit, const char *column);
     void StreetKeyEnter();
     IMasterIndexLink &indexLink() const;
+    TdtmMNI &nameIndex() const;
 
     // Money.
     LevyMoneyInputs LoadMoneyInputs() const;
@@ -156,6 +161,7 @@ private:
     ViewerSource m_viewerSource;
     Viewer m_viewer;
     IMasterIndexLink *m_indexLink = nullptr;
+    TdtmMNI *m_nameIndex = nullptr;
     GeoValidator m_geoValidator;
     LevyMoneyInputs m_inputs;
     LevyMoneyTotals m_totals;

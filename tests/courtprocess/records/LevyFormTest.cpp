@@ -5,7 +5,9 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvRecordLock.h"
 #include "framework/data/KvUniqueID.h"
+#include "framework/reference/dmMNI.h"
 #include "framework/reference/fmGeoValidation.h"
+#include "framework/reference/utMNILink.h"
 #include "platform/widgets/DbCodeCombo.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -58,6 +60,25 @@ QStringList columnTexts(const DbGrid *grid, const QString &title)
         texts << grid->model()->index(row, column).data().toString().trimmed();
     return texts;
 }
+
+// The index links as a clerk answers them: the number chosen in each index's window.
+class FakeIndexLink : public IMasterIndexLink
+{
+public:
+    QString LinkMasterNameIndex(const QString &number, const QString &userName, const QString &caller, bool) override
+    {
+        calls << QStringLiteral("MNI %1 %2 %3").arg(number, userName, caller);
+        return person;
+    }
+    QString LinkMasterBusinessIndex(const QString &number, const QString &userName, const QString &caller, bool) override
+    {
+        calls << QStringLiteral("MBI %1 %2 %3").arg(number, userName, caller);
+        return business;
+    }
+    QString person;
+    QString business;
+    QStringList calls;
+};
 
 void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
 {
@@ -601,6 +622,69 @@ TEST_P(LevyFormTest, ADebtorAddedWithoutANameIsDroppedAndTheDebtorButtonsSayThei
     EXPECT_EQ(named.pending(), 0);
     EXPECT_EQ(column(*tamor, QStringLiteral("SELECT receiptno, levyno, role, subjecttype, name FROM subjects")),
               QStringList({"HC19TMR000001EXEC|19-000001-1|D|P|ROE, JANE"}));
+}
+
+TEST_P(LevyFormTest, DebtorsFromTheIndexesFollowTheLevyRules)
+{
+    auto mni = suite->open(QStringLiteral("MNI"));
+    const auto add = [&](const char *table, const QList<Row> &rows) {
+        QStringList columns{QStringLiteral("uniquekey")};
+        QVariantList values{NewUniqueKey()};
+        for (const Row &row : rows) {
+            columns << QLatin1String(row.column);
+            values << row.value;
+        }
+        run(*mni, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            values);
+    };
+    // No race, no date of birth: the profile starts with the sex.
+    add("mni", {{"zksoid", "P100"}, {"lname", "DOE"}, {"fname", "JOHN"}, {"mname", "Q"}, {"title", "JR"}, {"sex", "M"},
+                {"height", "510"}, {"ssn", "123-45-6789"}});
+    add("mni_aka", {{"zksoid", "P100"}, {"lname", "ROE"}, {"fname", "JACK"}, {"title", "SR"}, {"date", "2010-01-01 00:00:00"}});
+    add("mni_aka", {{"zksoid", "P100"}, {"lname", "SMITH"}, {"fname", "JOHNNY"}, {"mname", "B"}, {"title", "III"},
+                    {"date", "2020-01-01 00:00:00"}});
+    add("mni_add", {{"zksoid", "P100"}, {"housenu", "9"}, {"street", "OLD RD"}, {"currentadd", 0}, {"date", "2021-01-01 00:00:00"}});
+    add("mni_add", {{"zksoid", "P100"}, {"housenu", "12"}, {"quad", "N"}, {"street", "MAIN ST"}, {"housesu", "4"},
+                    {"city", "MILLBROOK"}, {"state", "FL"}, {"zip", "32301"}, {"zone", "Z1"}, {"distgrid", "D2"},
+                    {"currentadd", 1}, {"date", "2019-01-01 00:00:00"}});
+    auto mbi = suite->open(QStringLiteral("MBI"));
+    QSqlQuery business(mbi->database());
+    ASSERT_TRUE(business.exec(QStringLiteral(
+        "INSERT INTO mbi (uniquekey, zksobid, business, phone1, housenu, street, city, state, zip) "
+        "VALUES ('MBI1', 'B7', 'ACME TOWING', '555-9999', '500', 'HARBOR WAY', 'PORT ALDEN', 'FL', '32000')")));
+
+    TdtmMNI names;
+    names.AfterConstruction();
+    FakeIndexLink link;
+    form->setIndexLink(&link);
+    form->setNameIndex(&names);
+    addLevy();
+    show();
+    key(Qt::Key_F2);
+
+    link.person = QStringLiteral(" P100 ");
+    QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton);
+    link.business = QStringLiteral("B7");
+    QTest::mouseClick(form->btnAddBusinessMBI, Qt::LeftButton);
+    link.person.clear();
+    QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton); // nothing chosen: nothing added
+    EXPECT_EQ(link.calls, QStringList({"MNI  CLERK Tamor Process", "MBI  CLERK Tamor Process", "MNI  CLERK Tamor Process"}));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT subjecttype, mnino, name, alias, profile, streetnu, dir, street, appt, "
+                                            "city, state, zip, geoarea, geosub1, phone, printcomments, printsvclocation "
+                                            "FROM subjects WHERE levyno = '19-000001-1' AND role = 'D' ORDER BY name")),
+              QStringList({"B|B7|ACME TOWING|||500||HARBOR WAY||PORT ALDEN|FL|32000|||555-9999|1|0",
+                           "P|P100|DOE, JOHN Q|SMITH III, JOHNNY B|, Sex: M, Height: 510, SSN: 123-45-6789|12|N|MAIN ST|4|"
+                           "MILLBROOK|FL|32301|Z1|D2||0|0"}));
+    // An index debtor is drawn in italics and opens in its index.
+    EXPECT_EQ(columnTexts(form->dbgrDebtors, QStringLiteral("Name")), QStringList({"ACME TOWING", "DOE, JOHN Q"}));
+    EXPECT_TRUE(form->dbgrDebtors->rowStyle(1).font->italic());
+    link.calls.clear();
+    dtmTamor->tblDebtors->last();
+    QTest::mouseClick(form->btnViewDebtor, Qt::LeftButton);
+    EXPECT_EQ(link.calls, QStringList({"MNI P100 CLERK Tamor Process"}));
 }
 
 TAMORIX_BOTH_ENGINES(LevyFormTest);
