@@ -1,8 +1,8 @@
 #include "courtprocess/records/fmLevyInfo.h"
 
 #include "courtprocess/data/dmTamor.h"
-#include "courtprocess/main/fmTamorMain.h"
 #include "courtprocess/records/IndexRecords.h"
+#include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
 #include "framework/app/ApplicationForms.h"
@@ -115,34 +115,6 @@ RecordViewField dateField(const char *name, const char *caption, int width)
     return field;
 }
 
-void disableWithHint(QWidget *control, const QString &hint)
-{
-    control->setEnabled(false);
-    control->setToolTip(hint);
-}
-
-void disableWithHint(QAction *action, const QString &hint)
-{
-    action->setEnabled(false);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
-template<typename Control>
-void bind(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
-
-void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
-                   const QList<DbLookupCombo::FieldColumn> &columns)
-{
-    if (!list->isActive())
-        list->open();
-    auto *model = new DatasetModel(list, combo);
-    combo->setLookupDataset(model, keyField, displayField, columns);
-}
-
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
@@ -193,17 +165,6 @@ QList<Currency> amountsOf(const Dataset &rows)
     return amounts;
 }
 
-TfrmLevyInfo::Viewer programViewer()
-{
-    TfrmLevyInfo::Viewer viewer;
-    if (frmTamorMain) {
-        viewer.user = frmTamorMain->xsUser;
-        viewer.geographyCaptions = {frmTamorMain->xsGeoAreaName, frmTamorMain->xsGeoSub1Name,
-                                    frmTamorMain->xsGeoSub2Name, frmTamorMain->xsGeoSub3Name};
-    }
-    return viewer;
-}
-
 // Set while the form shows: its own page changes are no user's.
 class Flag
 {
@@ -229,7 +190,7 @@ void postIfEditing(Dataset &dataset)
 
 TfrmLevyInfo::TfrmLevyInfo(QWidget *parent)
     : TNoxThemeForm(parent)
-    , m_viewerSource(programViewer)
+    , m_viewerSource(ProgramRecordFormViewer)
     , m_geoValidator([](GeoAddress &address) { return ValidateGeoAddress(address); })
 {
     setupUi(this);
@@ -379,8 +340,8 @@ void TfrmLevyInfo::bindControls()
         else if (auto *check = qobject_cast<DbCheckBox *>(control))
             check->setBinding(binding);
     }
-    bind(dbedDocketFee, dm.dsExecView, "DOCKETFEE");
-    bind(dbedCertificationFee, dm.dsExecView, "CERTIFICATIONFEE");
+    bindControl(dbedDocketFee, dm.dsExecView, "DOCKETFEE");
+    bindControl(dbedCertificationFee, dm.dsExecView, "CERTIFICATIONFEE");
 
     DataSource *debtors = dm.dsDebtors;
     const std::pair<DbEdit *, const char *> debtorControls[] = {
@@ -391,7 +352,7 @@ void TfrmLevyInfo::bindControls()
         {dbedAltPhone, "ALTPHONE"}, {dbedProfile, "PROFILE"},
     };
     for (const auto &[edit, column] : debtorControls)
-        bind(edit, debtors, column);
+        bindControl(edit, debtors, column);
 }
 
 void TfrmLevyInfo::setupLookupLists()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "courtprocess/records/LevyMoney.h"
+#include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
 #include "platform/dataset/Currency.h"
 #include "platform/widgets/GridColumns.h"
@@ -35,12 +36,8 @@ class TfrmLevyInfo : public TNoxThemeForm, public Ui::TfrmLevyInfo
 public:
     // Who looks at the levy, read each time the form shows: the user name the index links are
     // called with and the main window's geography captions.
-    struct Viewer
-    {
-        QString user;
-        QStringList geographyCaptions; // the area and its three sub-areas
-    };
-    using ViewerSource = std::function<Viewer()>;
+    using Viewer = RecordFormViewer;
+    using ViewerSource = RecordFormViewerSource;
     // Validates an address against the dispatch geography (ValidateGeoAddress unless replaced).
     using GeoValidator = std::function<bool(GeoAddress &address)>;
 

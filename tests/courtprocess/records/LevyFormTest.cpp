@@ -1,4 +1,5 @@
 #include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvDBLib.h"
@@ -17,6 +18,7 @@
 #include "support/ModalDialogSteps.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -113,7 +115,10 @@ protected:
         dtmTamor = module.get();
         form = constructForm<TfrmLevyInfo>();
         form->setViewerSource([] {
-            return TfrmLevyInfo::Viewer{QStringLiteral("CLERK"), {"Zone", "District", "Grid", "Beat"}};
+            RecordFormViewer viewer;
+            viewer.user = QStringLiteral("CLERK");
+            viewer.geographyCaptions = {"Zone", "District", "Grid", "Beat"};
+            return viewer;
         });
     }
 
@@ -685,6 +690,51 @@ TEST_P(LevyFormTest, DebtorsFromTheIndexesFollowTheLevyRules)
     dtmTamor->tblDebtors->last();
     QTest::mouseClick(form->btnViewDebtor, Qt::LeftButton);
     EXPECT_EQ(link.calls, QStringList({"MNI P100 CLERK Tamor Process"}));
+}
+
+TEST_P(LevyFormTest, ViewLevyAndAddLevyOfTheExecutionFormOpenTheLevyForm)
+{
+    addLevy({{"levytype", "LT-REAL"}, {"status", "NOT SATISFIED"}});
+    run(*tamor, QStringLiteral("UPDATE dockets SET status = 'NOT SATISFIED', clerk = '1001'"));
+    // The program's levy form, as start-up creates it before any execution form.
+    frmLevyInfo = form.get();
+    const auto forget = qScopeGuard([] { frmLevyInfo = nullptr; });
+    auto execution = constructForm<TfrmExecutionInfo>();
+    execution->setViewerSource([] {
+        RecordFormViewer viewer;
+        viewer.rights.xsExecAccess = QStringLiteral("FA");
+        viewer.user = QStringLiteral("CLERK");
+        viewer.userPerNo = QStringLiteral("1001");
+        return viewer;
+    });
+    execution->Now = [] { return QDateTime(QDate(2019, 3, 5), QTime(10, 30)); };
+    dtmTamor->OpenExecution(Execution);
+    execution->show();
+    QApplication::setActiveWindow(execution.get());
+    QTest::keyClick(execution.get(), Qt::Key_F3);
+    EXPECT_TRUE(execution->bbViewLevy->isEnabled());
+
+    QStringList shown;
+    const auto look = [&shown](TfrmLevyInfo *levy) {
+        shown << levy->windowTitle() + QStringLiteral(" edit %1 pages %2")
+                                           .arg(levy->bbEdit->isEnabled())
+                                           .arg(levy->tbsDescription->isEnabled());
+        levy->close();
+    };
+    {
+        ModalDialogSteps<TfrmLevyInfo> steps{look};
+        QTest::mouseClick(execution->bbViewLevy, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    boxes.answer = true;
+    {
+        ModalDialogSteps<TfrmLevyInfo> steps{look};
+        QTest::mouseClick(execution->bbAddLevy, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    EXPECT_EQ(shown, QStringList({"Execution No: HC19TMR000001EXEC, Levy No: 19-000001-1 edit 1 pages 0",
+                                  "Execution No: HC19TMR000001EXEC, Levy No: 19-000001-2 edit 1 pages 0"}));
+    EXPECT_TRUE(execution->close());
 }
 
 TAMORIX_BOTH_ENGINES(LevyFormTest);
