@@ -1,4 +1,5 @@
 #include "attachments/frame/faAttachments.h"
+#include "courtprocess/records/faAssignedAgent.h"
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -214,6 +215,60 @@ TEST_P(ExecutionFormTest, ShowsTheWritReadOnlyUntilEditAndEditUnlocksEveryPage)
     EXPECT_TRUE(form->dbgrPreviewLevies->hasFocus());
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(ExecutionFormTest, CaseStyleShowsTheWritsAgentAndClearAgentTakesItAway)
+{
+    const QString writ = QStringLiteral("ABC15TMR000103EXEC");
+    addWrit(writ);
+    run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname, status, enabled)"
+                               " VALUES ('AGENT-103', '103-15', 'CROSS', 'AMY', 'CROSS LAW', 'P', 1)"));
+    setWrit(writ, QStringLiteral("attorneyid = '103-15'"));
+    show(writ);
+    TfraAssignedAgent *agent = form->fraAssignedAgent;
+    // Read-only until F2 unlocks the case style for an editor.
+    EXPECT_FALSE(agent->btnAgentClear->isEnabled());
+    key(Qt::Key_F2);
+    EXPECT_TRUE(agent->AgentShown());
+    EXPECT_EQ(agent->dbedAgentLName->text(), QStringLiteral("CROSS"));
+    EXPECT_EQ(agent->dbedAgentFirmName->text(), QStringLiteral("CROSS LAW"));
+    EXPECT_FALSE(agent->dbedAgentTitle->isVisibleTo(form.get()));
+    EXPECT_TRUE(agent->btnAgentClear->isVisibleTo(form.get()));
+    EXPECT_FALSE(agent->btnAgentAssign->isVisibleTo(form.get()));
+    ASSERT_TRUE(agent->btnAgentClear->isEnabled());
+    boxes.answer = true;
+    click(agent->btnAgentClear);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Clear Assigned Agent?"}));
+    EXPECT_TRUE(writColumn(writ, "attorneyid").toString().isEmpty());
+    EXPECT_FALSE(agent->AgentShown());
+    EXPECT_TRUE(agent->btnAgentAssign->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->close());
+}
+
+TEST_P(ExecutionFormTest, APostRefusedKeepsTheFormOpenWithWhatWasTyped)
+{
+    const QString writ = QStringLiteral("ABC15TMR000104EXEC");
+    addWrit(writ);
+    setWrit(writ, QStringLiteral("certificationfee = 1234.5"));
+    show(writ);
+    EXPECT_EQ(form->dbedCertificationFee->text(), QStringLiteral("$1,234.50"));
+    key(Qt::Key_F1);
+    QTest::keyClicks(form->dbedAgencyNo, QStringLiteral("B-7"));
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("A-1"));
+
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("B-7"));
+    EXPECT_EQ(writColumn(writ, "statusdate").toDateTime().date(), QDate(2015, 3, 9));
 }
 
 TEST_P(ExecutionFormTest, ALimitedUserLooksAtEveryPageAndChangesNothing)
