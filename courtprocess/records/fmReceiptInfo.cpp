@@ -4,6 +4,7 @@
 #include "courtprocess/data/DocumentPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/RecordFormControls.h"
+#include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
 #include "courtprocess/reports/fmComboCategory.h"
@@ -853,84 +854,6 @@ QString fieldText(const Dataset &dataset, const char *column)
     return dataset.fieldByName(QLatin1String(column)).asString();
 }
 
-// A column the index's table may lack reads as empty.
-QString optionalText(const Dataset &dataset, const char *column)
-{
-    const Field *field = dataset.findField(QLatin1String(column));
-    return field ? field->asString() : QString();
-}
-
-SubjectBuilders::IndexName indexName(const Dataset &row)
-{
-    return {fieldText(row, "LNAME"), fieldText(row, "FNAME"), fieldText(row, "MNAME"), fieldText(row, "TITLE")};
-}
-
-SubjectBuilders::IndexPerson indexPerson(const Dataset &person)
-{
-    SubjectBuilders::IndexPerson p;
-    p.name = indexName(person);
-    p.race = fieldText(person, "RACE");
-    p.sex = fieldText(person, "SEX");
-    p.ssn = fieldText(person, "SSN");
-    const Field &dob = person.fieldByName(QStringLiteral("DOB"));
-    p.dateOfBirth = dob.isNull() ? QDate() : dob.asDateTime().date();
-    p.height = fieldText(person, "HEIGHT");
-    p.weight = fieldText(person, "WEIGHT");
-    p.hair = fieldText(person, "HAIR");
-    p.eyes = fieldText(person, "EYES");
-    return p;
-}
-
-// An index address row: a person's (MNI_ADD with its phone) or a business's (MBI).
-SubjectBuilders::SubjectAddress indexAddress(const Dataset &row, const char *phoneColumn)
-{
-    return {fieldText(row, "HOUSENU"),     fieldText(row, "QUAD"),         fieldText(row, "STREET"),
-            fieldText(row, "HOUSESU"),     fieldText(row, "CITY"),         fieldText(row, "STATE"),
-            fieldText(row, "ZIP"),         optionalText(row, "ZONE"),      optionalText(row, "DISTGRID"),
-            optionalText(row, "GEOSUB2"),  optionalText(row, "GEOSUB3"),   fieldText(row, phoneColumn)};
-}
-
-// The index number of a subject must fit its column: a cut number would name someone else.
-QString subjectIndexNumber(const QString &answer)
-{
-    const QString number = answer.trimmed();
-    const int width = SubjectBuilders::SubjectColumnWidth(QStringLiteral("MNINO"));
-    if (number.size() > width)
-        throw EDBEditError(QStringLiteral("Index number %1 is longer than the %2 characters a subject keeps; the "
-                                          "subject was not added.")
-                               .arg(number)
-                               .arg(width));
-    return number;
-}
-
-// The index's datasets on their connection (connected first) and the number.
-void reopenOnIndexNumber(const QList<Dataset *> &dataSets, const QString &parameter, const QString &number)
-{
-    for (Dataset *dataSet : dataSets)
-        ConnectDataSet(*dataSet);
-    SetParamsAndReopenQueries(dataSets, parameter, number);
-}
-
-// Closes the name-index datasets of one look-up however it ends.
-class ClosedAfterUse
-{
-public:
-    explicit ClosedAfterUse(QList<Dataset *> dataSets)
-        : m_dataSets(std::move(dataSets))
-    {
-    }
-    ~ClosedAfterUse()
-    {
-        for (Dataset *dataSet : m_dataSets)
-            dataSet->close();
-    }
-    ClosedAfterUse(const ClosedAfterUse &) = delete;
-    ClosedAfterUse &operator=(const ClosedAfterUse &) = delete;
-
-private:
-    QList<Dataset *> m_dataSets;
-};
-
 } // namespace
 
 void TfrmReceiptInfo::connectSubjectHandlers()
@@ -1085,31 +1008,19 @@ void TfrmReceiptInfo::AddPersonFromMNIClick()
     const QString answer = indexLink().LinkMasterNameIndex(QString(), m_viewer.user, Caller);
     if (answer.trimmed().isEmpty())
         return;
-    const QString number = subjectIndexNumber(answer);
-    TdtmMNI &mni = nameIndex();
-    const ClosedAfterUse closed({mni.tblMNI, mni.tblMNI_AKA, mni.tblMNI_ADD});
-    reopenOnIndexNumber({mni.tblMNI, mni.tblMNI_AKA, mni.tblMNI_ADD}, QStringLiteral("MniNo"), number);
-    if (mni.tblMNI->isEmpty())
-        throw EDBEditError(QStringLiteral("Person %1 is not in the master name index; the subject was not added.").arg(number));
-    const SubjectBuilders::IndexPerson person = indexPerson(*mni.tblMNI);
-    mni.tblMNI_AKA->first();
-    const std::optional<SubjectBuilders::IndexName> alias =
-        mni.tblMNI_AKA->isEmpty() ? std::nullopt : std::optional(indexName(*mni.tblMNI_AKA));
-    mni.tblMNI_ADD->first();
-    const SubjectBuilders::SubjectAddress address = mni.tblMNI_ADD->isEmpty()
-                                                        ? SubjectBuilders::SubjectAddress()
-                                                        : indexAddress(*mni.tblMNI_ADD, "PHONE");
+    const QString number = SubjectIndexNumber(answer);
+    const IndexPersonRecord index = ReadIndexPerson(nameIndex(), number);
 
     Dataset &subjects = appendSubject(QStringLiteral("P"));
     try {
         setSubjectText(QStringLiteral("MNINO"), number);
-        setSubjectText(QStringLiteral("NAME"), SubjectBuilders::DocumentSubjectName(person.name));
-        if (const QString akaText = SubjectBuilders::DocumentSubjectAlias(alias); !akaText.isEmpty())
+        setSubjectText(QStringLiteral("NAME"), SubjectBuilders::DocumentSubjectName(index.person.name));
+        if (const QString akaText = SubjectBuilders::DocumentSubjectAlias(index.alias); !akaText.isEmpty())
             setSubjectText(QStringLiteral("ALIAS"), akaText);
         setSubjectText(QStringLiteral("PROFILE"),
-                       SubjectBuilders::DocumentSubjectProfile(person, FormatSettings::shortDateFormat()));
+                       SubjectBuilders::DocumentSubjectProfile(index.person, FormatSettings::shortDateFormat()));
         for (const auto &[column, value] :
-             SubjectBuilders::AddressColumns(SubjectBuilders::DocumentSubjectAddress(address)))
+             SubjectBuilders::AddressColumns(SubjectBuilders::DocumentSubjectAddress(index.address)))
             setSubjectText(column, value);
         setPersonServiceDefaults(subjects);
         subjects.post();
@@ -1127,14 +1038,8 @@ void TfrmReceiptInfo::AddBusinessFromMBIClick()
     const QString answer = indexLink().LinkMasterBusinessIndex(QString(), m_viewer.user, Caller);
     if (answer.trimmed().isEmpty())
         return;
-    const QString number = subjectIndexNumber(answer);
-    TdtmMNI &mni = nameIndex();
-    const ClosedAfterUse closed({mni.tblMBI});
-    reopenOnIndexNumber({mni.tblMBI}, QStringLiteral("MbiNo"), number);
-    if (mni.tblMBI->isEmpty())
-        throw EDBEditError(
-            QStringLiteral("Business %1 is not in the master business index; the subject was not added.").arg(number));
-    const SubjectBuilders::IndexBusiness business{fieldText(*mni.tblMBI, "BUSINESS"), indexAddress(*mni.tblMBI, "PHONE1")};
+    const QString number = SubjectIndexNumber(answer);
+    const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
 
     Dataset &subjects = appendSubject(QStringLiteral("B"));
     try {
@@ -1334,7 +1239,8 @@ void TfrmReceiptInfo::CheckJuvenileService()
     if (number.isEmpty())
         return;
     Dataset &person = *nameIndex().tblMNI;
-    reopenOnIndexNumber({&person}, QStringLiteral("MniNo"), number);
+    ConnectDataSet(person);
+    SetParamsAndReopenQuery(person, QStringLiteral("MniNo"), number);
     const bool juvenile = !person.isEmpty() && person.fieldByName(QStringLiteral("Juv")).asBoolean();
     person.close();
     if (!juvenile)
