@@ -3,19 +3,27 @@
 #include "attachments/capture/CaptureForms.h"
 #include "courtprocess/data/DocumentPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
+#include "courtprocess/records/SubjectBuilders.h"
 #include "courtprocess/reports/fmComboCategory.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/reference/dmMNI.h"
+#include "framework/reference/dmMastCfg.h"
+#include "framework/reference/utMNILink.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/FormatSettings.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/RecordViewDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +35,6 @@ TfrmReceiptInfo *frmReceiptInfo = nullptr;
 namespace {
 
 // Parts of the form that are not in this version: their controls stay disabled and say so.
-constexpr bool SubjectActionsAvailable = false;
 constexpr bool FineActionsAvailable = false;
 
 const QString Served = QStringLiteral("SERVED");
@@ -279,9 +286,6 @@ void TfrmReceiptInfo::setupLookupLists()
 
 void TfrmReceiptInfo::disableLaterEntries()
 {
-    const QString subjects = QStringLiteral("Adding, viewing and deleting subjects is not available in this version.");
-    for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnViewSubject, btnDeleteSubject})
-        disableWithHint(button, subjects);
     const QString fines = QStringLiteral("Adding and deleting fines is not available in this version.");
     for (QPushButton *button : {btnAddFine, btnDeleteFine})
         disableWithHint(button, fines);
@@ -312,12 +316,14 @@ void TfrmReceiptInfo::connectHandlers()
         connect(m_footerRadios[option], &QRadioButton::clicked, this,
                 [this, option] { guarded([this, option] { WorksheetFooterClick(option); }); });
     }
+    connectSubjectHandlers();
 }
 
 void TfrmReceiptInfo::FormCreate()
 {
     fraAttachments->Setup(dtmTamor->dbTamor, QStringLiteral("TamorAttachments"), QStringLiteral("ReceiptNo"));
     fraAttachments->SetCaptureForms(std::make_shared<CaptureForms>());
+    fraAssignedAgent->Setup(dtmTamor->dsDocView, PageControlCaseStyle, tbsPlaintiffs);
 }
 
 // ---------------------------------------------------------------- showing
@@ -378,9 +384,7 @@ void TfrmReceiptInfo::FormShow()
     SetTableOrder(*dm.tblCounties, QStringLiteral("Name, Code"));
     SetParamsAndReopenQuery(*dm.qryTamorProcessTypes2, QStringLiteral("CurrentCategory"), xsCategory);
     setupLookupLists();
-    const QList<QLabel *> geography{lblGeoArea, lblGeoSub1, lblGeoSub2, lblGeoSub3};
-    for (int i = 0; i < geography.size(); ++i)
-        geography[i]->setText(m_viewer.geographyCaptions.value(i));
+    ShowGeographyCaptions();
 
     const bool alphabetical = templatesFlag("SubjectOrder");
     miAlphabetize->setChecked(alphabetical);
@@ -436,7 +440,7 @@ void TfrmReceiptInfo::SetEditAccess(bool Allowed)
     xbViewAccess = !Allowed;
     bbEdit->setEnabled(Allowed);
     for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnDeleteSubject})
-        button->setEnabled(Allowed && SubjectActionsAvailable);
+        button->setEnabled(Allowed);
     btnViewSubject->setText(Allowed ? QStringLiteral("&View/Edit Subject") : QStringLiteral("&View Subject"));
 }
 
@@ -450,7 +454,8 @@ void TfrmReceiptInfo::EnableCaseStylePanels(bool Enabled)
 void TfrmReceiptInfo::EnableSubjectPages(bool Enabled)
 {
     for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnDeleteSubject})
-        button->setEnabled(Enabled && SubjectActionsAvailable);
+        button->setEnabled(Enabled);
+    btnViewSubject->setEnabled(hasSubjects());
     const bool pages = Enabled && hasSubjects();
     tbsPersonalInfo->setEnabled(pages);
     tbsServiceInfo->setEnabled(pages);
@@ -470,7 +475,7 @@ void TfrmReceiptInfo::SetReturnMenus()
 
 void TfrmReceiptInfo::ShowAssignedAgent()
 {
-    // The agent panel of Case Style is not in this version: it shows its heading only.
+    fraAssignedAgent->ShowAssignedAgent();
 }
 
 // ---------------------------------------------------------------- Edit
@@ -533,6 +538,8 @@ void TfrmReceiptInfo::SubjectPageChanged(int index)
     guarded([this] { PostAndRefreshRecord(); });
     if (index == service)
         guarded([this] { ServiceInformationShown(); });
+    if (PageControlSTS->widget(index) == tbsPersonalInfo)
+        ShowGeographyCaptions();
 }
 
 void TfrmReceiptInfo::MainPageHidden(int index)
@@ -549,6 +556,7 @@ void TfrmReceiptInfo::MainPageShown(int index)
 
 void TfrmReceiptInfo::ServiceInformationShown()
 {
+    ShowAssignmentControls();
     if (m_rights.assignmentOnly())
         bbEdit->setEnabled(m_rights.editEnabledOnServiceInformation(hasSubjects()));
 }
@@ -833,6 +841,414 @@ DocumentPage TfrmReceiptInfo::currentPage() const
 bool TfrmReceiptInfo::mainPageIs(const QWidget *page) const
 {
     return PageControlMainForm->currentWidget() == page;
+}
+
+// ---------------------------------------------------------------- subjects to serve
+
+namespace {
+
+const QString Caller = QStringLiteral("Tamor Process");
+
+QString fieldText(const Dataset &dataset, const char *column)
+{
+    return dataset.fieldByName(QLatin1String(column)).asString();
+}
+
+} // namespace
+
+void TfrmReceiptInfo::connectSubjectHandlers()
+{
+    const auto on = [this](QPushButton *button, void (TfrmReceiptInfo::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(btnAddSubject, &TfrmReceiptInfo::AddSubjectClick);
+    on(btnAddPersonMNI, &TfrmReceiptInfo::AddPersonFromMNIClick);
+    on(btnAddBusinessMBI, &TfrmReceiptInfo::AddBusinessFromMBIClick);
+    on(btnViewSubject, &TfrmReceiptInfo::ViewSubjectClick);
+    on(btnDeleteSubject, &TfrmReceiptInfo::DeleteSubjectClick);
+    for (DbEdit *edit : {dbedStreetNu, dbedDir, dbedGeoArea, dbedGeoSub1, dbedGeoSub2, dbedGeoSub3})
+        connect(edit, &DbEdit::exited, this, [this, edit] { guarded([this, edit] { SubjectAddressExit(edit); }); });
+    connect(dbedPhone, &DbEdit::exited, this, [this] { guarded([this] { PhoneExit(); }); });
+    connect(dbedSvcLocation, &DbEdit::exited, this, [this] { guarded([this] { ServiceLocationExit(); }); });
+    for (DbEdit *edit : {dbedStreet, dbedSvcLocation})
+        edit->installEventFilter(this);
+    DataSource *subject = dtmTamor->dsSTS;
+    connect(subject, &DataSource::dataChanged, this, [this] { guarded([this] { ShowAssignmentControls(); }); });
+    connect(subject, &DataSource::fieldChanged, this,
+            [this](Field *field) { guarded([this, field] { SubjectFieldChanged(field); }); });
+}
+
+bool TfrmReceiptInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != dbedStreet && watched != dbedSvcLocation))
+        return TNoxThemeForm::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == dbedStreet && enter) {
+        guarded([this] { ValidateStreetAddress(); });
+        return true;
+    }
+    const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+    if (watched == dbedSvcLocation && (enter || space) && dbedSvcLocation->text().isEmpty()) {
+        guarded([this, space] { FillServiceLocation(space); });
+        return true;
+    }
+    return TNoxThemeForm::eventFilter(watched, event);
+}
+
+IMasterIndexLink &TfrmReceiptInfo::indexLink() const
+{
+    return m_subjectServices.link ? *m_subjectServices.link : MasterIndexLink();
+}
+
+TdtmMNI &TfrmReceiptInfo::nameIndex() const
+{
+    TdtmMNI *module = m_subjectServices.nameIndex ? m_subjectServices.nameIndex : dtmMNI;
+    if (!module)
+        throw Exception(QStringLiteral("The master name index is not available."));
+    return *module;
+}
+
+Dataset &TfrmReceiptInfo::appendSubject(const QString &subjectType)
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!subjects.isActive())
+        subjects.open();
+    if (subjects.isEditing())
+        subjects.post();
+    subjects.append();
+    const auto set = [&subjects](const char *column, const QVariant &value) {
+        subjects.fieldByName(QLatin1String(column)).setValue(value);
+    };
+    set("ENTERED", QDateTime::currentDateTime());
+    set("RECEIPTNO", xsReceiptNo);
+    set("ROLE", QStringLiteral("R"));
+    for (const char *flag : {"PRINTCOMMENTS", "PRINTSVCLOCATION", "PRINTSUPPINFO"})
+        subjects.fieldByName(QLatin1String(flag)).setAsBoolean(true);
+    subjects.fieldByName(QStringLiteral("WITNESSFEE")).setAsBoolean(false);
+    for (const char *date : {"OFFICERDATE", "SVCDATE"})
+        subjects.fieldByName(QLatin1String(date)).clear();
+    set("SUBJECTTYPE", subjectType);
+    return subjects;
+}
+
+void TfrmReceiptInfo::setPersonServiceDefaults(Dataset &subjects)
+{
+    subjects.fieldByName(QStringLiteral("ASSIGNTYPE")).setAsString(QStringLiteral("P"));
+    subjects.fieldByName(QStringLiteral("SVCCOUNTY")).setAsString(QStringLiteral("I"));
+    if (xsCategory != QLatin1String("CLD"))
+        return;
+    Dataset &templates = *dtmTamor->tblTemplates;
+    // The instructions as the configuration holds them now.
+    if (!templates.isActive())
+        templates.open();
+    else if (!templates.isEditing())
+        templates.refresh();
+    if (!templates.isEmpty()) {
+        if (!templates.isEditing())
+            templates.first();
+        subjects.fieldByName(QStringLiteral("COMMENTS")).setValue(templates.fieldByName(QStringLiteral("CLDInstructions")).value());
+    }
+}
+
+void TfrmReceiptInfo::setSubjectText(const QString &column, const QString &value)
+{
+    dtmTamor->tblSTS->fieldByName(column).setAsString(SubjectBuilders::FitSubjectColumn(column, value));
+}
+
+bool TfrmReceiptInfo::runSubjectDialog(const QString &caption, const std::function<void()> &blankNameOnPost)
+{
+    RecordViewDialog::Record record = RecordViewDialog::recordOf(dtmTamor->dsSTS);
+    if (blankNameOnPost) {
+        // A subject without a name is not written: the new row is dropped instead.
+        record.post = [post = record.post, cancel = record.cancel, blankNameOnPost] {
+            if (fieldText(*dtmTamor->tblSTS, "NAME").trimmed().isEmpty()) {
+                cancel();
+                blankNameOnPost();
+                return;
+            }
+            post();
+        };
+    }
+    RecordViewField subjectType(QStringLiteral("SUBJECTTYPE"));
+    subjectType.editor = RecordViewField::Editor::CodeList;
+    subjectType.caption = QStringLiteral("Subject Type");
+    subjectType.width = 15;
+    subjectType.codes = {{QStringLiteral("BUSINESS"), QStringLiteral("B")}, {QStringLiteral("PERSON"), QStringLiteral("P")}};
+    QList<RecordViewField> fields{subjectType};
+    for (const auto &[column, title, width] : {std::tuple{"NAME", "Name", 70}, std::tuple{"ALIAS", "AKA", 40},
+                                               std::tuple{"DBA", "DBA", 40}}) {
+        RecordViewField text{QString::fromLatin1(column)};
+        text.caption = QLatin1String(title);
+        text.width = width;
+        text.upperCase = true;
+        fields << text;
+    }
+    RecordViewDialog dialog(std::move(record), fields, this);
+    dialog.setObjectName(QStringLiteral("dlgSTS"));
+    dialog.setWindowTitle(caption);
+    hookRecordView(&dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmReceiptInfo::AddSubjectClick()
+{
+    Dataset &subjects = appendSubject(QStringLiteral("P"));
+    setPersonServiceDefaults(subjects);
+    bool blank = false;
+    runSubjectDialog(QStringLiteral("Add Subject to Serve"), [&blank] { blank = true; });
+    if (blank)
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Cannot add subject with no name.  Record will not be added."));
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::AddPersonFromMNIClick()
+{
+    const QString answer = indexLink().LinkMasterNameIndex(QString(), m_viewer.user, Caller);
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString number = SubjectIndexNumber(answer);
+    const IndexPersonRecord index = ReadIndexPerson(nameIndex(), number);
+
+    Dataset &subjects = appendSubject(QStringLiteral("P"));
+    try {
+        setSubjectText(QStringLiteral("MNINO"), number);
+        setSubjectText(QStringLiteral("NAME"), SubjectBuilders::DocumentSubjectName(index.person.name));
+        if (const QString akaText = SubjectBuilders::DocumentSubjectAlias(index.alias); !akaText.isEmpty())
+            setSubjectText(QStringLiteral("ALIAS"), akaText);
+        setSubjectText(QStringLiteral("PROFILE"),
+                       SubjectBuilders::DocumentSubjectProfile(index.person, FormatSettings::shortDateFormat()));
+        for (const auto &[column, value] :
+             SubjectBuilders::AddressColumns(SubjectBuilders::DocumentSubjectAddress(index.address)))
+            setSubjectText(column, value);
+        setPersonServiceDefaults(subjects);
+        subjects.post();
+    } catch (...) {
+        if (subjects.isEditing())
+            subjects.cancel();
+        throw;
+    }
+    RequeryKeepingKey(subjects);
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::AddBusinessFromMBIClick()
+{
+    const QString answer = indexLink().LinkMasterBusinessIndex(QString(), m_viewer.user, Caller);
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString number = SubjectIndexNumber(answer);
+    const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
+
+    Dataset &subjects = appendSubject(QStringLiteral("B"));
+    try {
+        setSubjectText(QStringLiteral("MNINO"), number);
+        setSubjectText(QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business));
+        for (const auto &[column, value] : SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business)))
+            setSubjectText(column, value);
+        subjects.post();
+    } catch (...) {
+        if (subjects.isEditing())
+            subjects.cancel();
+        throw;
+    }
+    RequeryKeepingKey(subjects);
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::ViewSubjectClick()
+{
+    if (!hasSubjects())
+        return;
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString number = fieldText(subjects, "MNINO").trimmed();
+    if (!number.isEmpty()) {
+        const QString type = fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper();
+        if (type == QLatin1String("P"))
+            indexLink().LinkMasterNameIndex(number, m_viewer.user, Caller);
+        else if (type == QLatin1String("B"))
+            indexLink().LinkMasterBusinessIndex(number, m_viewer.user, Caller);
+        return;
+    }
+    if (!xbEditAccess) {
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("There is no additional information to view."));
+        return;
+    }
+    forever {
+        // The lock first: a subject held elsewhere stops here instead of in a dialog it could not leave.
+        if (!subjects.isEditing())
+            subjects.edit();
+        runSubjectDialog(QStringLiteral("View/Edit Subject to Serve"));
+        if (!fieldText(subjects, "NAME").trimmed().isEmpty())
+            break;
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("Subject name cannot be blank.  Please add a name."));
+    }
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::DeleteSubjectClick()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects()) {
+        MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("There are no subjects to delete."));
+    } else if (MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete this subject?"))) {
+        if (subjects.isEditing())
+            subjects.post();
+        subjects.deleteRecord();
+    }
+    EnableSubjectPages(true);
+}
+
+// ---------------------------------------------------------------- subject address and service
+
+void TfrmReceiptInfo::ShowGeographyCaptions()
+{
+    const QList<std::pair<QLabel *, DbEdit *>> geography{
+        {lblGeoArea, dbedGeoArea}, {lblGeoSub1, dbedGeoSub1}, {lblGeoSub2, dbedGeoSub2}, {lblGeoSub3, dbedGeoSub3}};
+    for (int i = 0; i < geography.size(); ++i) {
+        const QString caption = m_viewer.geographyCaptions.value(i);
+        geography[i].first->setText(caption);
+        if (caption.isEmpty()) {
+            geography[i].first->hide();
+            geography[i].second->hide();
+        }
+    }
+}
+
+void TfrmReceiptInfo::SubjectAddressExit(DbEdit *edit)
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects() || !edit->binding())
+        return;
+    const QString column = edit->binding()->fieldName().toUpper();
+    const QString value = SubjectBuilders::NormalizedDocumentAddress(column, edit->text());
+    if (value != subjects.fieldByName(column).asString()) {
+        if (!subjects.isEditing())
+            subjects.edit();
+        subjects.fieldByName(column).setAsString(value);
+    }
+    if (subjects.isEditing())
+        subjects.post();
+}
+
+void TfrmReceiptInfo::PhoneExit()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects() || !subjects.isEditing())
+        return;
+    setSubjectText(QStringLiteral("PHONE"), FormatPhoneNumber(dbedPhone->text()));
+}
+
+void TfrmReceiptInfo::ServiceLocationExit()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString text = dbedSvcLocation->text();
+    if (hasSubjects() && subjects.isEditing() && text.startsWith(u' '))
+        subjects.fieldByName(QStringLiteral("SVCLOCATION")).setAsString(SubjectBuilders::ServiceLocationWithoutLeadingBlank(text));
+}
+
+void TfrmReceiptInfo::FillServiceLocation(bool alternate)
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects())
+        return;
+    SubjectBuilders::SubjectAddress address;
+    address.streetNu = fieldText(subjects, "STREETNU");
+    address.dir = fieldText(subjects, "DIR");
+    address.street = fieldText(subjects, "STREET");
+    address.appt = fieldText(subjects, "APPT");
+    address.city = fieldText(subjects, "CITY");
+    address.state = fieldText(subjects, "STATE");
+    const QString location = alternate
+                                 ? SubjectBuilders::ServiceLocationFromAlternate(fieldText(subjects, "ALTSTREET"),
+                                                                                 fieldText(subjects, "ALTCITY"),
+                                                                                 fieldText(subjects, "ALTSTATE"))
+                                 : SubjectBuilders::ServiceLocationFromAddress(address);
+    if (!subjects.isEditing())
+        subjects.edit();
+    subjects.fieldByName(QStringLiteral("SVCLOCATION")).setAsString(location);
+}
+
+void TfrmReceiptInfo::ValidateStreetAddress()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects())
+        return;
+    GeoAddress address = SubjectBuilders::GeoAddressFromEditors(
+        {dbedStreetNu->text(), dbedDir->text(), dbedStreet->text(), dbedAppt->text(), dbedCity->text(),
+         dbedState->text(), dbedZip->text(), dbedGeoArea->text(), dbedGeoSub1->text(), dbedGeoSub2->text(),
+         dbedGeoSub3->text(), QString()});
+    if (!ValidateGeoAddress(address, m_subjectServices.mastCfg, m_subjectServices.pick)) {
+        dbedStreet->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!subjects.isEditing())
+        subjects.edit();
+    for (const auto &[column, value] : SubjectBuilders::ValidatedAddressColumns(address))
+        subjects.fieldByName(column).setAsString(value);
+    dbedAppt->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmReceiptInfo::ShowAssignmentControls()
+{
+    const Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects())
+        return;
+    const QString assignType = fieldText(subjects, "ASSIGNTYPE").trimmed().toUpper();
+    if (assignType == QLatin1String("P") || assignType == QLatin1String("O")) {
+        dblcAssignedTo->setVisible(assignType == QLatin1String("P"));
+        dbedAssignedToOther->setVisible(assignType == QLatin1String("O"));
+    }
+    const QString county = fieldText(subjects, "SVCCOUNTY").trimmed().toUpper();
+    if (county == QLatin1String("I") || county == QLatin1String("O")) {
+        const bool inCounty = county == QLatin1String("I");
+        dblcServedBy->setVisible(inCounty);
+        lblTitle->setVisible(inCounty);
+        dbedTitle->setVisible(inCounty);
+        pnlServedByOutOfCounty->setVisible(!inCounty);
+    }
+}
+
+void TfrmReceiptInfo::SubjectFieldChanged(const Field *field)
+{
+    const QString name = field->name().toUpper();
+    if (name == QLatin1String("ASSIGNTYPE")) {
+        // "Other" is typed: whoever was chosen from the list goes.
+        if (field->asString().trimmed().compare(QLatin1String("O"), Qt::CaseInsensitive) == 0)
+            dtmTamor->tblSTS->fieldByName(QStringLiteral("ASSIGNEDTO")).clear();
+        ShowAssignmentControls();
+    } else if (name == QLatin1String("SVCCOUNTY")) {
+        ShowAssignmentControls();
+    } else if (name == QLatin1String("SVCTYPE")) {
+        CheckJuvenileService();
+    }
+}
+
+void TfrmReceiptInfo::CheckJuvenileService()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString serviceType = fieldText(subjects, "SVCTYPE").trimmed().toUpper();
+    if (serviceType != QLatin1String("IN") && serviceType != QLatin1String("IE"))
+        return;
+    if (fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper() != QLatin1String("P"))
+        return;
+    const QString number = fieldText(subjects, "MNINO").trimmed();
+    if (number.isEmpty())
+        return;
+    Dataset &person = *nameIndex().tblMNI;
+    ConnectDataSet(person);
+    SetParamsAndReopenQuery(person, QStringLiteral("MniNo"), number);
+    const bool juvenile = !person.isEmpty() && person.fieldByName(QStringLiteral("Juv")).asBoolean();
+    person.close();
+    if (!juvenile)
+        return;
+    MessageBoxes::warning(this, QApplication::applicationName(),
+                          QStringLiteral("You have chosen individual service on a juvenile!  Please choose another "
+                                         "service type."));
+    subjects.fieldByName(QStringLiteral("SVCTYPE")).clear();
 }
 
 // ---------------------------------------------------------------- Reports

@@ -5,6 +5,7 @@
 #include "courtprocess/records/DocumentFormRules.h"
 #include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
+#include "framework/reference/fmGeoValidation.h"
 #include "platform/widgets/GridColumns.h"
 #include "ui_fmReceiptInfo.h"
 
@@ -12,10 +13,15 @@
 #include <functional>
 #include <memory>
 
+class Dataset;
 class DatasetModel;
+class Field;
+class IMasterIndexLink;
 class QAction;
 class QRadioButton;
 class QStandardItemModel;
+class TdtmMNI;
+class TdtmMastCfg;
 
 // One document (a court paper received for service): its description, court data, fees, case
 // style and the subjects to serve with their personal and service fields, shown modally over
@@ -42,6 +48,18 @@ public:
 
     void setViewerSource(ViewerSource source) { m_viewerSource = std::move(source); }
 
+    // What the subjects page reaches beyond the module data module; each the program's when
+    // unset: the master-index link libraries, the name-index data module (dtmMNI), the master
+    // configuration the address validation reads, and the validation dialog's modal loop.
+    struct SubjectServices
+    {
+        IMasterIndexLink *link = nullptr;
+        TdtmMNI *nameIndex = nullptr;
+        TdtmMastCfg *mastCfg = nullptr;
+        GeoPickRunner pick;
+    };
+    void setSubjectServices(SubjectServices services) { m_subjectServices = std::move(services); }
+
     // Sets the attachments frame up on the module's attachments table.
     void FormCreate() override;
     void FormShow();
@@ -63,6 +81,21 @@ public:
     void PrintWorksheetReturn(const QString &device);
     // The agent panel of Case Style shows the document's agent.
     void ShowAssignedAgent();
+    // Subjects to serve: the buttons of the page, each ending in EnableSubjectPages(true).
+    void AddSubjectClick();
+    void AddPersonFromMNIClick();
+    void AddBusinessFromMBIClick();
+    void ViewSubjectClick();
+    void DeleteSubjectClick();
+    // The geography captions of "Personal Information [F4]"; a field without one is hidden.
+    void ShowGeographyCaptions();
+    // The assigned-to and served-by controls that the subject's assignment type and place of
+    // service call for.
+    void ShowAssignmentControls();
+    // Enter in "Street": validates the address typed against the dispatch geography.
+    void ValidateStreetAddress();
+    // Enter (the address) or Space (the alternate address) in an empty "Service Location".
+    void FillServiceLocation(bool alternate);
     // Posts and re-reads the document and the current subject, staying on that subject.
     void PostAndRefreshRecord();
     // Posts a pending subject; true when the document has subjects and each has a service type.
@@ -88,6 +121,7 @@ public:
     QString totalDueText() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -120,6 +154,22 @@ private:
     void Alphabetize1Click();
     void WorksheetFooterClick(int option);
 
+    void connectSubjectHandlers();
+    void SubjectAddressExit(DbEdit *edit);
+    void PhoneExit();
+    void ServiceLocationExit();
+    void SubjectFieldChanged(const Field *field);
+    void CheckJuvenileService();
+    // Appends a subject with the defaults every new subject takes.
+    Dataset &appendSubject(const QString &subjectType);
+    // The person defaults: assignment to a person, served in the county, the CLD instructions.
+    void setPersonServiceDefaults(Dataset &subjects);
+    // Runs dlgSTS over the current subject; true on OK.
+    bool runSubjectDialog(const QString &caption, const std::function<void()> &blankNameOnPost = {});
+    void setSubjectText(const QString &column, const QString &value);
+    IMasterIndexLink &indexLink() const;
+    TdtmMNI &nameIndex() const;
+
     void showFooterOption(int option);
     void orderSubjects(bool alphabetical);
     bool templatesFlag(const char *column) const;
@@ -144,6 +194,7 @@ private:
     std::unique_ptr<GridColumns> m_fineColumns;
     QStandardItemModel *m_firearmsTo;
     QList<QRadioButton *> m_footerRadios; // in the order of WorksheetFooter's options
+    SubjectServices m_subjectServices;
 };
 
 extern TfrmReceiptInfo *frmReceiptInfo;

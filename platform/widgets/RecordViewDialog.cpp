@@ -14,6 +14,7 @@
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -65,6 +66,8 @@ RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &
     page->setLayout(m_form);
     auto *scroll = new QScrollArea(this);
     m_scroll = scroll;
+    // Tab goes from editor to editor, never to the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -166,6 +169,20 @@ void RecordViewDialog::createControls()
         m_form->addRow(label, control);
         m_editors.insert(field.fieldName.toLower(), control);
         emit afterCreateControl(this, binding, control);
+    }
+    // The editors are made after the buttons: Tab takes them first, in the field list's order.
+    QWidget *previous = nullptr;
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        QWidget *control = editor(field.fieldName);
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+    if (const auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttons")); previous && buttons) {
+        for (QAbstractButton *button : buttons->buttons()) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
     }
 }
 

@@ -239,7 +239,7 @@ TEST(SubjectBuilders, ValidationRecordFromTheEditorsAndBack)
     editors.streetNu = QStringLiteral("    12");
     editors.dir = QStringLiteral("N");
     editors.street = QStringLiteral("MAIN ST");
-    editors.appt = QStringLiteral("BLDG 12A");
+    editors.appt = QStringLiteral("BLDG 12A-3");
     editors.city = QStringLiteral("TAMPA");
     editors.state = QStringLiteral("FL");
     editors.zip = QStringLiteral("33601-1234");
@@ -248,8 +248,8 @@ TEST(SubjectBuilders, ValidationRecordFromTheEditorsAndBack)
     EXPECT_EQ(record.houseNumber, QLatin1String("      12"));
     EXPECT_EQ(record.direction, QLatin1String("N "));
     EXPECT_EQ(record.street, QStringLiteral("MAIN ST").leftJustified(30));
-    // The apartment and the zip go at their column width, so "BLDG 12A" and a ZIP+4 survive.
-    EXPECT_EQ(record.apartment, QStringLiteral("BLDG 12A  "));
+    // The apartment and the zip go at their column width, so "BLDG 12A-3" and a ZIP+4 survive.
+    EXPECT_EQ(record.apartment, QStringLiteral("BLDG 12A-3"));
     EXPECT_EQ(record.zip, QLatin1String("33601-1234"));
     EXPECT_EQ(record.city, QStringLiteral("TAMPA").leftJustified(18));
     EXPECT_EQ(record.primaryArea, QLatin1String("   7"));
@@ -263,12 +263,12 @@ TEST(SubjectBuilders, ValidationRecordFromTheEditorsAndBack)
     GeoAddress picked = record;
     picked.houseNumber = QStringLiteral("12345678");
     picked.street = QStringLiteral("MAIN ST");
-    picked.apartment = QStringLiteral("BLDG 12A");
+    picked.apartment = QStringLiteral("BLDG 12A-3");
     picked.lawSub1 = QStringLiteral("  12");
     picked.lawSub2 = QStringLiteral(" ");
     picked.lawSub3 = QStringLiteral("   3");
     const QList<ColumnValue> expected{{"STREETNU", "123456"}, {"DIR", "N "},       {"STREET", "MAIN ST"},
-                                      {"APPT", "BLDG 12A"},   {"CITY", record.city.left(18)},
+                                      {"APPT", "BLDG 12A-3"},   {"CITY", record.city.left(18)},
                                       {"STATE", "FL"},        {"ZIP", "33601-1234"}, {"GEOAREA", "   7"},
                                       {"GEOSUB1", "  12"},    {"GEOSUB2", " "},      {"GEOSUB3", "   3"}};
     EXPECT_EQ(ValidatedAddressColumns(picked), expected);
