@@ -39,7 +39,9 @@ CREATE TABLE IF NOT EXISTS mni (
     jailbook INTEGER NOT NULL DEFAULT 0,
     fi_request INTEGER NOT NULL DEFAULT 0,
     i_univpre INTEGER NOT NULL DEFAULT 0,
-    i_violent INTEGER NOT NULL DEFAULT 0
+    i_violent INTEGER NOT NULL DEFAULT 0,
+    hair TEXT COLLATE UNOCASE,
+    eyes TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS mni_zksoid ON mni (zksoid);
 CREATE INDEX IF NOT EXISTS mni_lname ON mni (lname, fname);
