@@ -5,12 +5,8 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
-<<<<<<< HEAD
 #include "courtprocess/reports/fmComboCategory.h"
 #include "courtprocess/reports/fmTamorReports.h"
-#include "framework/access/dmAccess.h"
-=======
->>>>>>> 914051c
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -50,29 +46,6 @@ const QList<GridColumns::Column> &fineColumns()
     return columns;
 }
 
-<<<<<<< HEAD
-void disableWithHint(QWidget *control, const QString &hint)
-{
-    control->setEnabled(false);
-    control->setToolTip(hint);
-}
-
-template<typename Control>
-void bind(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
-
-// The lookup list of a combo: a dataset of the data module, opened when it is not.
-void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
-                   const QList<DbLookupCombo::FieldColumn> &columns)
-{
-    if (!list->isActive())
-        list->open();
-    auto *model = new DatasetModel(list, combo);
-    combo->setLookupDataset(model, keyField, displayField, columns);
-}
-
 // The reports form the start-up steps create after the main window.
 TfrmTamorReports &reportsForm()
 {
@@ -81,8 +54,6 @@ TfrmTamorReports &reportsForm()
     return *frmTamorReports;
 }
 
-=======
->>>>>>> 914051c
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();

@@ -38,15 +38,12 @@ CREATE TABLE IF NOT EXISTS mni.mni (
     arrest smallint NOT NULL DEFAULT 0,
     waract smallint NOT NULL DEFAULT 0,
     waroth smallint NOT NULL DEFAULT 0,
-<<<<<<< HEAD
     jailbook smallint NOT NULL DEFAULT 0,
     fi_request smallint NOT NULL DEFAULT 0,
     i_univpre smallint NOT NULL DEFAULT 0,
-    i_violent smallint NOT NULL DEFAULT 0
-=======
+    i_violent smallint NOT NULL DEFAULT 0,
     hair citext,
     eyes citext
->>>>>>> 914051c
 );
 CREATE INDEX IF NOT EXISTS mni_zksoid ON mni.mni (zksoid);
 CREATE INDEX IF NOT EXISTS mni_lname ON mni.mni (lname, fname);
