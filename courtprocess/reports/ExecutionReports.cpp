@@ -78,7 +78,7 @@ void addPartyLine(ReportBand &band, const char *name, const char *caption, const
 
 void addAgent(ReportBand &band, WritTexts &texts)
 {
-    ReportStrip &agent = *band.addStrip(Line + 200);
+    ReportStrip &agent = *band.addStrip(Line + 400);
     AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
     texts.agent = AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }

@@ -77,13 +77,13 @@ ReportMemo *addSworn(ReportBand &band)
 
 void addNotary(ReportBand &band, const QStringList &captions)
 {
-    ReportStrip &strip = *band.addStrip(7 * Line);
+    ReportStrip &strip = *band.addStrip(9 * Line);
     AddRule(strip, QStringLiteral("lineNotary"), LineRect(Half, 1, Half));
     addLine(strip, QStringLiteral("lblNotaryName"), LineRect(Half, 2, Half), captions.at(0));
     AddRule(strip, QStringLiteral("lineNotarySignature"), LineRect(Half, 3, Half));
     addLine(strip, QStringLiteral("lblNotarySignature"), LineRect(Half, 4, Half), captions.at(1));
     for (int i = 2; i < captions.size(); ++i)
-        addLine(strip, QStringLiteral("lblIdentification%1").arg(i - 1), LineRect(0, 2 + i, Width), captions.at(i));
+        addLine(strip, QStringLiteral("lblIdentification%1").arg(i - 1), LineRect(0, 4 + i, Width), captions.at(i));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ ReportLabel *addPartyLine(ReportBand &band, const QString &name, const QString &
 
 ReportMemo *addAgent(ReportBand &band)
 {
-    ReportStrip &agent = *band.addStrip(Line + 200);
+    ReportStrip &agent = *band.addStrip(Line + 400);
     AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
     return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
@@ -138,9 +138,9 @@ void addDebtors(ReportBand &detail, ReportPipeline *debtors)
 {
     SubReport *sub = detail.addStrip(0)->add<SubReport>(QStringLiteral("subDebtors"), QRect(0, 100, Width, 0), debtors);
     ReportStrip &line = *sub->detail()->addStrip(Line);
-    ReportLabel *heading = AddCaption(line, QStringLiteral("lblDebtorsHeading"), LineRect(0, 0, 4000),
+    ReportLabel *heading = AddCaption(line, QStringLiteral("lblDebtorsHeading"), LineRect(0, 0, CaptionWidth),
                                       QStringLiteral("Debtor(s) for Levy:"));
-    AddField(line, QStringLiteral("dbtDebtor"), LineRect(4100, 0, Width - 4100), QStringLiteral("Debtor"));
+    AddField(line, QStringLiteral("dbtDebtor"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("Debtor"));
     sub->detail()->setBeforeGenerate([heading](ReportBand &, int row) { heading->setVisible(row == 0); });
 }
 
@@ -328,7 +328,7 @@ void addDeputyPart(ReportBand &detail)
     ReportLabel *leviedBy = AddText(part, QStringLiteral("lblLeviedBy"),
                                     QRect(RightCaptionX + 800, 300 + int(9 * Line * 1.3) + Line, 5000, Line));
     leviedBy->setCaption(QStringLiteral("Levied By"));
-    blank(QStringLiteral("CallNo"), RightCaptionX, 10, 5000, QStringLiteral("Call No."));
+    blank(QStringLiteral("CallNo"), 0, 9, 5000, QStringLiteral("Call No."));
 }
 
 struct WorksheetSources
@@ -450,7 +450,7 @@ void addLevyFees(ReportBand &band)
 
 void addSheriffsFees(ReportBand &band)
 {
-    ReportStrip &fees = *band.addStrip(10 * Line);
+    ReportStrip &fees = *band.addStrip(10 * Line + 300);
     ReportFont heading = CaptionFont();
     heading.underline = true;
     AddCaption(fees, QStringLiteral("lblSheriffsFees"), QRect(0, 200, 6000, Line), QStringLiteral("SHERIFF'S FEES"))
