@@ -78,7 +78,7 @@ void addPartyLine(ReportBand &band, const char *name, const char *caption, const
 
 void addAgent(ReportBand &band, WritTexts &texts)
 {
-    ReportStrip &agent = *band.addStrip(Line + 400);
+    ReportStrip &agent = *band.addStrip(Line + 200);
     AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
     texts.agent = AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
@@ -228,11 +228,12 @@ std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
                QStringLiteral("Type of Process:"));
     AddFieldMemo(process, QStringLiteral("dbmTypeOfProcess"), LineRect(ValueX, 0, Width - ValueX),
                  QStringLiteral("TypeOfProcess"));
-    addAgent(detail, texts);
     addPartyLine(detail, "Plaintiff", "Plaintiff:", "Plaintiff", false, texts);
     addPartyLine(detail, "Defendant", "Defendant:", "Defendant", false, texts);
     addPartyLine(detail, "Other", "Other:", "ThirdParty", true, texts);
     addPartyLine(detail, "Judgement", "Judgement:", "Judgement", true, texts);
+    // The agent's block stretches; the wording below keeps its distance.
+    addAgent(detail, texts);
 
     ReportStrip &description = *detail.addStrip(Line + 300, true);
     texts.description = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));

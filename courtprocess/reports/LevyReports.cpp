@@ -63,7 +63,7 @@ ReportLabel *addPartyLine(ReportBand &band, const QString &name, const QString &
 
 ReportMemo *addAgent(ReportBand &band)
 {
-    ReportStrip &agent = *band.addStrip(Line + 400);
+    ReportStrip &agent = *band.addStrip(Line + 200);
     AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
     return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
@@ -408,11 +408,12 @@ void addReturnFacts(ReportBand &detail, ReturnTexts &texts)
                QStringLiteral("Type Of Process:"));
     AddFieldMemo(process, QStringLiteral("dbmTypeOfProcess"), LineRect(ValueX, 0, Width - ValueX),
                  QStringLiteral("TypeOfProcess"));
-    texts.agent = addAgent(detail);
     addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
     addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
     addPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
     addPartyLine(detail, QStringLiteral("Judgement"), QStringLiteral("Judgement:"), QStringLiteral("Judgement"));
+    // The agent's block stretches; the wording below keeps its distance.
+    texts.agent = addAgent(detail);
 }
 
 void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnTexts &texts)
