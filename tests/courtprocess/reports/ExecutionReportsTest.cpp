@@ -320,10 +320,19 @@ TEST_P(ExecutionReportsTest, TheLevyReceiptIsTitledAndPaidByKind)
     EXPECT_EQ(allTexts(receipt, QStringLiteral("lblDebtorsHeading")), QStringList{"Debtor(s) for Levy:"});
     EXPECT_EQ(allTexts(receipt, QStringLiteral("dbtDebtor")), (QStringList{"ANNA BELL", "CARL ZED"}));
 
+    // The deposit receipt prints the deposit the grid stands on.
+    ASSERT_TRUE(module->tblLevyDep->locate(QStringLiteral("ReceiptNo"), QStringLiteral("D-2")));
+    reports->xsReportType = QStringLiteral("AddlDep");
+    const Page &second = printPage(QStringLiteral("rptLevyReceipt"));
+    EXPECT_EQ(textOf(second, QStringLiteral("lblReceiptNo")), "D-2");
+    EXPECT_EQ(textOf(second, QStringLiteral("lblAmount")), "$25.00");
+    EXPECT_EQ(textOf(second, QStringLiteral("lblDate")), "3/4/2015");
+
     // A debtor list longer than the page moves the money block onto a further page.
     for (int i = 0; i < 60; ++i) {
         insertRow("subjects", {{"levyno", Levy}, {"receiptno", Writ}, {"name", QStringLiteral("DEBTOR %1").arg(i, 2, 10, QLatin1Char('0'))}});
     }
+    reports->xsReportType = QStringLiteral("Payment");
     ExecutionPrintQueries::OpenLevyReceipt(*module, Levy);
     const RenderedReport &longList = print(QStringLiteral("rptLevyReceipt"));
     ASSERT_EQ(longList.pages.size(), 2);
