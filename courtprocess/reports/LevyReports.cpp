@@ -303,11 +303,14 @@ void addWorksheetInstructions(ReportBand &detail)
 void addDeputyPart(ReportBand &detail)
 {
     ReportStrip &part = *detail.addStrip(13 * Line);
+    // Lines to write on stand a little wider apart than printed lines.
+    constexpr int Row = Line * 13 / 10;
+    const auto top = [](int n) { return 300 + n * Row; };
     const auto blank = [&](const QString &name, int x, int n, int width, const QString &caption) {
         const int captionWidth = 300 + caption.size() * 190;
-        AddCaption(part, QStringLiteral("lbl") + name, QRect(x, 300 + n * Line * 1.3, captionWidth, Line), caption);
+        AddCaption(part, QStringLiteral("lbl") + name, QRect(x, top(n), captionWidth, Line), caption);
         AddRule(part, QStringLiteral("line") + name,
-                QRect(x + captionWidth, 300 + n * Line * 1.3, width - captionWidth, Line));
+                QRect(x + captionWidth, top(n), width - captionWidth, Line));
     };
     blank(QStringLiteral("OfficerName"), 0, 0, Width, QStringLiteral("Officer Name (print):"));
     blank(QStringLiteral("LevyDate"), 0, 1, 9000, QStringLiteral("Levy Date:"));
@@ -326,7 +329,7 @@ void addDeputyPart(ReportBand &detail)
     }
     blank(QStringLiteral("By"), RightCaptionX, 9, Width - RightCaptionX, QStringLiteral("By:"));
     ReportLabel *leviedBy = AddText(part, QStringLiteral("lblLeviedBy"),
-                                    QRect(RightCaptionX + 800, 300 + int(9 * Line * 1.3) + Line, 5000, Line));
+                                    QRect(RightCaptionX + 800, top(9) + Line, 5000, Line));
     leviedBy->setCaption(QStringLiteral("Levied By"));
     blank(QStringLiteral("CallNo"), 0, 9, 5000, QStringLiteral("Call No."));
 }
