@@ -358,6 +358,30 @@ TEST_P(ExecutionFormTest, AddLevyNumbersTheLevyFromTheWritAndNeverGivesANumberTw
     EXPECT_EQ(levies(QStringLiteral("ABC15TMR000123EXEC")), QStringList({"15-000123-1"}));
 }
 
+TEST_P(ExecutionFormTest, ANumberAnotherUserTakesFirstIsSteppedPast)
+{
+    const QString writ = QStringLiteral("ABC15TMR000129EXEC");
+    addWrit(writ);
+    // Between the look at LEVY and the insert, another user's levy takes the number.
+    dtmTamor->tblLevy->setHandler(Dataset::Event::BeforePost, [this, writ](Dataset &) {
+        if (levies(writ).isEmpty())
+            addLevy(writ, QStringLiteral("15-000129-1"));
+    });
+    TamorNewLevy levy{.receiptNo = writ, .clerk = QStringLiteral("1001"), .created = Now, .listRows = 0};
+    EXPECT_EQ(dtmTamor->AppendNewLevy(levy), QStringLiteral("15-000129-2"));
+    EXPECT_EQ(levies(writ), QStringList({"15-000129-1", "15-000129-2"}));
+    EXPECT_EQ(dtmTamor->tblLevy->fieldByName(QStringLiteral("LevyNo")).asString(), QStringLiteral("15-000129-2"));
+    EXPECT_EQ(dtmTamor->tblLevy->state(), Dataset::State::Browse);
+
+    // Any other refusal of the insert is reported, and nothing is written.
+    dtmTamor->tblLevy->setHandler(Dataset::Event::BeforePost, [](Dataset &dataset) {
+        dataset.fieldByName(QStringLiteral("UniqueKey")).setAsString(QStringLiteral("L-15-000129-1"));
+    });
+    EXPECT_THROW(dtmTamor->AppendNewLevy(levy), EDatabaseError);
+    EXPECT_EQ(levies(writ), QStringList({"15-000129-1", "15-000129-2"}));
+    EXPECT_EQ(dtmTamor->tblLevy->state(), Dataset::State::Browse);
+}
+
 TEST_P(ExecutionFormTest, ANewLevyTakesItsDefaultsFromTheWritTheClerkAndTheTemplates)
 {
     const QString writ = QStringLiteral("ABC15TMR000130EXEC");
