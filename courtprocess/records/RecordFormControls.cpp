@@ -1,7 +1,9 @@
 #include "courtprocess/records/RecordFormControls.h"
 
+#include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/Exceptions.h"
 
 #include <QAction>
 #include <QWidget>
@@ -26,4 +28,11 @@ void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
         list->open();
     auto *model = new DatasetModel(list, combo);
     combo->setLookupDataset(model, keyField, displayField, columns);
+}
+
+TfrmTamorReports &ProgramReportsForm()
+{
+    if (!frmTamorReports)
+        throw Exception(QStringLiteral("The reports form does not exist: nothing can be printed."));
+    return *frmTamorReports;
 }

@@ -10,6 +10,7 @@ class DataSource;
 class Dataset;
 class QAction;
 class QWidget;
+class TfrmTamorReports;
 
 // What the record forms do alike with their controls.
 
@@ -28,3 +29,7 @@ void bindControl(Control *control, DataSource *source, const char *fieldName)
 void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
                    const QList<DbLookupCombo::FieldColumn> &columns);
 
+
+// The reports form the start-up steps create after the main window; raises when there is none,
+// so nothing prints.
+TfrmTamorReports &ProgramReportsForm();

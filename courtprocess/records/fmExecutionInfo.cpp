@@ -1,11 +1,13 @@
 #include "courtprocess/records/fmExecutionInfo.h"
 
 #include "attachments/capture/CaptureForms.h"
+#include "courtprocess/data/ExecutionPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/ExecutionFormRules.h"
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/fmLevyInfo.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -52,30 +54,6 @@ const QStringList &previewLeviesSql()
     return lines;
 }
 
-const QStringList &executionReceiptSql()
-{
-    static const QStringList lines{QStringLiteral(
-        "SELECT D.ReceiptNo, AgencyNo, StateNo, ReceiveDate, ReceiveTime, D.Clerk, TypeOfProcess, EmpMast.Name AS "
-        "ClerkName, BookNo, PageNo, Plaintiff, Defendant, ThirdParty, CaseNo, CourtName, County, WritDate, "
-        "JudgementDate, A.LName AS AttLName, A.FMName AS AttFMName, A.Title AS AttTitle, A.FirmName, A.Street AS "
-        "AttStreet, A.City AS AttCity, A.State AS AttState, A.Zip AS AttZip, DocketFee, CertificationFee, FeeReceipt "
-        "FROM Dockets D LEFT OUTER JOIN Attorneys A ON D.AttorneyID = A.AttorneyID LEFT OUTER JOIN empmast.EmpMast "
-        "EmpMast ON EmpMast.PerNo = D.Clerk WHERE D.ReceiptNo = :ReceiptNo")};
-    return lines;
-}
-
-const QStringList &returnOfServiceRecordedSql()
-{
-    static const QStringList lines{QStringLiteral(
-        "SELECT D.ReceiptNo, AgencyNo, StateNo, BookNo, PageNo, D.Clerk, E.Name AS ClerkName, TypeOfProcess, "
-        "Plaintiff, Defendant, ThirdParty, CaseNo, CourtName, County, JudgementDate, WritDate, Judgement, A.LName AS "
-        "AttLName, A.FMName AS AttFMName, A.Title AS AttTitle, A.FirmName, A.Street AS AttStreet, A.City AS AttCity, "
-        "A.State AS AttState, A.Zip AS AttZip, ReceiveDate, ReceiveTime, D.Comments, D.PrintComments, DocketFee, "
-        "CertificationFee, FeeReceipt FROM Dockets D LEFT OUTER JOIN Attorneys A ON D.AttorneyID = A.AttorneyID LEFT "
-        "OUTER JOIN empmast.EmpMast E ON E.PerNo = D.Clerk WHERE D.ReceiptNo = :ReceiptNo")};
-    return lines;
-}
-
 Dataset &writ()
 {
     return *dtmTamor->tblExecView;
@@ -104,6 +82,14 @@ TfrmExecutionInfo::LevyForm programLevyForm()
     };
 }
 
+// The program's reports form, created at start-up.
+TfrmExecutionInfo::ReportPrinter programReportPrinter()
+{
+    if (!frmTamorReports)
+        return {};
+    return [](const QString &report, const QString &device) { frmTamorReports->Print(report, device); };
+}
+
 } // namespace
 
 TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
@@ -113,6 +99,7 @@ TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
     , dsPreviewLevies(new DataSource(qryPreviewLevies, this))
     , m_viewerSource(ProgramRecordFormViewer)
     , m_levyForm(programLevyForm())
+    , m_reportPrinter(programReportPrinter())
     , m_processTypes(new QStandardItemModel(0, 1, this))
 {
     setupUi(this);
@@ -672,25 +659,19 @@ void TfrmExecutionInfo::bbDeleteLevyClick()
 
 void TfrmExecutionInfo::PrintExecutionReceipt(const QString &device)
 {
-    PrintReport(QStringLiteral("rptExecReceipt"), executionReceiptSql(), device);
+    PrintReport(QStringLiteral("rptExecReceipt"), ExecutionPrintQueries::OpenExecutionReceipt, device);
 }
 
 void TfrmExecutionInfo::PrintReturnOfServiceRecorded(const QString &device)
 {
-    PrintReport(QStringLiteral("rptExecRtnSvc"), returnOfServiceRecordedSql(), device);
+    PrintReport(QStringLiteral("rptExecRtnSvc"), ExecutionPrintQueries::OpenExecutionReturn, device);
 }
 
-void TfrmExecutionInfo::PrintReport(const QString &report, const QStringList &sql, const QString &device)
+void TfrmExecutionInfo::PrintReport(const QString &report, const OpenReportRows &open, const QString &device)
 {
     PostExecution();
     writ().refresh();
-    TKvMSQuery &query = *dtmTamor->qryTamor;
-    query.close();
-    query.sql().setLines(sql);
-    Parameter &receiptNo = query.parameter(QStringLiteral("ReceiptNo"));
-    receiptNo.setDataType(DataType::String);
-    receiptNo.setValue(xsReceiptNo);
-    query.open();
+    open(*dtmTamor, xsReceiptNo);
     if (m_reportPrinter)
         m_reportPrinter(report, device);
 }

@@ -14,6 +14,7 @@ class DataSource;
 class DatasetModel;
 class QStandardItemModel;
 class TKvMSQuery;
+class TdtmTamor;
 
 // One writ of execution, shown modally over the module data module's tblExecView, which the
 // caller has opened on the writ: its description, fee and fee receipt, court data with the
@@ -30,7 +31,8 @@ public:
     // button and page menu items. Without one, View Levy is disabled and Add Levy only stores.
     using LevyForm = std::function<void(bool editAllowed)>;
     // Prints one of the writ's reports ("rptExecReceipt", "rptExecRtnSvc") from qryTamor to a
-    // device ("Screen" or "Printer"). Without one, the print menu items are disabled.
+    // device ("Screen" or "Printer"); the program's is the reports form. Without one, the print
+    // menu items are disabled.
     using ReportPrinter = std::function<void(const QString &report, const QString &device)>;
 
     explicit TfrmExecutionInfo(QWidget *parent = nullptr);
@@ -103,7 +105,9 @@ private:
     // Runs a levy action, then reads the levies list again (after a failure too) and goes to the
     // levy the action names.
     void ReadLeviesAfter(const std::function<QString()> &action);
-    void PrintReport(const QString &report, const QStringList &sql, const QString &device);
+    // Opens a report's rows in the data module's scratch queries for the writ.
+    using OpenReportRows = std::function<void(TdtmTamor &tamor, const QString &receiptNo)>;
+    void PrintReport(const QString &report, const OpenReportRows &open, const QString &device);
 
     bool mainPageIs(const QWidget *page) const;
     bool leviesListed() const;

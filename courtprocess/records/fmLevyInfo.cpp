@@ -1,10 +1,12 @@
 #include "courtprocess/records/fmLevyInfo.h"
 
+#include "courtprocess/data/ExecutionPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 TfrmLevyInfo *frmLevyInfo = nullptr;
 
@@ -197,8 +200,8 @@ TfrmLevyInfo::TfrmLevyInfo(QWidget *parent)
     setupGrids();
     setupCodeLists();
     bindControls();
-    disableLaterEntries();
     connectHandlers();
+    setupPrinting();
     dbedStreet->installEventFilter(this);
 }
 
@@ -370,17 +373,6 @@ void TfrmLevyInfo::setupLookupLists()
     m_listsReady = true;
 }
 
-void TfrmLevyInfo::disableLaterEntries()
-{
-    const QString printing = QStringLiteral("Printing levy forms and receipts is not available in this version.");
-    for (QMenu *menu : {PrintPreview1, Print1}) {
-        for (QAction *item : menu->actions())
-            disableWithHint(item, printing);
-    }
-    for (QPushButton *receipt : {btnCostDepositReceipt, btnDepositReceipt, btnPaymentReceipt})
-        disableWithHint(receipt, printing);
-}
-
 void TfrmLevyInfo::connectHandlers()
 {
     const auto onClick = [this](QPushButton *button, auto handler) {
@@ -494,14 +486,7 @@ void TfrmLevyInfo::FormShow()
     setWindowTitle(QStringLiteral("Execution No: %1, Levy No: %2").arg(xsReceiptNo, xsLevyNo));
 
     // 3. The money, in the order of the rules; the interest amounts computed are stored.
-    CalculateSheriffsFees();
-    CalculateVariousCosts();
-    CalculateDeposits();
-    CalculatePayments();
-    CalculateTotalInterest();
-    CalculateBalanceDue();
-    ApplyPayments();
-    LiquidationAmountExit();
+    RecalculateAll();
 
     // 4. Every page can be looked at, nothing changed until Edit or a page key.
     EnablePages(false);
@@ -839,6 +824,18 @@ LevyMoneyInputs TfrmLevyInfo::LoadMoneyInputs() const
     return inputs;
 }
 
+void TfrmLevyInfo::RecalculateAll()
+{
+    CalculateSheriffsFees();
+    CalculateVariousCosts();
+    CalculateDeposits();
+    CalculatePayments();
+    CalculateTotalInterest();
+    CalculateBalanceDue();
+    ApplyPayments();
+    LiquidationAmountExit();
+}
+
 void TfrmLevyInfo::CalculateSheriffsFees()
 {
     m_inputs = LoadMoneyInputs();
@@ -1124,4 +1121,113 @@ bool TfrmLevyInfo::RunRecordView(const QString &name, const QString &caption, Da
 bool TfrmLevyInfo::templatesFlag(const char *column) const
 {
     return dtmTamor->TemplatesFlag(QLatin1String(column));
+}
+
+// ---------------------------------------------------------------- printing
+
+void TfrmLevyInfo::setupPrinting()
+{
+    disableWithHint(miPreviewAccountLedger, QStringLiteral("The account activity ledger is not available in this version."));
+    disableWithHint(miPrintAccountLedger, QStringLiteral("The account activity ledger is not available in this version."));
+    const auto onDevices = [this](QAction *preview, QAction *print, auto handler) {
+        for (const auto &[item, device] : {std::pair{preview, "Screen"}, std::pair{print, "Printer"}}) {
+            connect(item, &QAction::triggered, this, [this, handler, device = QString::fromLatin1(device)] {
+                guarded([&] { handler(device); });
+            });
+        }
+    };
+    onDevices(miPreviewWorksheet, miPrintWorksheet, [this](const QString &device) { PrintDeputyWorksheet(device); });
+    onDevices(miPreviewLevyReturn, miPrintLevyReturn,
+              [this](const QString &device) { PrintSaleOrLevyReturn(QStringLiteral("LevyRtn"), device); });
+    onDevices(miPreviewSaleReturn, miPrintSaleReturn,
+              [this](const QString &device) { PrintSaleOrLevyReturn(QStringLiteral("SaleRtn"), device); });
+    onDevices(miPreviewSaleNotice, miPrintSaleNotice, [this](const QString &device) { PrintSaleNotice(device); });
+    onDevices(miPreviewNoticeOfLevy, miPrintNoticeOfLevy, [this](const QString &device) { PrintNoticeOfLevy(device); });
+    onDevices(miPreviewReleaseOfLevy, miPrintReleaseOfLevy,
+              [this](const QString &device) { PrintReleaseOfLevy(device); });
+
+    // Each receipt button opens its pop-up menu.
+    const std::tuple<QPushButton *, const char *, const char *> receipts[] = {
+        {btnCostDepositReceipt, "pmCostDepositReceipt", "CostDep"},
+        {btnDepositReceipt, "pmDepositReceipt", "AddlDep"},
+        {btnPaymentReceipt, "pmPaymentReceipt", "Payment"}};
+    for (const auto &[button, name, kind] : receipts) {
+        auto *menu = new QMenu(button);
+        menu->setObjectName(QLatin1String(name));
+        QAction *preview = menu->addAction(QStringLiteral("Print Preview"));
+        QAction *print = menu->addAction(QStringLiteral("Print"));
+        onDevices(preview, print, [this, kind = QString::fromLatin1(kind)](const QString &device) {
+            PrintLevyReceipt(kind, device);
+        });
+        button->setMenu(menu);
+    }
+}
+
+void TfrmLevyInfo::PostBeforePrint()
+{
+    tbsCalculations->setEnabled(false);
+    tbsDescription->setEnabled(false);
+    TdtmTamor &dm = *dtmTamor;
+    for (Dataset *rows : {static_cast<Dataset *>(dm.tblLevy), static_cast<Dataset *>(dm.tblDebtors),
+                          static_cast<Dataset *>(dm.tblLevyDep), static_cast<Dataset *>(dm.tblLevyPay),
+                          static_cast<Dataset *>(dm.tblLevyExp)})
+        postIfEditing(*rows);
+    RecalculateAll();
+}
+
+void TfrmLevyInfo::PrintReport(const QString &report, const QString &device)
+{
+    ProgramReportsForm().Print(report, device);
+}
+
+void TfrmLevyInfo::PrintDeputyWorksheet(const QString &device)
+{
+    PostBeforePrint();
+    ExecutionPrintQueries::OpenLevyWorksheet(*dtmTamor, xsLevyNo);
+    PrintReport(QStringLiteral("rptLevyWkSht"), device);
+}
+
+void TfrmLevyInfo::PrintSaleOrLevyReturn(const QString &kind, const QString &device)
+{
+    PostBeforePrint();
+    xsReportType = kind;
+    ExecutionPrintQueries::OpenLevyReturn(*dtmTamor, xsLevyNo);
+    PrintReport(QStringLiteral("rptSaleRtnSvc"), device);
+}
+
+void TfrmLevyInfo::PrintSaleNotice(const QString &device)
+{
+    PostBeforePrint();
+    ExecutionPrintQueries::OpenSaleNotice(*dtmTamor, xsLevyNo);
+    PrintReport(QStringLiteral("rptSaleNotice"), device);
+}
+
+void TfrmLevyInfo::PrintNoticeOfLevy(const QString &device)
+{
+    PostBeforePrint();
+    ExecutionPrintQueries::OpenNoticeOfLevy(*dtmTamor, xsLevyNo);
+    PrintReport(QStringLiteral("rptNoticeOfLevy"), device);
+}
+
+void TfrmLevyInfo::PrintReleaseOfLevy(const QString &device)
+{
+    PostBeforePrint();
+    ExecutionPrintQueries::OpenReleaseOfLevy(*dtmTamor, xsLevyNo);
+    PrintReport(QStringLiteral("rptReleaseOfLevy"), device);
+}
+
+void TfrmLevyInfo::PrintLevyReceipt(const QString &kind, const QString &device)
+{
+    TdtmTamor &dm = *dtmTamor;
+    const Dataset *rows = kind == QLatin1String("AddlDep")   ? static_cast<Dataset *>(dm.tblLevyDep)
+                          : kind == QLatin1String("Payment") ? static_cast<Dataset *>(dm.tblLevyPay)
+                                                             : nullptr;
+    if (rows && (!rows->isActive() || rows->isEmpty()))
+        return;
+    PostBeforePrint();
+    TfrmTamorReports &reports = ProgramReportsForm();
+    reports.xsReportType = kind;
+    ExecutionPrintQueries::OpenLevyReceipt(dm, xsLevyNo);
+    reports.Print(QStringLiteral("rptLevyReceipt"), device);
+    dm.tblLevy->locate(QStringLiteral("LevyNo"), xsLevyNo);
 }

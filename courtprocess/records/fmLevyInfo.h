@@ -75,12 +75,30 @@ public:
     void CalculateTotalInterest();
     void CalculateBalanceDue();
     void ApplyPayments();
+    // Every money rule in order, as the form shows the levy.
+    void RecalculateAll();
 
     // The detail tables: add (a new row in its dialog), edit (the current row), delete (after a
     // confirmation); the recalculation of the table runs afterwards, also after a cancel.
     void AddDetail(Detail detail);
     void EditDetail(Detail detail);
     void DeleteDetail(Detail detail);
+
+    // Printing: each posts what is pending (PostBeforePrint), opens the paper's rows in the data
+    // module's scratch queries and prints to device "Screen" (the preview) or "Printer".
+    // PostBeforePrint disables the Description and Calculations pages again, posts the levy and
+    // its debtor, deposit, payment and expense rows being edited and recalculates the money.
+    void PostBeforePrint();
+    void PrintDeputyWorksheet(const QString &device);
+    // kind "LevyRtn" or "SaleRtn", kept in xsReportType for the report.
+    void PrintSaleOrLevyReturn(const QString &kind, const QString &device);
+    void PrintSaleNotice(const QString &device);
+    void PrintNoticeOfLevy(const QString &device);
+    void PrintReleaseOfLevy(const QString &device);
+    // kind "CostDep", "AddlDep" or "Payment" (the reports form's xsReportType); the deposit and
+    // payment receipts print the current row and nothing without rows. tblLevy is located on
+    // the levy again afterwards.
+    void PrintLevyReceipt(const QString &kind, const QString &device);
 
     // The money shown, kept until the next recalculation.
     Currency xdApplyAmount;
@@ -113,7 +131,7 @@ private:
     void setupCodeLists();
     void bindControls();
     void setupLookupLists();
-    void disableLaterEntries();
+    void setupPrinting();
     void connectHandlers();
 
     void EnablePages(bool Enabled);
@@ -154,6 +172,7 @@ private:
     void Recalculate(Detail detail, bool deleted);
 
     bool templatesFlag(const char *column) const;
+    void PrintReport(const QString &report, const QString &device);
 
     ViewerSource m_viewerSource;
     Viewer m_viewer;

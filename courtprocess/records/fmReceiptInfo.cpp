@@ -53,14 +53,6 @@ const QList<GridColumns::Column> &fineColumns()
     return columns;
 }
 
-// The reports form the start-up steps create after the main window.
-TfrmTamorReports &reportsForm()
-{
-    if (!frmTamorReports)
-        throw Exception(QStringLiteral("The reports form does not exist: nothing can be printed."));
-    return *frmTamorReports;
-}
-
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
@@ -1283,14 +1275,14 @@ void TfrmReceiptInfo::PrintDocumentReceipt(const QString &device)
 {
     PostAndRefreshRecord();
     DocumentPrintQueries::OpenReceipt(*dtmTamor, xsReceiptNo);
-    reportsForm().Print(QStringLiteral("rptDocReceipt"), device);
+    ProgramReportsForm().Print(QStringLiteral("rptDocReceipt"), device);
 }
 
 void TfrmReceiptInfo::PrintDeputyWorksheet(const QString &device)
 {
     PostAndRefreshRecord();
     DocumentPrintQueries::OpenWorksheet(*dtmTamor, xsReceiptNo);
-    reportsForm().Print(QStringLiteral("rptDocWkSht"), device);
+    ProgramReportsForm().Print(QStringLiteral("rptDocWkSht"), device);
 }
 
 void TfrmReceiptInfo::PrintReturnOfService(const QString &returnType, const QString &device)
@@ -1302,7 +1294,7 @@ void TfrmReceiptInfo::PrintReturnOfService(const QString &returnType, const QStr
                                    : QString();
     PostAndRefreshRecord();
     DocumentPrintQueries::OpenReturnOfService(*dtmTamor, xsReceiptNo, subjectKey);
-    reportsForm().Print(QStringLiteral("rptDocRtnSvc"), device);
+    ProgramReportsForm().Print(QStringLiteral("rptDocRtnSvc"), device);
     if (!subjectKey.isEmpty())
         subjects.locate(QStringLiteral("UNIQUEKEY"), subjectKey);
 }
@@ -1314,7 +1306,7 @@ void TfrmReceiptInfo::PrintWorksheetReturn(const QString &device)
     const auto dialog = constructForm<TfrmComboCategory>(*dtmTamor->qryTamor2, this);
     if (dialog->exec() != QDialog::Accepted)
         return;
-    TfrmTamorReports &reports = reportsForm();
+    TfrmTamorReports &reports = ProgramReportsForm();
     reports.SetCategories(dialog->GetCategories());
     DocumentPrintQueries::OpenWorksheetReturn(*dtmTamor, xsReceiptNo);
     reports.Print(QStringLiteral("rptDocCombo"), device);

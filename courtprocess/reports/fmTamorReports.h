@@ -8,6 +8,7 @@
 #include "platform/report/ReportOutput.h"
 #include "ui_fmTamorReports.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -90,6 +91,12 @@ public:
     const std::unique_ptr<DatasetPipeline> pipeQuery6;
     const std::unique_ptr<CurrentRowPipeline> ppCFGLOGO; // user name "CFGLOGO"
     const std::unique_ptr<DatasetPipeline> pipeGetExecutionFinancialHistory;
+    // The levy form's current rows: the levy, its additional deposit and its payment.
+    const std::unique_ptr<CurrentRowPipeline> ppLevy;
+    const std::unique_ptr<CurrentRowPipeline> ppLevyDep;
+    const std::unique_ptr<CurrentRowPipeline> ppLevyPay;
+    // The end of the levy's last interest period (tblLevyInt's last row); invalid without one.
+    QDate LastInterestPeriodEnd() const;
 
 private:
     std::unique_ptr<ReportOutput> createOutput(ReportOutput::Device device) const;
