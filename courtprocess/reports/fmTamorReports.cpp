@@ -1,6 +1,7 @@
 #include "courtprocess/reports/fmTamorReports.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -72,6 +73,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     , m_measurer(std::make_unique<FontMeasurer>())
 {
     setupUi(this);
+    TamorLedgers::RegisterLedgerReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;
