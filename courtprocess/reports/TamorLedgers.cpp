@@ -139,6 +139,9 @@ const QRect AmountColumn(AmountLeft, 0, 3500, Line);
 // What a total's caption stands in, left of the amounts.
 const QRect TotalCaption(AmountLeft - 5100, 0, 5000, Line);
 
+// Where the levy's facts stand right of their captions.
+constexpr int FactValue = 3700;
+
 QRect atTop(const QRect &rect, int top)
 {
     return rect.translated(0, top);
@@ -192,30 +195,32 @@ void addLevyFacts(ReportBand &detail, ReportPipeline &debtors)
     ReportStrip *facts = detail.addStrip(3 * Line);
     const auto fact = [&](int row, int column, const char *caption, const char *field) {
         const int left = column == 0 ? 0 : 9800;
-        addLabel(*facts, QStringLiteral("lbl") + QLatin1String(field), QRect(left, row * Line, 3300, Line),
+        addLabel(*facts, QStringLiteral("lbl") + QLatin1String(field), QRect(left, row * Line, 3600, Line),
                  QLatin1String(caption), true);
         return addField(*facts, QStringLiteral("dbt") + QLatin1String(field),
-                        QRect(left + 3400, row * Line, 5500, Line), QLatin1String(field));
+                        QRect(left + FactValue, row * Line, 5500, Line), QLatin1String(field));
     };
     fact(0, 0, "Execution Number:", "ReceiptNo");
     fact(0, 1, "Levy Status:", "Status");
     fact(1, 0, "Levy Number:", "LevyNo");
     fact(1, 1, "Status Date:", "StatusDate");
-    fact(2, 0, "Levy Start Date:", "ReceiveDate")->setRect(QRect(3400, 2 * Line, 2400, Line));
-    addField(*facts, QStringLiteral("dbtReceiveTime"), QRect(5900, 2 * Line, 2500, Line), QStringLiteral("ReceiveTime"),
+    fact(2, 0, "Levy Start Date:", "ReceiveDate")->setRect(QRect(FactValue, 2 * Line, 2400, Line));
+    addField(*facts, QStringLiteral("dbtReceiveTime"), QRect(FactValue + 2500, 2 * Line, 2500, Line),
+             QStringLiteral("ReceiveTime"),
              Qt::AlignLeft, ReportDisplay::TimeMask);
 
     // "Debtor(s):" beside the first debtor, or alone when there is none.
     SubReport *sub = addSubReport(detail, QStringLiteral("subDebtors"), &debtors, 0, PortraitWidth);
     ReportStrip *line = sub->detail()->addStrip(Line);
-    ReportLabel *caption = addLabel(*line, QStringLiteral("lblDebtors"), QRect(0, 0, 3300, Line), QString(), true);
-    addField(*line, QStringLiteral("dbtDebtorName"), QRect(3400, 0, 15000, Line), QStringLiteral("DebtorName"));
+    ReportLabel *caption = addLabel(*line, QStringLiteral("lblDebtors"), QRect(0, 0, 3600, Line), QString(), true);
+    addField(*line, QStringLiteral("dbtDebtorName"), QRect(FactValue, 0, PortraitWidth - FactValue, Line),
+             QStringLiteral("DebtorName"));
     sub->detail()->setBeforeGenerate([caption](ReportBand &, int row) {
         caption->setCaption(row == 0 ? QStringLiteral("Debtor(s):") : QString());
     });
     ReportStrip *none = sub->summary()->addStrip(Line, true);
     ReportLabel *alone =
-        addLabel(*none, QStringLiteral("lblDebtorsNone"), QRect(0, 0, 3300, Line), QStringLiteral("Debtor(s):"), true);
+        addLabel(*none, QStringLiteral("lblDebtorsNone"), QRect(0, 0, 3600, Line), QStringLiteral("Debtor(s):"), true);
     sub->summary()->setBeforeGenerate([alone, &debtors](ReportBand &, int) { alone->setVisible(debtors.rowCount() == 0); });
 }
 
@@ -401,10 +406,10 @@ void addHeadings(ReportStrip &strip, const QString &prefix, const QList<Activity
 const QList<ActivityColumn> &levyColumns()
 {
     static const QList<ActivityColumn> columns{
-        {"Date", nullptr, 0, 2200, false},           {"Execution Number", nullptr, 2300, 3400, false},
-        {"Levy Number", nullptr, 5800, 2800, false}, {"Type Payment", nullptr, 8700, 3000, false},
-        {"Amount", nullptr, 11800, 2300, true},      {"Payment Type", nullptr, 14300, 3600, false},
-        {"Receipt #", nullptr, 18000, 3000, false},
+        {"Date", nullptr, 0, 2000, false},           {"Execution Number", nullptr, 2100, 4300, false},
+        {"Levy Number", nullptr, 6500, 2200, false}, {"Type Payment", nullptr, 8800, 2700, false},
+        {"Amount", nullptr, 11500, 2400, true},      {"Payment Type", nullptr, 14100, 4300, false},
+        {"Receipt #", nullptr, 18500, 2600, false},
     };
     return columns;
 }
@@ -432,11 +437,11 @@ void addDocuments(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &pipeline = *reports.pipeTamor2;
     SubReport *sub = addActivitySection(detail, pipeline, {"Documents", "Number of Documents: ", "DepositAmount"}, totals);
     static const QList<ActivityColumn> columns{
-        {"Date", "ReceiveDate", 0, 2200, false},          {"Document Number", "ReceiptNo", 2300, 3400, false},
-        {"Agency Number", "AgencyNo", 5800, 2800, false}, {"Service Cost", "ServiceCost", 8700, 2300, true},
-        {"Other Fees", "OtherFees", 11100, 2300, true},   {"Deposit", "DepositAmount", 13500, 2300, true},
-        {"Payment Type", nullptr, 16000, 3600, false},    {"Receipt #", "DepositReceipt", 19700, 3000, false},
-        {"Refund", "Refund", 22800, 2600, true},
+        {"Date", "ReceiveDate", 0, 2000, false},          {"Document Number", "ReceiptNo", 2100, 4300, false},
+        {"Agency Number", "AgencyNo", 6500, 3400, false}, {"Service Cost", "ServiceCost", 9900, 2300, true},
+        {"Other Fees", "OtherFees", 12200, 2100, true},   {"Deposit", "DepositAmount", 14300, 2200, true},
+        {"Payment Type", nullptr, 16700, 4300, false},    {"Receipt #", "DepositReceipt", 21100, 2300, false},
+        {"Refund", "Refund", 23400, 2000, true},
     };
     ReportStrip *title = sub->title()->addStrip(2 * Line);
     addLabel(*title, QStringLiteral("lblDocumentsTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Documents"), true);
@@ -466,9 +471,9 @@ void addExecutions(ReportBand &detail, TfrmTamorReports &reports, QList<std::fun
     SubReport *sub =
         addActivitySection(detail, pipeline, {"Executions", "Number of Executions: ", "CertificationFee"}, totals);
     static const QList<ActivityColumn> columns{
-        {"Date", "ReceiveDate", 0, 2200, false},           {"Execution Number", "ReceiptNo", 2300, 3400, false},
-        {"Agency Number", "AgencyNo", 5800, 2800, false},  {"Certification", "CertificationFee", 8700, 2300, true},
-        {"Payment Type", nullptr, 11200, 3600, false},     {"Receipt #", "FeeReceipt", 14900, 3000, false},
+        {"Date", "ReceiveDate", 0, 2000, false},           {"Execution Number", "ReceiptNo", 2100, 4300, false},
+        {"Agency Number", "AgencyNo", 6500, 3400, false},  {"Certification", "CertificationFee", 9900, 2300, true},
+        {"Payment Type", nullptr, 12400, 4300, false},     {"Receipt #", "FeeReceipt", 16800, 2600, false},
     };
     ReportStrip *title = sub->title()->addStrip(2 * Line);
     addLabel(*title, QStringLiteral("lblExecutionsTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Executions"), true);
@@ -639,8 +644,8 @@ std::unique_ptr<Report> BuildAccountLedger(TfrmTamorReports &reports)
     ReportStrip *cost = costs->detail()->addStrip(Line);
     addField(*cost, QStringLiteral("dbtExpDate"), QRect(500, 0, 2400, Line), QStringLiteral("ExpDate"));
     addField(*cost, QStringLiteral("dbtExpCheckNo"), QRect(3000, 0, 2400, Line), QStringLiteral("ExpCheckNo"));
-    addField(*cost, QStringLiteral("dbtPayableTo"), QRect(5500, 0, 5000, Line), QStringLiteral("PayableTo"));
-    addField(*cost, QStringLiteral("dbtType"), QRect(10600, 0, AmountLeft - 10700, Line), QStringLiteral("Type"));
+    addField(*cost, QStringLiteral("dbtPayableTo"), QRect(5500, 0, 6000, Line), QStringLiteral("PayableTo"));
+    addField(*cost, QStringLiteral("dbtType"), QRect(11600, 0, AmountLeft - 11700, Line), QStringLiteral("Type"));
     addField(*cost, QStringLiteral("dbtExpAmount"), AmountColumn, QStringLiteral("ExpAmount"), Qt::AlignRight);
     addLiquidation(detail);
     SubReport *payments = addLedgerSection(detail, reports.pipeTamor4.get(),

@@ -6,8 +6,11 @@
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
+#include "platform/report/FontMeasurer.h"
+#include "platform/report/PdfOutput.h"
 #include "platform/report/RecordingOutput.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportDisplay.h"
 #include "platform/report/RowsPipeline.h"
 #include "platform/sql/SqlDateTime.h"
 #include "platform/sql/SqlDialect.h"
@@ -15,6 +18,10 @@
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 
 namespace {
 
@@ -75,9 +82,15 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        suite->create(sampleSteps());
+    }
+
+    // The agency with its logo, the users and the employees.
+    virtual QList<DemoSampleStep> sampleSteps() const
+    {
+        return {{QStringLiteral("employees"), fillDemoEmployees},
+                {QStringLiteral("access"), fillDemoAccessSamples},
+                {QStringLiteral("reference"), fillDemoReferenceSamples}};
     }
 
     void TearDown() override
@@ -510,3 +523,71 @@ TEST_P(TamorLedgersTest, TheFinancialHistoryPrintsTheProceduresRowsForTheRange)
 }
 
 TAMORIX_BOTH_ENGINES(TamorLedgersTest);
+
+// ---- the demo suite ---------------------------------------------------------------------------
+
+// The three reports over the whole demo suite in the program's fonts, written to PDF and turned
+// into PNG pages (build/tests/specimens/) for a look.
+class TamorLedgersDemoTest : public TamorLedgersTest
+{
+protected:
+    QList<DemoSampleStep> sampleSteps() const override { return demoSampleSteps(); }
+
+    // The print as PDF and PNG pages named after the report and the engine.
+    void writeSpecimen(const RenderedReport &printed)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/specimens");
+        QDir().mkpath(folder);
+        const QString base = folder + QStringLiteral("/%1-%2").arg(printed.name, isPostgres() ? "postgres" : "sqlite");
+        PdfOutput(base + QStringLiteral(".pdf")).output(printed);
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), base + ".pdf", base});
+        ASSERT_TRUE(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0)
+            << "pdftoppm (poppler-utils) failed: " << pdftoppm.readAllStandardError().toStdString();
+    }
+};
+
+TEST_P(TamorLedgersDemoTest, TheLedgersPrintTheDemoSuite)
+{
+    createForm();
+    reports->setMeasurer(std::make_unique<FontMeasurer>());
+
+    // A levy with costs, payments and deposits; its balance from the tables themselves.
+    QSqlQuery levy = run(*tamor, QStringLiteral(
+        "SELECT L.levyno, L.receiptno, COALESCE(L.judgementamount, 0) + COALESCE(L.preinterest, 0) "
+        "+ COALESCE(L.liquidationamount, 0) + COALESCE(L.levyfee, 0) + COALESCE(L.recordfee, 0) "
+        "+ COALESCE(L.releasefee, 0) + COALESCE(L.satisfaction, 0) + COALESCE(L.advertisementfee, 0) "
+        "+ COALESCE(L.billofsalefee, 0) + COALESCE(L.holdingsalefee, 0) + COALESCE(D.docketfee, 0) "
+        "+ COALESCE(D.certificationfee, 0) "
+        "+ (SELECT COALESCE(SUM(amount), 0) FROM levyexp E WHERE E.levyno = L.levyno) "
+        "- (SELECT COALESCE(SUM(amount), 0) FROM levypay P WHERE P.levyno = L.levyno) "
+        "FROM levy L LEFT JOIN dockets D ON D.receiptno = L.receiptno "
+        "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
+        "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
+        "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) ORDER BY L.levyno"));
+    ASSERT_TRUE(levy.next()) << "the demo suite has no levy with costs, payments and deposits";
+    const Currency balance = Currency::fromString(levy.value(2).toString()).rounded(2);
+    TamorLedgers::PrintAccountLedger(*module, *reports, levy.value(0).toString(), levy.value(1).toString(),
+                                     QStringLiteral("Screen"));
+    TamorLedgers::PrintActivityReport(*module, *reports, QStringLiteral("03/01/2025"), QStringLiteral("03/31/2025"));
+    TamorLedgers::PrintExecutionFinancialHistory(*module, *reports, QStringLiteral("03/01/2025"),
+                                                 QStringLiteral("03/31/2025"));
+    ASSERT_EQ(prints.size(), 3);
+    EXPECT_EQ(allTexts(prints.at(0), QStringLiteral("lblBalance")),
+              QStringList{ReportDisplay::text(QStringLiteral("$###,##0.00"), QVariant::fromValue(balance))});
+    for (const RenderedReport &printed : std::as_const(prints)) {
+        SCOPED_TRACE(printed.name.toStdString());
+        ASSERT_FALSE(printed.pages.isEmpty());
+        writeSpecimen(printed);
+    }
+    // Many levies with money in March: pages numbered to their count, the totals once.
+    const RenderedReport &history = prints.at(2);
+    EXPECT_GT(allTexts(history, QStringLiteral("dbtExecutionNumber")).size(), 1);
+    const QString last = QString::number(history.pages.size());
+    EXPECT_EQ(textOf(history.pages.last(), QStringLiteral("sysPageSet")), "Page " + last + " of " + last);
+    EXPECT_EQ(allTexts(history, QStringLiteral("calcReportBalance")).size(), 1);
+    EXPECT_EQ(allTexts(prints.at(1), QStringLiteral("lblTotalReceived")).size(), 1);
+}
+
+TAMORIX_BOTH_ENGINES(TamorLedgersDemoTest);
