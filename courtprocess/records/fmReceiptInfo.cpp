@@ -2,9 +2,8 @@
 
 #include "attachments/capture/CaptureForms.h"
 #include "courtprocess/data/dmTamor.h"
-#include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
-#include "framework/access/dmAccess.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -45,62 +44,9 @@ const QList<GridColumns::Column> &fineColumns()
     return columns;
 }
 
-void disableWithHint(QWidget *control, const QString &hint)
-{
-    control->setEnabled(false);
-    control->setToolTip(hint);
-}
-
-void disableWithHint(QAction *action, const QString &hint)
-{
-    action->setEnabled(false);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
-template<typename Control>
-void bind(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
-
-// The lookup list of a combo: a dataset of the data module, opened when it is not.
-void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
-                   const QList<DbLookupCombo::FieldColumn> &columns)
-{
-    if (!list->isActive())
-        list->open();
-    auto *model = new DatasetModel(list, combo);
-    combo->setLookupDataset(model, keyField, displayField, columns);
-}
-
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
-// The viewer as the program knows it: the main window's rights and names, the user-access data
-// module's attachment levels.
-TfrmReceiptInfo::Viewer programViewer()
-{
-    TfrmReceiptInfo::Viewer viewer;
-    if (frmTamorMain) {
-        viewer.rights = frmTamorMain->rights();
-        viewer.user = frmTamorMain->xsUser;
-        viewer.geographyCaptions = {frmTamorMain->xsGeoAreaName, frmTamorMain->xsGeoSub1Name,
-                                    frmTamorMain->xsGeoSub2Name, frmTamorMain->xsGeoSub3Name};
-    }
-    if (dtmAccess) {
-        const QString user = dtmAccess->UserName();
-        const auto level = [&user](const char *section) {
-            return dtmAccess->GetAccessLevel(user, TamorMainRights::Suite, TamorMainRights::Module,
-                                             QLatin1String(section));
-        };
-        viewer.attachmentsLevel = level("ATTACHMENTS");
-        viewer.attachmentsDeleteLevel = level("ATTACHMENTS_DEL");
-        viewer.userPerNo = dtmAccess->GetLoginPERNO(user);
-    }
-    return viewer;
 }
 
 // Set while the form shows: its own page changes are no user's.
@@ -122,7 +68,7 @@ private:
 
 TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     : TNoxThemeForm(parent)
-    , m_viewerSource(programViewer)
+    , m_viewerSource(ProgramRecordFormViewer)
     , m_firearmsTo(new QStandardItemModel(0, 1, this))
 {
     setupUi(this);
@@ -207,92 +153,92 @@ void TfrmReceiptInfo::setupCodeLists()
 void TfrmReceiptInfo::bindControls()
 {
     DataSource *document = dtmTamor->dsDocView;
-    bind(dbedReceiptNo, document, "RECEIPTNO");
-    bind(dblcProcessType, document, "PROCESSTYPEFKEY");
-    bind(dbedAgencyNo, document, "AGENCYNO");
-    bind(dblcClerk, document, "CLERK");
-    bind(dbedTypeWrit, document, "TYPEWRIT");
-    bind(dbdtReceiveDate, document, "RECEIVEDATE");
-    bind(dbtmReceiveTime, document, "RECEIVETIME");
-    bind(dblcStatus, document, "STATUS");
-    bind(dbdtStatusDate, document, "STATUSDATE");
-    bind(dbmComments, document, "COMMENTS");
-    bind(dbcbPrintComments, document, "PRINTCOMMENTS");
-    bind(dblcCourtName, document, "COURTNAME");
-    bind(dbedCaseNo, document, "CASENO");
-    bind(dbedDORCaseNo, document, "DORCASENO");
-    bind(dblcCounty, document, "COUNTY");
-    bind(dbedAppearBefore, document, "APPEARBEFORE");
-    bind(dbedCourtDate, document, "COURTDATE");
-    bind(dbdtServeBy, document, "SERVEBY");
-    bind(dbdtIssueDate, document, "ISSUEDATE");
-    bind(dbedServiceCost, document, "SERVICECOST");
-    bind(dbedOtherFees, document, "OTHERFEES");
-    bind(dbedFeeType, document, "FEETYPE");
-    bind(dbedDepositAmount, document, "DEPOSITAMOUNT");
-    bind(dbcbPaymentType, document, "PAYMENTTYPE");
-    bind(dbedCheckNo, document, "CHECKNO");
-    bind(dbedRefund, document, "REFUND");
-    bind(dbedRefundCheckNo, document, "REFUNDCHECKNO");
-    bind(dbdtRefundDate, document, "REFUNDDATE");
-    bind(dbcbExclusive, document, "EXCLUSIVE");
-    bind(dbcbFireUse, document, "FIREUSE");
-    bind(dbcbFireSurr, document, "FIRESURR");
-    bind(dblcFirearmsTo, document, "FIREARMSTO");
-    bind(dbcbCustody, document, "CUSTODY");
-    bind(dbedChildrenTo, document, "CHILDRENTO");
-    bind(dbmPlaintiff, document, "PLAINTIFF");
-    bind(dbmDefendant, document, "DEFENDANT");
-    bind(dbmThirdParty, document, "THIRDPARTY");
-    bind(dbmClerkOfCourt, document, "CLERKOFCOURT");
+    bindControl(dbedReceiptNo, document, "RECEIPTNO");
+    bindControl(dblcProcessType, document, "PROCESSTYPEFKEY");
+    bindControl(dbedAgencyNo, document, "AGENCYNO");
+    bindControl(dblcClerk, document, "CLERK");
+    bindControl(dbedTypeWrit, document, "TYPEWRIT");
+    bindControl(dbdtReceiveDate, document, "RECEIVEDATE");
+    bindControl(dbtmReceiveTime, document, "RECEIVETIME");
+    bindControl(dblcStatus, document, "STATUS");
+    bindControl(dbdtStatusDate, document, "STATUSDATE");
+    bindControl(dbmComments, document, "COMMENTS");
+    bindControl(dbcbPrintComments, document, "PRINTCOMMENTS");
+    bindControl(dblcCourtName, document, "COURTNAME");
+    bindControl(dbedCaseNo, document, "CASENO");
+    bindControl(dbedDORCaseNo, document, "DORCASENO");
+    bindControl(dblcCounty, document, "COUNTY");
+    bindControl(dbedAppearBefore, document, "APPEARBEFORE");
+    bindControl(dbedCourtDate, document, "COURTDATE");
+    bindControl(dbdtServeBy, document, "SERVEBY");
+    bindControl(dbdtIssueDate, document, "ISSUEDATE");
+    bindControl(dbedServiceCost, document, "SERVICECOST");
+    bindControl(dbedOtherFees, document, "OTHERFEES");
+    bindControl(dbedFeeType, document, "FEETYPE");
+    bindControl(dbedDepositAmount, document, "DEPOSITAMOUNT");
+    bindControl(dbcbPaymentType, document, "PAYMENTTYPE");
+    bindControl(dbedCheckNo, document, "CHECKNO");
+    bindControl(dbedRefund, document, "REFUND");
+    bindControl(dbedRefundCheckNo, document, "REFUNDCHECKNO");
+    bindControl(dbdtRefundDate, document, "REFUNDDATE");
+    bindControl(dbcbExclusive, document, "EXCLUSIVE");
+    bindControl(dbcbFireUse, document, "FIREUSE");
+    bindControl(dbcbFireSurr, document, "FIRESURR");
+    bindControl(dblcFirearmsTo, document, "FIREARMSTO");
+    bindControl(dbcbCustody, document, "CUSTODY");
+    bindControl(dbedChildrenTo, document, "CHILDRENTO");
+    bindControl(dbmPlaintiff, document, "PLAINTIFF");
+    bindControl(dbmDefendant, document, "DEFENDANT");
+    bindControl(dbmThirdParty, document, "THIRDPARTY");
+    bindControl(dbmClerkOfCourt, document, "CLERKOFCOURT");
 
     DataSource *subject = dtmTamor->dsSTS;
-    bind(dbedStreetNu, subject, "STREETNU");
-    bind(dbedDir, subject, "DIR");
-    bind(dbedStreet, subject, "STREET");
-    bind(dbedAppt, subject, "APPT");
-    bind(dbedCity, subject, "CITY");
-    bind(dbedState, subject, "STATE");
-    bind(dbedZip, subject, "ZIP");
-    bind(dbedPhone, subject, "PHONE");
-    bind(dbedProfile, subject, "PROFILE");
-    bind(dbedGeoArea, subject, "GEOAREA");
-    bind(dbedGeoSub1, subject, "GEOSUB1");
-    bind(dbedGeoSub2, subject, "GEOSUB2");
-    bind(dbedGeoSub3, subject, "GEOSUB3");
-    bind(dbedAltStreet, subject, "ALTSTREET");
-    bind(dbedAltCity, subject, "ALTCITY");
-    bind(dbedAltState, subject, "ALTSTATE");
-    bind(dbedAltZip, subject, "ALTZIP");
-    bind(dbedAltPhone, subject, "ALTPHONE");
-    bind(dbtmCourtTime, subject, "COURTTIME");
-    bind(dbcbWitnessFee, subject, "WITNESSFEE");
-    bind(dbmSTSComments, subject, "COMMENTS");
-    bind(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
-    bind(dbcbAssignType, subject, "ASSIGNTYPE");
-    bind(dblcAssignedTo, subject, "ASSIGNEDTO");
-    bind(dbedAssignedToOther, subject, "ASSIGNEDTO");
-    bind(dbdtOfficerDate, subject, "OFFICERDATE");
-    bind(dbtmOfficerTime, subject, "OFFICERTIME");
-    bind(dbcbSvcCounty, subject, "SVCCOUNTY");
-    bind(dblcServedBy, subject, "SERVEDBY");
-    bind(dbedServedBy, subject, "SERVEDBY");
-    bind(dbedTitle, subject, "TITLE");
-    bind(dbdtSvcDate, subject, "SVCDATE");
-    bind(dbtmSvcTime, subject, "SVCTIME");
-    bind(dblcSvcType, subject, "SVCTYPE");
-    bind(dbedSvcLocation, subject, "SVCLOCATION");
-    bind(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
-    bind(dbedSvcInfo1, subject, "SVCINFO1");
-    bind(dbedSvcInfo2, subject, "SVCINFO2");
-    bind(dbmSuppInfo, subject, "SUPPINFO");
-    bind(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
-    bind(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
-    bind(dbmPurge, subject, "PURGE");
-    bind(dbmConfine, subject, "CONFINE");
-    bind(dbmEnforceable, subject, "ENFORCEABLE");
-    bind(dbmFeesEarned, subject, "FEESEARNED");
-    bind(dbmOther, subject, "OTHER");
+    bindControl(dbedStreetNu, subject, "STREETNU");
+    bindControl(dbedDir, subject, "DIR");
+    bindControl(dbedStreet, subject, "STREET");
+    bindControl(dbedAppt, subject, "APPT");
+    bindControl(dbedCity, subject, "CITY");
+    bindControl(dbedState, subject, "STATE");
+    bindControl(dbedZip, subject, "ZIP");
+    bindControl(dbedPhone, subject, "PHONE");
+    bindControl(dbedProfile, subject, "PROFILE");
+    bindControl(dbedGeoArea, subject, "GEOAREA");
+    bindControl(dbedGeoSub1, subject, "GEOSUB1");
+    bindControl(dbedGeoSub2, subject, "GEOSUB2");
+    bindControl(dbedGeoSub3, subject, "GEOSUB3");
+    bindControl(dbedAltStreet, subject, "ALTSTREET");
+    bindControl(dbedAltCity, subject, "ALTCITY");
+    bindControl(dbedAltState, subject, "ALTSTATE");
+    bindControl(dbedAltZip, subject, "ALTZIP");
+    bindControl(dbedAltPhone, subject, "ALTPHONE");
+    bindControl(dbtmCourtTime, subject, "COURTTIME");
+    bindControl(dbcbWitnessFee, subject, "WITNESSFEE");
+    bindControl(dbmSTSComments, subject, "COMMENTS");
+    bindControl(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
+    bindControl(dbcbAssignType, subject, "ASSIGNTYPE");
+    bindControl(dblcAssignedTo, subject, "ASSIGNEDTO");
+    bindControl(dbedAssignedToOther, subject, "ASSIGNEDTO");
+    bindControl(dbdtOfficerDate, subject, "OFFICERDATE");
+    bindControl(dbtmOfficerTime, subject, "OFFICERTIME");
+    bindControl(dbcbSvcCounty, subject, "SVCCOUNTY");
+    bindControl(dblcServedBy, subject, "SERVEDBY");
+    bindControl(dbedServedBy, subject, "SERVEDBY");
+    bindControl(dbedTitle, subject, "TITLE");
+    bindControl(dbdtSvcDate, subject, "SVCDATE");
+    bindControl(dbtmSvcTime, subject, "SVCTIME");
+    bindControl(dblcSvcType, subject, "SVCTYPE");
+    bindControl(dbedSvcLocation, subject, "SVCLOCATION");
+    bindControl(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
+    bindControl(dbedSvcInfo1, subject, "SVCINFO1");
+    bindControl(dbedSvcInfo2, subject, "SVCINFO2");
+    bindControl(dbmSuppInfo, subject, "SUPPINFO");
+    bindControl(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
+    bindControl(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
+    bindControl(dbmPurge, subject, "PURGE");
+    bindControl(dbmConfine, subject, "CONFINE");
+    bindControl(dbmEnforceable, subject, "ENFORCEABLE");
+    bindControl(dbmFeesEarned, subject, "FEESEARNED");
+    bindControl(dbmOther, subject, "OTHER");
 }
 
 // The look-up lists need their datasets' fields: they are set up when the form first shows.

@@ -3,6 +3,7 @@
 #include "courtprocess/main/TamorMainRights.h"
 #include "attachments/frame/AttachmentRights.h"
 #include "courtprocess/records/DocumentFormRules.h"
+#include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
 #include "platform/widgets/GridColumns.h"
 #include "ui_fmReceiptInfo.h"
@@ -30,18 +31,9 @@ class TfrmReceiptInfo : public TNoxThemeForm, public Ui::TfrmReceiptInfo
     Q_OBJECT
 
 public:
-    // Who looks at the document, read each time the form shows: the main window's rights, user
-    // name and geography captions, and the user's attachment levels.
-    struct Viewer
-    {
-        TamorMainRights rights;
-        QString user;
-        QStringList geographyCaptions; // the area and its three sub-areas
-        QString attachmentsLevel = QStringLiteral("XX"); // section "ATTACHMENTS"
-        QString attachmentsDeleteLevel = QStringLiteral("XX"); // section "ATTACHMENTS_DEL"
-        QString userPerNo;
-    };
-    using ViewerSource = std::function<Viewer()>;
+    // Who looks at the document, read each time the form shows.
+    using Viewer = RecordFormViewer;
+    using ViewerSource = RecordFormViewerSource;
 
     // Over the module data module (dtmTamor), reading the viewer from the main window and the
     // user-access data module unless setViewerSource gives another source.

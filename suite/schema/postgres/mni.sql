@@ -37,7 +37,9 @@ CREATE TABLE IF NOT EXISTS mni.mni (
     approx_age citext,
     arrest smallint NOT NULL DEFAULT 0,
     waract smallint NOT NULL DEFAULT 0,
-    waroth smallint NOT NULL DEFAULT 0
+    waroth smallint NOT NULL DEFAULT 0,
+    hair citext,
+    eyes citext
 );
 CREATE INDEX IF NOT EXISTS mni_zksoid ON mni.mni (zksoid);
 CREATE INDEX IF NOT EXISTS mni_lname ON mni.mni (lname, fname);
