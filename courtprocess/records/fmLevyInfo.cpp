@@ -5,6 +5,8 @@
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
+#include "courtprocess/reports/TamorLedgers.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -377,8 +379,10 @@ void TfrmLevyInfo::disableLaterEntries()
 {
     const QString printing = QStringLiteral("Printing levy forms and receipts is not available in this version.");
     for (QMenu *menu : {PrintPreview1, Print1}) {
-        for (QAction *item : menu->actions())
-            disableWithHint(item, printing);
+        for (QAction *item : menu->actions()) {
+            if (item != miPreviewAccountLedger && item != miPrintAccountLedger)
+                disableWithHint(item, printing);
+        }
     }
     for (QPushButton *receipt : {btnCostDepositReceipt, btnDepositReceipt, btnPaymentReceipt})
         disableWithHint(receipt, printing);
@@ -393,6 +397,10 @@ void TfrmLevyInfo::connectHandlers()
         connect(control, &std::remove_pointer_t<decltype(control)>::exited, this,
                 [this, handler] { guarded([this, handler] { handler(this); }); });
     };
+    connect(miPreviewAccountLedger, &QAction::triggered, this,
+            [this] { guarded([this] { PrintAccountLedger(QStringLiteral("Screen")); }); });
+    connect(miPrintAccountLedger, &QAction::triggered, this,
+            [this] { guarded([this] { PrintAccountLedger(QStringLiteral("Printer")); }); });
     connect(bbClose, &QPushButton::clicked, actClose, &QAction::trigger);
     connect(actClose, &QAction::triggered, this, &QWidget::close);
     onClick(bbEdit, std::mem_fn(&TfrmLevyInfo::bbEditClick));
@@ -602,6 +610,26 @@ bool TfrmLevyInfo::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TNoxThemeForm::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- printing
+
+void TfrmLevyInfo::PostBeforePrint()
+{
+    tbsCalculations->setEnabled(false);
+    tbsDescription->setEnabled(false);
+    TdtmTamor &dm = *dtmTamor;
+    for (Dataset *rows : {static_cast<Dataset *>(dm.tblLevy), static_cast<Dataset *>(dm.tblLevyDep),
+                          static_cast<Dataset *>(dm.tblLevyPay), static_cast<Dataset *>(dm.tblLevyExp)})
+        postIfEditing(*rows);
+}
+
+void TfrmLevyInfo::PrintAccountLedger(const QString &device)
+{
+    PostBeforePrint();
+    if (!frmTamorReports)
+        throw Exception(QStringLiteral("The reports form does not exist."));
+    TamorLedgers::PrintAccountLedger(*dtmTamor, *frmTamorReports, xsLevyNo, xsReceiptNo, device);
 }
 
 // ---------------------------------------------------------------- closing

@@ -76,6 +76,12 @@ public:
     void CalculateBalanceDue();
     void ApplyPayments();
 
+    // Before every print: the Description and Calculations pages locked again (Edit or a page
+    // key opens them), and the levy and its deposit, payment and cost rows posted where changed.
+    void PostBeforePrint();
+    // The levy's account activity ledger (rptAccountLedger) to "Screen" or "Printer".
+    void PrintAccountLedger(const QString &device);
+
     // The detail tables: add (a new row in its dialog), edit (the current row), delete (after a
     // confirmation); the recalculation of the table runs afterwards, also after a cancel.
     void AddDetail(Detail detail);
