@@ -37,15 +37,10 @@ public:
     QString documentReportType() const override { return {}; }
     QString totalDueCaption() const override { return {}; }
     QString levyReportType() const override { return {}; }
-    Currency totalInterest() override
-    {
-        ++interestAsked;
-        return interest;
-    }
+    Currency totalInterest() override { return interest; }
     QDateTime now() const override { return QDateTime(QDate(2024, 4, 2), QTime(9, 5)); }
 
     Currency interest;
-    int interestAsked = 0;
 };
 
 // Keeps every print after the form has let go of its output.
