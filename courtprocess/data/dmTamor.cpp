@@ -168,6 +168,9 @@ void TdtmTamor::CreateDocumentDatasets()
         "SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
         "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE", "  R.RECEIPTNO = :RECEIPTNO"}), dbTamor);
     tblExecView = build.query("tblExecView", SqlLines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    // A writ's fees show as money.
+    for (const char *fee : {"DOCKETFEE", "CERTIFICATIONFEE"})
+        tblExecView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
     tblSubjects = build.query("tblSubjects", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
     tblSTS = build.query("tblSTS", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
                                                 "ORDER BY RECEIPTNO"}), dbTamor);

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 
@@ -125,6 +124,10 @@ TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
     PageControlMainForm->setStyleSheet(
         QStringLiteral("QTabBar::tab { height: 29px; } QTabBar::tab:selected { font-weight: bold; }"));
     lblJudgementAlert->hide();
+    // A writ's agent has no position.
+    fraAssignedAgent->dbedAgentTitle->hide();
+    fraAssignedAgent->lblAgentTitle->hide();
+    fraAssignedAgent->Setup(dtmTamor->dsExecView, PageControlCaseStyle, tbsPlaintiffs);
     dbedDocketFee->hide();
     dbedCertificationFee->hide();
     setupActions();
@@ -361,7 +364,8 @@ void TfrmExecutionInfo::FormShow()
 
     xsReceiptNo = textOf(writ(), "RECEIPTNO");
     setWindowTitle(QStringLiteral("Execution No: ") + xsReceiptNo);
-    m_editAccess = ExecutionFormRules::EditAccess(m_viewer.rights.xsExecAccess);
+    // A writ deleted meanwhile stays read-only: an edit of no row would insert one.
+    m_editAccess = ExecutionFormRules::EditAccess(m_viewer.rights.xsExecAccess) && !writ().isEmpty();
     for (QPushButton *button : {bbEdit, bbAddLevy, bbDeleteLevy})
         button->setEnabled(m_editAccess);
     showAttachmentRights();
@@ -419,7 +423,7 @@ void TfrmExecutionInfo::SetLeviesEditable(bool Editable)
 
 void TfrmExecutionInfo::ShowAssignedAgent()
 {
-    // The agent panel of Case Style is not in this version: it shows its heading only.
+    fraAssignedAgent->ShowAssignedAgent();
 }
 
 // ---------------------------------------------------------------- Edit and the F-keys
@@ -591,14 +595,16 @@ void TfrmExecutionInfo::bbAddLevyClick()
         || !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Add new levy?")))
         return;
     PostExecution();
-    const auto reopen = qScopeGuard([this] { OpenLeviesList(); });
     const TamorNewLevy levy{.receiptNo = xsReceiptNo,
                             .clerk = m_viewer.userPerNo,
                             .created = Now(),
                             .listRows = qryPreviewLevies->isActive() ? qryPreviewLevies->recordCount() : 0};
-    dtmTamor->AppendNewLevy(levy);
-    if (m_levyForm)
-        m_levyForm(m_editAccess);
+    ReadLeviesAfter([this, &levy] {
+        const QString levyNo = dtmTamor->AppendNewLevy(levy);
+        if (m_levyForm)
+            m_levyForm(m_editAccess);
+        return levyNo;
+    });
 }
 
 void TfrmExecutionInfo::bbViewLevyClick()
@@ -611,11 +617,29 @@ void TfrmExecutionInfo::bbViewLevyClick()
     if (!m_levyForm)
         return;
     const QString levyNo = currentLevyNo();
-    const auto reopen = qScopeGuard([this, levyNo] {
-        OpenLeviesList();
-        qryPreviewLevies->locate(QStringLiteral("LevyNo"), levyNo);
+    ReadLeviesAfter([this, &levyNo] {
+        showLevy(levyNo);
+        return levyNo;
     });
-    showLevy(levyNo);
+}
+
+void TfrmExecutionInfo::ReadLeviesAfter(const std::function<QString()> &action)
+{
+    QString levyNo;
+    try {
+        levyNo = action();
+    } catch (...) {
+        // The list shows what the database holds; the action's error is the one reported.
+        try {
+            OpenLeviesList();
+        } catch (const std::exception &error) {
+            qWarning("Reading the levies again after a failed levy action failed: %s", error.what());
+        }
+        throw;
+    }
+    OpenLeviesList();
+    if (!levyNo.isEmpty())
+        qryPreviewLevies->locate(QStringLiteral("LevyNo"), levyNo);
 }
 
 // The levy form on the levy, its details following it.
@@ -636,9 +660,12 @@ void TfrmExecutionInfo::bbDeleteLevyClick()
     if (!m_editAccess || !leviesListed())
         return;
     const QString levyNo = currentLevyNo();
-    const auto reopen = qScopeGuard([this] { OpenLeviesList(); });
-    if (MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete Levy No. %1?").arg(levyNo)))
+    ReadLeviesAfter([this, &levyNo] {
+        if (!MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete Levy No. %1?").arg(levyNo)))
+            return levyNo;
         dtmTamor->DeleteLevy(levyNo);
+        return QString();
+    });
 }
 
 // ---------------------------------------------------------------- printing

@@ -50,7 +50,7 @@ public:
     // Shows the amount edit of the chosen fee and renumbers the fee panel's tab order.
     void UpdateFeeEditors();
     void ShowJudgementDateAlert();
-    // The agent panel of Case Style shows the writ's agent.
+    // The agent frame of Case Style shows the writ's agent.
     void ShowAssignedAgent();
     // Reads the writ's levies (one row per levy and debtor) into the levies list.
     void OpenLeviesList();
@@ -100,6 +100,9 @@ private:
     void bbAddLevyClick();
     void bbViewLevyClick();
     void bbDeleteLevyClick();
+    // Runs a levy action, then reads the levies list again (after a failure too) and goes to the
+    // levy the action names.
+    void ReadLeviesAfter(const std::function<QString()> &action);
     void PrintReport(const QString &report, const QStringList &sql, const QString &device);
 
     bool mainPageIs(const QWidget *page) const;

@@ -1,9 +1,12 @@
 #include "courtprocess/records/fmReceiptInfo.h"
 
 #include "attachments/capture/CaptureForms.h"
+#include "courtprocess/data/DocumentPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
+#include "courtprocess/reports/fmComboCategory.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -26,7 +29,6 @@ namespace {
 // Parts of the form that are not in this version: their controls stay disabled and say so.
 constexpr bool SubjectActionsAvailable = false;
 constexpr bool FineActionsAvailable = false;
-constexpr bool PrintingAvailable = false;
 
 const QString Served = QStringLiteral("SERVED");
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
@@ -42,6 +44,14 @@ const QList<GridColumns::Column> &fineColumns()
 {
     static const QList<GridColumns::Column> columns{{"TYPE", 19, "Fee Name"}, {"AMOUNT", 10, "Amount"}};
     return columns;
+}
+
+// The reports form the start-up steps create after the main window.
+TfrmTamorReports &reportsForm()
+{
+    if (!frmTamorReports)
+        throw Exception(QStringLiteral("The reports form does not exist: nothing can be printed."));
+    return *frmTamorReports;
 }
 
 QString textOf(const Dataset &dataset, const char *fieldName)
@@ -84,6 +94,7 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     bindControls();
     disableLaterEntries();
     connectHandlers();
+    connectReportMenu();
 }
 
 TfrmReceiptInfo::~TfrmReceiptInfo()
@@ -274,10 +285,6 @@ void TfrmReceiptInfo::disableLaterEntries()
     const QString fines = QStringLiteral("Adding and deleting fines is not available in this version.");
     for (QPushButton *button : {btnAddFine, btnDeleteFine})
         disableWithHint(button, fines);
-    for (QMenu *menu : {PrintPreview1, Print1}) {
-        for (QAction *item : menu->actions())
-            disableWithHint(item, QStringLiteral("Printing is not available in this version."));
-    }
 }
 
 void TfrmReceiptInfo::connectHandlers()
@@ -453,6 +460,8 @@ void TfrmReceiptInfo::EnableSubjectPages(bool Enabled)
 void TfrmReceiptInfo::SetReturnMenus()
 {
     const bool special = DocumentCategoryLayout::of(xsCategory).specialReturns;
+    for (QAction *item : {miPreviewReturn, miPrintReturn})
+        item->setVisible(true);
     for (QAction *item : {miPreviewConfinementReturn, miPreviewEnforceableReturn, miPreviewFeesEarnedReturn,
                           miPreviewPurgeReturn, miPreviewOtherReturn, miPrintConfinementReturn,
                           miPrintEnforceableReturn, miPrintFeesEarnedReturn, miPrintPurgeReturn, miPrintOtherReturn})
@@ -783,6 +792,11 @@ void TfrmReceiptInfo::reject()
     close();
 }
 
+QString TfrmReceiptInfo::totalDueText() const
+{
+    return lblTotalDue->text();
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool TfrmReceiptInfo::templatesFlag(const char *column) const
@@ -819,4 +833,73 @@ DocumentPage TfrmReceiptInfo::currentPage() const
 bool TfrmReceiptInfo::mainPageIs(const QWidget *page) const
 {
     return PageControlMainForm->currentWidget() == page;
+}
+
+// ---------------------------------------------------------------- Reports
+
+void TfrmReceiptInfo::connectReportMenu()
+{
+    // Each pair of items runs one operation: previewed ("Screen") or printed ("Printer").
+    using Operation = std::function<void(const QString &device)>;
+    const auto pair = [this](QAction *preview, QAction *print, const Operation &operation) {
+        for (const auto &[action, device] : {std::pair{preview, "Screen"}, std::pair{print, "Printer"}}) {
+            const QString target = QLatin1String(device);
+            connect(action, &QAction::triggered, this, [operation, target] { guarded([&] { operation(target); }); });
+        }
+    };
+    pair(miPreviewReceipt, miPrintReceipt, [this](const QString &device) { PrintDocumentReceipt(device); });
+    pair(miPreviewWorksheet, miPrintWorksheet, [this](const QString &device) { PrintDeputyWorksheet(device); });
+    for (const auto &[preview, print, type] :
+         {std::tuple{miPreviewReturn, miPrintReturn, "None"},
+          std::tuple{miPreviewConfinementReturn, miPrintConfinementReturn, "Confinement"},
+          std::tuple{miPreviewEnforceableReturn, miPrintEnforceableReturn, "Enforceable"},
+          std::tuple{miPreviewFeesEarnedReturn, miPrintFeesEarnedReturn, "FeesEarned"},
+          std::tuple{miPreviewPurgeReturn, miPrintPurgeReturn, "Purge"},
+          std::tuple{miPreviewOtherReturn, miPrintOtherReturn, "Other"}}) {
+        pair(preview, print, [this, returnType = QString::fromLatin1(type)](const QString &device) {
+            PrintReturnOfService(returnType, device);
+        });
+    }
+    pair(miPreviewCombo, miPrintCombo, [this](const QString &device) { PrintWorksheetReturn(device); });
+}
+
+void TfrmReceiptInfo::PrintDocumentReceipt(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenReceipt(*dtmTamor, xsReceiptNo);
+    reportsForm().Print(QStringLiteral("rptDocReceipt"), device);
+}
+
+void TfrmReceiptInfo::PrintDeputyWorksheet(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenWorksheet(*dtmTamor, xsReceiptNo);
+    reportsForm().Print(QStringLiteral("rptDocWkSht"), device);
+}
+
+void TfrmReceiptInfo::PrintReturnOfService(const QString &returnType, const QString &device)
+{
+    xsReportType = returnType;
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString subjectKey = subjects.isActive() && !subjects.isEmpty()
+                                   ? subjects.fieldByName(QStringLiteral("UNIQUEKEY")).asString()
+                                   : QString();
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenReturnOfService(*dtmTamor, xsReceiptNo, subjectKey);
+    reportsForm().Print(QStringLiteral("rptDocRtnSvc"), device);
+    if (!subjectKey.isEmpty())
+        subjects.locate(QStringLiteral("UNIQUEKEY"), subjectKey);
+}
+
+void TfrmReceiptInfo::PrintWorksheetReturn(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenServiceCategories(*dtmTamor);
+    const auto dialog = constructForm<TfrmComboCategory>(*dtmTamor->qryTamor2, this);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    TfrmTamorReports &reports = reportsForm();
+    reports.SetCategories(dialog->GetCategories());
+    DocumentPrintQueries::OpenWorksheetReturn(*dtmTamor, xsReceiptNo);
+    reports.Print(QStringLiteral("rptDocCombo"), device);
 }

@@ -51,6 +51,16 @@ public:
     void EnableSubjectPages(bool Enabled);
     // The menu items of the returns of service the category offers.
     void SetReturnMenus();
+    // The Reports menu: each posts what is pending, opens the paper's rows and prints to device
+    // "Screen" (the preview) or "Printer".
+    void PrintDocumentReceipt(const QString &device);
+    // One page per subject to serve.
+    void PrintDeputyWorksheet(const QString &device);
+    // The current subject's return of the type ("None", "Confinement", "Enforceable",
+    // "FeesEarned", "Purge", "Other"), kept in xsReportType; the subject stays current.
+    void PrintReturnOfService(const QString &returnType, const QString &device);
+    // For the service categories chosen in "Service Categories"; Cancel prints nothing.
+    void PrintWorksheetReturn(const QString &device);
     // The agent panel of Case Style shows the document's agent.
     void ShowAssignedAgent();
     // Posts and re-reads the document and the current subject, staying on that subject.
@@ -74,6 +84,8 @@ public:
 
     const DocumentFormRights &documentRights() const { return m_rights; }
     const AttachmentRights &attachmentRights() const { return m_attachmentRights; }
+    // The total due of the document's fines as shown under the fines list.
+    QString totalDueText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -89,6 +101,7 @@ private:
     void bindControls();
     void setupLookupLists();
     void connectHandlers();
+    void connectReportMenu();
     void disableLaterEntries();
 
     void bbEditClick();

@@ -1,6 +1,7 @@
 #include "courtprocess/reports/fmTamorReports.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/reports/DocumentReports.h"
 #include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
@@ -73,6 +74,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     , m_measurer(std::make_unique<FontMeasurer>())
 {
     setupUi(this);
+    RegisterDocumentReports(*this);
     TamorLedgers::RegisterLedgerReports(*this);
 }
 
@@ -147,6 +149,19 @@ std::unique_ptr<ReportOutput> TfrmTamorReports::createOutput(ReportOutput::Devic
     auto printer = std::make_unique<PrinterOutput>(parent, true);
     printer->setPrintDialog(m_printDialog);
     return printer;
+}
+
+QString TfrmTamorReports::DocumentCategory() const
+{
+    const Dataset &document = *m_tamor.tblDocView;
+    if (!document.isActive() || document.isEmpty())
+        return QString();
+    return document.fieldByName(QStringLiteral("Category")).asString();
+}
+
+QString TfrmTamorReports::AgencyInfo(const QString &key) const
+{
+    return m_mastCfg.GetAgencyInfo(key);
 }
 
 void TfrmTamorReports::setMeasurer(std::unique_ptr<TextMeasurer> measurer)

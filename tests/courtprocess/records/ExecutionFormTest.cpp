@@ -1,4 +1,5 @@
 #include "attachments/frame/faAttachments.h"
+#include "courtprocess/records/faAssignedAgent.h"
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "framework/data/KvMSAccess.h"
@@ -216,6 +217,60 @@ TEST_P(ExecutionFormTest, ShowsTheWritReadOnlyUntilEditAndEditUnlocksEveryPage)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_P(ExecutionFormTest, CaseStyleShowsTheWritsAgentAndClearAgentTakesItAway)
+{
+    const QString writ = QStringLiteral("ABC15TMR000103EXEC");
+    addWrit(writ);
+    run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname, status, enabled)"
+                               " VALUES ('AGENT-103', '103-15', 'CROSS', 'AMY', 'CROSS LAW', 'P', 1)"));
+    setWrit(writ, QStringLiteral("attorneyid = '103-15'"));
+    show(writ);
+    TfraAssignedAgent *agent = form->fraAssignedAgent;
+    // Read-only until F2 unlocks the case style for an editor.
+    EXPECT_FALSE(agent->btnAgentClear->isEnabled());
+    key(Qt::Key_F2);
+    EXPECT_TRUE(agent->AgentShown());
+    EXPECT_EQ(agent->dbedAgentLName->text(), QStringLiteral("CROSS"));
+    EXPECT_EQ(agent->dbedAgentFirmName->text(), QStringLiteral("CROSS LAW"));
+    EXPECT_FALSE(agent->dbedAgentTitle->isVisibleTo(form.get()));
+    EXPECT_TRUE(agent->btnAgentClear->isVisibleTo(form.get()));
+    EXPECT_FALSE(agent->btnAgentAssign->isVisibleTo(form.get()));
+    ASSERT_TRUE(agent->btnAgentClear->isEnabled());
+    boxes.answer = true;
+    click(agent->btnAgentClear);
+    EXPECT_EQ(boxes.shown, QStringList({"question: Clear Assigned Agent?"}));
+    EXPECT_TRUE(writColumn(writ, "attorneyid").toString().isEmpty());
+    EXPECT_FALSE(agent->AgentShown());
+    EXPECT_TRUE(agent->btnAgentAssign->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->close());
+}
+
+TEST_P(ExecutionFormTest, APostRefusedKeepsTheFormOpenWithWhatWasTyped)
+{
+    const QString writ = QStringLiteral("ABC15TMR000104EXEC");
+    addWrit(writ);
+    setWrit(writ, QStringLiteral("certificationfee = 1234.5"));
+    show(writ);
+    EXPECT_EQ(form->dbedCertificationFee->text(), QStringLiteral("$1,234.50"));
+    key(Qt::Key_F1);
+    QTest::keyClicks(form->dbedAgencyNo, QStringLiteral("B-7"));
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("A-1"));
+
+    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("B-7"));
+    EXPECT_EQ(writColumn(writ, "statusdate").toDateTime().date(), QDate(2015, 3, 9));
+}
+
 TEST_P(ExecutionFormTest, ALimitedUserLooksAtEveryPageAndChangesNothing)
 {
     const QString writ = QStringLiteral("ABC15TMR000102EXEC");
@@ -301,6 +356,30 @@ TEST_P(ExecutionFormTest, AddLevyNumbersTheLevyFromTheWritAndNeverGivesANumberTw
     key(Qt::Key_F3);
     click(form->bbAddLevy);
     EXPECT_EQ(levies(QStringLiteral("ABC15TMR000123EXEC")), QStringList({"15-000123-1"}));
+}
+
+TEST_P(ExecutionFormTest, ANumberAnotherUserTakesFirstIsSteppedPast)
+{
+    const QString writ = QStringLiteral("ABC15TMR000129EXEC");
+    addWrit(writ);
+    // Between the look at LEVY and the insert, another user's levy takes the number.
+    dtmTamor->tblLevy->setHandler(Dataset::Event::BeforePost, [this, writ](Dataset &) {
+        if (levies(writ).isEmpty())
+            addLevy(writ, QStringLiteral("15-000129-1"));
+    });
+    TamorNewLevy levy{.receiptNo = writ, .clerk = QStringLiteral("1001"), .created = Now, .listRows = 0};
+    EXPECT_EQ(dtmTamor->AppendNewLevy(levy), QStringLiteral("15-000129-2"));
+    EXPECT_EQ(levies(writ), QStringList({"15-000129-1", "15-000129-2"}));
+    EXPECT_EQ(dtmTamor->tblLevy->fieldByName(QStringLiteral("LevyNo")).asString(), QStringLiteral("15-000129-2"));
+    EXPECT_EQ(dtmTamor->tblLevy->state(), Dataset::State::Browse);
+
+    // Any other refusal of the insert is reported, and nothing is written.
+    dtmTamor->tblLevy->setHandler(Dataset::Event::BeforePost, [](Dataset &dataset) {
+        dataset.fieldByName(QStringLiteral("UniqueKey")).setAsString(QStringLiteral("L-15-000129-1"));
+    });
+    EXPECT_THROW(dtmTamor->AppendNewLevy(levy), EDatabaseError);
+    EXPECT_EQ(levies(writ), QStringList({"15-000129-1", "15-000129-2"}));
+    EXPECT_EQ(dtmTamor->tblLevy->state(), Dataset::State::Browse);
 }
 
 TEST_P(ExecutionFormTest, ANewLevyTakesItsDefaultsFromTheWritTheClerkAndTheTemplates)

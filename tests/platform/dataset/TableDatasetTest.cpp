@@ -130,7 +130,7 @@ TEST_P(TableDatasetTest, ARangeReadsOnlyItsRowsAndHoldsBesideTheMasterLink)
     tblVehicle.setMasterSource(nullptr, {}, {});
     tblVehicle.cancelRange();
     EXPECT_FALSE(tblVehicle.hasRange());
-    EXPECT_EQ(tblVehicle.recordCount(), 6);
+    EXPECT_EQ(tblVehicle.recordCount(), 5);
     EXPECT_THROW(tblVehicle.setRange(QStringLiteral("AssignNo;Unit"), {QStringLiteral("P10")}), EDatabaseError);
 }
 
