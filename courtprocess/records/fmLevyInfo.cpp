@@ -16,7 +16,6 @@
 #include "framework/reference/dmMastCfg.h"
 #include "framework/reference/fmGeoValidation.h"
 #include "framework/reference/utMNILink.h"
-#include "framework/util/_stdlib.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DataType.h"
@@ -34,8 +33,6 @@
 TfrmLevyInfo *frmLevyInfo = nullptr;
 
 namespace {
-
-constexpr bool PrintingAvailable = false;
 
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
 const QString Caller = QStringLiteral("Tamor Process");
@@ -1123,10 +1120,12 @@ bool TfrmLevyInfo::RunRecordView(const QString &name, const QString &caption, Da
 {
     RecordViewDialog::Record record = RecordViewDialog::recordOf(source);
     Dataset *rows = source->dataset();
+    DbEdit *amount = nullptr; // the dialog's Amount editor, where a receipt number is drawn
     if (!receiptType.isEmpty()) {
-        // Enter in Amount posts without leaving it: the number is drawn before the post too.
-        record.post = [this, rows, receiptType, post = record.post] {
-            AssignDetailReceipt(*rows, receiptType);
+        // Enter in Amount posts without leaving it: the number is drawn before that post too.
+        record.post = [this, rows, receiptType, &amount, post = record.post] {
+            if (amount && amount->hasFocus())
+                AssignDetailReceipt(*rows, receiptType);
             post();
         };
     }
@@ -1135,7 +1134,9 @@ bool TfrmLevyInfo::RunRecordView(const QString &name, const QString &caption, Da
     dialog.setWindowTitle(caption);
     hookRecordView(&dialog);
     dialog.createControls();
-    if (auto *amount = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("Amount"))); amount && !receiptType.isEmpty()) {
+    if (!receiptType.isEmpty())
+        amount = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("Amount")));
+    if (amount) {
         connect(amount, &DbEdit::exited, &dialog,
                 [this, rows, receiptType] { guarded([&] { AssignDetailReceipt(*rows, receiptType); }); });
     }

@@ -411,7 +411,15 @@ TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
     boxes.answer = true;
     addRow(form->btnAddDeposit, QStringLiteral("0"), true);
     addRow(form->btnAddDeposit, QStringLiteral("50.00"), true);
-    addRow(form->btnAddPayment, QStringLiteral("75.00"), true);
+    // Enter in Amount posts without leaving it: the payment gets its number all the same.
+    ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
+        QWidget *amount = editor(dialog, "Amount");
+        amount->setFocus();
+        typeKeys(amount, QStringLiteral("75.00"));
+        sendKey(amount, Qt::Key_Return);
+    }};
+    QTest::mouseClick(form->btnAddPayment, Qt::LeftButton);
+    EXPECT_EQ(payment.pending(), 0);
     EXPECT_EQ(column(*tamor, QStringLiteral("SELECT receiptno FROM levydep ORDER BY amount")),
               QStringList({"", "2-15-A"}));
     EXPECT_EQ(column(*tamor, QStringLiteral("SELECT receiptno FROM levypay")), QStringList({"3-15-P"}));
