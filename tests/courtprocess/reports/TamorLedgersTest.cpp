@@ -1,4 +1,5 @@
 #include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/reports/FinancialHistoryReport.h"
 #include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
@@ -47,7 +48,10 @@ public:
 class KeptOutput : public ReportOutput
 {
 public:
-    explicit KeptOutput(QList<RenderedReport> &prints) : m_prints(prints) {}
+    explicit KeptOutput(QList<RenderedReport> &prints)
+        : m_prints(prints)
+    {
+    }
     Device device() const override { return Device::Screen; }
     void output(const RenderedReport &report) override { m_prints << report; }
 
@@ -120,16 +124,17 @@ protected:
         for (const auto &[name, value] : columns) {
             names << name;
             marks << QStringLiteral("?");
-            values << (value.typeId() == QMetaType::QDateTime ? dialect().dateTimeParameter(value.toDateTime()) : value);
+            values << (value.typeId() == QMetaType::QDateTime ? dialect().dateTimeParameter(value.toDateTime())
+                                                              : value);
         }
-        run(*tamor,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), values);
+        run(*tamor, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
+            values);
     }
 
     void levyMoney(const char *table, const char *levyNo, const char *when, const char *amount, const char *receipt)
     {
-        const QString date = QLatin1String(table) == QLatin1String("levydep") ? QStringLiteral("depdate")
-                                                                               : QStringLiteral("paydate");
+        const QString date =
+            QLatin1String(table) == QLatin1String("levydep") ? QStringLiteral("depdate") : QStringLiteral("paydate");
         insert(QLatin1String(table), {{QStringLiteral("levyno"), QLatin1String(levyNo)},
                                       {date, when ? QVariant(at(when)) : QVariant()},
                                       {QStringLiteral("amount"), QLatin1String(amount)},
@@ -436,14 +441,16 @@ TEST_P(TamorLedgersTest, TheActivityReportSumsEachKindOfMoneyOverTheWholeDays)
 TEST_P(TamorLedgersTest, TheActivityReportFlowsAcrossPagesWithItsSummaryOnce)
 {
     for (int n = 1; n <= 70; ++n)
-        insert(QStringLiteral("receipts"), {{QStringLiteral("receiptno"), QStringLiteral("HC24TMR%1NON").arg(n, 6, 10, QLatin1Char('0'))},
-                                            {QStringLiteral("receivedate"), at("2024-03-05 00:00:00")},
-                                            {QStringLiteral("depositamount"), QStringLiteral("10.00")}});
+        insert(QStringLiteral("receipts"),
+               {{QStringLiteral("receiptno"), QStringLiteral("HC24TMR%1NON").arg(n, 6, 10, QLatin1Char('0'))},
+                {QStringLiteral("receivedate"), at("2024-03-05 00:00:00")},
+                {QStringLiteral("depositamount"), QStringLiteral("10.00")}});
     createForm();
     TamorLedgers::PrintActivityReport(*module, *reports, QStringLiteral("03/01/2024"), QStringLiteral("03/31/2024"));
     ASSERT_EQ(prints.size(), 1);
     const RenderedReport &printed = prints.first();
-    EXPECT_EQ(allTexts(printed, QStringLiteral("sysPageSet")), (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}))
+    EXPECT_EQ(allTexts(printed, QStringLiteral("sysPageSet")),
+              (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}))
         << dump(printed).toStdString();
     EXPECT_EQ(allTexts(printed, QStringLiteral("lblTotalReceived")), QStringList{"Total Money Received: $700.00"});
     EXPECT_EQ(textOf(printed.pages.last(), QStringLiteral("lblTotalReceived")), "Total Money Received: $700.00");
@@ -462,17 +469,16 @@ TEST_P(TamorLedgersTest, TheFinancialHistoryGroupsByLevyWithSubtotalsAndBalances
                        "TransactionDescription", "DepositAmount", "DisbursementAmount", "TransactionAmount"});
     const QVariant none;
     const auto amount = [](const char *text) { return QVariant::fromValue(money(text)); };
-    rows.addRow({"EX-A", "L-1", none, 1, QDate(2024, 3, 1).startOfDay(), "COST DEPOSIT 000101-24-L", amount("100"), none,
-                 amount("100")});
+    rows.addRow({"EX-A", "L-1", none, 1, QDate(2024, 3, 1).startOfDay(), "COST DEPOSIT 000101-24-L", amount("100"),
+                 none, amount("100")});
     rows.addRow({"EX-A", "L-1", none, 2, QDate(2024, 3, 2).startOfDay(), "ADVERTISING - DAILY NEWS", none,
                  amount("12.50"), amount("-12.50")});
     // Neither receipt nor disbursement: it moves the balance only.
     rows.addRow({"EX-A", "L-1", none, 3, none, "ADJUSTMENT", amount("5"), amount("5"), amount("5")});
-    rows.addRow({"EX-B", "L-2", none, 2, QDate(2024, 3, 3).startOfDay(), "COURIER", none, amount("12.50"),
-                 amount("-12.50")});
-    reports->RegisterReport(QStringLiteral("rptExecutionFinancialHistory"), [&rows](TfrmTamorReports &form) {
-        return TamorLedgers::BuildExecutionFinancialHistory(form, rows);
-    });
+    rows.addRow(
+        {"EX-B", "L-2", none, 2, QDate(2024, 3, 3).startOfDay(), "COURIER", none, amount("12.50"), amount("-12.50")});
+    reports->RegisterReport(QStringLiteral("rptExecutionFinancialHistory"),
+                            [&rows](TfrmTamorReports &form) { return BuildExecutionFinancialHistory(form, rows); });
     reports->Print(QStringLiteral("rptExecutionFinancialHistory"), QStringLiteral("Screen"));
     ASSERT_EQ(prints.size(), 1);
     const RenderedReport &printed = prints.first();
@@ -497,8 +503,8 @@ TEST_P(TamorLedgersTest, TheFinancialHistoryGroupsByLevyWithSubtotalsAndBalances
 
 TEST_P(TamorLedgersTest, TheFinancialHistoryPrintsTheProceduresRowsForTheRange)
 {
-    insert(QStringLiteral("levy"), {{QStringLiteral("levyno"), QStringLiteral("L-1")},
-                                    {QStringLiteral("receiptno"), QStringLiteral("EX-B")}});
+    insert(QStringLiteral("levy"),
+           {{QStringLiteral("levyno"), QStringLiteral("L-1")}, {QStringLiteral("receiptno"), QStringLiteral("EX-B")}});
     cost("L-1", "2024-03-15 00:00:00", "12.50", "ADVERTISING", "DAILY NEWS");
     createForm();
     TamorLedgers::PrintExecutionFinancialHistory(*module, *reports, QStringLiteral("03/01/2024"),
@@ -549,18 +555,19 @@ TEST_P(TamorLedgersDemoTest, TheLedgersPrintTheDemoSuite)
     reports->setMeasurer(std::make_unique<FontMeasurer>());
 
     // A levy with costs, payments and deposits; its balance from the tables themselves.
-    QSqlQuery levy = run(*tamor, QStringLiteral(
-        "SELECT L.levyno, L.receiptno, COALESCE(L.judgementamount, 0) + COALESCE(L.preinterest, 0) "
-        "+ COALESCE(L.liquidationamount, 0) + COALESCE(L.levyfee, 0) + COALESCE(L.recordfee, 0) "
-        "+ COALESCE(L.releasefee, 0) + COALESCE(L.satisfaction, 0) + COALESCE(L.advertisementfee, 0) "
-        "+ COALESCE(L.billofsalefee, 0) + COALESCE(L.holdingsalefee, 0) + COALESCE(D.docketfee, 0) "
-        "+ COALESCE(D.certificationfee, 0) "
-        "+ (SELECT COALESCE(SUM(amount), 0) FROM levyexp E WHERE E.levyno = L.levyno) "
-        "- (SELECT COALESCE(SUM(amount), 0) FROM levypay P WHERE P.levyno = L.levyno) "
-        "FROM levy L LEFT JOIN dockets D ON D.receiptno = L.receiptno "
-        "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) ORDER BY L.levyno"));
+    QSqlQuery levy =
+        run(*tamor, QStringLiteral(
+                        "SELECT L.levyno, L.receiptno, COALESCE(L.judgementamount, 0) + COALESCE(L.preinterest, 0) "
+                        "+ COALESCE(L.liquidationamount, 0) + COALESCE(L.levyfee, 0) + COALESCE(L.recordfee, 0) "
+                        "+ COALESCE(L.releasefee, 0) + COALESCE(L.satisfaction, 0) + COALESCE(L.advertisementfee, 0) "
+                        "+ COALESCE(L.billofsalefee, 0) + COALESCE(L.holdingsalefee, 0) + COALESCE(D.docketfee, 0) "
+                        "+ COALESCE(D.certificationfee, 0) "
+                        "+ (SELECT COALESCE(SUM(amount), 0) FROM levyexp E WHERE E.levyno = L.levyno) "
+                        "- (SELECT COALESCE(SUM(amount), 0) FROM levypay P WHERE P.levyno = L.levyno) "
+                        "FROM levy L LEFT JOIN dockets D ON D.receiptno = L.receiptno "
+                        "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
+                        "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
+                        "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) ORDER BY L.levyno"));
     ASSERT_TRUE(levy.next()) << "the demo suite has no levy with costs, payments and deposits";
     const Currency balance = Currency::fromString(levy.value(2).toString()).rounded(2);
     TamorLedgers::PrintAccountLedger(*module, *reports, levy.value(0).toString(), levy.value(1).toString(),
