@@ -6,6 +6,7 @@
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
+#include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
@@ -1127,8 +1128,6 @@ bool TfrmLevyInfo::templatesFlag(const char *column) const
 
 void TfrmLevyInfo::setupPrinting()
 {
-    disableWithHint(miPreviewAccountLedger, QStringLiteral("The account activity ledger is not available in this version."));
-    disableWithHint(miPrintAccountLedger, QStringLiteral("The account activity ledger is not available in this version."));
     const auto onDevices = [this](QAction *preview, QAction *print, auto handler) {
         for (const auto &[item, device] : {std::pair{preview, "Screen"}, std::pair{print, "Printer"}}) {
             connect(item, &QAction::triggered, this, [this, handler, device = QString::fromLatin1(device)] {
@@ -1145,6 +1144,8 @@ void TfrmLevyInfo::setupPrinting()
     onDevices(miPreviewNoticeOfLevy, miPrintNoticeOfLevy, [this](const QString &device) { PrintNoticeOfLevy(device); });
     onDevices(miPreviewReleaseOfLevy, miPrintReleaseOfLevy,
               [this](const QString &device) { PrintReleaseOfLevy(device); });
+    onDevices(miPreviewAccountLedger, miPrintAccountLedger,
+              [this](const QString &device) { PrintAccountLedger(device); });
 
     // Each receipt button opens its pop-up menu.
     const std::tuple<QPushButton *, const char *, const char *> receipts[] = {
@@ -1178,6 +1179,12 @@ void TfrmLevyInfo::PostBeforePrint()
 void TfrmLevyInfo::PrintReport(const QString &report, const QString &device)
 {
     ProgramReportsForm().Print(report, device);
+}
+
+void TfrmLevyInfo::PrintAccountLedger(const QString &device)
+{
+    PostBeforePrint();
+    TamorLedgers::PrintAccountLedger(*dtmTamor, ProgramReportsForm(), xsLevyNo, xsReceiptNo, device);
 }
 
 void TfrmLevyInfo::PrintDeputyWorksheet(const QString &device)

@@ -95,6 +95,8 @@ public:
     void PrintSaleNotice(const QString &device);
     void PrintNoticeOfLevy(const QString &device);
     void PrintReleaseOfLevy(const QString &device);
+    // The levy's account activity ledger (rptAccountLedger).
+    void PrintAccountLedger(const QString &device);
     // kind "CostDep", "AddlDep" or "Payment" (the reports form's xsReportType); the deposit and
     // payment receipts print the current row and nothing without rows. tblLevy is located on
     // the levy again afterwards.

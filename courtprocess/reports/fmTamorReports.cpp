@@ -3,6 +3,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/reports/DocumentReports.h"
 #include "courtprocess/reports/ExecutionReports.h"
+#include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -79,6 +80,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     setupUi(this);
     RegisterDocumentReports(*this);
     RegisterExecutionReports(*this);
+    TamorLedgers::RegisterLedgerReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;

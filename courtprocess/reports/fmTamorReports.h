@@ -77,6 +77,11 @@ public:
     const QStringList &Categories() const { return FCategories; }
     void SetCategories(const QStringList &categories) { FCategories = categories; }
 
+    // The captions callers set before a print (report titles, date ranges), by the label's name;
+    // the report's builder puts them on its labels. An unset caption is empty.
+    void SetCaption(const QString &label, const QString &text) { m_captions.insert(label, text); }
+    QString Caption(const QString &label) const { return m_captions.value(label); }
+
     // Written by the callers before they print.
     QString StartDate;
     QString EndDate;
@@ -114,6 +119,7 @@ private:
     OutputFactory m_outputFactory;
     PrinterOutput::PrintDialog m_printDialog;
     QStringList FCategories;
+    QHash<QString, QString> m_captions;
 };
 
 extern TfrmTamorReports *frmTamorReports;

@@ -2,13 +2,18 @@
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvRecordLock.h"
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmMNI.h"
+#include "framework/reference/dmMastCfg.h"
 #include "framework/reference/fmGeoValidation.h"
 #include "framework/reference/utMNILink.h"
+#include "platform/report/FixedPitchMeasurer.h"
+#include "platform/report/RenderedReport.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/widgets/DbCodeCombo.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -16,6 +21,7 @@
 #include "platform/widgets/RecordViewDialog.h"
 #include "support/KeyInput.h"
 #include "support/ModalDialogSteps.h"
+#include "support/ReportPages.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -80,6 +86,19 @@ public:
     QString person;
     QString business;
     QStringList calls;
+};
+
+// Keeps each print with the device it went to.
+class KeptPrints : public ReportOutput
+{
+public:
+    KeptPrints(Device device, QList<QPair<Device, RenderedReport>> &prints) : m_device(device), m_prints(prints) {}
+    Device device() const override { return m_device; }
+    void output(const RenderedReport &report) override { m_prints << qMakePair(m_device, report); }
+
+private:
+    Device m_device;
+    QList<QPair<Device, RenderedReport>> &m_prints;
 };
 
 void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
@@ -743,6 +762,61 @@ TEST_P(LevyFormTest, ViewLevyAndAddLevyOfTheExecutionFormOpenTheLevyForm)
     EXPECT_EQ(shown, QStringList({"Execution No: HC19TMR000001EXEC, Levy No: 19-000001-1 edit 1 pages 0",
                                   "Execution No: HC19TMR000001EXEC, Levy No: 19-000001-2 edit 1 pages 0"}));
     EXPECT_TRUE(execution->close());
+}
+
+TEST_P(LevyFormTest, TheAccountLedgerPostsTheLevyFirstAndPrintsItsLedger)
+{
+    addWorkedExample();
+    insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"name", "DOE, JOHN"}});
+    // The reports form as start-up makes it, reading this levy form; its prints kept.
+    TdtmMastCfg mastCfg;
+    mastCfg.AfterConstruction();
+    mastCfg.tblCFGLOGO->open();
+    auto reports = constructForm<TfrmTamorReports>(*module, mastCfg, std::make_unique<TamorFormsReportContext>());
+    reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
+    QList<QPair<ReportOutput::Device, RenderedReport>> prints;
+    reports->setOutputFactory(
+        [&prints](ReportOutput::Device device) { return std::unique_ptr<ReportOutput>(new KeptPrints(device, prints)); });
+    frmTamorReports = reports.get();
+    frmLevyInfo = form.get();
+    const auto reset = qScopeGuard([] {
+        frmTamorReports = nullptr;
+        frmLevyInfo = nullptr;
+    });
+
+    show();
+    EXPECT_TRUE(form->miPreviewAccountLedger->isEnabled());
+    EXPECT_TRUE(form->miPrintAccountLedger->isEnabled());
+    EXPECT_FALSE(form->miPreviewWorksheet->isEnabled());
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form->dbedLevyFee->hasFocus());
+    typeOver(form->dbedLevyFee, QStringLiteral("60"));
+    ASSERT_TRUE(dtmTamor->tblLevy->isEditing());
+    form->miPreviewAccountLedger->trigger();
+
+    // Posted first, the pages locked again; the ledger of the levy as it now stands.
+    EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromString(QStringLiteral("60")));
+    EXPECT_FALSE(dtmTamor->tblLevy->isEditing());
+    EXPECT_FALSE(form->tbsCalculations->isEnabled());
+    EXPECT_FALSE(form->tbsDescription->isEnabled());
+    EXPECT_EQ(RecordLocks::of(*dtmTamor->tblLevy->connection())->count(), 0);
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints.first().first, ReportOutput::Device::Screen);
+    const RenderedReport &ledger = prints.first().second;
+    EXPECT_EQ(ledger.name, QStringLiteral("rptAccountLedger"));
+    ASSERT_EQ(ledger.pages.size(), 1);
+    const Page &page = ledger.pages.first();
+    EXPECT_EQ(textOf(page, QStringLiteral("lblTotalFees")), QStringLiteral("227.00")) << dump(page).toStdString();
+    // The interest is the levy form's, recomputed.
+    EXPECT_EQ(textOf(page, QStringLiteral("lblTotalJudgement")), QStringLiteral("$11,078.45"));
+    EXPECT_EQ(textOf(page, QStringLiteral("lblBalance")), QStringLiteral("$10,255.45"));
+    EXPECT_EQ(textOf(page, QStringLiteral("dbtDebtorName")), QStringLiteral("DOE, JOHN"));
+
+    form->miPrintAccountLedger->trigger();
+    ASSERT_EQ(prints.size(), 2);
+    EXPECT_EQ(prints.last().first, ReportOutput::Device::Printer);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    dmMastCfgFinalization();
 }
 
 TAMORIX_BOTH_ENGINES(LevyFormTest);

@@ -167,6 +167,8 @@ TEST_P(LevyPrintingTest, EachItemAndReceiptPrintsItsPaperToItsDevice)
         {form->miPrintNoticeOfLevy, "rptNoticeOfLevy", D::Printer, ""},
         {form->miPreviewReleaseOfLevy, "rptReleaseOfLevy", D::Screen, ""},
         {form->miPrintReleaseOfLevy, "rptReleaseOfLevy", D::Printer, ""},
+        {form->miPreviewAccountLedger, "rptAccountLedger", D::Screen, ""},
+        {form->miPrintAccountLedger, "rptAccountLedger", D::Printer, ""},
     };
     for (const Case &c : items) {
         const std::string name = c.item->objectName().toStdString();
@@ -181,12 +183,6 @@ TEST_P(LevyPrintingTest, EachItemAndReceiptPrintsItsPaperToItsDevice)
         }
     }
     EXPECT_EQ(form->xsReportType, QStringLiteral("SaleRtn"));
-
-    // The ledger waits for its report, saying so.
-    for (QAction *ledger : {form->miPreviewAccountLedger, form->miPrintAccountLedger}) {
-        EXPECT_FALSE(ledger->isEnabled());
-        EXPECT_FALSE(ledger->toolTip().isEmpty());
-    }
 
     struct Receipt
     {
