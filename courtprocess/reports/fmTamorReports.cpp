@@ -1,6 +1,7 @@
 #include "courtprocess/reports/fmTamorReports.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/reports/ManagementReports.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -14,6 +15,7 @@
 #include "platform/system/FormatSettings.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <algorithm>
 
 TfrmTamorReports *frmTamorReports = nullptr;
@@ -72,6 +74,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     , m_measurer(std::make_unique<FontMeasurer>())
 {
     setupUi(this);
+    ManagementReports::RegisterManagementReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;
@@ -124,6 +127,14 @@ bool TfrmTamorReports::HasReport(const QString &reportName) const
 
 void TfrmTamorReports::Print(const QString &reportName, const QString &device)
 {
+    Print(reportName, device, QString());
+}
+
+void TfrmTamorReports::Print(const QString &reportName, const QString &device, const QString &layoutOption)
+{
+    // The option holds for this print only, however it ends.
+    m_layoutOption = layoutOption;
+    const auto clearOption = qScopeGuard([this] { m_layoutOption.clear(); });
     const auto builder = m_builders.constFind(reportName);
     if (builder == m_builders.constEnd())
         throw Exception(QStringLiteral("The report '%1' does not exist.").arg(reportName));

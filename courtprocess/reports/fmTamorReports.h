@@ -54,8 +54,19 @@ public:
     // whole-page zoom) or "Printer" (a print dialog preset with the copies; Cancel prints
     // nothing). Nothing is caught: a field the caller's SQL lacks ends the print with its name.
     void Print(const QString &reportName, const QString &device);
+    // The same with a variant of the layout ("freebie" for the document list's freebie
+    // summary), which the builder reads through LayoutOption() while this print runs.
+    void Print(const QString &reportName, const QString &device, const QString &layoutOption);
+    const QString &LayoutOption() const { return m_layoutOption; }
+
+    // The captions the callers set before a print (titles, date ranges), by label name; they
+    // stay until set again, as the labels' captions would.
+    void SetCaption(const QString &label, const QString &caption) { m_captions.insert(label, caption); }
+    QString Caption(const QString &label) const { return m_captions.value(label); }
 
     TamorReportContext &context() const { return *m_context; }
+    // The module data module the pipelines read.
+    TdtmTamor &tamor() const { return m_tamor; }
     // The wording's sources as they are now: the TEMPLATES row, the service types in "Type"
     // order, the configuration choices, the geography captions, the document's fines, the total
     // due, today and the short date format.
@@ -102,6 +113,8 @@ private:
     OutputFactory m_outputFactory;
     PrinterOutput::PrintDialog m_printDialog;
     QStringList FCategories;
+    QHash<QString, QString> m_captions;
+    QString m_layoutOption;
 };
 
 extern TfrmTamorReports *frmTamorReports;
