@@ -59,11 +59,6 @@ public:
     void Print(const QString &reportName, const QString &device, const QString &layoutOption);
     const QString &LayoutOption() const { return m_layoutOption; }
 
-    // The captions the callers set before a print (titles, date ranges), by label name; they
-    // stay until set again, as the labels' captions would.
-    void SetCaption(const QString &label, const QString &caption) { m_captions.insert(label, caption); }
-    QString Caption(const QString &label) const { return m_captions.value(label); }
-
     TamorReportContext &context() const { return *m_context; }
     // The module data module the pipelines read.
     TdtmTamor &tamor() const { return m_tamor; }
@@ -81,6 +76,11 @@ public:
     // form before it prints that report.
     const QStringList &Categories() const { return FCategories; }
     void SetCategories(const QStringList &categories) { FCategories = categories; }
+
+    // The captions callers set before a print (report titles, date ranges), by the label's name;
+    // the report's builder puts them on its labels. An unset caption is empty.
+    void SetCaption(const QString &label, const QString &text) { m_captions.insert(label, text); }
+    QString Caption(const QString &label) const { return m_captions.value(label); }
 
     // Written by the callers before they print.
     QString StartDate;
