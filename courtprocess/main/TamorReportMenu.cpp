@@ -258,36 +258,36 @@ void TamorReportMenu::DocumentList(Entry entry)
         const QString condition = QStringLiteral("S.AssignedTo = :PerNo AND ") + received;
         values.insert(QStringLiteral("PerNo"), CurrentText(*m_tamor.qryEmpMastLookup, QStringLiteral("PerNo")));
         list = {QStringLiteral("PAPERS ASSIGNED TO: ") + m_option, OfficerHead + condition + order,
-                subjectPapers + condition};
+                subjectPapers + condition, QString()};
         break;
     }
     case Entry::ServedBy: {
         const QString condition = QStringLiteral("S.ServedBy = :PerNo AND ") + InRange(QStringLiteral("S.SvcDate"));
         values.insert(QStringLiteral("PerNo"), CurrentText(*m_tamor.qryEmpMastLookup, QStringLiteral("PerNo")));
         list = {QStringLiteral("PAPERS SERVED BY: ") + m_option, OfficerHead + condition + order,
-                subjectPapers + condition};
+                subjectPapers + condition, QString()};
         break;
     }
     case Entry::DocumentsByCategory:
         list = {QStringLiteral("DOCUMENTS BY CATEGORY"), DocumentHead + received + order,
-                receipts + receiptsReceived};
+                receipts + receiptsReceived, QString()};
         break;
     case Entry::DocumentsByClerk:
         values.insert(QStringLiteral("Clerk"), CurrentText(*m_tamor.qryUsers, QStringLiteral("PERNO")));
         list = {QStringLiteral("DOCUMENTS BY CLERK: ") + CurrentText(*m_tamor.qryUsers, QStringLiteral("Name")),
                 DocumentHead + QStringLiteral("R.Clerk = :Clerk AND ") + received + order,
-                receipts + QStringLiteral("Clerk = :Clerk AND ") + receiptsReceived};
+                receipts + QStringLiteral("Clerk = :Clerk AND ") + receiptsReceived, QString()};
         break;
     case Entry::DocumentsByDateReceived:
         list = {QStringLiteral("DOCUMENTS BY DATE RECEIVED"), DocumentHead + received + byDate,
-                receipts + receiptsReceived};
+                receipts + receiptsReceived, QString()};
         break;
     case Entry::DocumentsByStatus: {
         const QString status = CurrentText(*m_tamor.tblRecStatus, QStringLiteral("Name"));
         values.insert(QStringLiteral("Status"), status);
         list = {QStringLiteral("DOCUMENTS BY STATUS: ") + status,
                 DocumentHead + QStringLiteral("R.Status = :Status AND ") + received + byDate,
-                receipts + QStringLiteral("Status = :Status AND ") + receiptsReceived};
+                receipts + QStringLiteral("Status = :Status AND ") + receiptsReceived, QString()};
         break;
     }
     case Entry::FreebieDocuments:
@@ -299,7 +299,7 @@ void TamorReportMenu::DocumentList(Entry entry)
         values.insert(QStringLiteral("DepositReceipt"), QStringLiteral("INDIGENT"));
         list = {QStringLiteral("INDIGENT FEE STATUS"),
                 DocumentHead + received + QStringLiteral(" AND R.DepositReceipt = :DepositReceipt") + order,
-                receipts + QStringLiteral("DepositReceipt = :DepositReceipt AND ") + receiptsReceived};
+                receipts + QStringLiteral("DepositReceipt = :DepositReceipt AND ") + receiptsReceived, QString()};
         break;
     default:
         return;

@@ -76,7 +76,6 @@ private:
     // Writes the SQL into the scratch query, binds the values by name and opens it.
     void OpenScratch(TKvMSQuery &query, const QString &sql, const QVariantHash &values) const;
     QVariantHash RangeValues() const;
-    QString CurrentText(const char *dataset, const QString &field) const;
 
     void ActivityReport();
     void Agents();

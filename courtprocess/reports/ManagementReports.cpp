@@ -108,8 +108,8 @@ ReportLabel *AddCategoryDescription(ReportStrip &strip, const QRect &rect, const
     return label;
 }
 
-// Sets the other-number label and value from the band's row; keepCaption leaves the label's
-// caption for a writ without state or book number.
+// Sets the other-number label and value from the band's row; a writ without state or book
+// number shows emptyCaption.
 void ShowOtherNumber(const ReportPipeline &rows, int row, ReportLabel *caption, ReportLabel *value,
                      const QString &emptyCaption)
 {

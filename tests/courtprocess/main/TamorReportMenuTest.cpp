@@ -221,10 +221,12 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
         EXPECT_EQ(prints.first().report.name, c.report);
         const Page &page = prints.first().report.pages.first();
         EXPECT_EQ(textOf(page, c.titleLabel), c.title) << dump(page).toStdString();
-        if (!c.rangeLabel.isEmpty())
+        if (!c.rangeLabel.isEmpty()) {
             EXPECT_EQ(textOf(page, c.rangeLabel), range);
-        if (c.entry == Entry::ExecutionsPastDue)
+        }
+        if (c.entry == Entry::ExecutionsPastDue) {
             EXPECT_TRUE(textOf(page, execRange).isEmpty());
+        }
         EXPECT_EQ(reports->StartDate, c.documentRange ? dateFrom : QStringLiteral("unset"));
         EXPECT_EQ(reports->EndDate, c.documentRange ? dateTo : QStringLiteral("unset"));
         // Only the freebie list shows the freebie summary.

@@ -13,6 +13,9 @@ using namespace ManagementReports;
 
 namespace {
 
+// The fixed-pitch measurer's character at 10 points.
+constexpr int CharWidth = 200;
+
 // The reports' sources over rows held here: the captions the menu would set, a logo without
 // picture and process types described by their keys.
 class ReportRows
@@ -94,11 +97,14 @@ TEST(ManagementReports, ProcessCountsWithoutOpenPapers)
     EXPECT_EQ(page.size(), QSize(27940, 21590)); // landscape
     EXPECT_EQ(textOf(page, QStringLiteral("pplblCountsTitle")), "PROCESS TYPE COUNTS");
     EXPECT_EQ(textOf(page, QStringLiteral("lblCountyLine")), "POLK COUNTY, FL");
+    // The blank captions print as blanks, as wide as 15 and 16 characters.
     EXPECT_EQ(grid(page, QStringLiteral("xtbDocuments")),
-              (QList<QStringList>{{QString(15, u' '), "Paper Status"}, {"Category", "Total"}, {"Total", "0"}}))
+              (QList<QStringList>{{"", "Paper Status"}, {"Category", "Total"}, {"Total", "0"}}))
         << dump(page).toStdString();
+    EXPECT_EQ(findItem(page, QStringLiteral("xtbDocuments.0.0"))->rect.width(), 15 * CharWidth);
     EXPECT_EQ(grid(page, QStringLiteral("xtbExecutions")),
-              (QList<QStringList>{{"", "Execution Status"}, {"", "Grand Total"}, {QString(16, u' '), "0"}}));
+              (QList<QStringList>{{"", "Execution Status"}, {"", "Grand Total"}, {"", "0"}}));
+    EXPECT_EQ(findItem(page, QStringLiteral("xtbExecutions.2.0"))->rect.width(), 16 * CharWidth);
     EXPECT_EQ(textOf(page, QStringLiteral("lblNumberOfPapers")), "Number of Papers: 0");
     EXPECT_EQ(textOf(page, QStringLiteral("lblPrintedBy")), "Printed by: CLERK on 3/5/2015, 9:05 AM");
     EXPECT_EQ(textOf(page, QStringLiteral("lblPageSetDesc")), "Page 1 of 1");
@@ -118,15 +124,14 @@ TEST(ManagementReports, ProcessCountsOfOpenPapersAndWrits)
     const RenderedReport report = rows.print(BuildProcessCounts);
     const Page &page = report.pages.first();
     EXPECT_EQ(grid(page, QStringLiteral("xtbDocuments")),
-              (QList<QStringList>{{QString(15, u' '), "Paper Status"},
+              (QList<QStringList>{{"", "Paper Status"},
                                   {"Category", "ACTIVE", "NOT SERVED", "Total"},
                                   {"CRI", "", "2", "2"},
                                   {"ENF", "1", "", "1"},
                                   {"Total", "1", "2", "3"}}))
         << dump(page).toStdString();
     EXPECT_EQ(grid(page, QStringLiteral("xtbExecutions")),
-              (QList<QStringList>{{"", "Execution Status"}, {"", "NOT SATISFIED", "Grand Total"},
-                                  {QString(16, u' '), "4", "4"}}));
+              (QList<QStringList>{{"", "Execution Status"}, {"", "NOT SATISFIED", "Grand Total"}, {"", "4", "4"}}));
     // The papers and the writs counted together.
     EXPECT_EQ(textOf(page, QStringLiteral("lblNumberOfPapers")), "Number of Papers: 7");
 }
