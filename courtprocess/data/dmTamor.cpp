@@ -215,6 +215,15 @@ void TdtmTamor::CreateDocumentDatasets()
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("LevyNo"), DataType::String, ParameterDirection::Input, 12);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("BeginDate"), DataType::DateTime);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("EndDate"), DataType::DateTime);
+    // Declared, so the rows read alike on both engines (SQLite gives computed columns no type).
+    DeclareFields(*spGetExecutionFinancialHistory,
+                  {{"ExecutionNumber", nullptr, 0, Text, 20, true}, {"LevyNo", nullptr, 0, Text, 12, true},
+                   {"LevyStatusDate", nullptr, 0, Stamp, 0, true}, {"TransactionType", nullptr, 0, DataType::Integer, 0, true},
+                   {"TransactionDateTimeStamp", nullptr, 0, Stamp, 0, true},
+                   {"TransactionDescription", nullptr, 0, Text, 0, true},
+                   {"DepositAmount", nullptr, 0, DataType::Currency, 0, true},
+                   {"DisbursementAmount", nullptr, 0, DataType::Currency, 0, true},
+                   {"TransactionAmount", nullptr, 0, DataType::Currency, 0, true}});
 
     qryTamor = build.query("qryTamor", {}, dbTamor);
     qryTamor2 = build.query("qryTamor2", {}, dbTamor);

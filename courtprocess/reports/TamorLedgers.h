@@ -4,6 +4,7 @@
 #include <memory>
 
 class Report;
+class ReportPipeline;
 class TdtmTamor;
 class TfrmTamorReports;
 
@@ -30,8 +31,10 @@ std::unique_ptr<Report> BuildAccountLedger(TfrmTamorReports &reports);
 // (pipeTamor3), levy cost deposits (pipeTamor4), additional deposits (pipeTamor5) and debtor
 // payments (pipeQuery6), landscape, "Page n of m".
 std::unique_ptr<Report> BuildActivityReport(TfrmTamorReports &reports);
-// rptExecutionFinancialHistory over pipeGetExecutionFinancialHistory, grouped by levy.
+// rptExecutionFinancialHistory over pipeGetExecutionFinancialHistory, grouped by levy; or over
+// other rows of the procedure's columns.
 std::unique_ptr<Report> BuildExecutionFinancialHistory(TfrmTamorReports &reports);
+std::unique_ptr<Report> BuildExecutionFinancialHistory(TfrmTamorReports &reports, ReportPipeline &rows);
 
 // The report-option dialog's date texts ("MM/dd/yyyy", as ShowReportOptions gives them) are
 // read as whole days; a text that is no date raises EConvertError naming it.

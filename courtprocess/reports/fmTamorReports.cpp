@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/reports/ManagementReports.h"
+#include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -75,6 +76,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
 {
     setupUi(this);
     ManagementReports::RegisterManagementReports(*this);
+    TamorLedgers::RegisterLedgerReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;

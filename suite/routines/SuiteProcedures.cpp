@@ -294,9 +294,72 @@ int kvsp_GetNextNumber(QSqlDatabase db, QVariantMap &parameters)
     return 0;
 }
 
-int spkv_GetExecutionFinancialHistory(QSqlDatabase, QVariantMap &)
+namespace {
+
+// The execution financial history's SELECT; the TAMOR schema script's PL/pgSQL function runs
+// the same text with its variables in place of the marks (levy number, levy number, first day,
+// the day after the last).
+const char *const kFinancialHistorySql =
+    "WITH lv AS ("
+    " SELECT UniqueKey, ReceiptNo, LevyNo, StatusDate, DepositAmount, DepositDate, DepositReceipt FROM Levy"
+    " WHERE (? IS NULL OR LevyNo = ?)"
+    "), tx AS ("
+    " SELECT L.ReceiptNo AS ExecutionNumber, L.LevyNo AS LevyNo, L.StatusDate AS LevyStatusDate,"
+    " 1 AS TransactionType, L.DepositDate AS TransactionDateTimeStamp,"
+    " TRIM('COST DEPOSIT ' || COALESCE(L.DepositReceipt, '')) AS TransactionDescription,"
+    " L.DepositAmount AS DepositAmount, CAST(NULL AS NUMERIC(19,4)) AS DisbursementAmount,"
+    " L.DepositAmount AS TransactionAmount,"
+    " L.UniqueKey AS RowKey"
+    " FROM lv L WHERE L.DepositAmount <> 0 AND L.DepositDate IS NOT NULL"
+    " UNION ALL"
+    " SELECT L.ReceiptNo, L.LevyNo, L.StatusDate, 1, D.DepDate,"
+    " TRIM('ADDITIONAL DEPOSIT ' || COALESCE(D.ReceiptNo, '')), D.Amount, NULL, D.Amount, D.UniqueKey"
+    " FROM LevyDep D JOIN lv L ON L.LevyNo = D.LevyNo WHERE D.Amount <> 0 AND D.DepDate IS NOT NULL"
+    " UNION ALL"
+    " SELECT L.ReceiptNo, L.LevyNo, L.StatusDate, 1, P.PayDate,"
+    " TRIM('DEBTOR PAYMENT ' || COALESCE(P.ReceiptNo, '')), P.Amount, NULL, P.Amount, P.UniqueKey"
+    " FROM LevyPay P JOIN lv L ON L.LevyNo = P.LevyNo WHERE P.Amount <> 0 AND P.PayDate IS NOT NULL"
+    " UNION ALL"
+    " SELECT L.ReceiptNo, L.LevyNo, L.StatusDate, 2, E.ExpDate,"
+    " TRIM(COALESCE(NULLIF(E.Type, ''), 'COST') || COALESCE(' - ' || NULLIF(E.PayableTo, ''), '')),"
+    " NULL, E.Amount, -E.Amount, E.UniqueKey"
+    " FROM LevyExp E JOIN lv L ON L.LevyNo = E.LevyNo WHERE E.Amount <> 0 AND E.ExpDate IS NOT NULL"
+    ")"
+    " SELECT ExecutionNumber, LevyNo, LevyStatusDate, TransactionType, TransactionDateTimeStamp,"
+    " TransactionDescription, DepositAmount, DisbursementAmount, TransactionAmount"
+    " FROM tx"
+    " WHERE TransactionDateTimeStamp < ?"
+    " AND LevyNo IN (SELECT LevyNo FROM tx WHERE TransactionDateTimeStamp >= ? AND TransactionDateTimeStamp < ?)"
+    " ORDER BY ExecutionNumber, LevyNo, TransactionDateTimeStamp, TransactionType, RowKey";
+
+QVariant lookedUp(const QVariantMap &parameters, const QString &name)
 {
-    throw EDatabaseError(QStringLiteral("spkv_GetExecutionFinancialHistory: the execution ledger is not installed."));
+    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+// The start of the parameter's day; raises when it is missing.
+QDateTime startOfDay(const QVariantMap &parameters, const QString &name)
+{
+    const QVariant value = lookedUp(parameters, name);
+    const QDateTime when = value.toDateTime();
+    if (value.isNull() || !when.isValid())
+        throw EDatabaseError(
+            QStringLiteral("spkv_GetExecutionFinancialHistory: %1 is required.").arg(name));
+    return when.date().startOfDay();
+}
+
+} // namespace
+
+RowsQuery spkv_GetExecutionFinancialHistory(const QVariantMap &parameters)
+{
+    const QString levyNo = lookedUp(parameters, QStringLiteral("LevyNo")).toString().trimmed();
+    const QVariant levy = levyNo.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(levyNo);
+    const QDateTime from = startOfDay(parameters, QStringLiteral("BeginDate"));
+    const QDateTime before = startOfDay(parameters, QStringLiteral("EndDate")).addDays(1);
+    return {QString::fromLatin1(kFinancialHistorySql), {levy, levy, before, from, before}};
 }
 
 namespace {
@@ -309,9 +372,29 @@ const QHash<QString, Procedure> &procedures()
         {QStringLiteral("kvsp_WriteLoginHistory"), kvsp_WriteLoginHistory},
         {QStringLiteral("kvsp_CheckPasswordStrength"), kvsp_CheckPasswordStrength},
         {QStringLiteral("kvsp_GetNextNumber"), kvsp_GetNextNumber},
+    };
+    return byName;
+}
+
+const QHash<QString, RowsProcedure> &rowsProcedures()
+{
+    static const QHash<QString, RowsProcedure> byName = {
         {QStringLiteral("spkv_GetExecutionFinancialHistory"), spkv_GetExecutionFinancialHistory},
     };
     return byName;
+}
+
+template<typename Entry>
+Entry findByName(const QHash<QString, Entry> &entries, const QString &name)
+{
+    QString key = name.trimmed().section(QLatin1Char(';'), 0, 0);
+    if (const qsizetype dot = key.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        key = key.mid(dot + 1);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -321,16 +404,19 @@ QStringList names()
     return procedures().keys();
 }
 
+QStringList rowsProcedureNames()
+{
+    return rowsProcedures().keys();
+}
+
 Procedure find(const QString &name)
 {
-    QString key = name.trimmed().section(QLatin1Char(';'), 0, 0);
-    if (const qsizetype dot = key.lastIndexOf(QLatin1Char('.')); dot >= 0)
-        key = key.mid(dot + 1);
-    for (auto it = procedures().cbegin(); it != procedures().cend(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return nullptr;
+    return findByName(procedures(), name);
+}
+
+RowsProcedure findRowsProcedure(const QString &name)
+{
+    return findByName(rowsProcedures(), name);
 }
 
 } // namespace SuiteProcedures

@@ -14,16 +14,23 @@ QString bareName(const QString &name)
     return name.startsWith(QLatin1Char('@')) ? name.mid(1) : name;
 }
 
+// The call's parameters by name, the return value aside.
+QVariantMap inputs(StoredRoutineCall &call)
+{
+    QVariantMap values;
+    for (const Parameter &parameter : std::as_const(call.parameters())) {
+        if (parameter.direction() != ParameterDirection::Result)
+            values.insert(bareName(parameter.name()), parameter.sqlValue());
+    }
+    return values;
+}
+
 // A suite procedure as a routine of the stored-procedure layer: parameters by name in, the
 // in/out and out values and the return value back.
 StoredRoutine storedRoutine(SuiteProcedures::Procedure procedure)
 {
     return [procedure](StoredRoutineCall &call) {
-        QVariantMap values;
-        for (const Parameter &parameter : std::as_const(call.parameters())) {
-            if (parameter.direction() != ParameterDirection::Result)
-                values.insert(bareName(parameter.name()), parameter.sqlValue());
-        }
+        QVariantMap values = inputs(call);
         const int result = procedure(call.connection().database(), values);
         for (Parameter &parameter : call.parameters()) {
             if (parameter.direction() != ParameterDirection::InputOutput && parameter.direction() != ParameterDirection::Output)
@@ -37,6 +44,16 @@ StoredRoutine storedRoutine(SuiteProcedures::Procedure procedure)
     };
 }
 
+// A suite procedure that returns rows: its query runs on the caller's connection.
+StoredRoutine rowsRoutine(SuiteProcedures::RowsProcedure procedure)
+{
+    return [procedure](StoredRoutineCall &call) {
+        const SuiteProcedures::RowsQuery rows = procedure(inputs(call));
+        call.setResult(rows.sql, rows.values);
+        call.setReturnValue(0);
+    };
+}
+
 } // namespace
 
 void installSuiteRoutines()
@@ -46,5 +63,7 @@ void installSuiteRoutines()
         SqlConnection::addSqliteInitializer(SuiteFunctions::registerOn);
         for (const QString &name : SuiteProcedures::names())
             StoredRoutines::add(name, storedRoutine(SuiteProcedures::find(name)));
+        for (const QString &name : SuiteProcedures::rowsProcedureNames())
+            StoredRoutines::add(name, rowsRoutine(SuiteProcedures::findRowsProcedure(name)));
     });
 }

@@ -124,16 +124,19 @@ TEST_P(ServerFunctionsTest, GeographyCaptionsViewGivesOneRow)
     EXPECT_FALSE(query.next());
 }
 
-TEST_P(ServerFunctionsTest, ExecutionFinancialHistoryRefusesUntilTheLedgerExists)
+// The routine answers rows on both engines; its cases are the ledger tests'.
+TEST_P(ServerFunctionsTest, ExecutionFinancialHistoryAnswersRowsAndWantsItsDates)
 {
     QVariantMap p{{QStringLiteral("LevyNo"), QString()},
                   {QStringLiteral("BeginDate"), QDate(2024, 1, 1)},
                   {QStringLiteral("EndDate"), QDate(2024, 12, 31)}};
+    EXPECT_EQ(call(QStringLiteral("tamor"), QStringLiteral("spkv_GetExecutionFinancialHistory"), p), 0);
+    p.insert(QStringLiteral("BeginDate"), QVariant());
     try {
         call(QStringLiteral("tamor"), QStringLiteral("spkv_GetExecutionFinancialHistory"), p);
         FAIL() << "no error";
     } catch (const std::exception &error) {
-        EXPECT_NE(std::string(error.what()).find("the execution ledger is not installed"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("BeginDate is required"), std::string::npos) << error.what();
     }
 }
 

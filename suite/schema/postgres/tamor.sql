@@ -474,17 +474,65 @@ INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype,
 INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000005', 'CO', 'CORPORATE', 'CORPORATE SERVICE', 1, 1, 'by delivering a true copy to an officer or registered agent of the business', 'by delivering a true copy to an officer or registered agent of the business') ON CONFLICT DO NOTHING;
 INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) VALUES ('SEEDSVCTYPE00000000006', 'NS', 'NON-SERVICE', 'NOT FOUND', 1, 1, 'after diligent search and inquiry the within named could not be found in this county', 'after diligent search and inquiry the within named could not be found in this county') ON CONFLICT DO NOTHING;
 
--- The rows of the execution financial-history report. The ledger tables it reads are not
--- installed yet, so it refuses rather than print an empty history.
-CREATE OR REPLACE FUNCTION tamor.spkv_getexecutionfinancialhistory(
+-- The rows of the execution financial-history report: every receipt (type 1: the levy's cost
+-- deposit, its additional deposits and the debtor's payments) and disbursement (type 2: its
+-- costs) of each levy that has one on a day from p_begindate to p_enddate, from the levy's first
+-- transaction to the end of p_enddate, so the levy's sum is its open balance then; every levy
+-- when p_levyno is blank. transactionamount is the receipt, or the disbursement negated. Rows
+-- without a date or an amount are no transactions; sheriff's fees (no date of their own) and
+-- refunds (undated text columns) are not part of it. The SELECT is the one the SQLite routine
+-- runs (suite/routines/SuiteProcedures.cpp), with the variables in place of its marks.
+DROP FUNCTION IF EXISTS tamor.spkv_getexecutionfinancialhistory(text, timestamp, timestamp);
+CREATE FUNCTION tamor.spkv_getexecutionfinancialhistory(
     p_levyno text, p_begindate timestamp, p_enddate timestamp)
-RETURNS TABLE (executionnumber citext, levyno citext, levystatusdate timestamp, transactiontype citext,
-               transactiondatetimestamp timestamp, transactiondescription citext,
+RETURNS TABLE (executionnumber citext, levyno citext, levystatusdate timestamp, transactiontype integer,
+               transactiondatetimestamp timestamp, transactiondescription text,
                depositamount numeric(19,4), disbursementamount numeric(19,4), transactionamount numeric(19,4))
-LANGUAGE plpgsql STABLE
+LANGUAGE plpgsql STABLE SET search_path = tamor, public, pg_temp
 AS $fn$
+#variable_conflict use_column
+DECLARE
+    v_levyno citext := NULLIF(btrim(p_levyno), '');
+    v_from timestamp := date_trunc('day', p_begindate);
+    v_before timestamp := date_trunc('day', p_enddate) + interval '1 day';
 BEGIN
-    RAISE EXCEPTION 'spkv_GetExecutionFinancialHistory: the execution ledger is not installed.';
+    IF p_begindate IS NULL THEN
+        RAISE EXCEPTION 'spkv_GetExecutionFinancialHistory: BeginDate is required.';
+    END IF;
+    IF p_enddate IS NULL THEN
+        RAISE EXCEPTION 'spkv_GetExecutionFinancialHistory: EndDate is required.';
+    END IF;
+    RETURN QUERY
+    WITH lv AS (
+        SELECT UniqueKey, ReceiptNo, LevyNo, StatusDate, DepositAmount, DepositDate, DepositReceipt FROM Levy
+        WHERE (v_levyno IS NULL OR LevyNo = v_levyno)
+    ), tx AS (
+        SELECT L.ReceiptNo AS ExecutionNumber, L.LevyNo AS LevyNo, L.StatusDate AS LevyStatusDate,
+               1 AS TransactionType, L.DepositDate AS TransactionDateTimeStamp,
+               TRIM('COST DEPOSIT ' || COALESCE(L.DepositReceipt, '')) AS TransactionDescription,
+               L.DepositAmount AS DepositAmount, CAST(NULL AS NUMERIC(19,4)) AS DisbursementAmount, L.DepositAmount AS TransactionAmount,
+               L.UniqueKey AS RowKey
+          FROM lv L WHERE L.DepositAmount <> 0 AND L.DepositDate IS NOT NULL
+        UNION ALL
+        SELECT L.ReceiptNo, L.LevyNo, L.StatusDate, 1, D.DepDate,
+               TRIM('ADDITIONAL DEPOSIT ' || COALESCE(D.ReceiptNo, '')), D.Amount, NULL, D.Amount, D.UniqueKey
+          FROM LevyDep D JOIN lv L ON L.LevyNo = D.LevyNo WHERE D.Amount <> 0 AND D.DepDate IS NOT NULL
+        UNION ALL
+        SELECT L.ReceiptNo, L.LevyNo, L.StatusDate, 1, P.PayDate,
+               TRIM('DEBTOR PAYMENT ' || COALESCE(P.ReceiptNo, '')), P.Amount, NULL, P.Amount, P.UniqueKey
+          FROM LevyPay P JOIN lv L ON L.LevyNo = P.LevyNo WHERE P.Amount <> 0 AND P.PayDate IS NOT NULL
+        UNION ALL
+        SELECT L.ReceiptNo, L.LevyNo, L.StatusDate, 2, E.ExpDate,
+               TRIM(COALESCE(NULLIF(E.Type, ''), 'COST') || COALESCE(' - ' || NULLIF(E.PayableTo, ''), '')),
+               NULL, E.Amount, -E.Amount, E.UniqueKey
+          FROM LevyExp E JOIN lv L ON L.LevyNo = E.LevyNo WHERE E.Amount <> 0 AND E.ExpDate IS NOT NULL
+    )
+    SELECT ExecutionNumber, LevyNo, LevyStatusDate, TransactionType, TransactionDateTimeStamp,
+           TransactionDescription, DepositAmount, DisbursementAmount, TransactionAmount
+      FROM tx
+     WHERE TransactionDateTimeStamp < v_before
+       AND LevyNo IN (SELECT LevyNo FROM tx WHERE TransactionDateTimeStamp >= v_from AND TransactionDateTimeStamp < v_before)
+     ORDER BY ExecutionNumber, LevyNo, TransactionDateTimeStamp, TransactionType, RowKey;
 END
 $fn$;
 

@@ -507,12 +507,10 @@ TEST_P(TdtmTamorTest, DataModuleOffersItsComponentsByName)
     // The users list and the financial-history procedure reach their databases.
     EXPECT_TRUE(module->qryUsers->isActive());
     module->spGetExecutionFinancialHistory->parameter(QStringLiteral("LevyNo")).setValue(QStringLiteral("15-000003-1"));
-    try {
-        module->spGetExecutionFinancialHistory->open();
-        ADD_FAILURE() << "the ledger routine answered";
-    } catch (const EDatabaseError &error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("spkv_GetExecutionFinancialHistory"))) << error.message().toStdString();
-    }
+    module->spGetExecutionFinancialHistory->parameter(QStringLiteral("BeginDate")).setValue(QDate(2015, 1, 1).startOfDay());
+    module->spGetExecutionFinancialHistory->parameter(QStringLiteral("EndDate")).setValue(QDate(2015, 12, 31).startOfDay());
+    module->spGetExecutionFinancialHistory->open();
+    EXPECT_TRUE(module->spGetExecutionFinancialHistory->isEmpty());
 }
 
 TAMORIX_BOTH_ENGINES(TdtmTamorTest);
