@@ -3,6 +3,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/reports/ManagementReports.h"
 #include "courtprocess/reports/ReportDateRange.h"
+#include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/fmReportOptions.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
@@ -226,7 +227,9 @@ void TamorReportMenu::OpenScratch(TKvMSQuery &query, const QString &sql, const Q
 
 void TamorReportMenu::ActivityReport()
 {
-    throw Exception(QStringLiteral("The activity report is not available in this version."));
+    if (!AskOptions(QStringLiteral("Date")))
+        return;
+    TamorLedgers::PrintActivityReport(m_tamor, m_reports, m_from, m_to, Screen);
 }
 
 void TamorReportMenu::Agents()
@@ -403,13 +406,7 @@ void TamorReportMenu::ExecutionFinancial()
         history.close();
         if (!AskOptions(QStringLiteral("Date")))
             return;
-        const ReportDateRange range = Range();
-        history.parameter(QStringLiteral("LevyNo")).clear();
-        history.parameter(QStringLiteral("BeginDate")).setValue(range.start());
-        history.parameter(QStringLiteral("EndDate")).setValue(range.to.startOfDay());
-        history.open();
-        m_reports.SetCaption(QStringLiteral("lblExecutionDateRange"), range.caption());
-        m_reports.Print(QStringLiteral("rptExecutionFinancialHistory"), Screen);
+        TamorLedgers::PrintExecutionFinancialHistory(m_tamor, m_reports, m_from, m_to, Screen);
     } catch (const EAbort &) {
         history.close();
         throw;

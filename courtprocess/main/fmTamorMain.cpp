@@ -39,9 +39,6 @@ const QColor CompletedRowColor(0, 128, 0);
 
 const QString NumberError = QStringLiteral("ERRORERRORERROR");
 const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
-// Entries whose reports are not part of this program yet: disabled, saying so in the status bar.
-const QList<TamorReportMenu::Entry> UnavailableReports{TamorReportMenu::Entry::ActivityReport,
-                                                       TamorReportMenu::Entry::ExecutionFinancial};
 
 const QList<GridColumns::Column> &documentColumns()
 {
@@ -465,13 +462,11 @@ void TfrmTamorMain::applyRights()
         disableWithHint(miConfiguration, QStringLiteral("Your rights do not include the configuration."));
 
     const QStringList disabledReports = m_rights.disabledReports();
-    for (const auto &[action, entry] : reportEntries()) {
-        if (disabledReports.contains(action->text()))
-            disableWithHint(action, QStringLiteral("Your rights do not include this report."));
-        else if (UnavailableReports.contains(entry))
-            disableWithHint(action, QStringLiteral("This report is not available in this version."));
+    for (QAction *entry : Reports1->actions()) {
+        if (disabledReports.contains(entry->text()))
+            disableWithHint(entry, QStringLiteral("Your rights do not include this report."));
         else
-            action->setEnabled(true);
+            entry->setEnabled(true);
     }
 }
 

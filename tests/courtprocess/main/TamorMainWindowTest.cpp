@@ -432,7 +432,7 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
     const QStringList executionEntries{"miExecutionsByClerk",        "miExecutionsByDateReceived", "miExecutionsByServiceDate",
                                        "miExecutionsByStatus",       "miExecutionFinancial",       "miExecutionsPastDue",
                                        "miLeviesByClerk",            "miLeviesByDateReceived",     "miLeviesByStatus"};
-    const QStringList otherEntries{"miAgents",           "miAssignedTo",       "miDocumentsByCategory", "miDocumentsByClerk",
+    const QStringList otherEntries{"miActivityReport", "miAgents",           "miAssignedTo",       "miDocumentsByCategory", "miDocumentsByClerk",
                                    "miDocumentsByDateReceived", "miDocumentsByStatus", "miDorBilling", "miFreebieDocuments",
                                    "miIndigentFeeStatus", "miProcessTypeCounts", "miServedBy", "miUnservedPapers",
                                    "GeoArea1"};
@@ -452,7 +452,6 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
     }
     for (const QString &name : otherEntries)
         EXPECT_TRUE(component<QAction>(*window, name)->isEnabled()) << name.toStdString();
-    EXPECT_NE(component<QAction>(*window, "miActivityReport")->statusTip(), "Your rights do not include this report.");
 }
 
 TEST_P(TamorMainWindow, AReportsEntryPrintsWithTheGeographyCaptions)

@@ -179,6 +179,8 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
     const QString levyTitle = QStringLiteral("pplblLevyDescTitle");
     const QString levyRange = QStringLiteral("pplblLevyDescDateRange");
     const QList<EntryCase> cases{
+        {Entry::ActivityReport, "rptLedger", "pplblDailyTitle", "ACTIVITY REPORT", "pplblDailyDate",
+         {"qryTamor", "qryTamor2", "qryTamor3", "qryTamor4", "qryTamor5", "qryTamor6"}},
         {Entry::Agents, "rptAgents", "lblAgentsTitle", "AGENTS", "", one},
         {Entry::AssignedTo, "rptDocumentDesc", recTitle, "PAPERS ASSIGNED TO: " + officerName, recRange, two, true},
         {Entry::DocumentsByCategory, "rptDocumentDesc", recTitle, "DOCUMENTS BY CATEGORY", recRange, two, true},
@@ -191,6 +193,7 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
         {Entry::ExecutionsByDateReceived, "rptExecutionDesc", execTitle, "EXECUTIONS BY DATE RECEIVED", execRange, one},
         {Entry::ExecutionsByServiceDate, "rptExecutionDesc", execTitle, "EXECUTIONS BY SERVICE DATE", execRange, one},
         {Entry::ExecutionsByStatus, "rptExecutionDesc", execTitle, "EXECUTIONS BY STATUS: NOT SATISFIED", execRange, one},
+        {Entry::ExecutionFinancial, "rptExecutionFinancialHistory", "", "", "lblExecutionDateRange", {}},
         {Entry::ExecutionsPastDue, "rptExecutionDesc", execTitle, "EXECUTIONS PAST DUE", "", one},
         {Entry::FreebieDocuments, "rptDocumentDesc", recTitle, "FREEBIE DOCUMENTS", recRange, two, true},
         {Entry::IndigentFeeStatus, "rptDocumentDesc", recTitle, "INDIGENT FEE STATUS", recRange, two, true},
@@ -220,7 +223,9 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
         ASSERT_EQ(prints.size(), 1);
         EXPECT_EQ(prints.first().report.name, c.report);
         const Page &page = prints.first().report.pages.first();
-        EXPECT_EQ(textOf(page, c.titleLabel), c.title) << dump(page).toStdString();
+        if (!c.titleLabel.isEmpty()) {
+            EXPECT_EQ(textOf(page, c.titleLabel), c.title) << dump(page).toStdString();
+        }
         if (!c.rangeLabel.isEmpty()) {
             EXPECT_EQ(textOf(page, c.rangeLabel), range);
         }
@@ -234,7 +239,18 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
                   c.entry == Entry::FreebieDocuments);
     }
 
+    EXPECT_EQ(cases.size(), 23);
+    // The financial history's procedure stays open for its report.
+    EXPECT_TRUE(module->spGetExecutionFinancialHistory->isActive());
+    // One day: the activity report says "Date:".
+    dateTo = dateFrom;
+    prints.clear();
+    menu->Run(Entry::ActivityReport);
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(textOf(prints.first().report.pages.first(), QStringLiteral("pplblDailyDate")), "Date: 03/01/2015");
+
     // Cancel in the dialog prints and opens nothing.
+    module->spGetExecutionFinancialHistory->close();
     cancel = true;
     for (const EntryCase &c : cases) {
         if (TamorReportMenu::dialogMode(c.entry).isEmpty())
@@ -245,6 +261,7 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
         menu->Run(c.entry);
         EXPECT_TRUE(prints.isEmpty());
         EXPECT_TRUE(openScratchQueries().isEmpty());
+        EXPECT_FALSE(module->spGetExecutionFinancialHistory->isActive());
     }
 }
 
