@@ -85,15 +85,18 @@ void AddDocumentHeader(Report &report, ReportBand &header)
 {
     const int width = Width(report);
     ReportStrip *strip = header.addStrip(3 * Line + 200);
-    AddPair(*strip, 0, 100, QStringLiteral("Document Number:"), 3300, QStringLiteral("ReceiptNo"), 4700);
-    AddPair(*strip, 8300, 100, QStringLiteral("Agency Number:"), 3000, QStringLiteral("AgencyNo"), 4600);
-    AddPair(*strip, 16200, 100, QStringLiteral("Date Received:"), 2900, QStringLiteral("ReceiveDate"), 6000);
-    AddPair(*strip, 0, 100 + Line, QStringLiteral("Status:"), 3300, QStringLiteral("Status"), 4700);
-    AddPair(*strip, 8300, 100 + Line, QStringLiteral("Status Date:"), 3000, QStringLiteral("StatusDate"), 4600);
-    AddPair(*strip, 16200, 100 + Line, QStringLiteral("Type of Process:"), 2900, QStringLiteral("TypeWrit"),
-            width - 19100);
-    AddPair(*strip, 0, 100 + 2 * Line, QStringLiteral("Court Date:"), 3300, QStringLiteral("CourtDate"), 4700);
-    AddPair(*strip, 8300, 100 + 2 * Line, QStringLiteral("Serve By:"), 3000, QStringLiteral("ServeBy"), 4600);
+    AddPair(*strip, 0, 100, QStringLiteral("Document Number:"), 3700, QStringLiteral("ReceiptNo"), 5400);
+    AddPair(*strip, 9200, 100, QStringLiteral("Agency Number:"), 3400, QStringLiteral("AgencyNo"), 4700);
+    AddPair(*strip, 17400, 100, QStringLiteral("Date Received:"), 3300, QStringLiteral("ReceiveDate"), 4700);
+    AddPair(*strip, 0, 100 + Line, QStringLiteral("Status:"), 3700, QStringLiteral("Status"), 5400);
+    AddPair(*strip, 9200, 100 + Line, QStringLiteral("Status Date:"), 3400, QStringLiteral("StatusDate"), 4700);
+    // A long process type wraps under itself.
+    DBText *type = AddPair(*strip, 17400, 100 + Line, QStringLiteral("Type of Process:"), 3300,
+                           QStringLiteral("TypeWrit"), width - 20700).value;
+    type->setWordWrap(true);
+    type->setStretches(true);
+    AddPair(*strip, 0, 100 + 2 * Line, QStringLiteral("Court Date:"), 3700, QStringLiteral("CourtDate"), 5400);
+    AddPair(*strip, 9200, 100 + 2 * Line, QStringLiteral("Serve By:"), 3400, QStringLiteral("ServeBy"), 4700);
 }
 
 // The process type's description of the group's first row.
@@ -187,15 +190,15 @@ std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
 
     ReportGroup *paper = report->addGroup(QStringLiteral("ReceiptNo"));
     ReportStrip *header = paper->header()->addStrip(5 * Line + 200);
-    AddPair(*header, 0, 100, QStringLiteral("Document Number:"), 3300, QStringLiteral("ReceiptNo"), 6000);
-    AddPair(*header, 9800, 100, QStringLiteral("Agency Number:"), 3000, QStringLiteral("AgencyNo"), 6250);
-    AddPair(*header, 0, 100 + Line, QStringLiteral("Date:"), 3300, QStringLiteral("ReceiveDate"), 6000);
-    Pair time = AddPair(*header, 9800, 100 + Line, QStringLiteral("Time:"), 3000, QStringLiteral("ReceiveTime"), 6250);
+    AddPair(*header, 0, 100, QStringLiteral("Document Number:"), 3700, QStringLiteral("ReceiptNo"), 5900);
+    AddPair(*header, 9800, 100, QStringLiteral("Agency Number:"), 3100, QStringLiteral("AgencyNo"), 6150);
+    AddPair(*header, 0, 100 + Line, QStringLiteral("Date:"), 3700, QStringLiteral("ReceiveDate"), 5900);
+    Pair time = AddPair(*header, 9800, 100 + Line, QStringLiteral("Time:"), 3100, QStringLiteral("ReceiveTime"), 6150);
     time.value->setDisplayFormat(QStringLiteral("h:nn AM/PM"));
-    AddPair(*header, 0, 100 + 2 * Line, QStringLiteral("Type of Process:"), 3300, QStringLiteral("TypeWrit"), 15750);
-    AddPair(*header, 0, 100 + 3 * Line, QStringLiteral("Status:"), 3300, QStringLiteral("Status"), 6000);
-    AddPair(*header, 9800, 100 + 3 * Line, QStringLiteral("Status Date:"), 3000, QStringLiteral("StatusDate"), 6250);
-    AddPair(*header, 0, 100 + 4 * Line, QStringLiteral("Assigned To:"), 3300, QStringLiteral("AssignName"), 6000);
+    AddPair(*header, 0, 100 + 2 * Line, QStringLiteral("Type of Process:"), 3700, QStringLiteral("TypeWrit"), 15350);
+    AddPair(*header, 0, 100 + 3 * Line, QStringLiteral("Status:"), 3700, QStringLiteral("Status"), 5900);
+    AddPair(*header, 9800, 100 + 3 * Line, QStringLiteral("Status Date:"), 3100, QStringLiteral("StatusDate"), 6150);
+    AddPair(*header, 0, 100 + 4 * Line, QStringLiteral("Assigned To:"), 3700, QStringLiteral("AssignName"), 5900);
     // The stored layout hides the court date's value: its heading prints alone.
     Pair court = AddPair(*header, 9800, 100 + 4 * Line, QStringLiteral("Court Date:"), 2400,
                          QStringLiteral("CourtDate"), 1000);
@@ -204,7 +207,7 @@ std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
     AddRule(*paper->footer()->addStrip(200), QStringLiteral("linPaper"), 100, PortraitWidth);
 
     ReportStrip *subject = report->detail()->addStrip(Line);
-    AddPair(*subject, 600, 0, QStringLiteral("Subject To Serve:"), 3300, QStringLiteral("Name"), 14000);
+    AddPair(*subject, 600, 0, QStringLiteral("Subject To Serve:"), 3700, QStringLiteral("Name"), 14000);
 
     const ReportPipeline *rows = sources.pipeTamor;
     AddSummaryCount(*report, QStringLiteral("lblNumberOfPapers"), QStringLiteral("Number of Papers: "),
@@ -266,9 +269,9 @@ std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources
     AddRule(*paper->footer()->addStrip(200), QStringLiteral("linPaper"), 100, LandscapeWidth);
 
     ReportStrip *subject = report->detail()->addStrip(Line);
-    AddPair(*subject, 600, 0, QStringLiteral("Serve:"), 1500, QStringLiteral("Name"), 8000);
-    AddPair(*subject, 10300, 0, QStringLiteral("Service Date:"), 2600, QStringLiteral("SvcDate"), 4000);
-    AddPair(*subject, 17100, 0, QStringLiteral("Service Type:"), 2600, QStringLiteral("Type"), 5700);
+    AddPair(*subject, 600, 0, QStringLiteral("Serve:"), 1500, QStringLiteral("Name"), 7100);
+    AddPair(*subject, 9200, 0, QStringLiteral("Service Date:"), 2800, QStringLiteral("SvcDate"), 5000);
+    AddPair(*subject, 17400, 0, QStringLiteral("Service Type:"), 2800, QStringLiteral("Type"), 5200);
 
     const bool freebie = sources.layoutOption == FreebieOption;
     const ReportPipeline *papers = sources.pipeTamor2;
@@ -314,22 +317,22 @@ std::unique_ptr<Report> BuildExecutionDesc(const ManagementReportSources &source
     ReportBand &detail = *report->detail();
     detail.setKeepTogether(true);
     ReportStrip *block = detail.addStrip(4 * Line + 300);
-    AddPair(*block, 0, 100, QStringLiteral("Execution Number:"), 3500, QStringLiteral("ReceiptNo"), 5000);
-    AddPair(*block, 8800, 100, QStringLiteral("Agency Number:"), 3000, QStringLiteral("AgencyNo"), 4500);
-    AddPair(*block, 16600, 100, QStringLiteral("Received:"), 2500, QStringLiteral("ReceiveDate"), 6300);
-    ReportLabel *otherCaption = AddLabel(*block, QStringLiteral("lblOtherNumber"), QRect(0, 100 + Line, 3500, Line),
+    AddPair(*block, 0, 100, QStringLiteral("Execution Number:"), 3700, QStringLiteral("ReceiptNo"), 5400);
+    AddPair(*block, 9200, 100, QStringLiteral("Agency Number:"), 3400, QStringLiteral("AgencyNo"), 4700);
+    AddPair(*block, 17400, 100, QStringLiteral("Received:"), 3300, QStringLiteral("ReceiveDate"), 4700);
+    ReportLabel *otherCaption = AddLabel(*block, QStringLiteral("lblOtherNumber"), QRect(0, 100 + Line, 3700, Line),
                                          QStringLiteral("State Number:"));
-    ReportLabel *otherValue = AddLabel(*block, QStringLiteral("dbtOtherNumber"), QRect(3500, 100 + Line, 5000, Line),
+    ReportLabel *otherValue = AddLabel(*block, QStringLiteral("dbtOtherNumber"), QRect(3700, 100 + Line, 5400, Line),
                                        QString(), ReportFont());
-    Pair served = AddPair(*block, 8800, 100 + Line, QStringLiteral("Served:"), 3000, QStringLiteral("SvcDate"), 4500);
-    AddPair(*block, 16600, 100 + Line, QStringLiteral("Case Number:"), 2500, QStringLiteral("CaseNo"), 6300);
-    AddPair(*block, 0, 100 + 2 * Line, QStringLiteral("Court:"), 3500, QStringLiteral("CourtName"), 5000);
-    AddPair(*block, 8800, 100 + 2 * Line, QStringLiteral("Writ Date:"), 3000, QStringLiteral("WritDate"), 4500);
-    AddPair(*block, 16600, 100 + 2 * Line, QStringLiteral("Judgement Date:"), 2500, QStringLiteral("JudgementDate"),
-            6300);
-    AddPair(*block, 0, 100 + 3 * Line, QStringLiteral("Status:"), 3500, QStringLiteral("Status"), 5000);
-    AddLabel(*block, QStringLiteral("lblStatusAsOf"), QRect(8800, 100 + 3 * Line, 1000, Line), QStringLiteral("as of"));
-    AddField(*block, QStringLiteral("dbtStatusDate"), QRect(9800, 100 + 3 * Line, 5000, Line), QStringLiteral("StatusDate"));
+    Pair served = AddPair(*block, 9200, 100 + Line, QStringLiteral("Served:"), 3400, QStringLiteral("SvcDate"), 4700);
+    AddPair(*block, 17400, 100 + Line, QStringLiteral("Case Number:"), 3300, QStringLiteral("CaseNo"), 4700);
+    AddPair(*block, 0, 100 + 2 * Line, QStringLiteral("Court:"), 3700, QStringLiteral("CourtName"), 5400);
+    AddPair(*block, 9200, 100 + 2 * Line, QStringLiteral("Writ Date:"), 3400, QStringLiteral("WritDate"), 4700);
+    AddPair(*block, 17400, 100 + 2 * Line, QStringLiteral("Judgement Date:"), 3300, QStringLiteral("JudgementDate"),
+            4700);
+    AddPair(*block, 0, 100 + 3 * Line, QStringLiteral("Status:"), 3700, QStringLiteral("Status"), 3000);
+    AddLabel(*block, QStringLiteral("lblStatusAsOf"), QRect(6800, 100 + 3 * Line, 1000, Line), QStringLiteral("as of"));
+    AddField(*block, QStringLiteral("dbtStatusDate"), QRect(7800, 100 + 3 * Line, 4000, Line), QStringLiteral("StatusDate"));
     AddRule(*block, QStringLiteral("linExecution"), 4 * Line + 200, LandscapeWidth);
 
     const ReportPipeline *rows = sources.pipeTamor;
@@ -354,20 +357,20 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
 
     ReportGroup *writ = report->addGroup(QStringLiteral("ReceiptNo"));
     ReportStrip *writHeader = writ->header()->addStrip(3 * Line + 300);
-    AddPair(*writHeader, 0, 200, QStringLiteral("Execution Number:"), 3500, QStringLiteral("ReceiptNo"), 5000);
-    AddPair(*writHeader, 8800, 200, QStringLiteral("Agency Number:"), 3000, QStringLiteral("AgencyNo"), 4500);
-    AddPair(*writHeader, 16600, 200, QStringLiteral("Date Received:"), 2800, QStringLiteral("ReceiveDate"), 6000);
+    AddPair(*writHeader, 0, 200, QStringLiteral("Execution Number:"), 3700, QStringLiteral("ReceiptNo"), 5400);
+    AddPair(*writHeader, 9200, 200, QStringLiteral("Agency Number:"), 3400, QStringLiteral("AgencyNo"), 4700);
+    AddPair(*writHeader, 17400, 200, QStringLiteral("Date Received:"), 3300, QStringLiteral("ReceiveDate"), 4700);
     ReportLabel *otherCaption = AddLabel(*writHeader, QStringLiteral("lblOtherNumber"),
-                                         QRect(0, 200 + Line, 3500, Line), QStringLiteral("Other Number:"));
+                                         QRect(0, 200 + Line, 3700, Line), QStringLiteral("Other Number:"));
     ReportLabel *otherValue = AddLabel(*writHeader, QStringLiteral("dbtOtherNumber"),
-                                       QRect(3500, 200 + Line, 5000, Line), QString(), ReportFont());
-    AddPair(*writHeader, 8800, 200 + Line, QStringLiteral("Case Number:"), 3000, QStringLiteral("CaseNo"), 4500);
-    AddPair(*writHeader, 16600, 200 + Line, QStringLiteral("Court:"), 2800, QStringLiteral("CourtName"), 6000);
-    AddPair(*writHeader, 0, 200 + 2 * Line, QStringLiteral("Writ Date:"), 3500, QStringLiteral("WritDate"), 5000);
-    AddPair(*writHeader, 8800, 200 + 2 * Line, QStringLiteral("Execution Status:"), 3300, QStringLiteral("Status"), 4200);
-    AddLabel(*writHeader, QStringLiteral("lblStatusAsOf"), QRect(16600, 200 + 2 * Line, 1200, Line),
+                                       QRect(3700, 200 + Line, 5400, Line), QString(), ReportFont());
+    AddPair(*writHeader, 9200, 200 + Line, QStringLiteral("Case Number:"), 3400, QStringLiteral("CaseNo"), 4700);
+    AddPair(*writHeader, 17400, 200 + Line, QStringLiteral("Court:"), 3300, QStringLiteral("CourtName"), 4700);
+    AddPair(*writHeader, 0, 200 + 2 * Line, QStringLiteral("Writ Date:"), 3700, QStringLiteral("WritDate"), 5400);
+    AddPair(*writHeader, 9200, 200 + 2 * Line, QStringLiteral("Execution Status:"), 3400, QStringLiteral("Status"), 2900);
+    AddLabel(*writHeader, QStringLiteral("lblStatusAsOf"), QRect(15500, 200 + 2 * Line, 1000, Line),
              QStringLiteral("as of "));
-    AddField(*writHeader, QStringLiteral("dbtStatusDate"), QRect(17800, 200 + 2 * Line, 5000, Line),
+    AddField(*writHeader, QStringLiteral("dbtStatusDate"), QRect(16500, 200 + 2 * Line, 4000, Line),
              QStringLiteral("StatusDate"));
     const ReportPipeline *rows = sources.pipeTamor;
     writ->header()->setBeforeGenerate([rows, otherCaption, otherValue](ReportBand &, int row) {
@@ -378,14 +381,14 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
 
     ReportGroup *levy = report->addGroup(QStringLiteral("LevyNo"));
     ReportStrip *levyHeader = levy->header()->addStrip(2 * Line + 100);
-    AddPair(*levyHeader, 600, 50, QStringLiteral("Levy Number:"), 2600, QStringLiteral("LevyNo"), 5600);
-    AddPair(*levyHeader, 8800, 50, QStringLiteral("Start Date:"), 3000, QStringLiteral("StartDate"), 4500);
-    AddPair(*levyHeader, 16600, 50, QStringLiteral("Status:"), 2800, QStringLiteral("LevyStatus"), 3000);
-    AddLabel(*levyHeader, QStringLiteral("lblLevyStatusAsOf"), QRect(22400, 50, 1000, Line), QStringLiteral("as of"));
-    AddField(*levyHeader, QStringLiteral("dbtLevyStatusDate"), QRect(23400, 50, 2000, Line),
+    AddPair(*levyHeader, 600, 50, QStringLiteral("Levy Number:"), 3100, QStringLiteral("LevyNo"), 4800);
+    AddPair(*levyHeader, 9200, 50, QStringLiteral("Start Date:"), 3400, QStringLiteral("StartDate"), 4700);
+    AddPair(*levyHeader, 17400, 50, QStringLiteral("Levy Date:"), 3300, QStringLiteral("LevyDate"), 4700);
+    AddPair(*levyHeader, 600, 50 + Line, QStringLiteral("Status:"), 3100, QStringLiteral("LevyStatus"), 2900);
+    AddLabel(*levyHeader, QStringLiteral("lblLevyStatusAsOf"), QRect(6700, 50 + Line, 1000, Line), QStringLiteral("as of"));
+    AddField(*levyHeader, QStringLiteral("dbtLevyStatusDate"), QRect(7700, 50 + Line, 4000, Line),
              QStringLiteral("LevyStatusDate"));
-    AddPair(*levyHeader, 600, 50 + Line, QStringLiteral("Levy Date:"), 2600, QStringLiteral("LevyDate"), 5600);
-    AddPair(*levyHeader, 8800, 50 + Line, QStringLiteral("Sale Date:"), 3000, QStringLiteral("SaleDate"), 4500);
+    AddPair(*levyHeader, 17400, 50 + Line, QStringLiteral("Sale Date:"), 3300, QStringLiteral("SaleDate"), 4700);
 
     AddSummaryCount(*report, QStringLiteral("lblNumberOfPapers"), QStringLiteral("Number of Papers: "),
                     [rows] { return qint64(DistinctCount(*rows, QStringLiteral("LevyNo"))); });
@@ -489,10 +492,10 @@ std::unique_ptr<Report> BuildGeoArea(const ManagementReportSources &sources)
     AddRule(*paper->footer()->addStrip(200), QStringLiteral("linPaper"), 100, LandscapeWidth);
 
     ReportStrip *subject = report->detail()->addStrip(Line);
-    AddPair(*subject, 600, 0, QStringLiteral("Serve:"), 1500, QStringLiteral("Name"), 8000);
-    AddLabel(*subject, QStringLiteral("lblAddress"), QRect(10300, 0, 1800, Line), QStringLiteral("Address:"));
+    AddPair(*subject, 600, 0, QStringLiteral("Serve:"), 1500, QStringLiteral("Name"), 7100);
+    AddLabel(*subject, QStringLiteral("lblAddress"), QRect(9200, 0, 1800, Line), QStringLiteral("Address:"));
     ReportLabel *address = AddLabel(*subject, QStringLiteral("lblSubjectAddress"),
-                                    QRect(12100, 0, LandscapeWidth - 12100, Line), QString(), ReportFont());
+                                    QRect(11000, 0, LandscapeWidth - 11000, Line), QString(), ReportFont());
     address->setTextProvider([rows](QString &text) {
         const ReportRecord subject(*rows);
         text = SubjectAddressLine(subject.text(QStringLiteral("StreetNu")), subject.text(QStringLiteral("Dir")),
