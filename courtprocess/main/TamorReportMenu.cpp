@@ -28,17 +28,20 @@ const QString OfficerHead = QStringLiteral(
 const QString ExecutionHead = QStringLiteral(
     "SELECT ReceiptNo, AgencyNo, ReceiveDate, CaseNo, StateNo, BookNo, PageNo, Status, StatusDate, SvcDate, "
     "CourtName, WritDate, JudgementDate FROM Dockets WHERE ");
-const QString LevyFrom = QStringLiteral(
-    " FROM Levy L LEFT OUTER JOIN Dockets D ON L.ReceiptNo = D.ReceiptNo "
-    "LEFT OUTER JOIN Subjects S ON S.LevyNo = L.LevyNo WHERE ");
-const QString LevyHead = QStringLiteral(
-    "SELECT D.ReceiptNo, D.AgencyNo, D.ReceiveDate, D.BookNo, D.PageNo, D.StateNo, L.LevyNo, "
-    "L.ReceiveDate AS StartDate, D.Status, D.StatusDate, L.Status AS LevyStatus, L.StatusDate AS LevyStatusDate, "
-    "D.CaseNo, D.CourtName, D.WritDate, L.LevyDate, L.SaleDate, S.Name AS DebtorName") + LevyFrom;
-const QString LevyByDateHead = QStringLiteral(
-    "SELECT D.ReceiptNo, D.AgencyNo, D.ReceiveDate, D.BookNo, D.PageNo, D.StateNo, L.LevyNo, "
-    "L.ReceiveDate AS StartDate, D.WritDate, L.LevyDate, D.Status, D.StatusDate, L.Status AS LevyStatus, "
-    "L.StatusDate AS LevyStatusDate, D.CaseNo, D.CourtName, L.SaleDate, S.Name AS DebtorName") + LevyFrom;
+const QString LevyFrom = QStringLiteral(" FROM Levy L LEFT OUTER JOIN Dockets D ON L.ReceiptNo = D.ReceiptNo "
+                                        "LEFT OUTER JOIN Subjects S ON S.LevyNo = L.LevyNo WHERE ");
+const QString LevyHead =
+    QStringLiteral(
+        "SELECT D.ReceiptNo, D.AgencyNo, D.ReceiveDate, D.BookNo, D.PageNo, D.StateNo, L.LevyNo, "
+        "L.ReceiveDate AS StartDate, D.Status, D.StatusDate, L.Status AS LevyStatus, L.StatusDate AS LevyStatusDate, "
+        "D.CaseNo, D.CourtName, D.WritDate, L.LevyDate, L.SaleDate, S.Name AS DebtorName")
+    + LevyFrom;
+const QString LevyByDateHead =
+    QStringLiteral(
+        "SELECT D.ReceiptNo, D.AgencyNo, D.ReceiveDate, D.BookNo, D.PageNo, D.StateNo, L.LevyNo, "
+        "L.ReceiveDate AS StartDate, D.WritDate, L.LevyDate, D.Status, D.StatusDate, L.Status AS LevyStatus, "
+        "L.StatusDate AS LevyStatusDate, D.CaseNo, D.CourtName, L.SaleDate, S.Name AS DebtorName")
+    + LevyFrom;
 
 // "<column> >= :From AND <column> < :DayAfterTo": the last day whole.
 QString InRange(const QString &column)
@@ -65,51 +68,55 @@ QString CurrentText(Dataset &list, const QString &field)
 
 } // namespace
 
-const QList<TamorReportMenu::Entry> &TamorReportMenu::entries()
-{
-    static const QList<Entry> all{
-        Entry::ActivityReport,          Entry::Agents,
-        Entry::AssignedTo,              Entry::DocumentsByCategory,
-        Entry::DocumentsByClerk,        Entry::DocumentsByDateReceived,
-        Entry::DocumentsByStatus,       Entry::DorBilling,
-        Entry::ExecutionsByClerk,       Entry::ExecutionsByDateReceived,
-        Entry::ExecutionsByServiceDate, Entry::ExecutionsByStatus,
-        Entry::ExecutionFinancial,      Entry::ExecutionsPastDue,
-        Entry::FreebieDocuments,        Entry::IndigentFeeStatus,
-        Entry::LeviesByClerk,           Entry::LeviesByDateReceived,
-        Entry::LeviesByStatus,          Entry::ProcessTypeCounts,
-        Entry::ServedBy,                Entry::UnservedPapers,
-        Entry::GeoArea,
-    };
-    return all;
-}
-
 QString TamorReportMenu::caption(Entry entry)
 {
     switch (entry) {
-    case Entry::ActivityReport: return QStringLiteral("Activity Report");
-    case Entry::Agents: return QStringLiteral("Agents");
-    case Entry::AssignedTo: return QStringLiteral("Assigned To");
-    case Entry::DocumentsByCategory: return QStringLiteral("Documents by Category");
-    case Entry::DocumentsByClerk: return QStringLiteral("Documents by Clerk");
-    case Entry::DocumentsByDateReceived: return QStringLiteral("Documents by Date Received");
-    case Entry::DocumentsByStatus: return QStringLiteral("Documents by Status");
-    case Entry::DorBilling: return QStringLiteral("DOR Billing");
-    case Entry::ExecutionsByClerk: return QStringLiteral("Executions by Clerk");
-    case Entry::ExecutionsByDateReceived: return QStringLiteral("Executions by Date Received");
-    case Entry::ExecutionsByServiceDate: return QStringLiteral("Executions by Service Date");
-    case Entry::ExecutionsByStatus: return QStringLiteral("Executions by Status");
-    case Entry::ExecutionFinancial: return QStringLiteral("Execution Financial");
-    case Entry::ExecutionsPastDue: return QStringLiteral("Executions Past Due");
-    case Entry::FreebieDocuments: return QStringLiteral("Freebie Documents");
-    case Entry::IndigentFeeStatus: return QStringLiteral("Indigent Fee Status");
-    case Entry::LeviesByClerk: return QStringLiteral("Levies by Clerk");
-    case Entry::LeviesByDateReceived: return QStringLiteral("Levies by Date Received");
-    case Entry::LeviesByStatus: return QStringLiteral("Levies by Status");
-    case Entry::ProcessTypeCounts: return QStringLiteral("Process Type Counts");
-    case Entry::ServedBy: return QStringLiteral("Served By");
-    case Entry::UnservedPapers: return QStringLiteral("Unserved Papers");
-    case Entry::GeoArea: return QString();
+    case Entry::ActivityReport:
+        return QStringLiteral("Activity Report");
+    case Entry::Agents:
+        return QStringLiteral("Agents");
+    case Entry::AssignedTo:
+        return QStringLiteral("Assigned To");
+    case Entry::DocumentsByCategory:
+        return QStringLiteral("Documents by Category");
+    case Entry::DocumentsByClerk:
+        return QStringLiteral("Documents by Clerk");
+    case Entry::DocumentsByDateReceived:
+        return QStringLiteral("Documents by Date Received");
+    case Entry::DocumentsByStatus:
+        return QStringLiteral("Documents by Status");
+    case Entry::DorBilling:
+        return QStringLiteral("DOR Billing");
+    case Entry::ExecutionsByClerk:
+        return QStringLiteral("Executions by Clerk");
+    case Entry::ExecutionsByDateReceived:
+        return QStringLiteral("Executions by Date Received");
+    case Entry::ExecutionsByServiceDate:
+        return QStringLiteral("Executions by Service Date");
+    case Entry::ExecutionsByStatus:
+        return QStringLiteral("Executions by Status");
+    case Entry::ExecutionFinancial:
+        return QStringLiteral("Execution Financial");
+    case Entry::ExecutionsPastDue:
+        return QStringLiteral("Executions Past Due");
+    case Entry::FreebieDocuments:
+        return QStringLiteral("Freebie Documents");
+    case Entry::IndigentFeeStatus:
+        return QStringLiteral("Indigent Fee Status");
+    case Entry::LeviesByClerk:
+        return QStringLiteral("Levies by Clerk");
+    case Entry::LeviesByDateReceived:
+        return QStringLiteral("Levies by Date Received");
+    case Entry::LeviesByStatus:
+        return QStringLiteral("Levies by Status");
+    case Entry::ProcessTypeCounts:
+        return QStringLiteral("Process Type Counts");
+    case Entry::ServedBy:
+        return QStringLiteral("Served By");
+    case Entry::UnservedPapers:
+        return QStringLiteral("Unserved Papers");
+    case Entry::GeoArea:
+        return QString();
     }
     return QString();
 }
@@ -163,8 +170,12 @@ QString TamorReportMenu::GeoAreaTitle(const QString &areaCaption, const QString 
 void TamorReportMenu::Run(Entry entry)
 {
     switch (entry) {
-    case Entry::ActivityReport: ActivityReport(); return;
-    case Entry::Agents: Agents(); return;
+    case Entry::ActivityReport:
+        ActivityReport();
+        return;
+    case Entry::Agents:
+        Agents();
+        return;
     case Entry::AssignedTo:
     case Entry::DocumentsByCategory:
     case Entry::DocumentsByClerk:
@@ -175,23 +186,35 @@ void TamorReportMenu::Run(Entry entry)
     case Entry::ServedBy:
         DocumentList(entry);
         return;
-    case Entry::DorBilling: DorBilling(); return;
+    case Entry::DorBilling:
+        DorBilling();
+        return;
     case Entry::ExecutionsByClerk:
     case Entry::ExecutionsByDateReceived:
     case Entry::ExecutionsByServiceDate:
     case Entry::ExecutionsByStatus:
         ExecutionList(entry);
         return;
-    case Entry::ExecutionFinancial: ExecutionFinancial(); return;
-    case Entry::ExecutionsPastDue: ExecutionsPastDue(); return;
+    case Entry::ExecutionFinancial:
+        ExecutionFinancial();
+        return;
+    case Entry::ExecutionsPastDue:
+        ExecutionsPastDue();
+        return;
     case Entry::LeviesByClerk:
     case Entry::LeviesByDateReceived:
     case Entry::LeviesByStatus:
         LevyList(entry);
         return;
-    case Entry::ProcessTypeCounts: ProcessTypeCounts(); return;
-    case Entry::UnservedPapers: UnservedPapers(); return;
-    case Entry::GeoArea: GeoArea(); return;
+    case Entry::ProcessTypeCounts:
+        ProcessTypeCounts();
+        return;
+    case Entry::UnservedPapers:
+        UnservedPapers();
+        return;
+    case Entry::GeoArea:
+        GeoArea();
+        return;
     }
 }
 
@@ -272,8 +295,8 @@ void TamorReportMenu::DocumentList(Entry entry)
         break;
     }
     case Entry::DocumentsByCategory:
-        list = {QStringLiteral("DOCUMENTS BY CATEGORY"), DocumentHead + received + order,
-                receipts + receiptsReceived, QString()};
+        list = {QStringLiteral("DOCUMENTS BY CATEGORY"), DocumentHead + received + order, receipts + receiptsReceived,
+                QString()};
         break;
     case Entry::DocumentsByClerk:
         values.insert(QStringLiteral("Clerk"), CurrentText(*m_tamor.qryUsers, QStringLiteral("PERNO")));
@@ -294,7 +317,8 @@ void TamorReportMenu::DocumentList(Entry entry)
         break;
     }
     case Entry::FreebieDocuments:
-        list = {QStringLiteral("FREEBIE DOCUMENTS"), DocumentHead + received + QStringLiteral(" AND ") + noDeposit + order,
+        list = {QStringLiteral("FREEBIE DOCUMENTS"),
+                DocumentHead + received + QStringLiteral(" AND ") + noDeposit + order,
                 receipts + QStringLiteral("(DepositAmount <= 0 OR DepositAmount IS NULL) AND ") + receiptsReceived,
                 ManagementReports::FreebieOption};
         break;
@@ -326,15 +350,16 @@ void TamorReportMenu::DorBilling()
                    {QStringLiteral("Served"), QStringLiteral("SERVED")},
                    {QStringLiteral("NonExecuted"), QStringLiteral("NON-EXECUTED")},
                    {QStringLiteral("Role"), QStringLiteral("R")}});
-    OpenScratch(*m_tamor.qryTamor,
-                QStringLiteral("SELECT R.Category, R.ProcessTypeFKey, R.ReceiptNo, R.AgencyNo, R.DORCaseNo, R.Plaintiff, "
-                               "R.ServiceCost, S.Name, S.SvcDate FROM Receipts R "
-                               "LEFT OUTER JOIN Subjects S ON S.ReceiptNo = R.ReceiptNo "
-                               "WHERE R.DepositReceipt = :Dor AND (R.Status = :Served OR R.Status = :NonExecuted) "
-                               "AND S.Role = :Role AND ")
-                    + InRange(QStringLiteral("S.SvcDate"))
-                    + QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, R.DORCaseNo, S.SvcDate"),
-                values);
+    OpenScratch(
+        *m_tamor.qryTamor,
+        QStringLiteral("SELECT R.Category, R.ProcessTypeFKey, R.ReceiptNo, R.AgencyNo, R.DORCaseNo, R.Plaintiff, "
+                       "R.ServiceCost, S.Name, S.SvcDate FROM Receipts R "
+                       "LEFT OUTER JOIN Subjects S ON S.ReceiptNo = R.ReceiptNo "
+                       "WHERE R.DepositReceipt = :Dor AND (R.Status = :Served OR R.Status = :NonExecuted) "
+                       "AND S.Role = :Role AND ")
+            + InRange(QStringLiteral("S.SvcDate"))
+            + QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, R.DORCaseNo, S.SvcDate"),
+        values);
     m_reports.SetCaption(QStringLiteral("pplblDorDateRange"), Range().caption());
     m_reports.Print(QStringLiteral("rptDOR"), Screen);
 }
@@ -482,7 +507,8 @@ void TamorReportMenu::UnservedPapers()
     if (!AskOptions(QStringLiteral("Date")))
         return;
     QVariantHash values = RangeValues();
-    values.insert({{QStringLiteral("Served"), QStringLiteral("SERVED")}, {QStringLiteral("Role"), QStringLiteral("R")}});
+    values.insert(
+        {{QStringLiteral("Served"), QStringLiteral("SERVED")}, {QStringLiteral("Role"), QStringLiteral("R")}});
     OpenScratch(*m_tamor.qryTamor,
                 QStringLiteral("SELECT R.ReceiptNo, R.AgencyNo, R.ReceiveDate, R.ReceiveTime, R.TypeWrit, R.Status, "
                                "R.StatusDate, S.Name, R.ServeBy, R.CourtDate, E.Name AS AssignName FROM Receipts R "

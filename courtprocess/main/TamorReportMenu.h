@@ -43,8 +43,6 @@ public:
         UnservedPapers,
         GeoArea,
     };
-    // In menu order.
-    static const QList<Entry> &entries();
     // The entry's caption in the menu; the geography entry's is the main window's.
     static QString caption(Entry entry);
     // The option dialog's mode ("Date", "Officer", "Clerk", "RecStatus", "ExecStatus"); empty

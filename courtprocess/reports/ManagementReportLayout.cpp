@@ -82,8 +82,8 @@ ReportStrip *AddHeading(Report &report, const ManagementReportSources &sources, 
     heading.countyLine->setVisible(withCountyLine);
     for (ReportLabel *label : {heading.agencyName, heading.countyLine})
         label->setAlignment(Qt::AlignHCenter);
-    ReportLabel *titleLabel = AddLabel(*strip, titleName, AcrossHeading(report, TitleTop, Line + 50), title,
-                                       font(12, true));
+    ReportLabel *titleLabel =
+        AddLabel(*strip, titleName, AcrossHeading(report, TitleTop, Line + 50), title, font(12, true));
     titleLabel->setAlignment(Qt::AlignHCenter);
     return strip;
 }
@@ -98,11 +98,11 @@ ReportLabel *AddPageFooter(Report &report, const ManagementReportSources &source
 {
     const int width = pageWidth(report);
     ReportStrip *strip = report.pageFooter()->addStrip(Line + 100);
-    ReportLabel *printedBy = AddLabel(*strip, QStringLiteral("lblPrintedBy"), QRect(0, 100, width / 2, Line),
-                                      QString(), font(8, false));
-    auto *pages = strip->add<ReportSystemVariable>(QStringLiteral("lblPageSetDesc"),
-                                                    QRect(width - 5000, 100, 5000, Line),
-                                                    ReportSystemVariable::Kind::PageSetDesc);
+    ReportLabel *printedBy =
+        AddLabel(*strip, QStringLiteral("lblPrintedBy"), QRect(0, 100, width / 2, Line), QString(), font(8, false));
+    auto *pages =
+        strip->add<ReportSystemVariable>(QStringLiteral("lblPageSetDesc"), QRect(width - 5000, 100, 5000, Line),
+                                         ReportSystemVariable::Kind::PageSetDesc);
     pages->setFont(font(8, false));
     pages->setAlignment(Qt::AlignRight);
     const TamorReportContext *context = sources.context;

@@ -44,8 +44,7 @@ void AddRule(ReportStrip &strip, const QString &name, int y, int width)
     strip.add<ReportLine>(name, QRect(0, y, width, 50), ReportLine::Edge::Top);
 }
 
-std::unique_ptr<Report> NewReport(const QString &name, QPageLayout::Orientation orientation,
-                                  ReportPipeline *pipeline)
+std::unique_ptr<Report> NewReport(const QString &name, QPageLayout::Orientation orientation, ReportPipeline *pipeline)
 {
     auto report = std::make_unique<Report>(name);
     report->setOrientation(orientation);
@@ -68,15 +67,13 @@ ReportLabel *AddDateRange(ReportStrip &heading, const Report &report, const QStr
 }
 
 // The report's count in the summary: "<caption><count>", counted when the summary generates.
-ReportLabel *AddSummaryCount(Report &report, const QString &name, const QString &caption,
-                             std::function<qint64()> count)
+ReportLabel *AddSummaryCount(Report &report, const QString &name, const QString &caption, std::function<qint64()> count)
 {
     ReportStrip *strip = report.summary()->addStrip(Line + 200, true);
     ReportLabel *label = AddLabel(*strip, name, QRect(0, 200, 10000, Line), caption);
-    report.summary()->setBeforeGenerate(
-        [label, caption, count = std::move(count)](ReportBand &, int) {
-            label->setCaption(caption + QString::number(count()));
-        });
+    report.summary()->setBeforeGenerate([label, caption, count = std::move(count)](ReportBand &, int) {
+        label->setCaption(caption + QString::number(count()));
+    });
     return label;
 }
 
@@ -92,7 +89,8 @@ void AddDocumentHeader(Report &report, ReportBand &header)
     AddPair(*strip, 9200, 100 + Line, QStringLiteral("Status Date:"), 3400, QStringLiteral("StatusDate"), 4700);
     // A long process type wraps under itself.
     DBText *type = AddPair(*strip, 17400, 100 + Line, QStringLiteral("Type of Process:"), 3300,
-                           QStringLiteral("TypeWrit"), width - 20700).value;
+                           QStringLiteral("TypeWrit"), width - 20700)
+                       .value;
     type->setWordWrap(true);
     type->setStretches(true);
     AddPair(*strip, 0, 100 + 2 * Line, QStringLiteral("Court Date:"), 3700, QStringLiteral("CourtDate"), 5400);
@@ -147,7 +145,8 @@ QString TemplatesText(TdtmTamor &tamor, const QString &field)
 std::unique_ptr<Report> BuildProcessCounts(const ManagementReportSources &sources)
 {
     auto report = NewReport(QStringLiteral("rptProcessCounts"), QPageLayout::Landscape, nullptr);
-    AddHeading(*report, sources, QStringLiteral("pplblCountsTitle"), sources.caption(QStringLiteral("pplblCountsTitle")));
+    AddHeading(*report, sources, QStringLiteral("pplblCountsTitle"),
+               sources.caption(QStringLiteral("pplblCountsTitle")));
     ReportBand &summary = *report->summary();
     AddLabel(*summary.addStrip(Line + 200), QStringLiteral("lblDocuments"), QRect(0, 200, 10000, Line),
              QStringLiteral("Documents"), captionFont(11));
@@ -184,8 +183,9 @@ std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
     auto report = NewReport(QStringLiteral("rptUnserved"), QPageLayout::Portrait, sources.pipeTamor);
     AddHeading(*report, sources, QStringLiteral("pplblUnservedTitle"),
                sources.caption(QStringLiteral("pplblUnservedTitle")));
-    ReportLabel *range = AddLabel(*report->pageHeader()->addStrip(Line + 200), QStringLiteral("pplblUnservedDateRange"),
-                                  QRect(0, 0, PortraitWidth, Line), sources.caption(QStringLiteral("pplblUnservedDateRange")));
+    ReportLabel *range =
+        AddLabel(*report->pageHeader()->addStrip(Line + 200), QStringLiteral("pplblUnservedDateRange"),
+                 QRect(0, 0, PortraitWidth, Line), sources.caption(QStringLiteral("pplblUnservedDateRange")));
     range->setAlignment(Qt::AlignHCenter);
 
     ReportGroup *paper = report->addGroup(QStringLiteral("ReceiptNo"));
@@ -200,8 +200,8 @@ std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
     AddPair(*header, 9800, 100 + 3 * Line, QStringLiteral("Status Date:"), 3100, QStringLiteral("StatusDate"), 6150);
     AddPair(*header, 0, 100 + 4 * Line, QStringLiteral("Assigned To:"), 3700, QStringLiteral("AssignName"), 5900);
     // The stored layout hides the court date's value: its heading prints alone.
-    Pair court = AddPair(*header, 9800, 100 + 4 * Line, QStringLiteral("Court Date:"), 2400,
-                         QStringLiteral("CourtDate"), 1000);
+    Pair court =
+        AddPair(*header, 9800, 100 + 4 * Line, QStringLiteral("Court Date:"), 2400, QStringLiteral("CourtDate"), 1000);
     court.value->setVisible(false);
     AddPair(*header, 13200, 100 + 4 * Line, QStringLiteral("Serve By:"), 2000, QStringLiteral("ServeBy"), 3850);
     AddRule(*paper->footer()->addStrip(200), QStringLiteral("linPaper"), 100, PortraitWidth);
@@ -237,7 +237,8 @@ std::unique_ptr<Report> BuildAgents(const ManagementReportSources &sources)
         AddField(*block, QStringLiteral("dbt") + QLatin1String(field), QRect(0, y, width, Line), QLatin1String(field));
         y += Line;
     }
-    ReportLabel *place = AddLabel(*block, QStringLiteral("lblAgentPlace"), QRect(0, y, width, Line), QString(), ReportFont());
+    ReportLabel *place =
+        AddLabel(*block, QStringLiteral("lblAgentPlace"), QRect(0, y, width, Line), QString(), ReportFont());
     place->setTextProvider([rows](QString &text) {
         const ReportRecord agent(*rows);
         text = AgentPlace(agent.text(QStringLiteral("City")), agent.text(QStringLiteral("State")),
@@ -275,9 +276,9 @@ std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources
 
     const bool freebie = sources.layoutOption == FreebieOption;
     const ReportPipeline *papers = sources.pipeTamor2;
-    ReportLabel *number = AddSummaryCount(*report, QStringLiteral("pplblRecDescNumber"),
-                                          QStringLiteral("Number of Papers: "),
-                                          [papers] { return qint64(papers->rowCount()); });
+    ReportLabel *number =
+        AddSummaryCount(*report, QStringLiteral("pplblRecDescNumber"), QStringLiteral("Number of Papers: "),
+                        [papers] { return qint64(papers->rowCount()); });
     number->setVisible(!freebie);
 
     // The freebie summary: three captions with their counts below.
@@ -289,7 +290,8 @@ std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources
     QList<ReportLabel *> counts;
     for (int i = 0; i < 3; ++i) {
         const int x = i * 6000;
-        AddLabel(*totals, names[i] + QStringLiteral("Caption"), QRect(x, 200, 5500, Line), captions[i])->setVisible(freebie);
+        AddLabel(*totals, names[i] + QStringLiteral("Caption"), QRect(x, 200, 5500, Line), captions[i])
+            ->setVisible(freebie);
         ReportLabel *count = AddLabel(*totals, names[i], QRect(x, 200 + Line, 5500, Line), QString(), ReportFont());
         count->setVisible(freebie);
         counts << count;
@@ -332,7 +334,8 @@ std::unique_ptr<Report> BuildExecutionDesc(const ManagementReportSources &source
             4700);
     AddPair(*block, 0, 100 + 3 * Line, QStringLiteral("Status:"), 3700, QStringLiteral("Status"), 3000);
     AddLabel(*block, QStringLiteral("lblStatusAsOf"), QRect(6800, 100 + 3 * Line, 1000, Line), QStringLiteral("as of"));
-    AddField(*block, QStringLiteral("dbtStatusDate"), QRect(7800, 100 + 3 * Line, 4000, Line), QStringLiteral("StatusDate"));
+    AddField(*block, QStringLiteral("dbtStatusDate"), QRect(7800, 100 + 3 * Line, 4000, Line),
+             QStringLiteral("StatusDate"));
     AddRule(*block, QStringLiteral("linExecution"), 4 * Line + 200, LandscapeWidth);
 
     const ReportPipeline *rows = sources.pipeTamor;
@@ -367,7 +370,8 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
     AddPair(*writHeader, 9200, 200 + Line, QStringLiteral("Case Number:"), 3400, QStringLiteral("CaseNo"), 4700);
     AddPair(*writHeader, 17400, 200 + Line, QStringLiteral("Court:"), 3300, QStringLiteral("CourtName"), 4700);
     AddPair(*writHeader, 0, 200 + 2 * Line, QStringLiteral("Writ Date:"), 3700, QStringLiteral("WritDate"), 5400);
-    AddPair(*writHeader, 9200, 200 + 2 * Line, QStringLiteral("Execution Status:"), 3400, QStringLiteral("Status"), 2900);
+    AddPair(*writHeader, 9200, 200 + 2 * Line, QStringLiteral("Execution Status:"), 3400, QStringLiteral("Status"),
+            2900);
     AddLabel(*writHeader, QStringLiteral("lblStatusAsOf"), QRect(15500, 200 + 2 * Line, 1000, Line),
              QStringLiteral("as of "));
     AddField(*writHeader, QStringLiteral("dbtStatusDate"), QRect(16500, 200 + 2 * Line, 4000, Line),
@@ -385,7 +389,8 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
     AddPair(*levyHeader, 9200, 50, QStringLiteral("Start Date:"), 3400, QStringLiteral("StartDate"), 4700);
     AddPair(*levyHeader, 17400, 50, QStringLiteral("Levy Date:"), 3300, QStringLiteral("LevyDate"), 4700);
     AddPair(*levyHeader, 600, 50 + Line, QStringLiteral("Status:"), 3100, QStringLiteral("LevyStatus"), 2900);
-    AddLabel(*levyHeader, QStringLiteral("lblLevyStatusAsOf"), QRect(6700, 50 + Line, 1000, Line), QStringLiteral("as of"));
+    AddLabel(*levyHeader, QStringLiteral("lblLevyStatusAsOf"), QRect(6700, 50 + Line, 1000, Line),
+             QStringLiteral("as of"));
     AddField(*levyHeader, QStringLiteral("dbtLevyStatusDate"), QRect(7700, 50 + Line, 4000, Line),
              QStringLiteral("LevyStatusDate"));
     AddPair(*levyHeader, 17400, 50 + Line, QStringLiteral("Sale Date:"), 3300, QStringLiteral("SaleDate"), 4700);
@@ -400,9 +405,9 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
 {
     auto report = NewReport(QStringLiteral("rptDOR"), QPageLayout::Landscape, sources.pipeTamor);
     ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("lblDorTitle"), QString(), false);
-    auto *memo = heading->add<ReportMemo>(
-        QStringLiteral("mmoDorTitle"), AcrossHeading(*report, 750, 2 * Line),
-        QStringLiteral("DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT"));
+    auto *memo =
+        heading->add<ReportMemo>(QStringLiteral("mmoDorTitle"), AcrossHeading(*report, 750, 2 * Line),
+                                 QStringLiteral("DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT"));
     memo->setFont(captionFont(12));
     memo->setAlignment(Qt::AlignHCenter);
     AddDateRange(*heading, *report, QStringLiteral("pplblDorDateRange"), sources);
@@ -412,22 +417,21 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
     AddCategoryDescription(*header.addStrip(Line + 300), QRect(0, 200, LandscapeWidth, Line + 100), sources);
     ReportStrip *columns = header.addStrip(Line + 150);
     const QList<std::pair<QString, int>> headings{
-        {QStringLiteral("Document Number"), 0},          {QStringLiteral("FL DOR Case Number"), 4500},
-        {QStringLiteral("Custodial Parent"), 9000},      {QStringLiteral("Non-Custodial Parent"), 14200},
-        {QStringLiteral("Service Date"), 19400},         {QStringLiteral("Service Fee"), 22600},
+        {QStringLiteral("Document Number"), 0},     {QStringLiteral("FL DOR Case Number"), 4500},
+        {QStringLiteral("Custodial Parent"), 9000}, {QStringLiteral("Non-Custodial Parent"), 14200},
+        {QStringLiteral("Service Date"), 19400},    {QStringLiteral("Service Fee"), 22600},
     };
     for (int i = 0; i < headings.size(); ++i) {
         const int next = i + 1 < headings.size() ? headings.at(i + 1).second : LandscapeWidth;
-        AddLabel(*columns, QStringLiteral("lblColumn%1").arg(i), QRect(headings.at(i).second, 0,
-                                                                          next - headings.at(i).second, Line),
-                 headings.at(i).first);
+        AddLabel(*columns, QStringLiteral("lblColumn%1").arg(i),
+                 QRect(headings.at(i).second, 0, next - headings.at(i).second, Line), headings.at(i).first);
     }
     AddRule(*columns, QStringLiteral("linColumns"), Line + 50, LandscapeWidth);
 
     ReportStrip *line = report->detail()->addStrip(Line + 100);
     const QList<std::pair<QString, int>> fields{
-        {QStringLiteral("ReceiptNo"), 0},   {QStringLiteral("DORCaseNo"), 4500}, {QStringLiteral("Plaintiff"), 9000},
-        {QStringLiteral("Name"), 14200},    {QStringLiteral("SvcDate"), 19400},  {QStringLiteral("ServiceCost"), 22600},
+        {QStringLiteral("ReceiptNo"), 0}, {QStringLiteral("DORCaseNo"), 4500}, {QStringLiteral("Plaintiff"), 9000},
+        {QStringLiteral("Name"), 14200},  {QStringLiteral("SvcDate"), 19400},  {QStringLiteral("ServiceCost"), 22600},
     };
     for (int i = 0; i < fields.size(); ++i) {
         const int next = i + 1 < fields.size() ? fields.at(i + 1).second : LandscapeWidth;
@@ -437,7 +441,8 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
     AddRule(*line, QStringLiteral("linBilling"), Line + 50, LandscapeWidth);
 
     ReportStrip *totals = category->footer()->addStrip(2 * Line + 300);
-    AddLabel(*totals, QStringLiteral("lblTotalRecords"), QRect(14200, 100, 5000, Line), QStringLiteral("Total Records:"));
+    AddLabel(*totals, QStringLiteral("lblTotalRecords"), QRect(14200, 100, 5000, Line),
+             QStringLiteral("Total Records:"));
     auto *records = totals->add<DBCalc>(QStringLiteral("dbcTotalRecords"), QRect(19400, 100, 3000, Line),
                                         DBCalc::Kind::Count, QString());
     records->setResetGroup(*report, *category);
@@ -454,10 +459,11 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
     ReportStrip *footer = report->pageFooter()->addStrip(2 * Line + 200);
     ReportLabel *sheriff = AddLabel(*footer, QStringLiteral("lblSheriffName"), QRect(0, 100, 10000, Line), QString());
     auto *pages = footer->add<ReportSystemVariable>(QStringLiteral("lblPageSetDesc"),
-                                                     QRect(LandscapeWidth / 2 - 2500, 100, 5000, Line),
-                                                     ReportSystemVariable::Kind::PageSetDesc);
+                                                    QRect(LandscapeWidth / 2 - 2500, 100, 5000, Line),
+                                                    ReportSystemVariable::Kind::PageSetDesc);
     pages->setAlignment(Qt::AlignHCenter);
-    ReportLabel *county = AddLabel(*footer, QStringLiteral("lblCountyName"), QRect(0, 100 + Line, 10000, Line), QString());
+    ReportLabel *county =
+        AddLabel(*footer, QStringLiteral("lblCountyName"), QRect(0, 100 + Line, 10000, Line), QString());
     ReportLabel *printedBy = AddLabel(*footer, QStringLiteral("lblPrintedBy"),
                                       QRect(LandscapeWidth - 12000, 100 + Line, 12000, Line), QString(), ReportFont());
     printedBy->setAlignment(Qt::AlignRight);
@@ -479,8 +485,9 @@ std::unique_ptr<Report> BuildGeoArea(const ManagementReportSources &sources)
     const ReportPipeline *rows = sources.pipeTamor;
     const auto levelHeader = [&](const QString &field, const QString &name, const QString &levelCaption, int indent) {
         ReportGroup *group = report->addGroup(field);
-        ReportLabel *label = AddLabel(*group->header()->addStrip(Line + 250), name,
-                                      QRect(indent, 150, LandscapeWidth - indent, Line + 50), QString(), captionFont(11));
+        ReportLabel *label =
+            AddLabel(*group->header()->addStrip(Line + 250), name,
+                     QRect(indent, 150, LandscapeWidth - indent, Line + 50), QString(), captionFont(11));
         label->setTextProvider([rows, field, levelCaption](QString &text) {
             text = levelCaption + QStringLiteral(": ") + ReportRecord(*rows).text(field);
         });
@@ -552,10 +559,14 @@ ManagementReportSources SourcesOf(TfrmTamorReports &reports)
 void RegisterManagementReports(TfrmTamorReports &reports)
 {
     const std::pair<const char *, std::unique_ptr<Report> (*)(const ManagementReportSources &)> builders[] = {
-        {"rptProcessCounts", BuildProcessCounts}, {"rptUnserved", BuildUnserved},
-        {"rptAgents", BuildAgents},               {"rptDocumentDesc", BuildDocumentDesc},
-        {"rptExecutionDesc", BuildExecutionDesc}, {"rptLevyDesc", BuildLevyDesc},
-        {"rptDOR", BuildDOR},                     {"rptGeoArea", BuildGeoArea},
+        {"rptProcessCounts", BuildProcessCounts},
+        {"rptUnserved", BuildUnserved},
+        {"rptAgents", BuildAgents},
+        {"rptDocumentDesc", BuildDocumentDesc},
+        {"rptExecutionDesc", BuildExecutionDesc},
+        {"rptLevyDesc", BuildLevyDesc},
+        {"rptDOR", BuildDOR},
+        {"rptGeoArea", BuildGeoArea},
     };
     for (const auto &[name, build] : builders) {
         const auto builder = build;

@@ -75,13 +75,17 @@ QList<QStringList> grid(const Page &page, const QString &name)
     return rows;
 }
 
-const QStringList DocumentFields{"ReceiptNo", "AgencyNo", "ReceiveDate", "Category", "ProcessTypeFKey", "TypeWrit",
-                                 "Status",    "StatusDate", "CourtDate", "ServeBy", "Name", "SvcDate", "Type"};
+const QStringList DocumentFields{"ReceiptNo", "AgencyNo", "ReceiveDate", "Category",  "ProcessTypeFKey",
+                                 "TypeWrit",  "Status",   "StatusDate",  "CourtDate", "ServeBy",
+                                 "Name",      "SvcDate",  "Type"};
 
 QVariantList documentRow(const QString &receiptNo, const QString &category, const QString &type, const QString &name)
 {
-    return {receiptNo, "A-1", QDateTime(QDate(2015, 3, 2), QTime()), category, type, "SUMMONS", "NOT SERVED",
-            QVariant(), "4/1/2015", QVariant(), name, QVariant(), "PERSONAL"};
+    return {receiptNo,    "A-1",      QDateTime(QDate(2015, 3, 2), QTime()),
+            category,     type,       "SUMMONS",
+            "NOT SERVED", QVariant(), "4/1/2015",
+            QVariant(),   name,       QVariant(),
+            "PERSONAL"};
 }
 
 } // namespace
@@ -197,8 +201,8 @@ TEST(ManagementReports, TheCategoryHeaderNamesTheFirstRowsProcessType)
 TEST(ManagementReports, FreebieSummaryThenTheListByCategory)
 {
     ReportRows rows;
-    rows.main = RowsPipeline(QStringLiteral("pipeTamor"), DocumentFields,
-                             {documentRow("000001CRI", "CRI", "K1", "DOE, JOHN")});
+    rows.main =
+        RowsPipeline(QStringLiteral("pipeTamor"), DocumentFields, {documentRow("000001CRI", "CRI", "K1", "DOE, JOHN")});
     rows.second.addRow({"000001CRI"});
     rows.freebie = {2, 3, 7};
     struct Case
@@ -230,7 +234,8 @@ TEST(ManagementReports, ExecutionListServedDateAndOtherNumber)
                              {"ReceiptNo", "AgencyNo", "ReceiveDate", "CaseNo", "StateNo", "BookNo", "PageNo", "Status",
                               "StatusDate", "SvcDate", "CourtName", "WritDate", "JudgementDate"});
     const QDateTime day(QDate(2015, 3, 2), QTime());
-    rows.main.addRow({"000001EXEC", "A", day, "C1", "", "12", "34", "NOT SATISFIED", day, QVariant(), "CIRCUIT", day, day});
+    rows.main.addRow(
+        {"000001EXEC", "A", day, "C1", "", "12", "34", "NOT SATISFIED", day, QVariant(), "CIRCUIT", day, day});
     rows.main.addRow({"000002EXEC", "A", day, "C2", "ST-9", "", "", "NOT SATISFIED", day, day, "CIRCUIT", day, day});
     rows.main.addRow({"000003EXEC", "A", day, "C3", "", "", "", "NOT SATISFIED", day,
                       QDateTime(QDate(1899, 12, 31), QTime()), "CIRCUIT", day, day});
@@ -277,8 +282,8 @@ TEST(ManagementReports, BillingTotalsPerCategoryAndItsFooter)
                                                            "DORCaseNo", "Plaintiff", "ServiceCost", "Name", "SvcDate"});
     const QDateTime day(QDate(2015, 3, 2), QTime());
     const auto bill = [&](const QString &category, const QString &receipt, const char *fee) {
-        rows.main.addRow({category, "K", receipt, "A", "DOR-1", "MOTHER", QVariant::fromValue(Currency::fromString(QLatin1String(fee))),
-                          "FATHER", day});
+        rows.main.addRow({category, "K", receipt, "A", "DOR-1", "MOTHER",
+                          QVariant::fromValue(Currency::fromString(QLatin1String(fee))), "FATHER", day});
     };
     bill("CLD", "000001CLD", "20.00");
     bill("CLD", "000002CLD", "20.00");
@@ -322,9 +327,9 @@ TEST(ManagementReports, GeographyHeadersAndAddresses)
 TEST(ManagementReports, UnservedCountsAPaperOnceWhateverItsSubjects)
 {
     ReportRows rows;
-    rows.main = RowsPipeline(QStringLiteral("pipeTamor"), {"ReceiptNo", "AgencyNo", "ReceiveDate", "ReceiveTime",
-                                                           "TypeWrit", "Status", "StatusDate", "Name", "ServeBy",
-                                                           "CourtDate", "AssignName"});
+    rows.main = RowsPipeline(QStringLiteral("pipeTamor"),
+                             {"ReceiptNo", "AgencyNo", "ReceiveDate", "ReceiveTime", "TypeWrit", "Status", "StatusDate",
+                              "Name", "ServeBy", "CourtDate", "AssignName"});
     for (const char *name : {"DOE", "ROE", "POE"})
         rows.main.addRow({"000001CRI", "A", QVariant(), QDateTime(QDate(1899, 12, 30), QTime(14, 5)), "SUMMONS",
                           "NOT SERVED", QVariant(), QLatin1String(name), QVariant(), "4/1/2015", "DEPUTY DAWG"});
@@ -345,7 +350,8 @@ TEST(ManagementReports, TheRulesOfTheComputedTexts)
 {
     using namespace ManagementReportLayout;
     EXPECT_EQ(AgentPlace("", "FL", "32801"), ", FL  32801");
-    EXPECT_EQ(SubjectAddressLine("12", "", "MAIN ST", "4B", "ORLANDO", "FL", "32801"), "12  MAIN ST 4B, ORLANDO, FL 32801");
+    EXPECT_EQ(SubjectAddressLine("12", "", "MAIN ST", "4B", "ORLANDO", "FL", "32801"),
+              "12  MAIN ST 4B, ORLANDO, FL 32801");
     EXPECT_EQ(OtherNumberOf("", "", QVariant()).caption, "");
     EXPECT_FALSE(HasServiceDate(QVariant()));
     EXPECT_FALSE(HasServiceDate(QDateTime(QDate(1899, 12, 30), QTime())));
