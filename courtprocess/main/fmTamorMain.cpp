@@ -268,7 +268,8 @@ void TfrmTamorMain::connectHandlers()
     on(About1, &TfrmTamorMain::About1Click);
     for (const auto &[action, entry] : reportEntries()) {
         const TamorReportMenu::Entry report = entry;
-        connect(action, &QAction::triggered, this, [this, report] { guarded([this, report] { ReportEntryClick(report); }); });
+        connect(action, &QAction::triggered, this,
+                [this, report] { guarded([this, report] { ReportEntryClick(report); }); });
     }
     connect(Documents1, &QAction::triggered, this, [this] { selectTab(tabReceipts); });
     connect(WritsofExecution1, &QAction::triggered, this, [this] { selectTab(tabExecutions); });
