@@ -1,10 +1,12 @@
 #include "courtprocess/records/fmReceiptInfo.h"
 
 #include "attachments/capture/CaptureForms.h"
+#include "courtprocess/data/DocumentPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
-#include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
-#include "framework/access/dmAccess.h"
+#include "courtprocess/reports/fmComboCategory.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -27,7 +29,6 @@ namespace {
 // Parts of the form that are not in this version: their controls stay disabled and say so.
 constexpr bool SubjectActionsAvailable = false;
 constexpr bool FineActionsAvailable = false;
-constexpr bool PrintingAvailable = false;
 
 const QString Served = QStringLiteral("SERVED");
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
@@ -45,62 +46,17 @@ const QList<GridColumns::Column> &fineColumns()
     return columns;
 }
 
-void disableWithHint(QWidget *control, const QString &hint)
+// The reports form the start-up steps create after the main window.
+TfrmTamorReports &reportsForm()
 {
-    control->setEnabled(false);
-    control->setToolTip(hint);
-}
-
-void disableWithHint(QAction *action, const QString &hint)
-{
-    action->setEnabled(false);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
-template<typename Control>
-void bind(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
-
-// The lookup list of a combo: a dataset of the data module, opened when it is not.
-void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
-                   const QList<DbLookupCombo::FieldColumn> &columns)
-{
-    if (!list->isActive())
-        list->open();
-    auto *model = new DatasetModel(list, combo);
-    combo->setLookupDataset(model, keyField, displayField, columns);
+    if (!frmTamorReports)
+        throw Exception(QStringLiteral("The reports form does not exist: nothing can be printed."));
+    return *frmTamorReports;
 }
 
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
-// The viewer as the program knows it: the main window's rights and names, the user-access data
-// module's attachment levels.
-TfrmReceiptInfo::Viewer programViewer()
-{
-    TfrmReceiptInfo::Viewer viewer;
-    if (frmTamorMain) {
-        viewer.rights = frmTamorMain->rights();
-        viewer.user = frmTamorMain->xsUser;
-        viewer.geographyCaptions = {frmTamorMain->xsGeoAreaName, frmTamorMain->xsGeoSub1Name,
-                                    frmTamorMain->xsGeoSub2Name, frmTamorMain->xsGeoSub3Name};
-    }
-    if (dtmAccess) {
-        const QString user = dtmAccess->UserName();
-        const auto level = [&user](const char *section) {
-            return dtmAccess->GetAccessLevel(user, TamorMainRights::Suite, TamorMainRights::Module,
-                                             QLatin1String(section));
-        };
-        viewer.attachmentsLevel = level("ATTACHMENTS");
-        viewer.attachmentsDeleteLevel = level("ATTACHMENTS_DEL");
-        viewer.userPerNo = dtmAccess->GetLoginPERNO(user);
-    }
-    return viewer;
 }
 
 // Set while the form shows: its own page changes are no user's.
@@ -122,7 +78,7 @@ private:
 
 TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     : TNoxThemeForm(parent)
-    , m_viewerSource(programViewer)
+    , m_viewerSource(ProgramRecordFormViewer)
     , m_firearmsTo(new QStandardItemModel(0, 1, this))
 {
     setupUi(this);
@@ -138,6 +94,7 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     bindControls();
     disableLaterEntries();
     connectHandlers();
+    connectReportMenu();
 }
 
 TfrmReceiptInfo::~TfrmReceiptInfo()
@@ -207,92 +164,92 @@ void TfrmReceiptInfo::setupCodeLists()
 void TfrmReceiptInfo::bindControls()
 {
     DataSource *document = dtmTamor->dsDocView;
-    bind(dbedReceiptNo, document, "RECEIPTNO");
-    bind(dblcProcessType, document, "PROCESSTYPEFKEY");
-    bind(dbedAgencyNo, document, "AGENCYNO");
-    bind(dblcClerk, document, "CLERK");
-    bind(dbedTypeWrit, document, "TYPEWRIT");
-    bind(dbdtReceiveDate, document, "RECEIVEDATE");
-    bind(dbtmReceiveTime, document, "RECEIVETIME");
-    bind(dblcStatus, document, "STATUS");
-    bind(dbdtStatusDate, document, "STATUSDATE");
-    bind(dbmComments, document, "COMMENTS");
-    bind(dbcbPrintComments, document, "PRINTCOMMENTS");
-    bind(dblcCourtName, document, "COURTNAME");
-    bind(dbedCaseNo, document, "CASENO");
-    bind(dbedDORCaseNo, document, "DORCASENO");
-    bind(dblcCounty, document, "COUNTY");
-    bind(dbedAppearBefore, document, "APPEARBEFORE");
-    bind(dbedCourtDate, document, "COURTDATE");
-    bind(dbdtServeBy, document, "SERVEBY");
-    bind(dbdtIssueDate, document, "ISSUEDATE");
-    bind(dbedServiceCost, document, "SERVICECOST");
-    bind(dbedOtherFees, document, "OTHERFEES");
-    bind(dbedFeeType, document, "FEETYPE");
-    bind(dbedDepositAmount, document, "DEPOSITAMOUNT");
-    bind(dbcbPaymentType, document, "PAYMENTTYPE");
-    bind(dbedCheckNo, document, "CHECKNO");
-    bind(dbedRefund, document, "REFUND");
-    bind(dbedRefundCheckNo, document, "REFUNDCHECKNO");
-    bind(dbdtRefundDate, document, "REFUNDDATE");
-    bind(dbcbExclusive, document, "EXCLUSIVE");
-    bind(dbcbFireUse, document, "FIREUSE");
-    bind(dbcbFireSurr, document, "FIRESURR");
-    bind(dblcFirearmsTo, document, "FIREARMSTO");
-    bind(dbcbCustody, document, "CUSTODY");
-    bind(dbedChildrenTo, document, "CHILDRENTO");
-    bind(dbmPlaintiff, document, "PLAINTIFF");
-    bind(dbmDefendant, document, "DEFENDANT");
-    bind(dbmThirdParty, document, "THIRDPARTY");
-    bind(dbmClerkOfCourt, document, "CLERKOFCOURT");
+    bindControl(dbedReceiptNo, document, "RECEIPTNO");
+    bindControl(dblcProcessType, document, "PROCESSTYPEFKEY");
+    bindControl(dbedAgencyNo, document, "AGENCYNO");
+    bindControl(dblcClerk, document, "CLERK");
+    bindControl(dbedTypeWrit, document, "TYPEWRIT");
+    bindControl(dbdtReceiveDate, document, "RECEIVEDATE");
+    bindControl(dbtmReceiveTime, document, "RECEIVETIME");
+    bindControl(dblcStatus, document, "STATUS");
+    bindControl(dbdtStatusDate, document, "STATUSDATE");
+    bindControl(dbmComments, document, "COMMENTS");
+    bindControl(dbcbPrintComments, document, "PRINTCOMMENTS");
+    bindControl(dblcCourtName, document, "COURTNAME");
+    bindControl(dbedCaseNo, document, "CASENO");
+    bindControl(dbedDORCaseNo, document, "DORCASENO");
+    bindControl(dblcCounty, document, "COUNTY");
+    bindControl(dbedAppearBefore, document, "APPEARBEFORE");
+    bindControl(dbedCourtDate, document, "COURTDATE");
+    bindControl(dbdtServeBy, document, "SERVEBY");
+    bindControl(dbdtIssueDate, document, "ISSUEDATE");
+    bindControl(dbedServiceCost, document, "SERVICECOST");
+    bindControl(dbedOtherFees, document, "OTHERFEES");
+    bindControl(dbedFeeType, document, "FEETYPE");
+    bindControl(dbedDepositAmount, document, "DEPOSITAMOUNT");
+    bindControl(dbcbPaymentType, document, "PAYMENTTYPE");
+    bindControl(dbedCheckNo, document, "CHECKNO");
+    bindControl(dbedRefund, document, "REFUND");
+    bindControl(dbedRefundCheckNo, document, "REFUNDCHECKNO");
+    bindControl(dbdtRefundDate, document, "REFUNDDATE");
+    bindControl(dbcbExclusive, document, "EXCLUSIVE");
+    bindControl(dbcbFireUse, document, "FIREUSE");
+    bindControl(dbcbFireSurr, document, "FIRESURR");
+    bindControl(dblcFirearmsTo, document, "FIREARMSTO");
+    bindControl(dbcbCustody, document, "CUSTODY");
+    bindControl(dbedChildrenTo, document, "CHILDRENTO");
+    bindControl(dbmPlaintiff, document, "PLAINTIFF");
+    bindControl(dbmDefendant, document, "DEFENDANT");
+    bindControl(dbmThirdParty, document, "THIRDPARTY");
+    bindControl(dbmClerkOfCourt, document, "CLERKOFCOURT");
 
     DataSource *subject = dtmTamor->dsSTS;
-    bind(dbedStreetNu, subject, "STREETNU");
-    bind(dbedDir, subject, "DIR");
-    bind(dbedStreet, subject, "STREET");
-    bind(dbedAppt, subject, "APPT");
-    bind(dbedCity, subject, "CITY");
-    bind(dbedState, subject, "STATE");
-    bind(dbedZip, subject, "ZIP");
-    bind(dbedPhone, subject, "PHONE");
-    bind(dbedProfile, subject, "PROFILE");
-    bind(dbedGeoArea, subject, "GEOAREA");
-    bind(dbedGeoSub1, subject, "GEOSUB1");
-    bind(dbedGeoSub2, subject, "GEOSUB2");
-    bind(dbedGeoSub3, subject, "GEOSUB3");
-    bind(dbedAltStreet, subject, "ALTSTREET");
-    bind(dbedAltCity, subject, "ALTCITY");
-    bind(dbedAltState, subject, "ALTSTATE");
-    bind(dbedAltZip, subject, "ALTZIP");
-    bind(dbedAltPhone, subject, "ALTPHONE");
-    bind(dbtmCourtTime, subject, "COURTTIME");
-    bind(dbcbWitnessFee, subject, "WITNESSFEE");
-    bind(dbmSTSComments, subject, "COMMENTS");
-    bind(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
-    bind(dbcbAssignType, subject, "ASSIGNTYPE");
-    bind(dblcAssignedTo, subject, "ASSIGNEDTO");
-    bind(dbedAssignedToOther, subject, "ASSIGNEDTO");
-    bind(dbdtOfficerDate, subject, "OFFICERDATE");
-    bind(dbtmOfficerTime, subject, "OFFICERTIME");
-    bind(dbcbSvcCounty, subject, "SVCCOUNTY");
-    bind(dblcServedBy, subject, "SERVEDBY");
-    bind(dbedServedBy, subject, "SERVEDBY");
-    bind(dbedTitle, subject, "TITLE");
-    bind(dbdtSvcDate, subject, "SVCDATE");
-    bind(dbtmSvcTime, subject, "SVCTIME");
-    bind(dblcSvcType, subject, "SVCTYPE");
-    bind(dbedSvcLocation, subject, "SVCLOCATION");
-    bind(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
-    bind(dbedSvcInfo1, subject, "SVCINFO1");
-    bind(dbedSvcInfo2, subject, "SVCINFO2");
-    bind(dbmSuppInfo, subject, "SUPPINFO");
-    bind(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
-    bind(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
-    bind(dbmPurge, subject, "PURGE");
-    bind(dbmConfine, subject, "CONFINE");
-    bind(dbmEnforceable, subject, "ENFORCEABLE");
-    bind(dbmFeesEarned, subject, "FEESEARNED");
-    bind(dbmOther, subject, "OTHER");
+    bindControl(dbedStreetNu, subject, "STREETNU");
+    bindControl(dbedDir, subject, "DIR");
+    bindControl(dbedStreet, subject, "STREET");
+    bindControl(dbedAppt, subject, "APPT");
+    bindControl(dbedCity, subject, "CITY");
+    bindControl(dbedState, subject, "STATE");
+    bindControl(dbedZip, subject, "ZIP");
+    bindControl(dbedPhone, subject, "PHONE");
+    bindControl(dbedProfile, subject, "PROFILE");
+    bindControl(dbedGeoArea, subject, "GEOAREA");
+    bindControl(dbedGeoSub1, subject, "GEOSUB1");
+    bindControl(dbedGeoSub2, subject, "GEOSUB2");
+    bindControl(dbedGeoSub3, subject, "GEOSUB3");
+    bindControl(dbedAltStreet, subject, "ALTSTREET");
+    bindControl(dbedAltCity, subject, "ALTCITY");
+    bindControl(dbedAltState, subject, "ALTSTATE");
+    bindControl(dbedAltZip, subject, "ALTZIP");
+    bindControl(dbedAltPhone, subject, "ALTPHONE");
+    bindControl(dbtmCourtTime, subject, "COURTTIME");
+    bindControl(dbcbWitnessFee, subject, "WITNESSFEE");
+    bindControl(dbmSTSComments, subject, "COMMENTS");
+    bindControl(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
+    bindControl(dbcbAssignType, subject, "ASSIGNTYPE");
+    bindControl(dblcAssignedTo, subject, "ASSIGNEDTO");
+    bindControl(dbedAssignedToOther, subject, "ASSIGNEDTO");
+    bindControl(dbdtOfficerDate, subject, "OFFICERDATE");
+    bindControl(dbtmOfficerTime, subject, "OFFICERTIME");
+    bindControl(dbcbSvcCounty, subject, "SVCCOUNTY");
+    bindControl(dblcServedBy, subject, "SERVEDBY");
+    bindControl(dbedServedBy, subject, "SERVEDBY");
+    bindControl(dbedTitle, subject, "TITLE");
+    bindControl(dbdtSvcDate, subject, "SVCDATE");
+    bindControl(dbtmSvcTime, subject, "SVCTIME");
+    bindControl(dblcSvcType, subject, "SVCTYPE");
+    bindControl(dbedSvcLocation, subject, "SVCLOCATION");
+    bindControl(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
+    bindControl(dbedSvcInfo1, subject, "SVCINFO1");
+    bindControl(dbedSvcInfo2, subject, "SVCINFO2");
+    bindControl(dbmSuppInfo, subject, "SUPPINFO");
+    bindControl(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
+    bindControl(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
+    bindControl(dbmPurge, subject, "PURGE");
+    bindControl(dbmConfine, subject, "CONFINE");
+    bindControl(dbmEnforceable, subject, "ENFORCEABLE");
+    bindControl(dbmFeesEarned, subject, "FEESEARNED");
+    bindControl(dbmOther, subject, "OTHER");
 }
 
 // The look-up lists need their datasets' fields: they are set up when the form first shows.
@@ -328,10 +285,6 @@ void TfrmReceiptInfo::disableLaterEntries()
     const QString fines = QStringLiteral("Adding and deleting fines is not available in this version.");
     for (QPushButton *button : {btnAddFine, btnDeleteFine})
         disableWithHint(button, fines);
-    for (QMenu *menu : {PrintPreview1, Print1}) {
-        for (QAction *item : menu->actions())
-            disableWithHint(item, QStringLiteral("Printing is not available in this version."));
-    }
 }
 
 void TfrmReceiptInfo::connectHandlers()
@@ -507,6 +460,8 @@ void TfrmReceiptInfo::EnableSubjectPages(bool Enabled)
 void TfrmReceiptInfo::SetReturnMenus()
 {
     const bool special = DocumentCategoryLayout::of(xsCategory).specialReturns;
+    for (QAction *item : {miPreviewReturn, miPrintReturn})
+        item->setVisible(true);
     for (QAction *item : {miPreviewConfinementReturn, miPreviewEnforceableReturn, miPreviewFeesEarnedReturn,
                           miPreviewPurgeReturn, miPreviewOtherReturn, miPrintConfinementReturn,
                           miPrintEnforceableReturn, miPrintFeesEarnedReturn, miPrintPurgeReturn, miPrintOtherReturn})
@@ -837,6 +792,11 @@ void TfrmReceiptInfo::reject()
     close();
 }
 
+QString TfrmReceiptInfo::totalDueText() const
+{
+    return lblTotalDue->text();
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool TfrmReceiptInfo::templatesFlag(const char *column) const
@@ -873,4 +833,73 @@ DocumentPage TfrmReceiptInfo::currentPage() const
 bool TfrmReceiptInfo::mainPageIs(const QWidget *page) const
 {
     return PageControlMainForm->currentWidget() == page;
+}
+
+// ---------------------------------------------------------------- Reports
+
+void TfrmReceiptInfo::connectReportMenu()
+{
+    // Each pair of items runs one operation: previewed ("Screen") or printed ("Printer").
+    using Operation = std::function<void(const QString &device)>;
+    const auto pair = [this](QAction *preview, QAction *print, const Operation &operation) {
+        for (const auto &[action, device] : {std::pair{preview, "Screen"}, std::pair{print, "Printer"}}) {
+            const QString target = QLatin1String(device);
+            connect(action, &QAction::triggered, this, [operation, target] { guarded([&] { operation(target); }); });
+        }
+    };
+    pair(miPreviewReceipt, miPrintReceipt, [this](const QString &device) { PrintDocumentReceipt(device); });
+    pair(miPreviewWorksheet, miPrintWorksheet, [this](const QString &device) { PrintDeputyWorksheet(device); });
+    for (const auto &[preview, print, type] :
+         {std::tuple{miPreviewReturn, miPrintReturn, "None"},
+          std::tuple{miPreviewConfinementReturn, miPrintConfinementReturn, "Confinement"},
+          std::tuple{miPreviewEnforceableReturn, miPrintEnforceableReturn, "Enforceable"},
+          std::tuple{miPreviewFeesEarnedReturn, miPrintFeesEarnedReturn, "FeesEarned"},
+          std::tuple{miPreviewPurgeReturn, miPrintPurgeReturn, "Purge"},
+          std::tuple{miPreviewOtherReturn, miPrintOtherReturn, "Other"}}) {
+        pair(preview, print, [this, returnType = QString::fromLatin1(type)](const QString &device) {
+            PrintReturnOfService(returnType, device);
+        });
+    }
+    pair(miPreviewCombo, miPrintCombo, [this](const QString &device) { PrintWorksheetReturn(device); });
+}
+
+void TfrmReceiptInfo::PrintDocumentReceipt(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenReceipt(*dtmTamor, xsReceiptNo);
+    reportsForm().Print(QStringLiteral("rptDocReceipt"), device);
+}
+
+void TfrmReceiptInfo::PrintDeputyWorksheet(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenWorksheet(*dtmTamor, xsReceiptNo);
+    reportsForm().Print(QStringLiteral("rptDocWkSht"), device);
+}
+
+void TfrmReceiptInfo::PrintReturnOfService(const QString &returnType, const QString &device)
+{
+    xsReportType = returnType;
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString subjectKey = subjects.isActive() && !subjects.isEmpty()
+                                   ? subjects.fieldByName(QStringLiteral("UNIQUEKEY")).asString()
+                                   : QString();
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenReturnOfService(*dtmTamor, xsReceiptNo, subjectKey);
+    reportsForm().Print(QStringLiteral("rptDocRtnSvc"), device);
+    if (!subjectKey.isEmpty())
+        subjects.locate(QStringLiteral("UNIQUEKEY"), subjectKey);
+}
+
+void TfrmReceiptInfo::PrintWorksheetReturn(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenServiceCategories(*dtmTamor);
+    const auto dialog = constructForm<TfrmComboCategory>(*dtmTamor->qryTamor2, this);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    TfrmTamorReports &reports = reportsForm();
+    reports.SetCategories(dialog->GetCategories());
+    DocumentPrintQueries::OpenWorksheetReturn(*dtmTamor, xsReceiptNo);
+    reports.Print(QStringLiteral("rptDocCombo"), device);
 }

@@ -3,6 +3,7 @@
 #include "courtprocess/main/TamorMainRights.h"
 #include "attachments/frame/AttachmentRights.h"
 #include "courtprocess/records/DocumentFormRules.h"
+#include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
 #include "platform/widgets/GridColumns.h"
 #include "ui_fmReceiptInfo.h"
@@ -30,18 +31,9 @@ class TfrmReceiptInfo : public TNoxThemeForm, public Ui::TfrmReceiptInfo
     Q_OBJECT
 
 public:
-    // Who looks at the document, read each time the form shows: the main window's rights, user
-    // name and geography captions, and the user's attachment levels.
-    struct Viewer
-    {
-        TamorMainRights rights;
-        QString user;
-        QStringList geographyCaptions; // the area and its three sub-areas
-        QString attachmentsLevel = QStringLiteral("XX"); // section "ATTACHMENTS"
-        QString attachmentsDeleteLevel = QStringLiteral("XX"); // section "ATTACHMENTS_DEL"
-        QString userPerNo;
-    };
-    using ViewerSource = std::function<Viewer()>;
+    // Who looks at the document, read each time the form shows.
+    using Viewer = RecordFormViewer;
+    using ViewerSource = RecordFormViewerSource;
 
     // Over the module data module (dtmTamor), reading the viewer from the main window and the
     // user-access data module unless setViewerSource gives another source.
@@ -59,6 +51,16 @@ public:
     void EnableSubjectPages(bool Enabled);
     // The menu items of the returns of service the category offers.
     void SetReturnMenus();
+    // The Reports menu: each posts what is pending, opens the paper's rows and prints to device
+    // "Screen" (the preview) or "Printer".
+    void PrintDocumentReceipt(const QString &device);
+    // One page per subject to serve.
+    void PrintDeputyWorksheet(const QString &device);
+    // The current subject's return of the type ("None", "Confinement", "Enforceable",
+    // "FeesEarned", "Purge", "Other"), kept in xsReportType; the subject stays current.
+    void PrintReturnOfService(const QString &returnType, const QString &device);
+    // For the service categories chosen in "Service Categories"; Cancel prints nothing.
+    void PrintWorksheetReturn(const QString &device);
     // The agent panel of Case Style shows the document's agent.
     void ShowAssignedAgent();
     // Posts and re-reads the document and the current subject, staying on that subject.
@@ -82,6 +84,8 @@ public:
 
     const DocumentFormRights &documentRights() const { return m_rights; }
     const AttachmentRights &attachmentRights() const { return m_attachmentRights; }
+    // The total due of the document's fines as shown under the fines list.
+    QString totalDueText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,6 +101,7 @@ private:
     void bindControls();
     void setupLookupLists();
     void connectHandlers();
+    void connectReportMenu();
     void disableLaterEntries();
 
     void bbEditClick();

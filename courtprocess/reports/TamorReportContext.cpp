@@ -51,7 +51,7 @@ QString TamorFormsReportContext::documentReportType() const
 
 QString TamorFormsReportContext::totalDueCaption() const
 {
-    return frmReceiptInfo ? frmReceiptInfo->lblTotalDue->text() : QString();
+    return frmReceiptInfo ? frmReceiptInfo->totalDueText() : QString();
 }
 
 QString TamorFormsReportContext::levyReportType() const

@@ -1,6 +1,7 @@
 #include "courtprocess/reports/fmTamorReports.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/reports/DocumentReports.h"
 #include "courtprocess/reports/ManagementReports.h"
 #include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
@@ -77,6 +78,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     setupUi(this);
     ManagementReports::RegisterManagementReports(*this);
     TamorLedgers::RegisterLedgerReports(*this);
+    RegisterDocumentReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;
@@ -158,6 +160,19 @@ std::unique_ptr<ReportOutput> TfrmTamorReports::createOutput(ReportOutput::Devic
     auto printer = std::make_unique<PrinterOutput>(parent, true);
     printer->setPrintDialog(m_printDialog);
     return printer;
+}
+
+QString TfrmTamorReports::DocumentCategory() const
+{
+    const Dataset &document = *m_tamor.tblDocView;
+    if (!document.isActive() || document.isEmpty())
+        return QString();
+    return document.fieldByName(QStringLiteral("Category")).asString();
+}
+
+QString TfrmTamorReports::AgencyInfo(const QString &key) const
+{
+    return m_mastCfg.GetAgencyInfo(key);
 }
 
 void TfrmTamorReports::setMeasurer(std::unique_ptr<TextMeasurer> measurer)

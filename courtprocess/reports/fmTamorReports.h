@@ -62,6 +62,11 @@ public:
     TamorReportContext &context() const { return *m_context; }
     // The module data module the pipelines read.
     TdtmTamor &tamor() const { return m_tamor; }
+    // The category of the document the document form shows (tblDocView's current row); empty
+    // while no document is open.
+    QString DocumentCategory() const;
+    // An agency value of the master configuration ("BOSS": the agency head's name).
+    QString AgencyInfo(const QString &key) const;
     // The wording's sources as they are now: the TEMPLATES row, the service types in "Type"
     // order, the configuration choices, the geography captions, the document's fines, the total
     // due, today and the short date format.

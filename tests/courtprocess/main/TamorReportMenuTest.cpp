@@ -1,7 +1,6 @@
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/main/TamorMainRights.h"
 #include "courtprocess/main/TamorReportMenu.h"
-#include "courtprocess/reports/FakeReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
@@ -14,27 +13,9 @@
 #include "suite/DemoReferenceSamples.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReportPages.h"
+#include "tests/support/ReportsFormFakes.h"
 
 using Entry = TamorReportMenu::Entry;
-
-namespace {
-
-// Keeps every print in one list after the form has let go of its output.
-class ForwardingOutput : public ReportOutput
-{
-public:
-    explicit ForwardingOutput(QList<RecordingOutput::Print> &prints)
-        : m_prints(prints)
-    {
-    }
-    Device device() const override { return Device::Screen; }
-    void output(const RenderedReport &report) override { m_prints << RecordingOutput::Print{device(), 1, report}; }
-
-private:
-    QList<RecordingOutput::Print> &m_prints;
-};
-
-} // namespace
 
 // The menu over the module's data module and the reports form of a suite with the demo agency,
 // its employees and users, on both engines; the option dialog answers as the test says.
@@ -72,7 +53,7 @@ protected:
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::make_unique<FakeReportContext>());
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
         reports->setOutputFactory(
-            [this](ReportOutput::Device) { return std::unique_ptr<ReportOutput>(new ForwardingOutput(prints)); });
+            [this](ReportOutput::Device) { return std::unique_ptr<ReportOutput>(new ForwardingOutput(ReportOutput::Device::Screen, prints)); });
         menu = std::make_unique<TamorReportMenu>(*module, *reports,
                                                  [this](const QString &mode, QString &from, QString &to,
                                                         QString &option) { return answer(mode, from, to, option); });

@@ -1,4 +1,3 @@
-#include "courtprocess/reports/FakeReportContext.h"
 #include "courtprocess/reports/ManagementReports.h"
 #include "platform/report/FixedPitchMeasurer.h"
 #include "platform/report/Report.h"
@@ -6,6 +5,7 @@
 #include "platform/report/RowsPipeline.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReportPages.h"
+#include "tests/support/ReportsFormFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fmTamorMain.h"
-#include "courtprocess/reports/FakeReportContext.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
@@ -20,6 +19,7 @@
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
+#include "support/ReportsFormFakes.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -33,8 +33,6 @@
 #include <QTimer>
 
 namespace {
-
-using FakeContext = FakeReportContext;
 
 const QStringList SingleCopyReports{"rptNoticeOfLevy", "rptReleaseOfLevy", "rptExecutionFinancialHistory"};
 
@@ -121,38 +119,16 @@ protected:
         mastCfg = std::make_unique<TdtmMastCfg>();
         mastCfg->AfterConstruction();
         mastCfg->tblCFGLOGO->open();
-        auto fake = std::make_unique<FakeContext>();
+        auto fake = std::make_unique<FakeReportContext>();
         context = fake.get();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
         if (recordPrints) {
             reports->setOutputFactory([this](ReportOutput::Device device) {
-                auto output = std::make_unique<RecordingOutput>(device);
-                return std::unique_ptr<ReportOutput>(new ForwardingOutput(std::move(output), prints));
+                return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
             });
         }
     }
-
-    // Keeps every print in one list after the form has let go of its output.
-    class ForwardingOutput : public ReportOutput
-    {
-    public:
-        ForwardingOutput(std::unique_ptr<RecordingOutput> recording, QList<RecordingOutput::Print> &prints)
-            : m_recording(std::move(recording))
-            , m_prints(prints)
-        {
-        }
-        Device device() const override { return m_recording->device(); }
-        void output(const RenderedReport &report) override
-        {
-            m_recording->output(report);
-            m_prints << m_recording->prints();
-        }
-
-    private:
-        std::unique_ptr<RecordingOutput> m_recording;
-        QList<RecordingOutput::Print> &m_prints;
-    };
 
     // Changes REPORT_COPIES as the configuration form does: through the data module's table.
     void setReportCopies(const QVariant &copies)
@@ -174,7 +150,7 @@ protected:
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmMastCfg> mastCfg;
     std::unique_ptr<TfrmTamorReports> reports;
-    FakeContext *context = nullptr;
+    FakeReportContext *context = nullptr;
     QList<RecordingOutput::Print> prints;
 };
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "courtprocess/reports/TamorReportContext.h"
+#include "platform/report/RecordingOutput.h"
 
-// What the forms would say at print time.
+#include <QList>
+#include <memory>
+
+// What the forms would say when a report prints, set by the test.
 class FakeReportContext : public TamorReportContext
 {
 public:
@@ -28,4 +32,26 @@ public:
     QString totalDue = QStringLiteral("$35.00");
     QString levyType;
     Currency interest;
+};
+
+// Records a print into a list that outlives the output, which the reports form frees after
+// each print.
+class ForwardingOutput : public ReportOutput
+{
+public:
+    ForwardingOutput(Device device, QList<RecordingOutput::Print> &prints)
+        : m_recording(device)
+        , m_prints(prints)
+    {
+    }
+    Device device() const override { return m_recording.device(); }
+    void output(const RenderedReport &report) override
+    {
+        m_recording.output(report);
+        m_prints << m_recording.prints();
+    }
+
+private:
+    RecordingOutput m_recording;
+    QList<RecordingOutput::Print> &m_prints;
 };
