@@ -91,6 +91,20 @@ QByteArray drawLogo()
 const QStringList kUnits = {QStringLiteral("CIVIL PROCESS"), QStringLiteral("COURT SERVICES"), QStringLiteral("PATROL"),
                             QStringLiteral("INVESTIGATIONS")};
 
+} // namespace
+
+const QList<DemoChoice> &DemoLevyTypes()
+{
+    static const QList<DemoChoice> types{{QStringLiteral("LT-REAL"), QStringLiteral("REAL PROPERTY")},
+                                         {QStringLiteral("LT-PERS"), QStringLiteral("PERSONAL PROPERTY")},
+                                         {QStringLiteral("LT-VEH"), QStringLiteral("VEHICLE")},
+                                         {QStringLiteral("LT-BANK"), QStringLiteral("BANK ACCOUNT")},
+                                         {QStringLiteral("LT-WAGE"), QStringLiteral("WAGE GARNISHMENT")}};
+    return types;
+}
+
+namespace {
+
 void fillConfiguration(DemoSuite &suite)
 {
     auto cfg = suite.open(QStringLiteral("CFG"));
@@ -106,10 +120,15 @@ void fillConfiguration(DemoSuite &suite)
     for (const QString &unit : kUnits)
         units.add({UniqueKey::newKey(), agency, unit, unit.toLower(), QStringLiteral("Z1"), 1});
     RowInserter(*cfg, QStringLiteral("areacode"), {"uniquekey", "areacode"}).add({UniqueKey::newKey(), QStringLiteral("555")});
-    RowInserter choices(*cfg, QStringLiteral("cfgchoices"), {"uniquekey", "groupid", "priority", "shortdescr", "longdescr"});
+    RowInserter choices(*cfg, QStringLiteral("cfgchoices"), {"uniquekey", "groupid", "priority", "shortdescr", "longdescr", "choiceid"});
     const char *const hairColours[] = {"BLK", "BRO", "BLN", "RED", "GRY"};
     for (int i = 0; i < 5; ++i)
-        choices.add({UniqueKey::newKey(), QStringLiteral("HAIR"), i + 1, QString::fromLatin1(hairColours[i]), QString::fromLatin1(hairColours[i])});
+        choices.add({UniqueKey::newKey(), QStringLiteral("HAIR"), i + 1, QString::fromLatin1(hairColours[i]), QString::fromLatin1(hairColours[i]),
+                     QStringLiteral("HAIR-") + QString::fromLatin1(hairColours[i])});
+    const QList<DemoChoice> &levyTypes = DemoLevyTypes();
+    for (int i = 0; i < levyTypes.size(); ++i)
+        choices.add({UniqueKey::newKey(), QStringLiteral("54"), i + 1, levyTypes.at(i).choiceId, levyTypes.at(i).description,
+                     levyTypes.at(i).choiceId});
     RowInserter divisions(*cfg, QStringLiteral("cfgdivisions"), {"uniquekey", "division", "description"});
     divisions.add({QStringLiteral("DivCivil00000000000001"), QStringLiteral("Civil Division"), QStringLiteral("Civil process and court services")});
     divisions.add({QStringLiteral("DivPatrol0000000000002"), QStringLiteral("Patrol Division"), QStringLiteral("Road patrol")});

@@ -10,6 +10,7 @@
 #include "framework/data/KvUniqueID.h"
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlTransaction.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -411,6 +412,49 @@ void TdtmTamor::OpenLevyTables()
     // The details read the rows of the current levy only.
     for (TKvMSTable *detail : {tblDebtors, tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt})
         detail->open();
+}
+
+bool TdtmTamor::StoreLevyInterestAmounts(const QList<Currency> &amounts)
+{
+    TKvMSTable &rows = *tblLevyInt;
+    if (!rows.isActive())
+        return false;
+    const int amount = rows.fieldByName(QStringLiteral("Amount")).index();
+    QList<int> changed;
+    for (int row = 0; row < rows.recordCount() && row < amounts.size(); ++row) {
+        const QVariant stored = rows.rowValue(row, amount);
+        if (stored.isNull() || DataValues::coerce(stored, DataType::Currency).value<Currency>() != amounts.at(row))
+            changed << row;
+    }
+    if (changed.isEmpty())
+        return false;
+
+    const int current = rows.recNo();
+    rows.disableControls();
+    const auto restore = qScopeGuard([&rows] { rows.enableControls(); });
+    try {
+        SqlTransaction transaction(dbTamor->connection());
+        for (const int row : std::as_const(changed)) {
+            rows.setRecNo(row + 1);
+            rows.edit();
+            rows.fieldByName(QStringLiteral("Amount")).setAsCurrency(amounts.at(row));
+            rows.post();
+        }
+        transaction.commit();
+    } catch (...) {
+        // Rolled back by now: the rows are read again so none shows an amount that is not stored.
+        try {
+            if (rows.isEditing())
+                rows.cancel();
+            rows.refresh();
+        } catch (const std::exception &error) {
+            qWarning("Reading the interest rows again after a failed store failed: %s", error.what());
+        }
+        throw;
+    }
+    if (current >= 1 && current <= rows.recordCount())
+        rows.setRecNo(current);
+    return true;
 }
 
 void TdtmTamor::OpenDocument(const QString &ReceiptNo)

@@ -77,6 +77,12 @@ public:
     // subjects' condition put back first where the levy form re-pointed it.
     void OpenDocument(const QString &ReceiptNo);
 
+    // Stores the interest amounts of the current levy's interest rows (tblLevyInt, one amount per
+    // row in table order): only the rows whose stored Amount differs, each under its record
+    // lock, all in one write transaction. False when nothing differed (no lock is taken). A lock
+    // held by another user raises EKvDBLockError and nothing is stored; tblLevyInt is read again.
+    bool StoreLevyInterestAmounts(const QList<Currency> &amounts);
+
     // The next number of a NEXTNO counter type followed by "-" and the two-digit year of
     // Today(); "ERROR" when NEXTNO has no row of that type. Raises EKvDBLockError when another
     // user holds the counter row, EConvertError when its value is no whole number; the counter

@@ -5,6 +5,7 @@
 #include "courtprocess/records/ExecutionFormRules.h"
 #include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
+#include "courtprocess/records/fmLevyInfo.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -92,9 +93,15 @@ void editWrit()
 }
 
 // The levy form of this version: none yet.
+// The program's levy form, created at start-up, on the levy the data module is positioned on.
 TfrmExecutionInfo::LevyForm programLevyForm()
 {
-    return {};
+    if (!frmLevyInfo)
+        return {};
+    return [](bool editAllowed) {
+        frmLevyInfo->SetEditAccess(editAllowed);
+        frmLevyInfo->exec();
+    };
 }
 
 } // namespace

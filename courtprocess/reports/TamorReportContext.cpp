@@ -1,6 +1,7 @@
 #include "courtprocess/reports/TamorReportContext.h"
 
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 
 namespace {
@@ -56,12 +57,15 @@ QString TamorFormsReportContext::totalDueCaption() const
 
 QString TamorFormsReportContext::levyReportType() const
 {
-    return QString();
+    return frmLevyInfo ? frmLevyInfo->xsReportType : QString();
 }
 
 Currency TamorFormsReportContext::totalInterest()
 {
-    return Currency();
+    if (!frmLevyInfo)
+        return Currency();
+    frmLevyInfo->CalculateTotalInterest();
+    return frmLevyInfo->xdTotalInterest;
 }
 
 QDateTime TamorFormsReportContext::now() const

@@ -184,7 +184,20 @@ int RecordViewDialog::exec()
 {
     createControls();
     fitToFields();
+    focusFirstEditor();
     return QDialog::exec();
+}
+
+// Typing starts in the first editor rather than on the scroll area that holds them.
+void RecordViewDialog::focusFirstEditor()
+{
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        QWidget *control = editor(field.fieldName);
+        if (control && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 // Opens as large as its editors need, within the screen; the rest scrolls.

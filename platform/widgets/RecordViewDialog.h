@@ -94,6 +94,7 @@ private:
     QWidget *createEditor(const RecordViewField &field, FieldBinding *binding);
     void removeControls();
     void fitToFields();
+    void focusFirstEditor();
 
     Record m_record;
     QList<RecordViewField> m_fields;

@@ -380,12 +380,6 @@ TEST_P(TamorReportsFormTest, TheWordingReadsTheModulesTablesAsTheyAreAtEachPrint
         run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES (?, ?, ?, ?)"),
             {NewUniqueKey(), QStringLiteral("HC15TMR000001CLD"), QLatin1String(type), QLatin1String(amount)});
     // The levy-type choices are keyed by ChoiceID, unique across every group.
-    QSqlQuery columns = run(*cfg, QStringLiteral("SELECT * FROM cfgchoices WHERE 1 = 0"));
-    if (columns.record().indexOf(QStringLiteral("choiceid")) < 0) {
-        QSqlQuery alter(cfg->database());
-        ASSERT_TRUE(alter.exec(QStringLiteral("ALTER TABLE cfgchoices ADD COLUMN choiceid VARCHAR(20)")))
-            << alter.lastError().text().toStdString();
-    }
     run(*cfg,
         QStringLiteral("INSERT INTO cfgchoices (uniquekey, groupid, priority, shortdescr, longdescr, choiceid) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),
