@@ -235,7 +235,7 @@ void TamorSampleGenerator::run()
     m_w.subjects = writer("subjects", QStringLiteral(
         "uniquekey receiptno levyno role entered subjecttype name dba streetnu dir street appt city state zip phone "
         "assigntype assignedto officerdate officertime svccounty witnessfee printcomments printsuppinfo "
-        "servedby title svcdate svctime svclocation printsvclocation svctype svcinfo1").split(QLatin1Char(' ')));
+        "servedby title svcdate svctime svclocation printsvclocation svctype svcinfo1 geoarea geosub1").split(QLatin1Char(' ')));
     m_w.receiptFee = writer("receiptfee", {QStringLiteral("uniquekey"), QStringLiteral("receiptno"), QStringLiteral("type"), QStringLiteral("amount")});
     m_w.dockets = writer("dockets", QStringLiteral(
         "uniquekey receiptno agencyno caseno stateno bookno pageno status statusdate receivedate receivetime writdate "
@@ -538,6 +538,9 @@ void TamorSampleGenerator::writeSubject(const QString &receiptNo, const QString 
                         assigned ? day(entered.date().addDays(1)) : day(QDate()), assigned ? tod(QTime(8, 0)) : tod(QTime()),
                         m_random.chance(95) ? QStringLiteral("I") : QStringLiteral("O"), 0, 1, 0};
     row += service.mid(1);
+    // The dispatch zone and district, taken from the house number so the random draws stay as they were.
+    const int house = a.number.toInt();
+    row << QStringLiteral("Z%1").arg(house % 3 + 1) << QStringLiteral("D%1").arg(house % 4 + 1);
     m_w.subjects->add(row);
 }
 

@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/main/TamorReportMenu.h"
 #include "courtprocess/main/fraSavedSearches.h"
 
 #include <QString>
@@ -51,6 +52,10 @@ public:
     virtual void openOfficerList(const OfficerListQuery &query) = 0;
     // The reports form reads its copy counts.
     virtual void setupReportCopies() = 0;
+    // Runs an entry of the Reports menu (TamorReportMenu) on the module and the reports form;
+    // the geography entry's title takes the area and first sub-area captions.
+    virtual void printReport(TamorReportMenu::Entry entry, const QString &geoAreaCaption,
+                             const QString &geoSub1Caption) = 0;
     // The module configuration form, shown modally over owner and freed when it closes;
     // showPastDue shows or hides the window's "Executions Past Due" entry meanwhile.
     virtual void showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue) = 0;

@@ -13,6 +13,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmEMPMAST.h"
 #include "framework/reference/dmMastCfg.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/VersionInfo.h"
 
 namespace {
@@ -132,6 +133,17 @@ void TamorMainModules::setupReportCopies()
 {
     if (frmTamorReports)
         frmTamorReports->SetupReportCopies();
+}
+
+void TamorMainModules::printReport(TamorReportMenu::Entry entry, const QString &geoAreaCaption,
+                                   const QString &geoSub1Caption)
+{
+    if (!dtmTamor || !frmTamorReports)
+        throw Exception(QStringLiteral("The reports need the module's data module and the reports form."));
+    TamorReportMenu menu(*dtmTamor, *frmTamorReports);
+    menu.geoAreaCaption = geoAreaCaption;
+    menu.geoSub1Caption = geoSub1Caption;
+    menu.Run(entry);
 }
 
 void TamorMainModules::showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue)

@@ -27,6 +27,8 @@ public:
     QStringList unitNames() override;
     void openOfficerList(const OfficerListQuery &query) override;
     void setupReportCopies() override;
+    void printReport(TamorReportMenu::Entry entry, const QString &geoAreaCaption,
+                     const QString &geoSub1Caption) override;
     void showConfiguration(QWidget *owner, const std::function<void(bool visible)> &showPastDue) override;
     bool selectProcessType(QString &processTypeFKey, QString &categoryCode) override;
     QString nextDocumentNumber() override;

@@ -37,11 +37,8 @@ namespace {
 const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
-// The reports are not part of this program yet: their entries stay disabled and say so in the
-// status bar.
 const QString NumberError = QStringLiteral("ERRORERRORERROR");
 const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
-constexpr bool ReportsAvailable = false;
 
 const QList<GridColumns::Column> &documentColumns()
 {
@@ -233,8 +230,9 @@ void TfrmTamorMain::setupSavedSearches()
 void TfrmTamorMain::disableLaterEntries()
 {
     disableWithHint(actOpen, OpenHint);
+    // The user's rights decide when the window is first shown.
     for (QAction *entry : Reports1->actions())
-        disableWithHint(entry, QStringLiteral("Reports are not available in this version."));
+        entry->setEnabled(false);
     // Greyed entries say why, as the greyed buttons do: a tool tip, and the status bar while the
     // mouse is over them (a menu gives disabled entries no hover of their own).
     for (QMenu *menu : {File1, View1, Options1, Reports1, Help1}) {
@@ -268,6 +266,11 @@ void TfrmTamorMain::connectHandlers()
     on(Sort1, &TfrmTamorMain::Sort1Click);
     on(Help2, &TfrmTamorMain::Help2Click);
     on(About1, &TfrmTamorMain::About1Click);
+    for (const auto &[action, entry] : reportEntries()) {
+        const TamorReportMenu::Entry report = entry;
+        connect(action, &QAction::triggered, this,
+                [this, report] { guarded([this, report] { ReportEntryClick(report); }); });
+    }
     connect(Documents1, &QAction::triggered, this, [this] { selectTab(tabReceipts); });
     connect(WritsofExecution1, &QAction::triggered, this, [this] { selectTab(tabExecutions); });
 
@@ -464,8 +467,44 @@ void TfrmTamorMain::applyRights()
         if (disabledReports.contains(entry->text()))
             disableWithHint(entry, QStringLiteral("Your rights do not include this report."));
         else
-            entry->setEnabled(ReportsAvailable);
+            entry->setEnabled(true);
     }
+}
+
+QList<std::pair<QAction *, TamorReportMenu::Entry>> TfrmTamorMain::reportEntries() const
+{
+    using Entry = TamorReportMenu::Entry;
+    return {
+        {miActivityReport, Entry::ActivityReport},
+        {miAgents, Entry::Agents},
+        {miAssignedTo, Entry::AssignedTo},
+        {miDocumentsByCategory, Entry::DocumentsByCategory},
+        {miDocumentsByClerk, Entry::DocumentsByClerk},
+        {miDocumentsByDateReceived, Entry::DocumentsByDateReceived},
+        {miDocumentsByStatus, Entry::DocumentsByStatus},
+        {miDorBilling, Entry::DorBilling},
+        {miExecutionsByClerk, Entry::ExecutionsByClerk},
+        {miExecutionsByDateReceived, Entry::ExecutionsByDateReceived},
+        {miExecutionsByServiceDate, Entry::ExecutionsByServiceDate},
+        {miExecutionsByStatus, Entry::ExecutionsByStatus},
+        {miExecutionFinancial, Entry::ExecutionFinancial},
+        {miExecutionsPastDue, Entry::ExecutionsPastDue},
+        {miFreebieDocuments, Entry::FreebieDocuments},
+        {miIndigentFeeStatus, Entry::IndigentFeeStatus},
+        {miLeviesByClerk, Entry::LeviesByClerk},
+        {miLeviesByDateReceived, Entry::LeviesByDateReceived},
+        {miLeviesByStatus, Entry::LeviesByStatus},
+        {miProcessTypeCounts, Entry::ProcessTypeCounts},
+        {miServedBy, Entry::ServedBy},
+        {miUnservedPapers, Entry::UnservedPapers},
+        {GeoArea1, Entry::GeoArea},
+    };
+}
+
+// Every entry of the Reports menu: its options, its queries and its preview.
+void TfrmTamorMain::ReportEntryClick(TamorReportMenu::Entry entry)
+{
+    m_environment.printReport(entry, xsGeoAreaName, xsGeoSub1Name);
 }
 
 void TfrmTamorMain::applyGeography()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/main/TamorReportMenu.h"
 #include "courtprocess/main/fraSavedSearches.h"
 #include "framework/forms/utThemeSupport.h"
 #include "framework/search/fraDAVSearch.h"
@@ -171,7 +172,9 @@ private:
     DbGrid *currentGrid() const;
     QWidget *currentSearchGroup() const;
     QMenu *currentSortMenu() const;
-    QAction *reportEntry(const QString &caption) const;
+    // The Reports menu's entries with what each prints.
+    QList<std::pair<QAction *, TamorReportMenu::Entry>> reportEntries() const;
+    void ReportEntryClick(TamorReportMenu::Entry entry);
 
     TamorMainEnvironment &m_environment;
     Terminator m_terminator;

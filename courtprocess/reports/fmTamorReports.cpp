@@ -3,6 +3,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/reports/DocumentReports.h"
 #include "courtprocess/reports/ExecutionReports.h"
+#include "courtprocess/reports/ManagementReports.h"
 #include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
@@ -17,6 +18,7 @@
 #include "platform/system/FormatSettings.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <algorithm>
 
 TfrmTamorReports *frmTamorReports = nullptr;
@@ -81,6 +83,7 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     RegisterDocumentReports(*this);
     RegisterExecutionReports(*this);
     TamorLedgers::RegisterLedgerReports(*this);
+    ManagementReports::RegisterManagementReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;
@@ -133,6 +136,14 @@ bool TfrmTamorReports::HasReport(const QString &reportName) const
 
 void TfrmTamorReports::Print(const QString &reportName, const QString &device)
 {
+    Print(reportName, device, QString());
+}
+
+void TfrmTamorReports::Print(const QString &reportName, const QString &device, const QString &layoutOption)
+{
+    // The option holds for this print only, however it ends.
+    m_layoutOption = layoutOption;
+    const auto clearOption = qScopeGuard([this] { m_layoutOption.clear(); });
     const auto builder = m_builders.constFind(reportName);
     if (builder == m_builders.constEnd())
         throw Exception(QStringLiteral("The report '%1' does not exist.").arg(reportName));

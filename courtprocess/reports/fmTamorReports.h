@@ -55,8 +55,14 @@ public:
     // whole-page zoom) or "Printer" (a print dialog preset with the copies; Cancel prints
     // nothing). Nothing is caught: a field the caller's SQL lacks ends the print with its name.
     void Print(const QString &reportName, const QString &device);
+    // The same with a variant of the layout ("freebie" for the document list's freebie
+    // summary), which the builder reads through LayoutOption() while this print runs.
+    void Print(const QString &reportName, const QString &device, const QString &layoutOption);
+    const QString &LayoutOption() const { return m_layoutOption; }
 
     TamorReportContext &context() const { return *m_context; }
+    // The module data module the pipelines read.
+    TdtmTamor &tamor() const { return m_tamor; }
     // The category of the document the document form shows (tblDocView's current row); empty
     // while no document is open.
     QString DocumentCategory() const;
@@ -120,6 +126,7 @@ private:
     PrinterOutput::PrintDialog m_printDialog;
     QStringList FCategories;
     QHash<QString, QString> m_captions;
+    QString m_layoutOption;
 };
 
 extern TfrmTamorReports *frmTamorReports;

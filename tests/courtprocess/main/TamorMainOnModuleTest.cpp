@@ -90,6 +90,7 @@ public:
     QStringList unitNames() override { return {}; }
     void openOfficerList(const OfficerListQuery &) override {}
     void setupReportCopies() override {}
+    void printReport(TamorReportMenu::Entry, const QString &, const QString &) override {}
     void showConfiguration(QWidget *, const std::function<void(bool)> &) override {}
     bool selectProcessType(QString &key, QString &category) override
     {

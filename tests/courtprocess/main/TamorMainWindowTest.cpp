@@ -89,6 +89,10 @@ public:
     QStringList unitNames() override { return {"PATROL"}; }
     void openOfficerList(const OfficerListQuery &query) override { officerList = query; }
     void setupReportCopies() override { ++reportCopiesSetUps; }
+    void printReport(TamorReportMenu::Entry entry, const QString &area, const QString &subArea) override
+    {
+        printed << QStringLiteral("%1 %2/%3").arg(TamorReportMenu::caption(entry), area, subArea);
+    }
     // The form would show: the past-due switch it would flip is flipped.
     void showConfiguration(QWidget *owner, const std::function<void(bool)> &showPastDue) override
     {
@@ -170,6 +174,7 @@ public:
     QStringList available;
     OfficerListQuery officerList;
     int reportCopiesSetUps = 0;
+    QStringList printed;
     QWidget *configurationOwner = nullptr;
     int copiesBeforeConfiguration = 0;
     std::optional<bool> configurationPastDue;
@@ -438,8 +443,17 @@ TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
     EXPECT_EQ(window->xiAccessNo, 0);
 }
 
+// With no execution rights the execution and levy entries are greyed and say why; the others,
+// the activity report among them, stay as they are. The past-due entry follows the templates.
 TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
 {
+    const QStringList executionEntries{"miExecutionsByClerk",        "miExecutionsByDateReceived", "miExecutionsByServiceDate",
+                                       "miExecutionsByStatus",       "miExecutionFinancial",       "miExecutionsPastDue",
+                                       "miLeviesByClerk",            "miLeviesByDateReceived",     "miLeviesByStatus"};
+    const QStringList otherEntries{"miActivityReport", "miAgents",           "miAssignedTo",       "miDocumentsByCategory", "miDocumentsByClerk",
+                                   "miDocumentsByDateReceived", "miDocumentsByStatus", "miDorBilling", "miFreebieDocuments",
+                                   "miIndigentFeeStatus", "miProcessTypeCounts", "miServedBy", "miUnservedPapers",
+                                   "GeoArea1"};
     environment->codes = {{"TAMOREXE", "XX"}};
     environment->pastDue = false;
     window->show();
@@ -449,9 +463,29 @@ TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
             ->isTabVisible(
                 component<QTabWidget>(*window, "pcTabs")->indexOf(component<QWidget>(*window, "tabExecutions"))));
     EXPECT_FALSE(component<QAction>(*window, "miExecutionsPastDue")->isVisible());
-    EXPECT_EQ(component<QAction>(*window, "miLeviesByClerk")->statusTip(), "Your rights do not include this report.");
-    EXPECT_EQ(component<QAction>(*window, "miActivityReport")->statusTip(),
-              "Reports are not available in this version.");
+    for (const QString &name : executionEntries) {
+        const auto *entry = component<QAction>(*window, name);
+        EXPECT_FALSE(entry->isEnabled()) << name.toStdString();
+        EXPECT_EQ(entry->statusTip(), "Your rights do not include this report.") << name.toStdString();
+    }
+    for (const QString &name : otherEntries)
+        EXPECT_TRUE(component<QAction>(*window, name)->isEnabled()) << name.toStdString();
+}
+
+TEST_P(TamorMainWindow, AReportsEntryPrintsWithTheGeographyCaptions)
+{
+    window->show();
+    EXPECT_TRUE(component<QAction>(*window, "miExecutionsPastDue")->isVisible());
+    EXPECT_TRUE(component<QAction>(*window, "miLeviesByStatus")->isEnabled());
+    // A clerk's mouse: the menu bar's "Reports", then the entry.
+    auto *bar = component<QMenuBar>(*window, "mmMainMenu");
+    auto *reports = component<QMenu>(*window, "Reports1");
+    for (const char *name : {"miAgents", "GeoArea1"}) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(reports->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(reports));
+        QTest::mouseClick(reports, Qt::LeftButton, {}, reports->actionGeometry(component<QAction>(*window, name)).center());
+    }
+    EXPECT_EQ(environment->printed, (QStringList{"Agents District/Beat", " District/Beat"}));
 }
 
 // Alt+C opens the configuration over the window, then the reports read their copies again; the

@@ -22,6 +22,7 @@
 #include "support/ReportsFormFakes.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -259,6 +260,39 @@ TEST_P(TamorReportsFormTest, TheScreenIsAMaximizedWholePagePreviewPrintingTheCop
         &shown);
     reports->Print(QStringLiteral("rptUnserved"), QStringLiteral("Screen"));
     EXPECT_TRUE(shown);
+}
+
+// The report layer and Qt's print dialogs keep no settings: a preview and a print leave the
+// user's home as it was.
+TEST_P(TamorReportsFormTest, APreviewAndAPrintLeaveNoSettingsFile)
+{
+    QTemporaryDir home;
+    QTemporaryDir output;
+    const QByteArray variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    QList<QByteArray> kept;
+    for (const QByteArray &variable : variables) {
+        kept << qgetenv(variable.constData());
+        qputenv(variable.constData(), home.path().toLocal8Bit());
+    }
+    createForm(false);
+    reports->setPrintDialog([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output.filePath(QStringLiteral("agents.pdf")));
+        return true;
+    });
+    bool shown = false;
+    whenPreviewShown([](QPrintPreviewDialog *) {}, &shown);
+    reports->Print(QStringLiteral("rptAgents"), QStringLiteral("Screen"));
+    reports->Print(QStringLiteral("rptAgents"), QStringLiteral("Printer"));
+    for (int i = 0; i < 4; ++i)
+        qputenv(variables[i].constData(), kept.at(i));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QFile::exists(output.filePath(QStringLiteral("agents.pdf"))));
+    QStringList left;
+    QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        left << files.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
 }
 
 TEST_P(TamorReportsFormTest, TheHeadingLogosAndPrintedByLine)
