@@ -215,6 +215,13 @@ void TdtmTamor::CreateDocumentDatasets()
     tblLevyDep = build.table("tblLevyDep", "LEVYDEP", dbTamor);
     tblLevyInt = build.table("tblLevyInt", "LEVYINT", dbTamor);
     tblLevyLookup = build.table("tblLevyLookup", "LEVY", dbTamor);
+    // A levy's money shows as money in the levy form's edits, its grids and their dialogs.
+    for (const char *money : {"LEVYFEE", "RECORDFEE", "RELEASEFEE", "SATISFACTION", "LIQUIDATIONAMOUNT", "ADVERTISEMENTFEE",
+                              "BILLOFSALEFEE", "HOLDINGSALEFEE", "JUDGEMENTAMOUNT", "PREINTEREST", "SALEMONEY",
+                              "DEPOSITAMOUNT"})
+        tblLevy->addField(QLatin1String(money), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
+    for (TKvMSTable *detail : {tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt})
+        detail->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
 
     spGetExecutionFinancialHistory = build.storedProc("spGetExecutionFinancialHistory", "spkv_GetExecutionFinancialHistory",
                                                       dbTamor);
