@@ -220,6 +220,9 @@ void TdtmTamor::CreateDocumentDatasets()
                               "BILLOFSALEFEE", "HOLDINGSALEFEE", "JUDGEMENTAMOUNT", "PREINTEREST", "SALEMONEY",
                               "DEPOSITAMOUNT"})
         tblLevy->addField(QLatin1String(money), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
+    // The refunds are kept as text: a number among them shows as money, any other text as typed.
+    for (const char *refund : {"PLAINRETURN", "DEFENDRETURN"})
+        tblLevy->addField(QLatin1String(refund), DataType::String, 20).setDisplayFormat(QStringLiteral("$###,##0.00"));
     for (TKvMSTable *detail : {tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt})
         detail->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
 

@@ -363,8 +363,12 @@ TEST_P(LevyFormTest, LeavingPreJudgementInterestRecomputesTheInterestRowsAtOnce)
 TEST_P(LevyFormTest, MoneyShowsAsMoneyAndPlainWhileItsEditHasTheFocus)
 {
     addWorkedExample();
+    // The refunds are text: a number shows as money, other text as typed.
+    run(*tamor, QStringLiteral("UPDATE levy SET plainreturn = '125.5', defendreturn = 'NONE'"));
     show();
     form->bbEdit->click();
+    EXPECT_EQ(form->dbedPlainReturn->text(), QStringLiteral("$125.50"));
+    EXPECT_EQ(form->dbedDefendReturn->text(), QStringLiteral("NONE"));
     EXPECT_EQ(form->dbedJudgementAmount->text(), QStringLiteral("$10,000.00"));
     EXPECT_EQ(form->dbedPreInterest->text(), QStringLiteral("$500.00"));
     EXPECT_EQ(form->dbedLevyFee->text(), QStringLiteral("$50.00"));
@@ -395,9 +399,16 @@ TEST_P(LevyFormTest, MoneyShowsAsMoneyAndPlainWhileItsEditHasTheFocus)
     EXPECT_FALSE(next->text().startsWith(QLatin1Char('$'))) << next->objectName().toStdString();
 
     // The record-view dialog's amount: money until entered, plain while edited.
+    form->dbedPlainReturn->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->dbedPlainReturn->selectedText(), QStringLiteral("125.5"));
+    typeKeys(form->dbedPlainReturn, QStringLiteral("25"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->dbedPlainReturn->text(), QStringLiteral("$25.00"));
+
     // Another page posts the levy.
     key(Qt::Key_F4);
     EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromUnits(25));
+    EXPECT_EQ(levyColumn("plainreturn").toString(), QStringLiteral("25"));
     ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
         auto *amount = qobject_cast<DbEdit *>(editor(dialog, "Amount"));
         ASSERT_NE(amount, nullptr);
