@@ -215,6 +215,16 @@ void TdtmTamor::CreateDocumentDatasets()
     tblLevyDep = build.table("tblLevyDep", "LEVYDEP", dbTamor);
     tblLevyInt = build.table("tblLevyInt", "LEVYINT", dbTamor);
     tblLevyLookup = build.table("tblLevyLookup", "LEVY", dbTamor);
+    // A levy's money shows as money in the levy form's edits, its grids and their dialogs.
+    for (const char *money : {"LEVYFEE", "RECORDFEE", "RELEASEFEE", "SATISFACTION", "LIQUIDATIONAMOUNT", "ADVERTISEMENTFEE",
+                              "BILLOFSALEFEE", "HOLDINGSALEFEE", "JUDGEMENTAMOUNT", "PREINTEREST", "SALEMONEY",
+                              "DEPOSITAMOUNT"})
+        tblLevy->addField(QLatin1String(money), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
+    // The refunds are kept as text: a number among them shows as money, any other text as typed.
+    for (const char *refund : {"PLAINRETURN", "DEFENDRETURN"})
+        tblLevy->addField(QLatin1String(refund), DataType::String, 20).setDisplayFormat(QStringLiteral("$###,##0.00"));
+    for (TKvMSTable *detail : {tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt})
+        detail->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
 
     spGetExecutionFinancialHistory = build.storedProc("spGetExecutionFinancialHistory", "spkv_GetExecutionFinancialHistory",
                                                       dbTamor);

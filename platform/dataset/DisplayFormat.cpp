@@ -4,6 +4,7 @@
 #include "platform/system/FormatSettings.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -341,6 +342,33 @@ QString formatDateTimeParts(const QString &mask, QDate date, QTime time, int dep
     return out;
 }
 
+// A number mask: digit placeholders and no date-time letters outside its quoted literals.
+bool isNumberMask(const QString &mask)
+{
+    bool placeholder = false;
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c.isLetter()) {
+            return false;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            placeholder = true;
+        }
+    }
+    return placeholder;
+}
+
+// Digits with at most one decimal point and a leading sign ("-1234.5").
+bool isDecimalText(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    return decimal.match(text).hasMatch();
+}
+
 } // namespace
 
 namespace DisplayFormat {
@@ -428,6 +456,11 @@ QString formatValue(const QString &mask, const QVariant &value)
         return formatNumber(mask, value.toDouble());
     case QMetaType::Bool:
         return formatBoolean(mask, value.toBool());
+    case QMetaType::QString: {
+        // An amount kept as text shows through a number mask; other text as it stands.
+        const QString text = value.toString().trimmed();
+        return isNumberMask(mask) && isDecimalText(text) ? formatDecimal(mask, text) : value.toString();
+    }
     default:
         return value.toString();
     }

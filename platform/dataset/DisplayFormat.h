@@ -29,7 +29,8 @@ QString formatDate(const QString &mask, QDate value);
 QString formatTime(const QString &mask, QTime value);
 
 // Chooses the path by the value's type; a null value gives an empty text and an empty mask the
-// value's plain text. A yes/no value's mask is "shown when true;shown when false" ("JUV;").
+// value's plain text. A yes/no value's mask is "shown when true;shown when false" ("JUV;"). A
+// text holding a decimal number ("25.5") shows through a number mask; any other text as it is.
 QString formatValue(const QString &mask, const QVariant &value);
 QString formatBoolean(const QString &mask, bool value);
 

@@ -377,6 +377,77 @@ TEST_P(LevyFormTest, LeavingPreJudgementInterestRecomputesTheInterestRowsAtOnce)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+// Money shows as money, and as its plain value while its edit has the focus; what is typed over
+// it is stored and counted.
+TEST_P(LevyFormTest, MoneyShowsAsMoneyAndPlainWhileItsEditHasTheFocus)
+{
+    addWorkedExample();
+    // The refunds are text: a number shows as money, other text as typed.
+    run(*tamor, QStringLiteral("UPDATE levy SET plainreturn = '125.5', defendreturn = 'NONE'"));
+    show();
+    form->bbEdit->click();
+    EXPECT_EQ(form->dbedPlainReturn->text(), QStringLiteral("$125.50"));
+    EXPECT_EQ(form->dbedDefendReturn->text(), QStringLiteral("NONE"));
+    EXPECT_EQ(form->dbedJudgementAmount->text(), QStringLiteral("$10,000.00"));
+    EXPECT_EQ(form->dbedPreInterest->text(), QStringLiteral("$500.00"));
+    EXPECT_EQ(form->dbedLevyFee->text(), QStringLiteral("$50.00"));
+    EXPECT_EQ(form->dbedLiquidationAmount->text(), QStringLiteral("$150.00"));
+    EXPECT_EQ(form->dbedSaleMoney->text(), QStringLiteral("$2,000.00"));
+    EXPECT_EQ(form->dbedDepositAmount->text(), QStringLiteral("$500.00"));
+    EXPECT_EQ(form->dbedHoldingSaleFee->text(), QString()) << "no fee stored";
+    EXPECT_EQ(form->dbedCertificationFee->text(), QStringLiteral("$12.00"));
+    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")), QStringList({"$578.45"}));
+    EXPECT_EQ(columnTexts(form->dbgrPayments, QStringLiteral("Amount")), QStringList({"$1,000.00", "$500.00"}));
+    EXPECT_EQ(columnTexts(form->dbgrDeposits, QStringLiteral("Amount")), QStringList({"$250.00"}));
+    EXPECT_EQ(columnTexts(form->dbgrExpenses, QStringLiteral("Amount")), QStringList({"$300.00"}));
+
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form->dbedLevyFee->hasFocus());
+    EXPECT_EQ(form->dbedLevyFee->text(), QStringLiteral("50"));
+    EXPECT_EQ(form->dbedLevyFee->selectedText(), QStringLiteral("50"));
+    typeKeys(form->dbedLevyFee, QStringLiteral("25"));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(form->dbedLevyFee->hasFocus());
+    EXPECT_EQ(form->dbedLevyFee->text(), QStringLiteral("$25.00"));
+    EXPECT_EQ(dtmTamor->tblLevy->fieldByName(QStringLiteral("LevyFee")).asCurrency(), Currency::fromUnits(25));
+    EXPECT_EQ(form->lblSheriffsFees->text(), QStringLiteral("$192.00"));
+    // The next money edit shows its plain value, selected.
+    auto *next = qobject_cast<DbEdit *>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), next->selectedText());
+    EXPECT_FALSE(next->text().startsWith(QLatin1Char('$'))) << next->objectName().toStdString();
+
+    // The record-view dialog's amount: money until entered, plain while edited.
+    form->dbedPlainReturn->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->dbedPlainReturn->selectedText(), QStringLiteral("125.5"));
+    typeKeys(form->dbedPlainReturn, QStringLiteral("25"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->dbedPlainReturn->text(), QStringLiteral("$25.00"));
+
+    // Another page posts the levy.
+    key(Qt::Key_F4);
+    EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromUnits(25));
+    EXPECT_EQ(levyColumn("plainreturn").toString(), QStringLiteral("25"));
+    ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
+        auto *amount = qobject_cast<DbEdit *>(editor(dialog, "Amount"));
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->text(), QStringLiteral("$1,000.00"));
+        amount->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(amount->text(), QStringLiteral("1000"));
+        typeInto(dialog, "Amount", QStringLiteral("25"));
+        EXPECT_EQ(amount->text(), QStringLiteral("$25.00"));
+        pressButton(dialog, QDialogButtonBox::Ok);
+    }};
+    QTest::mouseClick(form->btnEditPayment, Qt::LeftButton);
+    EXPECT_EQ(payment.pending(), 0);
+    EXPECT_EQ(columnTexts(form->dbgrPayments, QStringLiteral("Amount")), QStringList({"$25.00", "$500.00"}));
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT amount FROM levypay ORDER BY paydate")).size(), 2);
+    EXPECT_EQ(Currency::fromString(scalar(*tamor, QStringLiteral("SELECT sum(amount) FROM levypay")).toString()),
+              Currency::fromUnits(525));
+    EXPECT_EQ(form->lblPayments->text(), QStringLiteral("$525.00"));
+    EXPECT_EQ(errors(), QStringList());
+}
+
 TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
 {
     addLevy();

@@ -74,6 +74,31 @@ TEST(DisplayFormat, CurrencyFloatsAndWholeNumbers)
                  EConvertError);
 }
 
+TEST(DisplayFormat, AmountsKeptAsTextShowThroughANumberMaskOnly)
+{
+    const struct
+    {
+        const char *mask;
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"$###,##0.00", "25", "$25.00"},
+        {"$###,##0.00", " 1234.5 ", "$1,234.50"},
+        {"$###,##0.00", "-.5", "-$0.50"},
+        {"$###,##0.00", "N/A", "N/A"},
+        {"$###,##0.00", "$25", "$25"},
+        {"$###,##0.00", "1.2.3", "1.2.3"},
+        {"'No. '0", "7", "No. 7"},
+        {"", "25", "25"},
+        {"mm/dd/yyyy", "25", "25"},
+        {"JUV;", "1", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DisplayFormat::formatValue(QLatin1String(c.mask), QString::fromLatin1(c.text)),
+                  QLatin1String(c.expected))
+            << c.mask << " with " << c.text;
+}
+
 struct DateCase
 {
     const char *mask;
