@@ -36,14 +36,20 @@ function(tamorix_test_folder folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE tamorix_test_support)
   set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${folder}")
+  # The scanner tests run SANE's test back end, whose reader thread can, rarely, deadlock inside
+  # libsane; such a test times out early (scripts/test runs a timed-out test once more).
+  set(timeout 600)
+  if(name MATCHES "capture$")
+    set(timeout 180)
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${name}."
     TEST_FILTER "-*postgres*"
-    PROPERTIES LABELS sqlite ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS sqlite ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${target}
     TEST_PREFIX "${name}."
     TEST_FILTER "*postgres*"
-    PROPERTIES LABELS postgres ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS postgres ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
