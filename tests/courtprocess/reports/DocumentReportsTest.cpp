@@ -4,9 +4,6 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
@@ -23,13 +20,6 @@ QStringList names(Dataset &rows)
     return result;
 }
 
-// The texts of a page item's lines.
-QStringList linesOf(const Page &page, const QString &name)
-{
-    const PageItem *item = findItem(page, name);
-    return item ? item->plainText().split(QLatin1Char('\n')) : QStringList{QStringLiteral("<no item>")};
-}
-
 } // namespace
 
 // The document's papers over the suite's real schema, on both engines: the statements the
@@ -42,17 +32,15 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        suite->create(agencySampleSteps());
         mni = suite->open(QStringLiteral("MNI"));
-        insert(*empmast, "empmast", {{"uniquekey", "EMP-2001"}, {"perno", "2001"}, {"name", "DOE, JOHN"},
+        insertValues(*empmast, "empmast", {{"uniquekey", "EMP-2001"}, {"perno", "2001"}, {"name", "DOE, JOHN"},
                                      {"lname", "DOE"}, {"fname", "JOHN"}, {"title", "DEP"}});
         // A person of the name index with officer-safety flags, and an entry without a number,
         // which no subject may match.
-        insert(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
+        insertValues(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
                              {"jailbook", 1}, {"waract", 1}, {"dob", "1970-01-01 00:00:00"}});
-        insert(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
+        insertValues(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
     }
 
     void TearDown() override
@@ -65,22 +53,12 @@ protected:
         TamorModuleTest::TearDown();
     }
 
-    void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
-    {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        run(connection,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values.values());
-    }
     void addDocument(const QString &receiptNo, const QString &category, QVariantMap values = {})
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("R-") + receiptNo);
         values.insert(QStringLiteral("receiptno"), receiptNo);
         values.insert(QStringLiteral("category"), category);
-        insert(*tamor, "receipts", values);
+        insertValues(*tamor, "receipts", values);
     }
     // A subject to serve, entered minute minutes after ten.
     QString addSubject(const QString &receiptNo, const QString &name, int minute, QVariantMap values = {})
@@ -92,7 +70,7 @@ protected:
         values.insert(QStringLiteral("entered"), QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0')));
         if (!values.contains(QStringLiteral("role")))
             values.insert(QStringLiteral("role"), QStringLiteral("R"));
-        insert(*tamor, "subjects", values);
+        insertValues(*tamor, "subjects", values);
         return key;
     }
 
@@ -101,17 +79,13 @@ protected:
     void createForm()
     {
         module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
+        mastCfg = openMastCfgForReports();
         auto fake = std::make_unique<FakeReportContext>();
         context = fake.get();
         context->processType = QStringLiteral("WRIT OF BODILY ATTACHMENT");
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory([this](ReportOutput::Device device) {
-            return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-        });
+        recordPrints(*reports, prints);
     }
     // A column of the TEMPLATES row, changed as the configuration form changes it.
     void setTemplate(const char *column, const QVariant &value)
@@ -354,7 +328,7 @@ TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
 {
     const auto serviceType = [this](const char *code, const char *category, const char *type, int printCategory,
                                     int printType, const char *wording) {
-        insert(*tamor, "svctypes",
+        insertValues(*tamor, "svctypes",
                {{"uniquekey", QStringLiteral("SVC-") + QLatin1String(code)}, {"code", code}, {"category", category},
                 {"type", type}, {"printcategory", printCategory}, {"printtype", printType}, {"combowording", wording}});
     };

@@ -6,16 +6,9 @@
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
 #include "platform/report/FontMeasurer.h"
-#include "platform/report/PdfOutput.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
+#include "support/ReportSpecimens.h"
 #include "support/ReportsFormFakes.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 
 namespace {
 
@@ -37,12 +30,6 @@ QString valueOf(Dataset &rows, const char *field)
     return rows.fieldByName(QLatin1String(field)).asString();
 }
 
-QStringList linesOf(const Page &page, const QString &name)
-{
-    const PageItem *item = findItem(page, name);
-    return item ? item->plainText().split(QLatin1Char('\n')) : QStringList{QStringLiteral("<no item>")};
-}
-
 } // namespace
 
 // The writ's and the levy's papers over the suite's real schema, on both engines: the statements
@@ -61,9 +48,7 @@ protected:
 
     virtual QList<DemoSampleStep> sampleSteps() const
     {
-        return {{QStringLiteral("employees"), fillDemoEmployees},
-                {QStringLiteral("access"), fillDemoAccessSamples},
-                {QStringLiteral("reference"), fillDemoReferenceSamples}};
+        return agencySampleSteps();
     }
 
     void TearDown() override
@@ -76,20 +61,10 @@ protected:
         TamorModuleTest::TearDown();
     }
 
-    void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
-    {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        run(connection,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values.values());
-    }
     void insertRow(const char *table, QVariantMap values)
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("K%1").arg(++keys));
-        insert(*tamor, table, values);
+        insertValues(*tamor, table, values);
     }
 
     // Three employees, an agent, a writ and its levy with two debtors (one without an index
@@ -97,16 +72,16 @@ protected:
     void addLevy(const QString &levyNo = Levy)
     {
         const auto employee = [this](const char *perNo, const char *name, const char *last, const char *first) {
-            insert(*empmast, "empmast", {{"uniquekey", QStringLiteral("EMP-") + QLatin1String(perNo)}, {"perno", perNo},
+            insertValues(*empmast, "empmast", {{"uniquekey", QStringLiteral("EMP-") + QLatin1String(perNo)}, {"perno", perNo},
                                          {"name", name}, {"lname", last}, {"fname", first}, {"title", "DEP"}});
         };
         if (keys == 0) {
             employee("2001", "DOE, JOHN", "DOE", "JOHN");
             employee("2002", "ROE, RICHARD", "ROE", "RICHARD");
             employee("2003", "POE, SAM", "POE", "SAM");
-            insert(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
+            insertValues(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
                                  {"jailbook", 1}, {"waract", 1}, {"dob", "1970-01-01 00:00:00"}});
-            insert(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
+            insertValues(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
             insertRow("attorneys", {{"attorneyid", "A1"}, {"lname", "LAW"}, {"fmname", "LARRY"}, {"firmname", "LAW FIRM"}});
             insertRow("dockets", {{"receiptno", Writ}, {"agencyno", "AG-1"}, {"clerk", "2001"}, {"attorneyid", "A1"},
                                   {"plaintiff", "A{B}"}, {"defendant", "DEBTOR ONE"}, {"typeofprocess", "WRIT OF EXECUTION"},
@@ -143,16 +118,12 @@ protected:
     void createForm()
     {
         module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
+        mastCfg = openMastCfgForReports();
         auto fake = std::make_unique<FakeReportContext>();
         context = fake.get();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory([this](ReportOutput::Device device) {
-            return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-        });
+        recordPrints(*reports, prints);
     }
     // The levy form's datasets on the writ's first levy, as the execution form leaves them.
     void openLevyForm()
@@ -513,19 +484,6 @@ class ExecutionReportsDemoTest : public ExecutionReportsTest
 {
 protected:
     QList<DemoSampleStep> sampleSteps() const override { return demoSampleSteps(); }
-
-    void writeSpecimen(const RenderedReport &printed)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/specimens");
-        QDir().mkpath(folder);
-        const QString base = folder + QStringLiteral("/%1-%2").arg(printed.name, isPostgres() ? "postgres" : "sqlite");
-        PdfOutput(base + QStringLiteral(".pdf")).output(printed);
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), base + ".pdf", base});
-        ASSERT_TRUE(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0)
-            << "pdftoppm (poppler-utils) failed: " << pdftoppm.readAllStandardError().toStdString();
-    }
 };
 
 TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
@@ -565,7 +523,7 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
         open();
         const RenderedReport &printed = print(report);
         ASSERT_FALSE(printed.pages.isEmpty());
-        writeSpecimen(printed);
+        writeSpecimen(printed, isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
     }
     EXPECT_EQ(prints.at(0).report.pages.size(), 1);
     EXPECT_EQ(prints.at(2).report.pages.size(), 1);

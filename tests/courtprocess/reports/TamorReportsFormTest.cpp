@@ -15,9 +15,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/RowsPipeline.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
@@ -95,9 +92,7 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        suite->create(agencySampleSteps());
         cfg = suite->open(QStringLiteral("CFG"));
     }
 
@@ -113,21 +108,16 @@ protected:
 
     // The data modules as start-up creates them, the agency tables open as the main window
     // opens them, and the form over them; prints are recorded unless a test wants the devices.
-    void createForm(bool recordPrints = true)
+    void createForm(bool recording = true)
     {
         module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
+        mastCfg = openMastCfgForReports();
         auto fake = std::make_unique<FakeReportContext>();
         context = fake.get();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        if (recordPrints) {
-            reports->setOutputFactory([this](ReportOutput::Device device) {
-                return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-            });
-        }
+        if (recording)
+            recordPrints(*reports, prints);
     }
 
     // Changes REPORT_COPIES as the configuration form does: through the data module's table.
