@@ -196,7 +196,16 @@ void TdtmTamor::CreateDocumentDatasets()
         {"PURGE", nullptr, 0, Memo, 0, false}, {"OTHER", nullptr, 0, Memo, 0, false},
         {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false}, {"UNIQUEKEY", nullptr, 0, Text, 22, false},
         {"RECEIPTNO", nullptr, 0, Text, 20, false}});
+    // The document's money shows as money in the form's edits, its fines grid and their dialog.
+    const QString money = QStringLiteral("$###,##0.00");
+    for (const char *fee : {"SERVICECOST", "OTHERFEES", "DEPOSITAMOUNT", "REFUND"})
+        tblDocView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(money);
     qryReceiptFee = build.query("qryReceiptFee", SqlLines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}), dbTamor);
+    // A fine without its type or amount is refused when posted.
+    qryReceiptFee->addField(QStringLiteral("TYPE"), DataType::String, 40).setRequired(true);
+    Field &fineAmount = qryReceiptFee->addField(QStringLiteral("AMOUNT"), DataType::Currency);
+    fineAmount.setDisplayFormat(money);
+    fineAmount.setRequired(true);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);
     for (TKvMSQuery *record : {tblDocView, tblExecView, tblSubjects, tblSTS})

@@ -11,9 +11,12 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/DisplayFormat.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/ControlLink.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/RecordViewDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,11 +29,11 @@ namespace {
 
 // Parts of the form that are not in this version: their controls stay disabled and say so.
 constexpr bool SubjectActionsAvailable = false;
-constexpr bool FineActionsAvailable = false;
 constexpr bool PrintingAvailable = false;
 
 const QString Served = QStringLiteral("SERVED");
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
+const QString TotalDueFormat = QStringLiteral("$##,##0.00");
 
 const QList<GridColumns::Column> &subjectColumns()
 {
@@ -77,6 +80,11 @@ void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
+}
+
+Currency moneyOf(const Dataset &dataset, const char *fieldName)
+{
+    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
 }
 
 // The viewer as the program knows it: the main window's rights and names, the user-access data
@@ -138,6 +146,7 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     bindControls();
     disableLaterEntries();
     connectHandlers();
+    connectFeeHandlers();
 }
 
 TfrmReceiptInfo::~TfrmReceiptInfo()
@@ -325,9 +334,6 @@ void TfrmReceiptInfo::disableLaterEntries()
     const QString subjects = QStringLiteral("Adding, viewing and deleting subjects is not available in this version.");
     for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnViewSubject, btnDeleteSubject})
         disableWithHint(button, subjects);
-    const QString fines = QStringLiteral("Adding and deleting fines is not available in this version.");
-    for (QPushButton *button : {btnAddFine, btnDeleteFine})
-        disableWithHint(button, fines);
     for (QMenu *menu : {PrintPreview1, Print1}) {
         for (QAction *item : menu->actions())
             disableWithHint(item, QStringLiteral("Printing is not available in this version."));
@@ -411,10 +417,7 @@ void TfrmReceiptInfo::FormShow()
     xbEditAccess = true;
     xbViewAccess = false;
 
-    dm.qryReceiptFee->close();
-    dm.qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setValue(xsReceiptNo);
-    SetOrderByOnQuery(*dm.qryReceiptFee, QStringLiteral("Type, Amount"));
-    dm.qryReceiptFee->open();
+    ReopenFines();
 
     ApplyCategoryLayout();
     miAlphabetize->setVisible(m_rights.alphabetizeVisible());
@@ -454,6 +457,10 @@ void TfrmReceiptInfo::ApplyCategoryLayout()
     miSTSSupplemental->setVisible(layout.supplementalPage);
     pnlCourtInformationLayout->setRowVisible(pnlDORCaseNo, layout.dorCaseNumber);
     pnlChildSupportFines->setVisible(layout.childSupportFines);
+    if (layout.childSupportFines)
+        CalculateTotalDue();
+    else
+        lblTotalDue->clear(); // no other paper's total
     pnlWorksheetFooter->setVisible(layout.worksheetFooter);
     pnlInstructionOptions->setVisible(layout.instructionOptions);
     dbedChildrenTo->setVisible(layout.instructionOptions);
@@ -755,6 +762,170 @@ void TfrmReceiptInfo::showFooterOption(int option)
     m_footerOption = option;
     if (option >= 0 && option < m_footerRadios.size())
         m_footerRadios[option]->setChecked(true);
+}
+
+// ---------------------------------------------------------------- fees and fines
+
+void TfrmReceiptInfo::connectFeeHandlers()
+{
+    connect(dbedDepositAmount, &DbEdit::exited, this, [this] { guarded([this] { dbedDepositAmountExit(); }); });
+    connect(dbedRefund, &DbEdit::exited, this, [this] { guarded([this] { dbedRefundExit(); }); });
+    connect(btnAddFine, &QPushButton::clicked, this, [this] { guarded([this] { btnAddFineClick(); }); });
+    connect(btnDeleteFine, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteFineClick(); }); });
+    dbgrReceiptFees->installEventFilter(this);
+    connect(dtmTamor, &TdtmTamor::ReceiptFeeTotalChanged, this, &TfrmReceiptInfo::ShowTotalDue);
+}
+
+// Runs whenever the edit is left, changed or not.
+void TfrmReceiptInfo::dbedDepositAmountExit()
+{
+    if (!ReceiptDue("DEPOSITAMOUNT", "DEPOSITRECEIPT", "AutoReceipt"))
+        return;
+    if (xsCategory == QLatin1String("CLD")
+        && !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Calculate Receipt #?")))
+        return;
+    TakeReceiptNo("DEPOSITAMOUNT", "DEPOSITRECEIPT", "AutoReceipt", QStringLiteral("D"));
+}
+
+void TfrmReceiptInfo::dbedRefundExit()
+{
+    if (ReceiptDue("REFUND", "REFUNDRECEIPT", "AutoRefundReceipt"))
+        TakeReceiptNo("REFUND", "REFUNDRECEIPT", "AutoRefundReceipt", QStringLiteral("R"));
+}
+
+// A positive amount without its receipt, and the configuration gives receipts of that kind.
+bool TfrmReceiptInfo::ReceiptDue(const char *amountColumn, const char *receiptColumn, const char *option) const
+{
+    const Dataset &document = *dtmTamor->tblDocView;
+    return document.isActive() && !document.isEmpty() && moneyOf(document, amountColumn) > Currency()
+           && textOf(document, receiptColumn).trimmed().isEmpty() && templatesFlag(option);
+}
+
+// The row's edit takes its lock before a number is drawn, so a refused lock costs no number.
+// The edit reads the row again: a receipt a colleague gave meanwhile stays.
+void TfrmReceiptInfo::TakeReceiptNo(const char *amountColumn, const char *receiptColumn, const char *option,
+                                    const QString &suffix)
+{
+    Dataset &document = *dtmTamor->tblDocView;
+    if (document.state() == Dataset::State::Browse) {
+        document.edit();
+        if (!ReceiptDue(amountColumn, receiptColumn, option)) {
+            document.cancel();
+            return;
+        }
+    }
+    document.fieldByName(QLatin1String(receiptColumn)).setAsString(dtmTamor->GetNextReceiptNo(suffix));
+    document.post();
+    document.refresh();
+}
+
+void TfrmReceiptInfo::btnAddFineClick()
+{
+    if (textOf(*dtmTamor->tblDocView, "STATUS").trimmed().compare(Served, Qt::CaseInsensitive) == 0) {
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Cannot add fines to SERVED paper."));
+        return;
+    }
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    try {
+        fines.append();
+        fines.fieldByName(QStringLiteral("RECEIPTNO")).setAsString(xsReceiptNo);
+        RunFineDialog();
+    } catch (...) {
+        if (fines.isEditing())
+            fines.cancel();
+        ReopenFines();
+        throw;
+    }
+    ReopenFines();
+}
+
+// OK posts the fine (the data module then tells the new total); Cancel discards it.
+void TfrmReceiptInfo::RunFineDialog()
+{
+    TKvMSTable *feeTypes = dtmTamor->tblCLDFees;
+    SetTableOrder(*feeTypes, QStringLiteral("Name"));
+    if (!feeTypes->isActive())
+        feeTypes->open();
+    DatasetModel feeTypeList(feeTypes);
+    RecordViewField type(QStringLiteral("TYPE"));
+    type.editor = RecordViewField::Editor::List;
+    type.caption = QStringLiteral("Fee Type");
+    type.width = 25;
+    type.listModel = &feeTypeList;
+    type.listKeyField = QStringLiteral("NAME");
+    RecordViewField amount(QStringLiteral("AMOUNT"));
+    amount.caption = QStringLiteral("Amount");
+    amount.width = 10;
+    RecordViewDialog dialog(RecordViewDialog::recordOf(dtmTamor->dsReceiptFee), {type, amount}, this);
+    dialog.setObjectName(QStringLiteral("dlgCLDFine"));
+    dialog.setWindowTitle(QStringLiteral("Add Child Support Fine"));
+    hookRecordView(&dialog);
+    dialog.exec();
+}
+
+void TfrmReceiptInfo::btnDeleteFineClick()
+{
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    try {
+        if (fines.isActive() && !fines.isEmpty()
+            && MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete Fine?")))
+            fines.deleteRecord();
+    } catch (...) {
+        CalculateTotalDue();
+        throw;
+    }
+    CalculateTotalDue();
+}
+
+// Posts a fine being edited (the data module's total walks the rows) and returns to its row.
+void TfrmReceiptInfo::dbgrReceiptFeesExit()
+{
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    if (!fines.isActive())
+        return;
+    const QVariant key = fines.isEmpty() ? QVariant() : fines.fieldByName(QStringLiteral("UNIQUEKEY")).value();
+    if (fines.isEditing())
+        fines.post();
+    CalculateTotalDue();
+    if (!key.isNull())
+        fines.locate(QStringLiteral("UNIQUEKEY"), key);
+}
+
+// The document's fines, ordered by type and amount.
+void TfrmReceiptInfo::ReopenFines()
+{
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    fines.close();
+    fines.parameter(QStringLiteral("ReceiptNo")).setValue(xsReceiptNo);
+    SetOrderByOnQuery(fines, QStringLiteral("Type, Amount"));
+    fines.open();
+}
+
+// The exact sum over every row, the current one left where it is.
+void TfrmReceiptInfo::CalculateTotalDue()
+{
+    const Dataset &fines = *dtmTamor->qryReceiptFee;
+    Currency total;
+    if (fines.isActive()) {
+        const int amount = fines.fieldByName(QStringLiteral("AMOUNT")).index();
+        for (int row = 0; row < fines.recordCount(); ++row)
+            total += DataValues::coerce(fines.rowValue(row, amount), DataType::Currency).value<Currency>();
+    }
+    ShowTotalDue(total);
+}
+
+void TfrmReceiptInfo::ShowTotalDue(const Currency &total)
+{
+    lblTotalDue->setText(DisplayFormat::formatCurrency(TotalDueFormat, total));
+}
+
+bool TfrmReceiptInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgrReceiptFees && event->type() == QEvent::FocusOut
+        && leavesControl(static_cast<QFocusEvent *>(event)))
+        guarded([this] { dbgrReceiptFeesExit(); });
+    return TNoxThemeForm::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- closing

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class Currency;
 class DatasetModel;
 class QAction;
 class QRadioButton;
@@ -91,6 +92,8 @@ protected:
     void reject() override;
     // Tab and Shift+Tab step through the case-style pages first.
     bool focusNextPrevChild(bool next) override;
+    // Leaving the fines grid.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupActions();
@@ -116,6 +119,20 @@ private:
     void GoToAttachments();
     void Alphabetize1Click();
     void WorksheetFooterClick(int option);
+
+    // Sheriff's fees and child-support fines.
+    void connectFeeHandlers();
+    void dbedDepositAmountExit();
+    void dbedRefundExit();
+    bool ReceiptDue(const char *amountColumn, const char *receiptColumn, const char *option) const;
+    void TakeReceiptNo(const char *amountColumn, const char *receiptColumn, const char *option, const QString &suffix);
+    void btnAddFineClick();
+    void RunFineDialog();
+    void btnDeleteFineClick();
+    void dbgrReceiptFeesExit();
+    void ReopenFines();
+    void CalculateTotalDue();
+    void ShowTotalDue(const Currency &total);
 
     void showFooterOption(int option);
     void orderSubjects(bool alphabetical);
