@@ -65,6 +65,8 @@ RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &
     page->setLayout(m_form);
     auto *scroll = new QScrollArea(this);
     m_scroll = scroll;
+    // A container only: the dialog opens with the focus in its first editor.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -184,6 +186,11 @@ int RecordViewDialog::exec()
 {
     createControls();
     fitToFields();
+    // Typing goes into the first editor at once.
+    if (!m_fields.isEmpty() && !focusWidget()) {
+        if (QWidget *first = editor(m_fields.first().fieldName))
+            first->setFocus(Qt::TabFocusReason);
+    }
     return QDialog::exec();
 }
 

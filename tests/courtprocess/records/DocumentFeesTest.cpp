@@ -394,7 +394,8 @@ TEST_P(DocumentFeesTest, AnAddedFineStoresItsTypesNameAndTheTotalFollows)
         for (int i = 0; i < type->count(); ++i)
             listed << type->itemText(i);
         seen << listed.join(QLatin1Char(','));
-        type->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(dialog->focusWidget(), type) << "the dialog opens in its first editor: "
+                                               << (dialog->focusWidget() ? dialog->focusWidget()->metaObject()->className() : "none");
         sendKey(type, Qt::Key_Down);
         sendKey(type, Qt::Key_Down);
         typeOver(dialog->editor(QStringLiteral("AMOUNT")), QStringLiteral("2500.5"));
