@@ -46,10 +46,11 @@ struct RecordViewField
 };
 
 // A modal dialog that shows the current record's fields, one editor per entry of its field
-// list in that order, without navigator. OK posts the record; Cancel, Escape and closing the
-// window cancel it, after a confirmation when the record has changes. It takes the font of the
-// form it is shown over. afterCreateControl(dialog, field binding, control) announces each
-// editor as it is created (forms hook it, see TNoxThemeForm).
+// list in that order, without navigator; it opens with the focus in the first. OK posts the
+// record; Cancel, Escape and closing the window cancel it, after a confirmation when the record
+// has changes. It takes the font of the form it is shown over. afterCreateControl(dialog,
+// field binding, control) announces each editor as it is created (forms hook it, see
+// TNoxThemeForm).
 class RecordViewDialog : public QDialog
 {
     Q_OBJECT

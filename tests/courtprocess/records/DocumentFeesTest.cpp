@@ -128,13 +128,11 @@ protected:
     {
         run(*tamor, QStringLiteral("DELETE FROM nextno WHERE type = 'RECEIPT'"));
         if (next)
-            run(*tamor, QStringLiteral("INSERT INTO nextno (uniquekey, type, nextno) VALUES ('NEXTNORECEIPT', 'RECEIPT', ?)"),
+            run(*tamor,
+                QStringLiteral("INSERT INTO nextno (uniquekey, type, nextno) VALUES ('NEXTNORECEIPT', 'RECEIPT', ?)"),
                 {*next});
     }
-    QVariant counter()
-    {
-        return scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'"));
-    }
+    QVariant counter() { return scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")); }
 
     void show(const QString &receiptNo)
     {
@@ -171,7 +169,8 @@ TEST_P(DocumentFeesTest, TheFeesPanelShowsMoneyPaymentTypesAndReceiptEditsAsConf
     const QString paper = QStringLiteral("15-000001ENF");
     addDocument(paper, QStringLiteral("ENF"));
     setColumn(paper, "servicecost", QStringLiteral("1234.5"));
-    run(*tamor, QStringLiteral("UPDATE templates SET allowdepositreceiptnumberedit = 1, allowrefundreceiptnumberedit = 0"));
+    run(*tamor,
+        QStringLiteral("UPDATE templates SET allowdepositreceiptnumberedit = 1, allowrefundreceiptnumberedit = 0"));
     dtmTamor->tblTemplates->refresh();
     show(paper);
 
@@ -180,15 +179,16 @@ TEST_P(DocumentFeesTest, TheFeesPanelShowsMoneyPaymentTypesAndReceiptEditsAsConf
     QStringList paymentTypes;
     for (int i = 0; i < form->dbcbPaymentType->count(); ++i)
         paymentTypes << form->dbcbPaymentType->itemText(i);
-    EXPECT_EQ(paymentTypes, (QStringList{"CHECK", "CASHIER'S CHECK", "CASH", "MONEY ORDER", "TRAVELER'S CHECK",
-                                         "OTHER", "None"}));
+    EXPECT_EQ(paymentTypes,
+              (QStringList{"CHECK", "CASHIER'S CHECK", "CASH", "MONEY ORDER", "TRAVELER'S CHECK", "OTHER", "None"}));
     EXPECT_FALSE(form->dbedDepositReceipt->isReadOnly());
     EXPECT_TRUE(form->dbedRefundReceiptNumber->isReadOnly());
 
     pressEdit();
     // The plain value while it is edited, typed over, the mask again when left.
     form->dbedServiceCost->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(form->dbedServiceCost->text().contains(QLatin1Char('$'))) << form->dbedServiceCost->text().toStdString();
+    EXPECT_FALSE(form->dbedServiceCost->text().contains(QLatin1Char('$')))
+        << form->dbedServiceCost->text().toStdString();
     typeOver(form->dbedServiceCost, QStringLiteral("2500.5"));
     tab();
     EXPECT_EQ(form->dbedServiceCost->text(), QStringLiteral("$2,500.50"));
@@ -232,30 +232,64 @@ TEST_P(DocumentFeesTest, LeavingAnAmountGivesItsReceiptAsTheOptionsAsk)
         bool autoRefundReceipt;
         bool counterRow;
         QList<bool> answers; // the answers of the exits after the first, which passes unchanged
-        QString receipt;     // after the exits
-        int counter;         // the counter's next value afterwards (0: no row)
-        bool posted;         // the typed amount is stored
+        QString receipt; // after the exits
+        int counter; // the counter's next value afterwards (0: no row)
+        bool posted; // the typed amount is stored
         QStringList boxes;
     };
     const Case cases[] = {
         {"ENF deposit, AutoReceipt on", "ENF", false, "25", nullptr, true, false, true, {}, "41-15-D", 42, true, {}},
-        {"CLD deposit answered No, asked again, then Yes", "CLD", false, "25", nullptr, true, false, true, {true},
-         "41-15-D", 42, true, {calculate, calculate}},
+        {"CLD deposit answered No, asked again, then Yes",
+         "CLD",
+         false,
+         "25",
+         nullptr,
+         true,
+         false,
+         true,
+         {true},
+         "41-15-D",
+         42,
+         true,
+         {calculate, calculate}},
         {"deposit of 0", "ENF", false, "0", nullptr, true, true, true, {}, "", 41, false, {}},
         {"deposit receipt already filled", "ENF", false, "25", "7-14-D", true, true, true, {}, "7-14-D", 41, false, {}},
         {"AutoReceipt off", "ENF", false, "25", nullptr, false, true, true, {}, "", 41, false, {}},
-        {"refund, AutoRefundReceipt on and AutoReceipt off: posted empty", "NON", true, "10", nullptr, false, true, true,
-         {}, "", 41, true, {}},
+        {"refund, AutoRefundReceipt on and AutoReceipt off: posted empty",
+         "NON",
+         true,
+         "10",
+         nullptr,
+         false,
+         true,
+         true,
+         {},
+         "",
+         41,
+         true,
+         {}},
         {"refund, both on", "CRI", true, "10", nullptr, true, true, true, {}, "41-15-R", 42, true, {}},
         {"CLD refund: no question", "CLD", true, "10", nullptr, true, true, true, {}, "41-15-R", 42, true, {}},
         {"refund, AutoRefundReceipt off", "DVI", true, "10", nullptr, true, false, true, {}, "", 41, false, {}},
-        {"no RECEIPT counter", "ENF", false, "25", nullptr, true, false, false, {}, "", 0, true,
+        {"no RECEIPT counter",
+         "ENF",
+         false,
+         "25",
+         nullptr,
+         true,
+         false,
+         false,
+         {},
+         "",
+         0,
+         true,
          {"warning: Error getting next receipt number."}},
     };
     int number = 0;
     for (const Case &c : cases) {
         const std::string name = c.name;
-        const QString paper = QStringLiteral("15-%1").arg(++number, 6, 10, QLatin1Char('0')) + QLatin1String(c.category);
+        const QString paper =
+            QStringLiteral("15-%1").arg(++number, 6, 10, QLatin1Char('0')) + QLatin1String(c.category);
         addDocument(paper, QLatin1String(c.category));
         const char *amountColumn = c.refund ? "refund" : "depositamount";
         const char *receiptColumn = c.refund ? "refundreceipt" : "depositreceipt";
@@ -387,15 +421,17 @@ TEST_P(DocumentFeesTest, AnAddedFineStoresItsTypesNameAndTheTotalFollows)
     pressEdit();
     QStringList seen;
     ModalDialogSteps<RecordViewDialog> steps{[&](RecordViewDialog *dialog) {
-        seen << dialog->windowTitle() << dialog->caption(QStringLiteral("TYPE")) << dialog->caption(QStringLiteral("AMOUNT"));
+        seen << dialog->windowTitle() << dialog->caption(QStringLiteral("TYPE"))
+             << dialog->caption(QStringLiteral("AMOUNT"));
         auto *type = qobject_cast<DbLookupCombo *>(dialog->editor(QStringLiteral("TYPE")));
         ASSERT_NE(type, nullptr);
         QStringList listed;
         for (int i = 0; i < type->count(); ++i)
             listed << type->itemText(i);
         seen << listed.join(QLatin1Char(','));
-        EXPECT_EQ(dialog->focusWidget(), type) << "the dialog opens in its first editor: "
-                                               << (dialog->focusWidget() ? dialog->focusWidget()->metaObject()->className() : "none");
+        EXPECT_EQ(dialog->focusWidget(), type)
+            << "the dialog opens in its first editor: "
+            << (dialog->focusWidget() ? dialog->focusWidget()->metaObject()->className() : "none");
         sendKey(type, Qt::Key_Down);
         sendKey(type, Qt::Key_Down);
         typeOver(dialog->editor(QStringLiteral("AMOUNT")), QStringLiteral("2500.5"));
@@ -405,9 +441,10 @@ TEST_P(DocumentFeesTest, AnAddedFineStoresItsTypesNameAndTheTotalFollows)
     EXPECT_EQ(steps.pending(), 0);
     EXPECT_EQ(seen, (QStringList{"Add Child Support Fine", "Fee Type", "Amount", "ARREARS,FILING,PURGE"}));
 
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT type FROM receiptfee WHERE receiptno = ? AND amount > 100"), {paper})
-                  .toString(),
-              QStringLiteral("FILING"));
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT type FROM receiptfee WHERE receiptno = ? AND amount > 100"), {paper})
+            .toString(),
+        QStringLiteral("FILING"));
     EXPECT_EQ(fineCount(paper), 2);
     EXPECT_EQ(form->totalDueText(), QStringLiteral("$2,510.50"));
     EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Fee Name")), QStringList({"FILING", "PURGE"}));
@@ -442,7 +479,8 @@ TEST_P(DocumentFeesTest, AnIncompleteFineIsRefusedAndACancelledAddLeavesNothing)
     EXPECT_EQ(fineCount(paper), 3);
     EXPECT_EQ(form->totalDueText(), QStringLiteral("$17.00"));
     EXPECT_EQ(dtmTamor->qryReceiptFee->recordCount(), 3);
-    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Fee Name")), QStringList({"ARREARS", "ARREARS", "PURGE"}));
+    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Fee Name")),
+              QStringList({"ARREARS", "ARREARS", "PURGE"}));
     EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Amount")), QStringList({"$2.00", "$5.00", "$10.00"}));
 }
 
@@ -499,7 +537,9 @@ TEST_P(DocumentFeesTest, LeavingTheGridPostsAPendingFineAndStaysOnItsRow)
     tab();
     EXPECT_FALSE(grid->hasFocus());
     EXPECT_FALSE(fines.isEditing());
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT amount FROM receiptfee WHERE type = 'FILING'")).toString().toDouble(), 25.0);
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT amount FROM receiptfee WHERE type = 'FILING'")).toString().toDouble(),
+        25.0);
     EXPECT_EQ(form->totalDueText(), QStringLiteral("$65.00"));
     EXPECT_EQ(fines.fieldByName(QStringLiteral("TYPE")).asString(), QStringLiteral("FILING"));
 }

@@ -480,13 +480,15 @@ TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
     Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
     receipts.open();
     DataSource source(&receipts, nullptr);
-    Dataset &processTypes = dataset(QStringLiteral("SELECT * FROM tamorprocesstypes WHERE uniquekey IN ('PT1', 'PT2') ORDER BY processdescription"));
+    Dataset &processTypes = dataset(QStringLiteral(
+        "SELECT * FROM tamorprocesstypes WHERE uniquekey IN ('PT1', 'PT2') ORDER BY processdescription"));
     processTypes.open();
     DatasetModel processTypeList(&processTypes);
 
     RecordViewField payment(QStringLiteral("PaymentType"));
     payment.editor = RecordViewField::Editor::CodeList;
-    payment.codes = {{QStringLiteral("CHECK"), QStringLiteral("K")}, {QStringLiteral("CASH"), QStringLiteral("C")},
+    payment.codes = {{QStringLiteral("CHECK"), QStringLiteral("K")},
+                     {QStringLiteral("CASH"), QStringLiteral("C")},
                      {QStringLiteral("None"), QString()}};
     RecordViewField processType(QStringLiteral("ProcessTypeFKey"));
     processType.editor = RecordViewField::Editor::Lookup;
@@ -500,7 +502,8 @@ TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
     RecordViewField amount(QStringLiteral("DepositAmount"));
     amount.caption = QStringLiteral("Amount");
     QWidget form;
-    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {payment, processType, agencyNo, receipt, amount}, &form);
+    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {payment, processType, agencyNo, receipt, amount},
+                            &form);
     dialog.createControls();
     QVariant amountWhenLeft;
     QObject::connect(qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("DepositAmount"))), &DbEdit::exited,
@@ -543,9 +546,7 @@ TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
 
     // Cancel asks; No keeps the changes, Yes drops them.
     MessageBoxRecorder questions(MessageBoxes::Kind::Question);
-    const auto cancel = [&dialog] {
-        sendKey(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
-    };
+    const auto cancel = [&dialog] { sendKey(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape); };
     cancel();
     EXPECT_EQ(questions.messages, QStringList({"Cancel changes to this record?"}));
     EXPECT_TRUE(dialog.isVisible());
