@@ -776,45 +776,63 @@ void TfrmReceiptInfo::connectFeeHandlers()
     connect(dtmTamor, &TdtmTamor::ReceiptFeeTotalChanged, this, &TfrmReceiptInfo::ShowTotalDue);
 }
 
+// A receipt the document row takes from the counter: its amount, its receipt, the option of
+// TEMPLATES that asks for it and the receipt number's suffix.
+struct TfrmReceiptInfo::ReceiptRule
+{
+    const char *amountColumn;
+    const char *receiptColumn;
+    const char *option;
+    const char *suffix;
+
+    static const ReceiptRule Deposit;
+    static const ReceiptRule Refund;
+};
+
+const TfrmReceiptInfo::ReceiptRule TfrmReceiptInfo::ReceiptRule::Deposit{"DEPOSITAMOUNT", "DEPOSITRECEIPT",
+                                                                         "AutoReceipt", "D"};
+const TfrmReceiptInfo::ReceiptRule TfrmReceiptInfo::ReceiptRule::Refund{"REFUND", "REFUNDRECEIPT", "AutoRefundReceipt",
+                                                                        "R"};
+
 // Runs whenever the edit is left, changed or not.
 void TfrmReceiptInfo::dbedDepositAmountExit()
 {
-    if (!ReceiptDue("DEPOSITAMOUNT", "DEPOSITRECEIPT", "AutoReceipt"))
+    if (!ReceiptDue(ReceiptRule::Deposit))
         return;
     if (xsCategory == QLatin1String("CLD")
         && !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Calculate Receipt #?")))
         return;
-    TakeReceiptNo("DEPOSITAMOUNT", "DEPOSITRECEIPT", "AutoReceipt", QStringLiteral("D"));
+    TakeReceiptNo(ReceiptRule::Deposit);
 }
 
 void TfrmReceiptInfo::dbedRefundExit()
 {
-    if (ReceiptDue("REFUND", "REFUNDRECEIPT", "AutoRefundReceipt"))
-        TakeReceiptNo("REFUND", "REFUNDRECEIPT", "AutoRefundReceipt", QStringLiteral("R"));
+    if (ReceiptDue(ReceiptRule::Refund))
+        TakeReceiptNo(ReceiptRule::Refund);
 }
 
 // A positive amount without its receipt, and the configuration gives receipts of that kind.
-bool TfrmReceiptInfo::ReceiptDue(const char *amountColumn, const char *receiptColumn, const char *option) const
+bool TfrmReceiptInfo::ReceiptDue(const ReceiptRule &rule) const
 {
     const Dataset &document = *dtmTamor->tblDocView;
-    return document.isActive() && !document.isEmpty() && moneyOf(document, amountColumn) > Currency()
-           && textOf(document, receiptColumn).trimmed().isEmpty() && templatesFlag(option);
+    return document.isActive() && !document.isEmpty() && moneyOf(document, rule.amountColumn) > Currency()
+           && textOf(document, rule.receiptColumn).trimmed().isEmpty() && templatesFlag(rule.option);
 }
 
 // The row's edit takes its lock before a number is drawn, so a refused lock costs no number.
 // The edit reads the row again: a receipt a colleague gave meanwhile stays.
-void TfrmReceiptInfo::TakeReceiptNo(const char *amountColumn, const char *receiptColumn, const char *option,
-                                    const QString &suffix)
+void TfrmReceiptInfo::TakeReceiptNo(const ReceiptRule &rule)
 {
     Dataset &document = *dtmTamor->tblDocView;
     if (document.state() == Dataset::State::Browse) {
         document.edit();
-        if (!ReceiptDue(amountColumn, receiptColumn, option)) {
+        if (!ReceiptDue(rule)) {
             document.cancel();
             return;
         }
     }
-    document.fieldByName(QLatin1String(receiptColumn)).setAsString(dtmTamor->GetNextReceiptNo(suffix));
+    document.fieldByName(QLatin1String(rule.receiptColumn))
+        .setAsString(dtmTamor->GetNextReceiptNo(QLatin1String(rule.suffix)));
     document.post();
     document.refresh();
 }

@@ -124,8 +124,9 @@ private:
     void connectFeeHandlers();
     void dbedDepositAmountExit();
     void dbedRefundExit();
-    bool ReceiptDue(const char *amountColumn, const char *receiptColumn, const char *option) const;
-    void TakeReceiptNo(const char *amountColumn, const char *receiptColumn, const char *option, const QString &suffix);
+    struct ReceiptRule;
+    bool ReceiptDue(const ReceiptRule &rule) const;
+    void TakeReceiptNo(const ReceiptRule &rule);
     void btnAddFineClick();
     void RunFineDialog();
     void btnDeleteFineClick();
