@@ -201,11 +201,7 @@ void TdtmTamor::CreateDocumentDatasets()
     for (const char *fee : {"SERVICECOST", "OTHERFEES", "DEPOSITAMOUNT", "REFUND"})
         tblDocView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(money);
     qryReceiptFee = build.query("qryReceiptFee", SqlLines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}), dbTamor);
-    // A fine without its type or amount is refused when posted.
-    qryReceiptFee->addField(QStringLiteral("TYPE"), DataType::String, 40).setRequired(true);
-    Field &fineAmount = qryReceiptFee->addField(QStringLiteral("AMOUNT"), DataType::Currency);
-    fineAmount.setDisplayFormat(money);
-    fineAmount.setRequired(true);
+    qryReceiptFee->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(money);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);
     for (TKvMSQuery *record : {tblDocView, tblExecView, tblSubjects, tblSTS})

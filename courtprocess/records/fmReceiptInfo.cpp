@@ -872,9 +872,11 @@ void TfrmReceiptInfo::RunFineDialog()
     type.width = 25;
     type.listModel = &feeTypeList;
     type.listKeyField = QStringLiteral("NAME");
+    type.required = true;
     RecordViewField amount(QStringLiteral("AMOUNT"));
     amount.caption = QStringLiteral("Amount");
     amount.width = 10;
+    amount.required = true;
     RecordViewDialog dialog(RecordViewDialog::recordOf(dtmTamor->dsReceiptFee), {type, amount}, this);
     dialog.setObjectName(QStringLiteral("dlgCLDFine"));
     dialog.setWindowTitle(QStringLiteral("Add Child Support Fine"));

@@ -48,6 +48,12 @@ int displayWidthOf(const FieldBinding *binding)
     return bound && bound->field() ? bound->field()->displayWidth() : 0;
 }
 
+bool isBlank(const QVariant &value)
+{
+    return value.isNull()
+           || (value.metaType() == QMetaType::fromType<QString>() && value.toString().trimmed().isEmpty());
+}
+
 } // namespace
 
 RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &fields, QWidget *form)
@@ -107,6 +113,7 @@ void RecordViewDialog::removeControls()
     while (m_form->rowCount() > 0)
         m_form->removeRow(0);
     m_editors.clear();
+    m_bindings.clear();
     m_created = false;
 }
 
@@ -167,6 +174,7 @@ void RecordViewDialog::createControls()
         label->setBuddy(control);
         m_form->addRow(label, control);
         m_editors.insert(field.fieldName.toLower(), control);
+        m_bindings.insert(field.fieldName.toLower(), binding);
         emit afterCreateControl(this, binding, control);
     }
 }
@@ -217,6 +225,8 @@ void RecordViewDialog::accept()
         if (auto *time = qobject_cast<DbTimeEdit *>(focused); time && !time->commitText())
             return;
     }
+    if (!requiredFieldsGiven())
+        return;
     bool posted = false;
     guarded([&] {
         m_record.post();
@@ -224,6 +234,20 @@ void RecordViewDialog::accept()
     });
     if (posted)
         QDialog::accept();
+}
+
+bool RecordViewDialog::requiredFieldsGiven()
+{
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        const FieldBinding *binding = m_bindings.value(field.fieldName.toLower());
+        if (!field.required || !binding || !isBlank(binding->value()))
+            continue;
+        MessageBoxes::warning(this, windowTitle(), tr("%1 must have a value.").arg(caption(field.fieldName)));
+        if (QWidget *control = editor(field.fieldName))
+            control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void RecordViewDialog::reject()

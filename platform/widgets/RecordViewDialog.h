@@ -39,6 +39,7 @@ struct RecordViewField
     int width = 0;   // in characters; the field's display width when 0
     bool readOnly = false;
     bool upperCase = false;
+    bool required = false; // OK refuses an empty value: "<caption> must have a value."
     QList<QPair<QString, QString>> codes; // CodeList: shown text, stored code
     QPointer<DatasetModel> listModel;     // List and Lookup
     QString listKeyField;                 // List: the listed (and stored) field; Lookup: the key
@@ -95,11 +96,14 @@ private:
     QWidget *createEditor(const RecordViewField &field, FieldBinding *binding);
     void removeControls();
     void fitToFields();
+    // Warns of the first required field without a value and focuses its editor.
+    bool requiredFieldsGiven();
 
     Record m_record;
     QList<RecordViewField> m_fields;
     QFormLayout *m_form;
     QScrollArea *m_scroll = nullptr;
     QHash<QString, QWidget *> m_editors;
+    QHash<QString, QPointer<FieldBinding>> m_bindings;
     bool m_created = false;
 };

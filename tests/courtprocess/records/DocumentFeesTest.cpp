@@ -461,20 +461,20 @@ TEST_P(DocumentFeesTest, AnIncompleteFineIsRefusedAndACancelledAddLeavesNothing)
     addFine(paper, QStringLiteral("ARREARS"), QStringLiteral("2"));
     show(paper);
     pressEdit();
-    bool stayedOpen = false;
+    bool stayedOnTheType = false;
     ModalDialogSteps<RecordViewDialog> steps{[&](RecordViewDialog *dialog) {
-        // An amount without a type: the post is refused and the dialog stays.
+        // An amount without a type: OK is refused and the type's editor takes the focus.
         typeOver(dialog->editor(QStringLiteral("AMOUNT")), QStringLiteral("99"));
         pressButton(dialog, QDialogButtonBox::Ok);
-        stayedOpen = dialog->isVisible();
+        stayedOnTheType = dialog->isVisible() && dialog->focusWidget() == dialog->editor(QStringLiteral("TYPE"));
         boxes.answer = true; // "Cancel changes to this record?"
         pressButton(dialog, QDialogButtonBox::Cancel);
     }};
     QTest::mouseClick(form->btnAddFine, Qt::LeftButton);
     EXPECT_EQ(steps.pending(), 0);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(errors(), QStringList({"Field 'Fee Name' must have a value"})); // the grid's title
-    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("question: Cancel changes to this record?")));
+    EXPECT_TRUE(stayedOnTheType);
+    EXPECT_EQ(boxes.shown,
+              QStringList({"warning: Fee Type must have a value.", "question: Cancel changes to this record?"}));
 
     EXPECT_EQ(fineCount(paper), 3);
     EXPECT_EQ(form->totalDueText(), QStringLiteral("$17.00"));
