@@ -54,6 +54,18 @@ bool isBlank(const QVariant &value)
            || (value.metaType() == QMetaType::fromType<QString>() && value.toString().trimmed().isEmpty());
 }
 
+// Writes what the editor holds and has not written yet; false when that is refused.
+bool commitEditor(QWidget *control)
+{
+    if (auto *edit = qobject_cast<DbEdit *>(control))
+        edit->commitText();
+    if (auto *date = qobject_cast<DbDateEdit *>(control); date && !date->commitText())
+        return false;
+    if (auto *time = qobject_cast<DbTimeEdit *>(control); time && !time->commitText())
+        return false;
+    return true;
+}
+
 } // namespace
 
 RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &fields, QWidget *form)
@@ -216,14 +228,12 @@ void RecordViewDialog::fitToFields()
 
 void RecordViewDialog::accept()
 {
-    // Editors write on leaving them: take the focused one's text first.
-    if (QWidget *focused = focusWidget()) {
-        if (auto *edit = qobject_cast<DbEdit *>(focused))
+    // Editors write on leaving them: take what the focused one and every edit still hold first.
+    if (!commitEditor(focusWidget()))
+        return;
+    for (QWidget *control : std::as_const(m_editors)) {
+        if (auto *edit = qobject_cast<DbEdit *>(control))
             edit->commitText();
-        if (auto *date = qobject_cast<DbDateEdit *>(focused); date && !date->commitText())
-            return;
-        if (auto *time = qobject_cast<DbTimeEdit *>(focused); time && !time->commitText())
-            return;
     }
     if (!requiredFieldsGiven())
         return;
