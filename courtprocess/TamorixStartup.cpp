@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
@@ -61,6 +62,6 @@ std::vector<StartupStep> TamorixStartupSteps()
              forms.CreateForm(frmTamorReports);
          }},
         {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmReceiptInfo); }},
-        {QStringLiteral("User Interface"), {}},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmLevyInfo); }},
     };
 }

@@ -91,6 +91,20 @@ QByteArray drawLogo()
 const QStringList kUnits = {QStringLiteral("CIVIL PROCESS"), QStringLiteral("COURT SERVICES"), QStringLiteral("PATROL"),
                             QStringLiteral("INVESTIGATIONS")};
 
+} // namespace
+
+const QList<DemoChoice> &DemoLevyTypes()
+{
+    static const QList<DemoChoice> types{{QStringLiteral("LT-REAL"), QStringLiteral("REAL PROPERTY")},
+                                         {QStringLiteral("LT-PERS"), QStringLiteral("PERSONAL PROPERTY")},
+                                         {QStringLiteral("LT-VEH"), QStringLiteral("VEHICLE")},
+                                         {QStringLiteral("LT-BANK"), QStringLiteral("BANK ACCOUNT")},
+                                         {QStringLiteral("LT-WAGE"), QStringLiteral("WAGE GARNISHMENT")}};
+    return types;
+}
+
+namespace {
+
 void fillConfiguration(DemoSuite &suite)
 {
     auto cfg = suite.open(QStringLiteral("CFG"));
@@ -106,10 +120,15 @@ void fillConfiguration(DemoSuite &suite)
     for (const QString &unit : kUnits)
         units.add({UniqueKey::newKey(), agency, unit, unit.toLower(), QStringLiteral("Z1"), 1});
     RowInserter(*cfg, QStringLiteral("areacode"), {"uniquekey", "areacode"}).add({UniqueKey::newKey(), QStringLiteral("555")});
-    RowInserter choices(*cfg, QStringLiteral("cfgchoices"), {"uniquekey", "groupid", "priority", "shortdescr", "longdescr"});
+    RowInserter choices(*cfg, QStringLiteral("cfgchoices"), {"uniquekey", "groupid", "priority", "shortdescr", "longdescr", "choiceid"});
     const char *const hairColours[] = {"BLK", "BRO", "BLN", "RED", "GRY"};
     for (int i = 0; i < 5; ++i)
-        choices.add({UniqueKey::newKey(), QStringLiteral("HAIR"), i + 1, QString::fromLatin1(hairColours[i]), QString::fromLatin1(hairColours[i])});
+        choices.add({UniqueKey::newKey(), QStringLiteral("HAIR"), i + 1, QString::fromLatin1(hairColours[i]), QString::fromLatin1(hairColours[i]),
+                     QStringLiteral("HAIR-") + QString::fromLatin1(hairColours[i])});
+    const QList<DemoChoice> &levyTypes = DemoLevyTypes();
+    for (int i = 0; i < levyTypes.size(); ++i)
+        choices.add({UniqueKey::newKey(), QStringLiteral("54"), i + 1, levyTypes.at(i).choiceId, levyTypes.at(i).description,
+                     levyTypes.at(i).choiceId});
     RowInserter divisions(*cfg, QStringLiteral("cfgdivisions"), {"uniquekey", "division", "description"});
     divisions.add({QStringLiteral("DivCivil00000000000001"), QStringLiteral("Civil Division"), QStringLiteral("Civil process and court services")});
     divisions.add({QStringLiteral("DivPatrol0000000000002"), QStringLiteral("Patrol Division"), QStringLiteral("Road patrol")});
@@ -337,6 +356,12 @@ private:
     std::mt19937 m_engine;
 };
 
+// Taken by the person's number, so the other samples' random draws stay as they were.
+const QStringList kHairColours{QStringLiteral("BLK"), QStringLiteral("BRO"), QStringLiteral("BLN"), QStringLiteral("RED"),
+                               QStringLiteral("GRY"), QStringLiteral("BRO"), QStringLiteral("BLK")};
+const QStringList kEyeColours{QStringLiteral("BRO"), QStringLiteral("BLU"), QStringLiteral("GRN"), QStringLiteral("HAZ"),
+                              QStringLiteral("BRO")};
+
 void fillNameIndex(DemoSuite &suite)
 {
     auto mni = suite.open(QStringLiteral("MNI"));
@@ -349,7 +374,8 @@ void fillNameIndex(DemoSuite &suite)
     SqlTransaction arrestTransaction(*arrest);
     RowInserter persons(*mni, QStringLiteral("mni"),
                         {"uniquekey", "mnino", "zksoid", "lname", "fname", "mname", "title", "dob", "race", "sex", "i_leo",
-                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of"});
+                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of", "jailbook", "fi_request",
+                         "i_univpre", "i_violent", "hair", "eyes"});
     RowInserter phones(*mni, QStringLiteral("mni_phone"), {"uniquekey", "mnino", "phone", "phonetype", "primarynumber", "\"date\""});
     RowInserter addresses(*mni, QStringLiteral("mni_add"),
                           {"uniquekey", "zksoid", "housenu", "quad", "street", "housesu", "city", "state", "zip", "fkphonenum",
@@ -380,7 +406,9 @@ void fillNameIndex(DemoSuite &suite)
                      random.chance(50) ? QStringLiteral("W") : QStringLiteral("B"),
                      random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"), i % 40 == 0 ? 1 : 0,
                      i % 97 == 0 ? 1 : 0, random.pick(kCities), QStringLiteral("FL"), QStringLiteral("US"),
-                     QStringLiteral("USA")});
+                     QStringLiteral("USA"), i % 23 == 0 ? 1 : 0, i % 17 == 0 ? 1 : 0, i % 13 == 0 ? 1 : 0,
+                     i % 19 == 0 ? 1 : 0, kHairColours.at(i % kHairColours.size()),
+                     kEyeColours.at(i % kEyeColours.size())});
         const int addressCount = random.between(1, 3);
         for (int a = 0; a < addressCount; ++a) {
             QVariant phoneKey;

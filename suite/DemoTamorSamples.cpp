@@ -5,6 +5,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/UniqueKey.h"
 #include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
 
@@ -79,8 +80,6 @@ const QStringList kCities = {QStringLiteral("MILLBROOK"), QStringLiteral("CEDAR 
 const QStringList kDirections = {QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("W"), QStringLiteral("NE"), QStringLiteral("SW")};
 const QStringList kJudges = {QStringLiteral("JUDGE A. MORALES"), QStringLiteral("JUDGE H. VOSS"), QStringLiteral("JUDGE R. PATEL"),
                              QStringLiteral("MAGISTRATE L. CHEN"), QStringLiteral("HEARING OFFICER D. BRIGGS")};
-const QStringList kLevyTypes = {QStringLiteral("REAL PROPERTY"), QStringLiteral("PERSONAL PROPERTY"), QStringLiteral("VEHICLE"),
-                                QStringLiteral("BANK ACCOUNT"), QStringLiteral("WAGE GARNISHMENT")};
 const QStringList kVehicles = {QStringLiteral("2015 FORD F150"), QStringLiteral("2018 TOYOTA CAMRY"), QStringLiteral("2012 CHEVROLET SILVERADO"),
                                QStringLiteral("2020 HONDA CIVIC"), QStringLiteral("2009 BMW 328I")};
 
@@ -595,8 +594,12 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
     const QDate receivedDay = std::min(received.date(), kLastDay);
     const qint64 age = receivedDay.daysTo(kLastDay);
     const QDate levyDay = std::min(receivedDay.addDays(m_random.between(2, 20)), kLastDay);
-    const QString type = m_random.pick(kLevyTypes);
-    const bool sale = (type == kLevyTypes.at(0) || type == kLevyTypes.at(1) || type == kLevyTypes.at(2)) && age > 60 && m_random.chance(40);
+    // Levies store the levy type's ChoiceID; the first three types (property, vehicles) can be sold.
+    const QList<DemoChoice> &levyTypes = DemoLevyTypes();
+    const int typeIndex = m_random.between(0, int(levyTypes.size()) - 1);
+    const DemoChoice &type = levyTypes.at(typeIndex);
+    const bool vehicle = typeIndex == 2;
+    const bool sale = typeIndex <= 2 && age > 60 && m_random.chance(40);
     const QDate saleDay = sale ? levyDay.addDays(m_random.between(30, 45)) : QDate();
     const Employee levier = m_random.pick(m_deputies);
     const qint64 judgement = m_random.between(1500, 50000) * 100LL + m_random.between(0, 99);
@@ -658,12 +661,12 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
     const QString depositType = paymentType();
     const qint64 advertising = sale ? m_random.between(60, 150) * 100LL : 0;
     m_w.levy->add({
-        m_random.key(), levyNo, executionNo, type, m_random.pick(m_clerks).perNo, levier.perNo, m_random.pick(m_deputies).perNo,
+        m_random.key(), levyNo, executionNo, type.choiceId, m_random.pick(m_clerks).perNo, levier.perNo, m_random.pick(m_deputies).perNo,
         day(receivedDay), tod(received.time()), day(status == QLatin1String("NOT SATISFIED") ? receivedDay : std::min(levyDay.addDays(90), kLastDay)),
         day(levyDay), tod(QTime(m_random.between(8, 17), m_random.between(0, 59))), day(saleDay), tod(sale ? QTime(10, 0) : QTime()),
         day(receivedDay), status, sale ? QStringLiteral("NORTH STEPS, HARLOW COUNTY COURTHOUSE") : QString(), sale ? levier.perNo : QString(),
-        type == kLevyTypes.at(2) ? m_random.pick(kVehicles) + QStringLiteral(" VIN ") + digits(m_random, 8) : QString(),
-        QStringLiteral("LEVY UPON %1 OF THE DEBTOR").arg(type), QString(), 0, 0,
+        vehicle ? m_random.pick(kVehicles) + QStringLiteral(" VIN ") + digits(m_random, 8) : QString(),
+        QStringLiteral("LEVY UPON %1 OF THE DEBTOR").arg(type.description), QString(), 0, 0,
         DemoValue::money(judgement), DemoValue::money(preInterest), DemoValue::money(sale ? 50000 : 0),
         DemoValue::money(sale ? judgement / 2 : 0), DemoValue::money(satisfied ? 1000 : 0), DemoValue::money(4000),
         DemoValue::money(advertising), DemoValue::money(sale ? 1000 : 0), DemoValue::money(sale ? 5000 : 0),

@@ -1,5 +1,7 @@
 #include "courtprocess/data/dmTamor.h"
 
+#include "courtprocess/records/ExecutionFormRules.h"
+
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
@@ -8,6 +10,7 @@
 #include "framework/data/KvUniqueID.h"
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlTransaction.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -165,6 +168,9 @@ void TdtmTamor::CreateDocumentDatasets()
         "SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
         "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE", "  R.RECEIPTNO = :RECEIPTNO"}), dbTamor);
     tblExecView = build.query("tblExecView", SqlLines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    // A writ's fees show as money.
+    for (const char *fee : {"DOCKETFEE", "CERTIFICATIONFEE"})
+        tblExecView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
     tblSubjects = build.query("tblSubjects", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
     tblSTS = build.query("tblSTS", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
                                                 "ORDER BY RECEIPTNO"}), dbTamor);
@@ -404,6 +410,49 @@ void TdtmTamor::OpenLevyTables()
         detail->open();
 }
 
+bool TdtmTamor::StoreLevyInterestAmounts(const QList<Currency> &amounts)
+{
+    TKvMSTable &rows = *tblLevyInt;
+    if (!rows.isActive())
+        return false;
+    const int amount = rows.fieldByName(QStringLiteral("Amount")).index();
+    QList<int> changed;
+    for (int row = 0; row < rows.recordCount() && row < amounts.size(); ++row) {
+        const QVariant stored = rows.rowValue(row, amount);
+        if (stored.isNull() || DataValues::coerce(stored, DataType::Currency).value<Currency>() != amounts.at(row))
+            changed << row;
+    }
+    if (changed.isEmpty())
+        return false;
+
+    const int current = rows.recNo();
+    rows.disableControls();
+    const auto restore = qScopeGuard([&rows] { rows.enableControls(); });
+    try {
+        SqlTransaction transaction(dbTamor->connection());
+        for (const int row : std::as_const(changed)) {
+            rows.setRecNo(row + 1);
+            rows.edit();
+            rows.fieldByName(QStringLiteral("Amount")).setAsCurrency(amounts.at(row));
+            rows.post();
+        }
+        transaction.commit();
+    } catch (...) {
+        // Rolled back by now: the rows are read again so none shows an amount that is not stored.
+        try {
+            if (rows.isEditing())
+                rows.cancel();
+            rows.refresh();
+        } catch (const std::exception &error) {
+            qWarning("Reading the interest rows again after a failed store failed: %s", error.what());
+        }
+        throw;
+    }
+    if (current >= 1 && current <= rows.recordCount())
+        rows.setRecNo(current);
+    return true;
+}
+
 void TdtmTamor::OpenDocument(const QString &ReceiptNo)
 {
     const QString documentCondition = QStringLiteral("RECEIPTNO = :RECEIPTNO");
@@ -468,6 +517,18 @@ QString TdtmTamor::GetNextReceiptNo(const QString &sType)
         return QString();
     }
     return number + QLatin1Char('-') + sType;
+}
+
+QVariant TdtmTamor::TemplatesValue(const QString &field)
+{
+    if (!tblTemplates->isActive())
+        tblTemplates->open();
+    if (tblTemplates->isEmpty())
+        return QVariant();
+    if (!tblTemplates->isEditing())
+        tblTemplates->first();
+    const Field *column = tblTemplates->findField(field);
+    return column ? column->value() : QVariant();
 }
 
 bool TdtmTamor::TemplatesFlag(const QString &field)
@@ -671,6 +732,135 @@ void TdtmTamor::AppendNewDocument(const TamorNewDocument &document)
     SetParamsAndReopenQueries({tblDocView, tblSTS, tblSubjects}, QStringLiteral("RECEIPTNO"), document.receiptNo);
 }
 
+// ---------------------------------------------------------------- writs and levies
+
+void TdtmTamor::AppendNewExecution(const TamorNewExecution &execution)
+{
+    if (!tblTemplates->isActive())
+        tblTemplates->open();
+    tblTemplates->first();
+    const QVariant certificationFee =
+        tblTemplates->isEmpty() ? QVariant() : tblTemplates->fieldByName(QStringLiteral("CertificationFee")).value();
+    const QDate today = execution.created.date();
+
+    if (!tblExecView->isActive())
+        tblExecView->open();
+    tblExecView->append();
+    try {
+        const auto set = [this](const char *field, const QVariant &value) {
+            tblExecView->fieldByName(QLatin1String(field)).setValue(value);
+        };
+        set("ReceiptNo", execution.receiptNo);
+        set("ReceiveDate", QDateTime(today, QTime(0, 0)));
+        // A time of day is kept on the zero date.
+        set("ReceiveTime", QDateTime(QDate(1899, 12, 30), execution.created.time()));
+        set("Clerk", execution.clerk);
+        set("Status", QStringLiteral("NOT SATISFIED"));
+        set("StatusDate", QDateTime(today, QTime(0, 0)));
+        set("County", execution.county);
+        set("PrintComments", true);
+        set("CertificationFee", certificationFee);
+        tblExecView->post();
+    } catch (...) {
+        tblExecView->cancel();
+        throw;
+    }
+    OpenExecution(execution.receiptNo);
+}
+
+void TdtmTamor::OpenExecution(const QString &ReceiptNo)
+{
+    SetParamsAndReopenQueries({tblExecView}, QStringLiteral("RECEIPTNO"), ReceiptNo);
+}
+
+void TdtmTamor::OpenExecutionLevies(const QString &ReceiptNo)
+{
+    tblLevy->setRange(QStringLiteral("ReceiptNo"), {ReceiptNo});
+    if (!tblLevy->isActive())
+        tblLevy->open();
+    for (TKvMSTable *detail : {tblDebtors, tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt}) {
+        if (!detail->isActive())
+            detail->open();
+    }
+}
+
+bool TdtmTamor::LevyExists(const QString &LevyNo)
+{
+    auto query = CommandQuery(QStringLiteral("SELECT LevyNo FROM Levy WHERE LevyNo = :LevyNo"));
+    query->setReadOnly(true);
+    query->sql().setRowLimit(1);
+    query->parameter(QStringLiteral("LevyNo")).setValue(LevyNo);
+    query->open();
+    return !query->isEmpty();
+}
+
+QString TdtmTamor::AppendNewLevy(const TamorNewLevy &levy)
+{
+    OpenExecutionLevies(levy.receiptNo);
+    for (int sequence = levy.listRows + 1;; ++sequence) {
+        const QString levyNo = ExecutionFormRules::LevyNumber(levy.receiptNo, sequence);
+        if (LevyExists(levyNo))
+            continue;
+        try {
+            AppendLevyRow(levy, levyNo);
+            return levyNo;
+        } catch (const EDatabaseError &) {
+            // Another user took the number between the look and the insert: the next one.
+            if (!LevyExists(levyNo))
+                throw;
+        }
+    }
+}
+
+void TdtmTamor::AppendLevyRow(const TamorNewLevy &levy, const QString &levyNo)
+{
+    if (!tblTemplates->isActive())
+        tblTemplates->open();
+    tblTemplates->first();
+    const auto templateValue = [this](const char *field) {
+        return tblTemplates->isEmpty() ? QVariant() : tblTemplates->fieldByName(QLatin1String(field)).value();
+    };
+    const QDate today = levy.created.date();
+    tblLevy->append();
+    try {
+        const auto set = [this](const char *field, const QVariant &value) {
+            tblLevy->fieldByName(QLatin1String(field)).setValue(value);
+        };
+        set("LevyNo", levyNo);
+        set("ReceiptNo", levy.receiptNo);
+        set("ReceiveDate", QDateTime(today, QTime(0, 0)));
+        set("ReceiveTime", QDateTime(QDate(1899, 12, 30), levy.created.time()));
+        set("Clerk", levy.clerk);
+        set("Status", QStringLiteral("NOT SATISFIED"));
+        set("StatusDate", QDateTime(today, QTime(0, 0)));
+        set("PrintComments1", true);
+        set("PrintComments2", true);
+        set("LevyFee", templateValue("LevyFee"));
+        set("Satisfaction", templateValue("SatisfactionFee"));
+        set("LiquidationAmount", templateValue("LiquidationAmount"));
+        tblLevy->post();
+    } catch (...) {
+        if (tblLevy->isEditing())
+            tblLevy->cancel();
+        throw;
+    }
+}
+
+void TdtmTamor::DeleteLevy(const QString &LevyNo)
+{
+    if (LevyNo.trimmed().isEmpty())
+        return;
+    {
+        SqlTransaction transaction(dbTamor->connection());
+        for (const char *table : {"LevyExp", "LevyDep", "LevyPay", "LevyInt", "Levy", "Subjects"})
+            DeleteRowByRow(QStringLiteral("SELECT * FROM %1 WHERE LevyNo = :LevyNo").arg(QLatin1String(table)),
+                           QStringLiteral("LevyNo"), LevyNo);
+        transaction.commit();
+    }
+    if (tblLevy->isActive())
+        tblLevy->refresh();
+}
+
 // ---------------------------------------------------------------- deleting records
 
 void TdtmTamor::DeleteCurrentDocument()
@@ -699,7 +889,7 @@ void TdtmTamor::DeleteWithDetails(TKvMSQuery &head, const QStringList &detailQue
     try {
         SqlTransaction transaction(dbTamor->connection());
         for (const QString &sql : detailQueries)
-            DeleteRowByRow(sql, receiptNo);
+            DeleteRowByRow(sql, QStringLiteral("ReceiptNo"), receiptNo);
         auto attachments = CommandQuery(QStringLiteral("DELETE FROM TamorAttachments WHERE ReceiptNo = :ReceiptNo"));
         attachments->parameter(QStringLiteral("ReceiptNo")).setValue(receiptNo);
         attachments->execute();
@@ -719,10 +909,10 @@ void TdtmTamor::DeleteWithDetails(TKvMSQuery &head, const QStringList &detailQue
 }
 
 // Each row is deleted by a dataset of its own table, so each delete asks the row's lock.
-void TdtmTamor::DeleteRowByRow(const QString &sql, const QString &receiptNo)
+void TdtmTamor::DeleteRowByRow(const QString &sql, const QString &parameter, const QString &value)
 {
     auto rows = CommandQuery(sql);
-    rows->parameter(QStringLiteral("ReceiptNo")).setValue(receiptNo);
+    rows->parameter(parameter).setValue(value);
     rows->open();
     while (!rows->isEmpty()) {
         rows->first();

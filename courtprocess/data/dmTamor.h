@@ -32,6 +32,26 @@ struct TamorNewDocument
     QDateTime created;
 };
 
+// A new writ of execution as the main window creates it: its number (the allocated number
+// followed by "EXEC") and what it takes from the clerk who creates it.
+struct TamorNewExecution
+{
+    QString receiptNo;
+    QString clerk; // personnel number
+    QString county; // the agency's
+    QDateTime created;
+};
+
+// A new levy of a writ as the execution form adds it: the writ, the clerk, the moment, and the
+// rows of the writ's levies list (one per levy and debtor), from which its numbering starts.
+struct TamorNewLevy
+{
+    QString receiptNo;
+    QString clerk; // personnel number
+    QDateTime created;
+    int listRows = 0;
+};
+
 // The court-process module's data module: its connections (dbTamor "TAMOR", dbCad "CAD",
 // dbEmpMast "EMPMAST"), every dataset over the module's tables that the main window, the
 // record forms, the search frames and the reports share, the scratch queries qryTamor to
@@ -56,6 +76,12 @@ public:
     // Opens one document's datasets (tblSubjects, tblDocView, tblSTS) on its number, the
     // subjects' condition put back first where the levy form re-pointed it.
     void OpenDocument(const QString &ReceiptNo);
+
+    // Stores the interest amounts of the current levy's interest rows (tblLevyInt, one amount per
+    // row in table order): only the rows whose stored Amount differs, each under its record
+    // lock, all in one write transaction. False when nothing differed (no lock is taken). A lock
+    // held by another user raises EKvDBLockError and nothing is stored; tblLevyInt is read again.
+    bool StoreLevyInterestAmounts(const QList<Currency> &amounts);
 
     // The next number of a NEXTNO counter type followed by "-" and the two-digit year of
     // Today(); "ERROR" when NEXTNO has no row of that type. Raises EKvDBLockError when another
@@ -83,8 +109,30 @@ public:
     // Appends the new document to tblDocView with its defaults (status, service cost, plaintiff,
     // worksheet option), posts it, then opens tblDocView, tblSTS and tblSubjects on it.
     void AppendNewDocument(const TamorNewDocument &document);
+    // Appends the new writ to tblExecView with its defaults, posts it, then opens tblExecView on it.
+    void AppendNewExecution(const TamorNewExecution &execution);
+    // Opens tblExecView on a writ, for Open.
+    void OpenExecution(const QString &ReceiptNo);
+    // Opens tblLevy on the levies of one writ (a range on the server, never all of LEVY), with
+    // the levy details following its current levy.
+    void OpenExecutionLevies(const QString &ReceiptNo);
+    // Appends a levy to the writ's levies in tblLevy with its defaults (TEMPLATES' fees) and posts
+    // it; tblLevy stays on it. Its number starts from the list rows + 1 and steps on past any
+    // number LEVY holds, also when another user takes it first. Raises EDBEditError when the
+    // numbers of the writ are used up or its number is too short (ExecutionFormRules::LevyNumber).
+    // Returns the levy number.
+    QString AppendNewLevy(const TamorNewLevy &levy);
+    bool LevyExists(const QString &LevyNo);
+    // Deletes a levy with its costs, deposits, payments, interest rows and debtors: all or
+    // nothing, in one write transaction, each row under its own lock. A refused lock
+    // (EKvDBLockError) or any database error rolls everything back. An empty number deletes nothing.
+    void DeleteLevy(const QString &LevyNo);
+
     // The default document status (tblRecStatus' row marked default); "" when none is.
     QString DefaultDocumentStatus();
+    // A column of the first TEMPLATES row, tblTemplates opened when it is closed; null when the
+    // table is empty or has no such column.
+    QVariant TemplatesValue(const QString &field);
     // A yes/no column of the TEMPLATES row; false while tblTemplates is closed or empty.
     bool TemplatesFlag(const QString &field);
     // The names of the personnel units whose employees the officer lists hold (tblEmpMastUnits),
@@ -249,7 +297,9 @@ private:
     // A query on dbTamor made for one call.
     std::unique_ptr<TKvMSQuery> CommandQuery(const QString &sql);
     void DeleteWithDetails(TKvMSQuery &head, const QStringList &detailQueries);
-    void DeleteRowByRow(const QString &sql, const QString &receiptNo);
+    // Deletes the rows the query finds by its one parameter, each under its own lock.
+    void DeleteRowByRow(const QString &sql, const QString &parameter, const QString &value);
+    void AppendLevyRow(const TamorNewLevy &levy, const QString &levyNo);
     // The record ids of the other agents of the current agent's group.
     QStringList AttorneyDuplicates(const Dataset &agent);
 

@@ -70,6 +70,12 @@ public:
     // the document datasets as they are open.
     virtual bool hasReceiptInfo() const = 0;
     virtual void showReceiptInfo() = 0;
+    // Appends and posts the new writ with its defaults, then opens tblExecView on it.
+    virtual void createExecution(const TamorNewExecution &execution) = 0;
+    // Opens tblExecView on an existing writ, for Open.
+    virtual void openExecution(const QString &receiptNo) = 0;
+    // The execution form (ShowExecutionInfo), created for one showing on tblExecView as it is open.
+    virtual void showExecutionInfo() = 0;
     // Delete the current record of the documents or the executions grid dataset with its
     // details, all or nothing; a lock held elsewhere raises EKvDBLockError naming its holder.
     virtual void deleteDocument() = 0;

@@ -4,6 +4,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
+#include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/records/fmTypeProcess.h"
 #include "courtprocess/reports/fmTamorReports.h"
@@ -172,6 +173,21 @@ void TamorMainModules::showReceiptInfo()
     if (!frmReceiptInfo)
         throw Exception(QStringLiteral("The document form is not available."));
     frmReceiptInfo->exec();
+}
+
+void TamorMainModules::createExecution(const TamorNewExecution &execution)
+{
+    dtmTamor->AppendNewExecution(execution);
+}
+
+void TamorMainModules::openExecution(const QString &receiptNo)
+{
+    dtmTamor->OpenExecution(receiptNo);
+}
+
+void TamorMainModules::showExecutionInfo()
+{
+    ShowExecutionInfo();
 }
 
 void TamorMainModules::deleteDocument()

@@ -34,6 +34,9 @@ public:
     void openDocument(const QString &receiptNo) override;
     bool hasReceiptInfo() const override;
     void showReceiptInfo() override;
+    void createExecution(const TamorNewExecution &execution) override;
+    void openExecution(const QString &receiptNo) override;
+    void showExecutionInfo() override;
     void deleteDocument() override;
     void deleteExecution() override;
 

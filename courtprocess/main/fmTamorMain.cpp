@@ -579,10 +579,9 @@ void TfrmTamorMain::UpdateAddAndDelete()
 {
     const bool documents = pcTabs->currentWidget() == tabReceipts;
     const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
-    const bool formAvailable = documents && m_environment.hasReceiptInfo();
-    const QString hint = formAvailable ? QString()
-                         : documents   ? QStringLiteral("Adding documents is not available in this version.")
-                                       : QStringLiteral("Adding writs of execution is not available in this version.");
+    const bool formAvailable = !documents || m_environment.hasReceiptInfo();
+    const QString hint =
+        formAvailable ? QString() : QStringLiteral("Adding documents is not available in this version.");
     actNew->setEnabled(rightsAllow && formAvailable);
     actNew->setStatusTip(hint);
     actNew->setToolTip(hint);
@@ -592,7 +591,7 @@ void TfrmTamorMain::UpdateAddAndDelete()
 // Open needs the tab's record form, and asks for no rights: the form decides what may be changed.
 void TfrmTamorMain::UpdateOpen()
 {
-    const bool available = pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo();
+    const bool available = pcTabs->currentWidget() == tabExecutions || m_environment.hasReceiptInfo();
     const QString hint = available ? QString() : OpenHint;
     actOpen->setEnabled(available);
     actOpen->setStatusTip(hint);
@@ -768,12 +767,20 @@ void TfrmTamorMain::OpenRow(const DbGrid *grid)
                                   QStringLiteral("Opening records is not available yet."));
 }
 
-// The document under the cursor in its record form; afterwards the list is read again and the
-// same row (document and subject) is current again when it is still listed.
 void TfrmTamorMain::actOpenExecute()
 {
+    if (pcTabs->currentWidget() == tabExecutions)
+        OpenExecution();
+    else if (m_environment.hasReceiptInfo())
+        OpenDocument();
+}
+
+// The record under the cursor in its record form; afterwards the list is read again and the
+// same row (record and subject) is current again when it is still listed.
+void TfrmTamorMain::OpenDocument()
+{
     Dataset *documents = m_environment.documents();
-    if (pcTabs->currentWidget() != tabReceipts || !documents->isActive() || documents->isEmpty())
+    if (!documents->isActive() || documents->isEmpty())
         return;
     const QString receiptNo = documents->fieldByName(QStringLiteral("RECEIPTNO")).asString();
     const QVariant subjectKey = documents->fieldByName(QStringLiteral("SubjectKey")).value();
@@ -784,10 +791,24 @@ void TfrmTamorMain::actOpenExecute()
     documents->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
 }
 
+void TfrmTamorMain::OpenExecution()
+{
+    Dataset *executions = m_environment.executions();
+    if (!executions->isActive() || executions->isEmpty())
+        return;
+    const QString receiptNo = executions->fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    const QVariant subjectKey = executions->fieldByName(QStringLiteral("SubjectKey")).value();
+    m_environment.openExecution(receiptNo);
+    m_environment.showExecutionInfo();
+    executions->refresh();
+    executions->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
+}
+
 void TfrmTamorMain::actNewExecute()
 {
-    // New writs come with the execution form.
-    if (pcTabs->currentWidget() == tabReceipts && m_environment.hasReceiptInfo())
+    if (pcTabs->currentWidget() == tabExecutions)
+        NewExecution();
+    else if (m_environment.hasReceiptInfo())
         NewDocument();
 }
 
@@ -812,14 +833,35 @@ void TfrmTamorMain::NewDocument()
                                     .created = QDateTime::currentDateTime()};
     m_environment.createDocument(document);
     m_environment.showReceiptInfo();
+    ShowNewRecord(*m_environment.documents(), m_docsSearch, document.receiptNo);
+}
 
-    // Back on the new paper; a search that does not find it gives way to one that does.
-    Dataset *documents = m_environment.documents();
-    RequeryKeepingKey(*documents);
-    if (documents->isActive() && documents->locate(QStringLiteral("ReceiptNo"), document.receiptNo))
+void TfrmTamorMain::NewExecution()
+{
+    if (!HasFullAccess(QStringLiteral("EXEC")))
         return;
-    if (auto *search = qobject_cast<TfraTMRSearch *>(m_docsSearch.data()))
-        search->SearchForTMRNumber(document.receiptNo);
+    const QString number = m_environment.nextDocumentNumber();
+    if (number == NumberError) {
+        showErrorBox(
+            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+        return;
+    }
+    const TamorNewExecution execution{.receiptNo = number + QStringLiteral("EXEC"),
+                                      .clerk = xsUserPerNo,
+                                      .county = xsOrgCounty,
+                                      .created = QDateTime::currentDateTime()};
+    m_environment.createExecution(execution);
+    m_environment.showExecutionInfo();
+    ShowNewRecord(*m_environment.executions(), m_execsSearch, execution.receiptNo);
+}
+
+void TfrmTamorMain::ShowNewRecord(Dataset &grid, TfraDAVSearch *search, const QString &receiptNo)
+{
+    RequeryKeepingKey(grid);
+    if (grid.isActive() && grid.locate(QStringLiteral("ReceiptNo"), receiptNo))
+        return;
+    if (auto *numberSearch = qobject_cast<TfraTMRSearch *>(search))
+        numberSearch->SearchForTMRNumber(receiptNo);
 }
 
 void TfrmTamorMain::actDeleteExecute()

@@ -139,6 +139,11 @@ private:
     void actOpenExecute();
     void actDeleteExecute();
     void NewDocument();
+    void NewExecution();
+    void OpenDocument();
+    void OpenExecution();
+    // Back on a new record in its grid; a search that does not list it gives way to one that does.
+    void ShowNewRecord(Dataset &grid, TfraDAVSearch *search, const QString &receiptNo);
     void DeleteDocument();
     void DeleteExecution();
     // Runs a delete, then reads the grid again; after a failure too, so the record still shows.

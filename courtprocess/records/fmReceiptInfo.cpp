@@ -1,18 +1,27 @@
 #include "courtprocess/records/fmReceiptInfo.h"
 
 #include "attachments/capture/CaptureForms.h"
+#include "courtprocess/data/DocumentPrintQueries.h"
 #include "courtprocess/data/dmTamor.h"
-#include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/IndexRecords.h"
+#include "courtprocess/records/RecordFormControls.h"
 #include "courtprocess/records/RecordFormKeys.h"
-#include "framework/access/dmAccess.h"
+#include "courtprocess/records/SubjectBuilders.h"
+#include "courtprocess/reports/fmComboCategory.h"
+#include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/reference/dmMNI.h"
+#include "framework/reference/dmMastCfg.h"
+#include "framework/reference/utMNILink.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/FormatSettings.h"
 #include "platform/widgets/ControlLink.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -26,10 +35,6 @@
 TfrmReceiptInfo *frmReceiptInfo = nullptr;
 
 namespace {
-
-// Parts of the form that are not in this version: their controls stay disabled and say so.
-constexpr bool SubjectActionsAvailable = false;
-constexpr bool PrintingAvailable = false;
 
 const QString Served = QStringLiteral("SERVED");
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
@@ -48,35 +53,6 @@ const QList<GridColumns::Column> &fineColumns()
     return columns;
 }
 
-void disableWithHint(QWidget *control, const QString &hint)
-{
-    control->setEnabled(false);
-    control->setToolTip(hint);
-}
-
-void disableWithHint(QAction *action, const QString &hint)
-{
-    action->setEnabled(false);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
-template<typename Control>
-void bind(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
-
-// The lookup list of a combo: a dataset of the data module, opened when it is not.
-void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
-                   const QList<DbLookupCombo::FieldColumn> &columns)
-{
-    if (!list->isActive())
-        list->open();
-    auto *model = new DatasetModel(list, combo);
-    combo->setLookupDataset(model, keyField, displayField, columns);
-}
-
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
@@ -85,30 +61,6 @@ QString textOf(const Dataset &dataset, const char *fieldName)
 Currency moneyOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
-}
-
-// The viewer as the program knows it: the main window's rights and names, the user-access data
-// module's attachment levels.
-TfrmReceiptInfo::Viewer programViewer()
-{
-    TfrmReceiptInfo::Viewer viewer;
-    if (frmTamorMain) {
-        viewer.rights = frmTamorMain->rights();
-        viewer.user = frmTamorMain->xsUser;
-        viewer.geographyCaptions = {frmTamorMain->xsGeoAreaName, frmTamorMain->xsGeoSub1Name,
-                                    frmTamorMain->xsGeoSub2Name, frmTamorMain->xsGeoSub3Name};
-    }
-    if (dtmAccess) {
-        const QString user = dtmAccess->UserName();
-        const auto level = [&user](const char *section) {
-            return dtmAccess->GetAccessLevel(user, TamorMainRights::Suite, TamorMainRights::Module,
-                                             QLatin1String(section));
-        };
-        viewer.attachmentsLevel = level("ATTACHMENTS");
-        viewer.attachmentsDeleteLevel = level("ATTACHMENTS_DEL");
-        viewer.userPerNo = dtmAccess->GetLoginPERNO(user);
-    }
-    return viewer;
 }
 
 // Set while the form shows: its own page changes are no user's.
@@ -130,7 +82,7 @@ private:
 
 TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     : TNoxThemeForm(parent)
-    , m_viewerSource(programViewer)
+    , m_viewerSource(ProgramRecordFormViewer)
     , m_firearmsTo(new QStandardItemModel(0, 1, this))
 {
     setupUi(this);
@@ -144,8 +96,8 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     setupGrids();
     setupCodeLists();
     bindControls();
-    disableLaterEntries();
     connectHandlers();
+    connectReportMenu();
     connectFeeHandlers();
 }
 
@@ -216,92 +168,92 @@ void TfrmReceiptInfo::setupCodeLists()
 void TfrmReceiptInfo::bindControls()
 {
     DataSource *document = dtmTamor->dsDocView;
-    bind(dbedReceiptNo, document, "RECEIPTNO");
-    bind(dblcProcessType, document, "PROCESSTYPEFKEY");
-    bind(dbedAgencyNo, document, "AGENCYNO");
-    bind(dblcClerk, document, "CLERK");
-    bind(dbedTypeWrit, document, "TYPEWRIT");
-    bind(dbdtReceiveDate, document, "RECEIVEDATE");
-    bind(dbtmReceiveTime, document, "RECEIVETIME");
-    bind(dblcStatus, document, "STATUS");
-    bind(dbdtStatusDate, document, "STATUSDATE");
-    bind(dbmComments, document, "COMMENTS");
-    bind(dbcbPrintComments, document, "PRINTCOMMENTS");
-    bind(dblcCourtName, document, "COURTNAME");
-    bind(dbedCaseNo, document, "CASENO");
-    bind(dbedDORCaseNo, document, "DORCASENO");
-    bind(dblcCounty, document, "COUNTY");
-    bind(dbedAppearBefore, document, "APPEARBEFORE");
-    bind(dbedCourtDate, document, "COURTDATE");
-    bind(dbdtServeBy, document, "SERVEBY");
-    bind(dbdtIssueDate, document, "ISSUEDATE");
-    bind(dbedServiceCost, document, "SERVICECOST");
-    bind(dbedOtherFees, document, "OTHERFEES");
-    bind(dbedFeeType, document, "FEETYPE");
-    bind(dbedDepositAmount, document, "DEPOSITAMOUNT");
-    bind(dbcbPaymentType, document, "PAYMENTTYPE");
-    bind(dbedCheckNo, document, "CHECKNO");
-    bind(dbedRefund, document, "REFUND");
-    bind(dbedRefundCheckNo, document, "REFUNDCHECKNO");
-    bind(dbdtRefundDate, document, "REFUNDDATE");
-    bind(dbcbExclusive, document, "EXCLUSIVE");
-    bind(dbcbFireUse, document, "FIREUSE");
-    bind(dbcbFireSurr, document, "FIRESURR");
-    bind(dblcFirearmsTo, document, "FIREARMSTO");
-    bind(dbcbCustody, document, "CUSTODY");
-    bind(dbedChildrenTo, document, "CHILDRENTO");
-    bind(dbmPlaintiff, document, "PLAINTIFF");
-    bind(dbmDefendant, document, "DEFENDANT");
-    bind(dbmThirdParty, document, "THIRDPARTY");
-    bind(dbmClerkOfCourt, document, "CLERKOFCOURT");
+    bindControl(dbedReceiptNo, document, "RECEIPTNO");
+    bindControl(dblcProcessType, document, "PROCESSTYPEFKEY");
+    bindControl(dbedAgencyNo, document, "AGENCYNO");
+    bindControl(dblcClerk, document, "CLERK");
+    bindControl(dbedTypeWrit, document, "TYPEWRIT");
+    bindControl(dbdtReceiveDate, document, "RECEIVEDATE");
+    bindControl(dbtmReceiveTime, document, "RECEIVETIME");
+    bindControl(dblcStatus, document, "STATUS");
+    bindControl(dbdtStatusDate, document, "STATUSDATE");
+    bindControl(dbmComments, document, "COMMENTS");
+    bindControl(dbcbPrintComments, document, "PRINTCOMMENTS");
+    bindControl(dblcCourtName, document, "COURTNAME");
+    bindControl(dbedCaseNo, document, "CASENO");
+    bindControl(dbedDORCaseNo, document, "DORCASENO");
+    bindControl(dblcCounty, document, "COUNTY");
+    bindControl(dbedAppearBefore, document, "APPEARBEFORE");
+    bindControl(dbedCourtDate, document, "COURTDATE");
+    bindControl(dbdtServeBy, document, "SERVEBY");
+    bindControl(dbdtIssueDate, document, "ISSUEDATE");
+    bindControl(dbedServiceCost, document, "SERVICECOST");
+    bindControl(dbedOtherFees, document, "OTHERFEES");
+    bindControl(dbedFeeType, document, "FEETYPE");
+    bindControl(dbedDepositAmount, document, "DEPOSITAMOUNT");
+    bindControl(dbcbPaymentType, document, "PAYMENTTYPE");
+    bindControl(dbedCheckNo, document, "CHECKNO");
+    bindControl(dbedRefund, document, "REFUND");
+    bindControl(dbedRefundCheckNo, document, "REFUNDCHECKNO");
+    bindControl(dbdtRefundDate, document, "REFUNDDATE");
+    bindControl(dbcbExclusive, document, "EXCLUSIVE");
+    bindControl(dbcbFireUse, document, "FIREUSE");
+    bindControl(dbcbFireSurr, document, "FIRESURR");
+    bindControl(dblcFirearmsTo, document, "FIREARMSTO");
+    bindControl(dbcbCustody, document, "CUSTODY");
+    bindControl(dbedChildrenTo, document, "CHILDRENTO");
+    bindControl(dbmPlaintiff, document, "PLAINTIFF");
+    bindControl(dbmDefendant, document, "DEFENDANT");
+    bindControl(dbmThirdParty, document, "THIRDPARTY");
+    bindControl(dbmClerkOfCourt, document, "CLERKOFCOURT");
 
     DataSource *subject = dtmTamor->dsSTS;
-    bind(dbedStreetNu, subject, "STREETNU");
-    bind(dbedDir, subject, "DIR");
-    bind(dbedStreet, subject, "STREET");
-    bind(dbedAppt, subject, "APPT");
-    bind(dbedCity, subject, "CITY");
-    bind(dbedState, subject, "STATE");
-    bind(dbedZip, subject, "ZIP");
-    bind(dbedPhone, subject, "PHONE");
-    bind(dbedProfile, subject, "PROFILE");
-    bind(dbedGeoArea, subject, "GEOAREA");
-    bind(dbedGeoSub1, subject, "GEOSUB1");
-    bind(dbedGeoSub2, subject, "GEOSUB2");
-    bind(dbedGeoSub3, subject, "GEOSUB3");
-    bind(dbedAltStreet, subject, "ALTSTREET");
-    bind(dbedAltCity, subject, "ALTCITY");
-    bind(dbedAltState, subject, "ALTSTATE");
-    bind(dbedAltZip, subject, "ALTZIP");
-    bind(dbedAltPhone, subject, "ALTPHONE");
-    bind(dbtmCourtTime, subject, "COURTTIME");
-    bind(dbcbWitnessFee, subject, "WITNESSFEE");
-    bind(dbmSTSComments, subject, "COMMENTS");
-    bind(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
-    bind(dbcbAssignType, subject, "ASSIGNTYPE");
-    bind(dblcAssignedTo, subject, "ASSIGNEDTO");
-    bind(dbedAssignedToOther, subject, "ASSIGNEDTO");
-    bind(dbdtOfficerDate, subject, "OFFICERDATE");
-    bind(dbtmOfficerTime, subject, "OFFICERTIME");
-    bind(dbcbSvcCounty, subject, "SVCCOUNTY");
-    bind(dblcServedBy, subject, "SERVEDBY");
-    bind(dbedServedBy, subject, "SERVEDBY");
-    bind(dbedTitle, subject, "TITLE");
-    bind(dbdtSvcDate, subject, "SVCDATE");
-    bind(dbtmSvcTime, subject, "SVCTIME");
-    bind(dblcSvcType, subject, "SVCTYPE");
-    bind(dbedSvcLocation, subject, "SVCLOCATION");
-    bind(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
-    bind(dbedSvcInfo1, subject, "SVCINFO1");
-    bind(dbedSvcInfo2, subject, "SVCINFO2");
-    bind(dbmSuppInfo, subject, "SUPPINFO");
-    bind(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
-    bind(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
-    bind(dbmPurge, subject, "PURGE");
-    bind(dbmConfine, subject, "CONFINE");
-    bind(dbmEnforceable, subject, "ENFORCEABLE");
-    bind(dbmFeesEarned, subject, "FEESEARNED");
-    bind(dbmOther, subject, "OTHER");
+    bindControl(dbedStreetNu, subject, "STREETNU");
+    bindControl(dbedDir, subject, "DIR");
+    bindControl(dbedStreet, subject, "STREET");
+    bindControl(dbedAppt, subject, "APPT");
+    bindControl(dbedCity, subject, "CITY");
+    bindControl(dbedState, subject, "STATE");
+    bindControl(dbedZip, subject, "ZIP");
+    bindControl(dbedPhone, subject, "PHONE");
+    bindControl(dbedProfile, subject, "PROFILE");
+    bindControl(dbedGeoArea, subject, "GEOAREA");
+    bindControl(dbedGeoSub1, subject, "GEOSUB1");
+    bindControl(dbedGeoSub2, subject, "GEOSUB2");
+    bindControl(dbedGeoSub3, subject, "GEOSUB3");
+    bindControl(dbedAltStreet, subject, "ALTSTREET");
+    bindControl(dbedAltCity, subject, "ALTCITY");
+    bindControl(dbedAltState, subject, "ALTSTATE");
+    bindControl(dbedAltZip, subject, "ALTZIP");
+    bindControl(dbedAltPhone, subject, "ALTPHONE");
+    bindControl(dbtmCourtTime, subject, "COURTTIME");
+    bindControl(dbcbWitnessFee, subject, "WITNESSFEE");
+    bindControl(dbmSTSComments, subject, "COMMENTS");
+    bindControl(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
+    bindControl(dbcbAssignType, subject, "ASSIGNTYPE");
+    bindControl(dblcAssignedTo, subject, "ASSIGNEDTO");
+    bindControl(dbedAssignedToOther, subject, "ASSIGNEDTO");
+    bindControl(dbdtOfficerDate, subject, "OFFICERDATE");
+    bindControl(dbtmOfficerTime, subject, "OFFICERTIME");
+    bindControl(dbcbSvcCounty, subject, "SVCCOUNTY");
+    bindControl(dblcServedBy, subject, "SERVEDBY");
+    bindControl(dbedServedBy, subject, "SERVEDBY");
+    bindControl(dbedTitle, subject, "TITLE");
+    bindControl(dbdtSvcDate, subject, "SVCDATE");
+    bindControl(dbtmSvcTime, subject, "SVCTIME");
+    bindControl(dblcSvcType, subject, "SVCTYPE");
+    bindControl(dbedSvcLocation, subject, "SVCLOCATION");
+    bindControl(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
+    bindControl(dbedSvcInfo1, subject, "SVCINFO1");
+    bindControl(dbedSvcInfo2, subject, "SVCINFO2");
+    bindControl(dbmSuppInfo, subject, "SUPPINFO");
+    bindControl(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
+    bindControl(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
+    bindControl(dbmPurge, subject, "PURGE");
+    bindControl(dbmConfine, subject, "CONFINE");
+    bindControl(dbmEnforceable, subject, "ENFORCEABLE");
+    bindControl(dbmFeesEarned, subject, "FEESEARNED");
+    bindControl(dbmOther, subject, "OTHER");
 }
 
 // The look-up lists need their datasets' fields: they are set up when the form first shows.
@@ -329,17 +281,6 @@ void TfrmReceiptInfo::setupLookupLists()
     m_listsReady = true;
 }
 
-void TfrmReceiptInfo::disableLaterEntries()
-{
-    const QString subjects = QStringLiteral("Adding, viewing and deleting subjects is not available in this version.");
-    for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnViewSubject, btnDeleteSubject})
-        disableWithHint(button, subjects);
-    for (QMenu *menu : {PrintPreview1, Print1}) {
-        for (QAction *item : menu->actions())
-            disableWithHint(item, QStringLiteral("Printing is not available in this version."));
-    }
-}
-
 void TfrmReceiptInfo::connectHandlers()
 {
     const auto on = [this](QAction *action, void (TfrmReceiptInfo::*handler)()) {
@@ -365,12 +306,14 @@ void TfrmReceiptInfo::connectHandlers()
         connect(m_footerRadios[option], &QRadioButton::clicked, this,
                 [this, option] { guarded([this, option] { WorksheetFooterClick(option); }); });
     }
+    connectSubjectHandlers();
 }
 
 void TfrmReceiptInfo::FormCreate()
 {
     fraAttachments->Setup(dtmTamor->dbTamor, QStringLiteral("TamorAttachments"), QStringLiteral("ReceiptNo"));
     fraAttachments->SetCaptureForms(std::make_shared<CaptureForms>());
+    fraAssignedAgent->Setup(dtmTamor->dsDocView, PageControlCaseStyle, tbsPlaintiffs);
 }
 
 // ---------------------------------------------------------------- showing
@@ -428,9 +371,7 @@ void TfrmReceiptInfo::FormShow()
     SetTableOrder(*dm.tblCounties, QStringLiteral("Name, Code"));
     SetParamsAndReopenQuery(*dm.qryTamorProcessTypes2, QStringLiteral("CurrentCategory"), xsCategory);
     setupLookupLists();
-    const QList<QLabel *> geography{lblGeoArea, lblGeoSub1, lblGeoSub2, lblGeoSub3};
-    for (int i = 0; i < geography.size(); ++i)
-        geography[i]->setText(m_viewer.geographyCaptions.value(i));
+    ShowGeographyCaptions();
 
     const bool alphabetical = templatesFlag("SubjectOrder");
     miAlphabetize->setChecked(alphabetical);
@@ -490,7 +431,7 @@ void TfrmReceiptInfo::SetEditAccess(bool Allowed)
     xbViewAccess = !Allowed;
     bbEdit->setEnabled(Allowed);
     for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnDeleteSubject})
-        button->setEnabled(Allowed && SubjectActionsAvailable);
+        button->setEnabled(Allowed);
     btnViewSubject->setText(Allowed ? QStringLiteral("&View/Edit Subject") : QStringLiteral("&View Subject"));
 }
 
@@ -504,7 +445,8 @@ void TfrmReceiptInfo::EnableCaseStylePanels(bool Enabled)
 void TfrmReceiptInfo::EnableSubjectPages(bool Enabled)
 {
     for (QPushButton *button : {btnAddSubject, btnAddPersonMNI, btnAddBusinessMBI, btnDeleteSubject})
-        button->setEnabled(Enabled && SubjectActionsAvailable);
+        button->setEnabled(Enabled);
+    btnViewSubject->setEnabled(hasSubjects());
     const bool pages = Enabled && hasSubjects();
     tbsPersonalInfo->setEnabled(pages);
     tbsServiceInfo->setEnabled(pages);
@@ -514,6 +456,8 @@ void TfrmReceiptInfo::EnableSubjectPages(bool Enabled)
 void TfrmReceiptInfo::SetReturnMenus()
 {
     const bool special = DocumentCategoryLayout::of(xsCategory).specialReturns;
+    for (QAction *item : {miPreviewReturn, miPrintReturn})
+        item->setVisible(true);
     for (QAction *item : {miPreviewConfinementReturn, miPreviewEnforceableReturn, miPreviewFeesEarnedReturn,
                           miPreviewPurgeReturn, miPreviewOtherReturn, miPrintConfinementReturn,
                           miPrintEnforceableReturn, miPrintFeesEarnedReturn, miPrintPurgeReturn, miPrintOtherReturn})
@@ -522,7 +466,7 @@ void TfrmReceiptInfo::SetReturnMenus()
 
 void TfrmReceiptInfo::ShowAssignedAgent()
 {
-    // The agent panel of Case Style is not in this version: it shows its heading only.
+    fraAssignedAgent->ShowAssignedAgent();
 }
 
 // ---------------------------------------------------------------- Edit
@@ -585,6 +529,8 @@ void TfrmReceiptInfo::SubjectPageChanged(int index)
     guarded([this] { PostAndRefreshRecord(); });
     if (index == service)
         guarded([this] { ServiceInformationShown(); });
+    if (PageControlSTS->widget(index) == tbsPersonalInfo)
+        ShowGeographyCaptions();
 }
 
 void TfrmReceiptInfo::MainPageHidden(int index)
@@ -601,6 +547,7 @@ void TfrmReceiptInfo::MainPageShown(int index)
 
 void TfrmReceiptInfo::ServiceInformationShown()
 {
+    ShowAssignmentControls();
     if (m_rights.assignmentOnly())
         bbEdit->setEnabled(m_rights.editEnabledOnServiceInformation(hasSubjects()));
 }
@@ -940,14 +887,6 @@ void TfrmReceiptInfo::ShowTotalDue(const Currency &total)
     lblTotalDue->setText(DisplayFormat::formatCurrency(TotalDueFormat, total));
 }
 
-bool TfrmReceiptInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgrReceiptFees && event->type() == QEvent::FocusOut
-        && leavesControl(static_cast<QFocusEvent *>(event)))
-        guarded([this] { dbgrReceiptFeesExit(); });
-    return TNoxThemeForm::eventFilter(watched, event);
-}
-
 // ---------------------------------------------------------------- closing
 
 bool TfrmReceiptInfo::AllSubjectsHaveServiceType()
@@ -1069,4 +1008,484 @@ DocumentPage TfrmReceiptInfo::currentPage() const
 bool TfrmReceiptInfo::mainPageIs(const QWidget *page) const
 {
     return PageControlMainForm->currentWidget() == page;
+}
+
+// ---------------------------------------------------------------- subjects to serve
+
+namespace {
+
+const QString Caller = QStringLiteral("Tamor Process");
+
+QString fieldText(const Dataset &dataset, const char *column)
+{
+    return dataset.fieldByName(QLatin1String(column)).asString();
+}
+
+} // namespace
+
+void TfrmReceiptInfo::connectSubjectHandlers()
+{
+    const auto on = [this](QPushButton *button, void (TfrmReceiptInfo::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(btnAddSubject, &TfrmReceiptInfo::AddSubjectClick);
+    on(btnAddPersonMNI, &TfrmReceiptInfo::AddPersonFromMNIClick);
+    on(btnAddBusinessMBI, &TfrmReceiptInfo::AddBusinessFromMBIClick);
+    on(btnViewSubject, &TfrmReceiptInfo::ViewSubjectClick);
+    on(btnDeleteSubject, &TfrmReceiptInfo::DeleteSubjectClick);
+    for (DbEdit *edit : {dbedStreetNu, dbedDir, dbedGeoArea, dbedGeoSub1, dbedGeoSub2, dbedGeoSub3})
+        connect(edit, &DbEdit::exited, this, [this, edit] { guarded([this, edit] { SubjectAddressExit(edit); }); });
+    connect(dbedPhone, &DbEdit::exited, this, [this] { guarded([this] { PhoneExit(); }); });
+    connect(dbedSvcLocation, &DbEdit::exited, this, [this] { guarded([this] { ServiceLocationExit(); }); });
+    for (DbEdit *edit : {dbedStreet, dbedSvcLocation})
+        edit->installEventFilter(this);
+    DataSource *subject = dtmTamor->dsSTS;
+    connect(subject, &DataSource::dataChanged, this, [this] { guarded([this] { ShowAssignmentControls(); }); });
+    connect(subject, &DataSource::fieldChanged, this,
+            [this](Field *field) { guarded([this, field] { SubjectFieldChanged(field); }); });
+}
+
+bool TfrmReceiptInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgrReceiptFees && event->type() == QEvent::FocusOut
+        && leavesControl(static_cast<QFocusEvent *>(event)))
+        guarded([this] { dbgrReceiptFeesExit(); });
+    if (event->type() != QEvent::KeyPress || (watched != dbedStreet && watched != dbedSvcLocation))
+        return TNoxThemeForm::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == dbedStreet && enter) {
+        guarded([this] { ValidateStreetAddress(); });
+        return true;
+    }
+    const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+    if (watched == dbedSvcLocation && (enter || space) && dbedSvcLocation->text().isEmpty()) {
+        guarded([this, space] { FillServiceLocation(space); });
+        return true;
+    }
+    return TNoxThemeForm::eventFilter(watched, event);
+}
+
+IMasterIndexLink &TfrmReceiptInfo::indexLink() const
+{
+    return m_subjectServices.link ? *m_subjectServices.link : MasterIndexLink();
+}
+
+TdtmMNI &TfrmReceiptInfo::nameIndex() const
+{
+    TdtmMNI *module = m_subjectServices.nameIndex ? m_subjectServices.nameIndex : dtmMNI;
+    if (!module)
+        throw Exception(QStringLiteral("The master name index is not available."));
+    return *module;
+}
+
+Dataset &TfrmReceiptInfo::appendSubject(const QString &subjectType)
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!subjects.isActive())
+        subjects.open();
+    if (subjects.isEditing())
+        subjects.post();
+    subjects.append();
+    const auto set = [&subjects](const char *column, const QVariant &value) {
+        subjects.fieldByName(QLatin1String(column)).setValue(value);
+    };
+    set("ENTERED", QDateTime::currentDateTime());
+    set("RECEIPTNO", xsReceiptNo);
+    set("ROLE", QStringLiteral("R"));
+    for (const char *flag : {"PRINTCOMMENTS", "PRINTSVCLOCATION", "PRINTSUPPINFO"})
+        subjects.fieldByName(QLatin1String(flag)).setAsBoolean(true);
+    subjects.fieldByName(QStringLiteral("WITNESSFEE")).setAsBoolean(false);
+    for (const char *date : {"OFFICERDATE", "SVCDATE"})
+        subjects.fieldByName(QLatin1String(date)).clear();
+    set("SUBJECTTYPE", subjectType);
+    return subjects;
+}
+
+void TfrmReceiptInfo::setPersonServiceDefaults(Dataset &subjects)
+{
+    subjects.fieldByName(QStringLiteral("ASSIGNTYPE")).setAsString(QStringLiteral("P"));
+    subjects.fieldByName(QStringLiteral("SVCCOUNTY")).setAsString(QStringLiteral("I"));
+    if (xsCategory != QLatin1String("CLD"))
+        return;
+    Dataset &templates = *dtmTamor->tblTemplates;
+    // The instructions as the configuration holds them now.
+    if (!templates.isActive())
+        templates.open();
+    else if (!templates.isEditing())
+        templates.refresh();
+    if (!templates.isEmpty()) {
+        if (!templates.isEditing())
+            templates.first();
+        subjects.fieldByName(QStringLiteral("COMMENTS")).setValue(templates.fieldByName(QStringLiteral("CLDInstructions")).value());
+    }
+}
+
+void TfrmReceiptInfo::setSubjectText(const QString &column, const QString &value)
+{
+    dtmTamor->tblSTS->fieldByName(column).setAsString(SubjectBuilders::FitSubjectColumn(column, value));
+}
+
+bool TfrmReceiptInfo::runSubjectDialog(const QString &caption, const std::function<void()> &blankNameOnPost)
+{
+    RecordViewDialog::Record record = RecordViewDialog::recordOf(dtmTamor->dsSTS);
+    if (blankNameOnPost) {
+        // A subject without a name is not written: the new row is dropped instead.
+        record.post = [post = record.post, cancel = record.cancel, blankNameOnPost] {
+            if (fieldText(*dtmTamor->tblSTS, "NAME").trimmed().isEmpty()) {
+                cancel();
+                blankNameOnPost();
+                return;
+            }
+            post();
+        };
+    }
+    RecordViewField subjectType(QStringLiteral("SUBJECTTYPE"));
+    subjectType.editor = RecordViewField::Editor::CodeList;
+    subjectType.caption = QStringLiteral("Subject Type");
+    subjectType.width = 15;
+    subjectType.codes = {{QStringLiteral("BUSINESS"), QStringLiteral("B")}, {QStringLiteral("PERSON"), QStringLiteral("P")}};
+    QList<RecordViewField> fields{subjectType};
+    for (const auto &[column, title, width] : {std::tuple{"NAME", "Name", 70}, std::tuple{"ALIAS", "AKA", 40},
+                                               std::tuple{"DBA", "DBA", 40}}) {
+        RecordViewField text{QString::fromLatin1(column)};
+        text.caption = QLatin1String(title);
+        text.width = width;
+        text.upperCase = true;
+        fields << text;
+    }
+    RecordViewDialog dialog(std::move(record), fields, this);
+    dialog.setObjectName(QStringLiteral("dlgSTS"));
+    dialog.setWindowTitle(caption);
+    hookRecordView(&dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmReceiptInfo::AddSubjectClick()
+{
+    Dataset &subjects = appendSubject(QStringLiteral("P"));
+    setPersonServiceDefaults(subjects);
+    bool blank = false;
+    runSubjectDialog(QStringLiteral("Add Subject to Serve"), [&blank] { blank = true; });
+    if (blank)
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Cannot add subject with no name.  Record will not be added."));
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::AddPersonFromMNIClick()
+{
+    const QString answer = indexLink().LinkMasterNameIndex(QString(), m_viewer.user, Caller);
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString number = SubjectIndexNumber(answer);
+    const IndexPersonRecord index = ReadIndexPerson(nameIndex(), number);
+
+    Dataset &subjects = appendSubject(QStringLiteral("P"));
+    try {
+        setSubjectText(QStringLiteral("MNINO"), number);
+        setSubjectText(QStringLiteral("NAME"), SubjectBuilders::DocumentSubjectName(index.person.name));
+        if (const QString akaText = SubjectBuilders::DocumentSubjectAlias(index.alias); !akaText.isEmpty())
+            setSubjectText(QStringLiteral("ALIAS"), akaText);
+        setSubjectText(QStringLiteral("PROFILE"),
+                       SubjectBuilders::DocumentSubjectProfile(index.person, FormatSettings::shortDateFormat()));
+        for (const auto &[column, value] :
+             SubjectBuilders::AddressColumns(SubjectBuilders::DocumentSubjectAddress(index.address)))
+            setSubjectText(column, value);
+        setPersonServiceDefaults(subjects);
+        subjects.post();
+    } catch (...) {
+        if (subjects.isEditing())
+            subjects.cancel();
+        throw;
+    }
+    RequeryKeepingKey(subjects);
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::AddBusinessFromMBIClick()
+{
+    const QString answer = indexLink().LinkMasterBusinessIndex(QString(), m_viewer.user, Caller);
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString number = SubjectIndexNumber(answer);
+    const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
+
+    Dataset &subjects = appendSubject(QStringLiteral("B"));
+    try {
+        setSubjectText(QStringLiteral("MNINO"), number);
+        setSubjectText(QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business));
+        for (const auto &[column, value] : SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business)))
+            setSubjectText(column, value);
+        subjects.post();
+    } catch (...) {
+        if (subjects.isEditing())
+            subjects.cancel();
+        throw;
+    }
+    RequeryKeepingKey(subjects);
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::ViewSubjectClick()
+{
+    if (!hasSubjects())
+        return;
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString number = fieldText(subjects, "MNINO").trimmed();
+    if (!number.isEmpty()) {
+        const QString type = fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper();
+        if (type == QLatin1String("P"))
+            indexLink().LinkMasterNameIndex(number, m_viewer.user, Caller);
+        else if (type == QLatin1String("B"))
+            indexLink().LinkMasterBusinessIndex(number, m_viewer.user, Caller);
+        return;
+    }
+    if (!xbEditAccess) {
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("There is no additional information to view."));
+        return;
+    }
+    forever {
+        // The lock first: a subject held elsewhere stops here instead of in a dialog it could not leave.
+        if (!subjects.isEditing())
+            subjects.edit();
+        runSubjectDialog(QStringLiteral("View/Edit Subject to Serve"));
+        if (!fieldText(subjects, "NAME").trimmed().isEmpty())
+            break;
+        MessageBoxes::warning(this, QApplication::applicationName(),
+                              QStringLiteral("Subject name cannot be blank.  Please add a name."));
+    }
+    EnableSubjectPages(true);
+}
+
+void TfrmReceiptInfo::DeleteSubjectClick()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects()) {
+        MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("There are no subjects to delete."));
+    } else if (MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete this subject?"))) {
+        if (subjects.isEditing())
+            subjects.post();
+        subjects.deleteRecord();
+    }
+    EnableSubjectPages(true);
+}
+
+// ---------------------------------------------------------------- subject address and service
+
+void TfrmReceiptInfo::ShowGeographyCaptions()
+{
+    const QList<std::pair<QLabel *, DbEdit *>> geography{
+        {lblGeoArea, dbedGeoArea}, {lblGeoSub1, dbedGeoSub1}, {lblGeoSub2, dbedGeoSub2}, {lblGeoSub3, dbedGeoSub3}};
+    for (int i = 0; i < geography.size(); ++i) {
+        const QString caption = m_viewer.geographyCaptions.value(i);
+        geography[i].first->setText(caption);
+        if (caption.isEmpty()) {
+            geography[i].first->hide();
+            geography[i].second->hide();
+        }
+    }
+}
+
+void TfrmReceiptInfo::SubjectAddressExit(DbEdit *edit)
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects() || !edit->binding())
+        return;
+    const QString column = edit->binding()->fieldName().toUpper();
+    const QString value = SubjectBuilders::NormalizedDocumentAddress(column, edit->text());
+    if (value != subjects.fieldByName(column).asString()) {
+        if (!subjects.isEditing())
+            subjects.edit();
+        subjects.fieldByName(column).setAsString(value);
+    }
+    if (subjects.isEditing())
+        subjects.post();
+}
+
+void TfrmReceiptInfo::PhoneExit()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects() || !subjects.isEditing())
+        return;
+    setSubjectText(QStringLiteral("PHONE"), FormatPhoneNumber(dbedPhone->text()));
+}
+
+void TfrmReceiptInfo::ServiceLocationExit()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString text = dbedSvcLocation->text();
+    if (hasSubjects() && subjects.isEditing() && text.startsWith(u' '))
+        subjects.fieldByName(QStringLiteral("SVCLOCATION")).setAsString(SubjectBuilders::ServiceLocationWithoutLeadingBlank(text));
+}
+
+void TfrmReceiptInfo::FillServiceLocation(bool alternate)
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects())
+        return;
+    SubjectBuilders::SubjectAddress address;
+    address.streetNu = fieldText(subjects, "STREETNU");
+    address.dir = fieldText(subjects, "DIR");
+    address.street = fieldText(subjects, "STREET");
+    address.appt = fieldText(subjects, "APPT");
+    address.city = fieldText(subjects, "CITY");
+    address.state = fieldText(subjects, "STATE");
+    const QString location = alternate
+                                 ? SubjectBuilders::ServiceLocationFromAlternate(fieldText(subjects, "ALTSTREET"),
+                                                                                 fieldText(subjects, "ALTCITY"),
+                                                                                 fieldText(subjects, "ALTSTATE"))
+                                 : SubjectBuilders::ServiceLocationFromAddress(address);
+    if (!subjects.isEditing())
+        subjects.edit();
+    subjects.fieldByName(QStringLiteral("SVCLOCATION")).setAsString(location);
+}
+
+void TfrmReceiptInfo::ValidateStreetAddress()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects())
+        return;
+    GeoAddress address = SubjectBuilders::GeoAddressFromEditors(
+        {dbedStreetNu->text(), dbedDir->text(), dbedStreet->text(), dbedAppt->text(), dbedCity->text(),
+         dbedState->text(), dbedZip->text(), dbedGeoArea->text(), dbedGeoSub1->text(), dbedGeoSub2->text(),
+         dbedGeoSub3->text(), QString()});
+    if (!ValidateGeoAddress(address, m_subjectServices.mastCfg, m_subjectServices.pick)) {
+        dbedStreet->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!subjects.isEditing())
+        subjects.edit();
+    for (const auto &[column, value] : SubjectBuilders::ValidatedAddressColumns(address))
+        subjects.fieldByName(column).setAsString(value);
+    dbedAppt->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmReceiptInfo::ShowAssignmentControls()
+{
+    const Dataset &subjects = *dtmTamor->tblSTS;
+    if (!hasSubjects())
+        return;
+    const QString assignType = fieldText(subjects, "ASSIGNTYPE").trimmed().toUpper();
+    if (assignType == QLatin1String("P") || assignType == QLatin1String("O")) {
+        dblcAssignedTo->setVisible(assignType == QLatin1String("P"));
+        dbedAssignedToOther->setVisible(assignType == QLatin1String("O"));
+    }
+    const QString county = fieldText(subjects, "SVCCOUNTY").trimmed().toUpper();
+    if (county == QLatin1String("I") || county == QLatin1String("O")) {
+        const bool inCounty = county == QLatin1String("I");
+        dblcServedBy->setVisible(inCounty);
+        lblTitle->setVisible(inCounty);
+        dbedTitle->setVisible(inCounty);
+        pnlServedByOutOfCounty->setVisible(!inCounty);
+    }
+}
+
+void TfrmReceiptInfo::SubjectFieldChanged(const Field *field)
+{
+    const QString name = field->name().toUpper();
+    if (name == QLatin1String("ASSIGNTYPE")) {
+        // "Other" is typed: whoever was chosen from the list goes.
+        if (field->asString().trimmed().compare(QLatin1String("O"), Qt::CaseInsensitive) == 0)
+            dtmTamor->tblSTS->fieldByName(QStringLiteral("ASSIGNEDTO")).clear();
+        ShowAssignmentControls();
+    } else if (name == QLatin1String("SVCCOUNTY")) {
+        ShowAssignmentControls();
+    } else if (name == QLatin1String("SVCTYPE")) {
+        CheckJuvenileService();
+    }
+}
+
+void TfrmReceiptInfo::CheckJuvenileService()
+{
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString serviceType = fieldText(subjects, "SVCTYPE").trimmed().toUpper();
+    if (serviceType != QLatin1String("IN") && serviceType != QLatin1String("IE"))
+        return;
+    if (fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper() != QLatin1String("P"))
+        return;
+    const QString number = fieldText(subjects, "MNINO").trimmed();
+    if (number.isEmpty())
+        return;
+    Dataset &person = *nameIndex().tblMNI;
+    ConnectDataSet(person);
+    SetParamsAndReopenQuery(person, QStringLiteral("MniNo"), number);
+    const bool juvenile = !person.isEmpty() && person.fieldByName(QStringLiteral("Juv")).asBoolean();
+    person.close();
+    if (!juvenile)
+        return;
+    MessageBoxes::warning(this, QApplication::applicationName(),
+                          QStringLiteral("You have chosen individual service on a juvenile!  Please choose another "
+                                         "service type."));
+    subjects.fieldByName(QStringLiteral("SVCTYPE")).clear();
+}
+
+// ---------------------------------------------------------------- Reports
+
+void TfrmReceiptInfo::connectReportMenu()
+{
+    // Each pair of items runs one operation: previewed ("Screen") or printed ("Printer").
+    using Operation = std::function<void(const QString &device)>;
+    const auto pair = [this](QAction *preview, QAction *print, const Operation &operation) {
+        for (const auto &[action, device] : {std::pair{preview, "Screen"}, std::pair{print, "Printer"}}) {
+            const QString target = QLatin1String(device);
+            connect(action, &QAction::triggered, this, [operation, target] { guarded([&] { operation(target); }); });
+        }
+    };
+    pair(miPreviewReceipt, miPrintReceipt, [this](const QString &device) { PrintDocumentReceipt(device); });
+    pair(miPreviewWorksheet, miPrintWorksheet, [this](const QString &device) { PrintDeputyWorksheet(device); });
+    for (const auto &[preview, print, type] :
+         {std::tuple{miPreviewReturn, miPrintReturn, "None"},
+          std::tuple{miPreviewConfinementReturn, miPrintConfinementReturn, "Confinement"},
+          std::tuple{miPreviewEnforceableReturn, miPrintEnforceableReturn, "Enforceable"},
+          std::tuple{miPreviewFeesEarnedReturn, miPrintFeesEarnedReturn, "FeesEarned"},
+          std::tuple{miPreviewPurgeReturn, miPrintPurgeReturn, "Purge"},
+          std::tuple{miPreviewOtherReturn, miPrintOtherReturn, "Other"}}) {
+        pair(preview, print, [this, returnType = QString::fromLatin1(type)](const QString &device) {
+            PrintReturnOfService(returnType, device);
+        });
+    }
+    pair(miPreviewCombo, miPrintCombo, [this](const QString &device) { PrintWorksheetReturn(device); });
+}
+
+void TfrmReceiptInfo::PrintDocumentReceipt(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenReceipt(*dtmTamor, xsReceiptNo);
+    ProgramReportsForm().Print(QStringLiteral("rptDocReceipt"), device);
+}
+
+void TfrmReceiptInfo::PrintDeputyWorksheet(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenWorksheet(*dtmTamor, xsReceiptNo);
+    ProgramReportsForm().Print(QStringLiteral("rptDocWkSht"), device);
+}
+
+void TfrmReceiptInfo::PrintReturnOfService(const QString &returnType, const QString &device)
+{
+    xsReportType = returnType;
+    Dataset &subjects = *dtmTamor->tblSTS;
+    const QString subjectKey = subjects.isActive() && !subjects.isEmpty()
+                                   ? subjects.fieldByName(QStringLiteral("UNIQUEKEY")).asString()
+                                   : QString();
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenReturnOfService(*dtmTamor, xsReceiptNo, subjectKey);
+    ProgramReportsForm().Print(QStringLiteral("rptDocRtnSvc"), device);
+    if (!subjectKey.isEmpty())
+        subjects.locate(QStringLiteral("UNIQUEKEY"), subjectKey);
+}
+
+void TfrmReceiptInfo::PrintWorksheetReturn(const QString &device)
+{
+    PostAndRefreshRecord();
+    DocumentPrintQueries::OpenServiceCategories(*dtmTamor);
+    const auto dialog = constructForm<TfrmComboCategory>(*dtmTamor->qryTamor2, this);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    TfrmTamorReports &reports = ProgramReportsForm();
+    reports.SetCategories(dialog->GetCategories());
+    DocumentPrintQueries::OpenWorksheetReturn(*dtmTamor, xsReceiptNo);
+    reports.Print(QStringLiteral("rptDocCombo"), device);
 }

@@ -3,7 +3,9 @@
 #include "courtprocess/main/TamorMainRights.h"
 #include "attachments/frame/AttachmentRights.h"
 #include "courtprocess/records/DocumentFormRules.h"
+#include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
+#include "framework/reference/fmGeoValidation.h"
 #include "platform/widgets/GridColumns.h"
 #include "ui_fmReceiptInfo.h"
 
@@ -12,10 +14,15 @@
 #include <memory>
 
 class Currency;
+class Dataset;
 class DatasetModel;
+class Field;
+class IMasterIndexLink;
 class QAction;
 class QRadioButton;
 class QStandardItemModel;
+class TdtmMNI;
+class TdtmMastCfg;
 
 // One document (a court paper received for service): its description, court data, fees, case
 // style and the subjects to serve with their personal and service fields, shown modally over
@@ -31,18 +38,9 @@ class TfrmReceiptInfo : public TNoxThemeForm, public Ui::TfrmReceiptInfo
     Q_OBJECT
 
 public:
-    // Who looks at the document, read each time the form shows: the main window's rights, user
-    // name and geography captions, and the user's attachment levels.
-    struct Viewer
-    {
-        TamorMainRights rights;
-        QString user;
-        QStringList geographyCaptions; // the area and its three sub-areas
-        QString attachmentsLevel = QStringLiteral("XX"); // section "ATTACHMENTS"
-        QString attachmentsDeleteLevel = QStringLiteral("XX"); // section "ATTACHMENTS_DEL"
-        QString userPerNo;
-    };
-    using ViewerSource = std::function<Viewer()>;
+    // Who looks at the document, read each time the form shows.
+    using Viewer = RecordFormViewer;
+    using ViewerSource = RecordFormViewerSource;
 
     // Over the module data module (dtmTamor), reading the viewer from the main window and the
     // user-access data module unless setViewerSource gives another source.
@@ -50,6 +48,18 @@ public:
     ~TfrmReceiptInfo() override;
 
     void setViewerSource(ViewerSource source) { m_viewerSource = std::move(source); }
+
+    // What the subjects page reaches beyond the module data module; each the program's when
+    // unset: the master-index link libraries, the name-index data module (dtmMNI), the master
+    // configuration the address validation reads, and the validation dialog's modal loop.
+    struct SubjectServices
+    {
+        IMasterIndexLink *link = nullptr;
+        TdtmMNI *nameIndex = nullptr;
+        TdtmMastCfg *mastCfg = nullptr;
+        GeoPickRunner pick;
+    };
+    void setSubjectServices(SubjectServices services) { m_subjectServices = std::move(services); }
 
     // Sets the attachments frame up on the module's attachments table.
     void FormCreate() override;
@@ -60,8 +70,33 @@ public:
     void EnableSubjectPages(bool Enabled);
     // The menu items of the returns of service the category offers.
     void SetReturnMenus();
+    // The Reports menu: each posts what is pending, opens the paper's rows and prints to device
+    // "Screen" (the preview) or "Printer".
+    void PrintDocumentReceipt(const QString &device);
+    // One page per subject to serve.
+    void PrintDeputyWorksheet(const QString &device);
+    // The current subject's return of the type ("None", "Confinement", "Enforceable",
+    // "FeesEarned", "Purge", "Other"), kept in xsReportType; the subject stays current.
+    void PrintReturnOfService(const QString &returnType, const QString &device);
+    // For the service categories chosen in "Service Categories"; Cancel prints nothing.
+    void PrintWorksheetReturn(const QString &device);
     // The agent panel of Case Style shows the document's agent.
     void ShowAssignedAgent();
+    // Subjects to serve: the buttons of the page, each ending in EnableSubjectPages(true).
+    void AddSubjectClick();
+    void AddPersonFromMNIClick();
+    void AddBusinessFromMBIClick();
+    void ViewSubjectClick();
+    void DeleteSubjectClick();
+    // The geography captions of "Personal Information [F4]"; a field without one is hidden.
+    void ShowGeographyCaptions();
+    // The assigned-to and served-by controls that the subject's assignment type and place of
+    // service call for.
+    void ShowAssignmentControls();
+    // Enter in "Street": validates the address typed against the dispatch geography.
+    void ValidateStreetAddress();
+    // Enter (the address) or Space (the alternate address) in an empty "Service Location".
+    void FillServiceLocation(bool alternate);
     // Posts and re-reads the document and the current subject, staying on that subject.
     void PostAndRefreshRecord();
     // Posts a pending subject; true when the document has subjects and each has a service type.
@@ -87,13 +122,12 @@ public:
     QString totalDueText() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
     // Tab and Shift+Tab step through the case-style pages first.
     bool focusNextPrevChild(bool next) override;
-    // Leaving the fines grid.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupActions();
@@ -102,7 +136,7 @@ private:
     void bindControls();
     void setupLookupLists();
     void connectHandlers();
-    void disableLaterEntries();
+    void connectReportMenu();
 
     void bbEditClick();
     void MainPageChanged(int index);
@@ -119,6 +153,22 @@ private:
     void GoToAttachments();
     void Alphabetize1Click();
     void WorksheetFooterClick(int option);
+
+    void connectSubjectHandlers();
+    void SubjectAddressExit(DbEdit *edit);
+    void PhoneExit();
+    void ServiceLocationExit();
+    void SubjectFieldChanged(const Field *field);
+    void CheckJuvenileService();
+    // Appends a subject with the defaults every new subject takes.
+    Dataset &appendSubject(const QString &subjectType);
+    // The person defaults: assignment to a person, served in the county, the CLD instructions.
+    void setPersonServiceDefaults(Dataset &subjects);
+    // Runs dlgSTS over the current subject; true on OK.
+    bool runSubjectDialog(const QString &caption, const std::function<void()> &blankNameOnPost = {});
+    void setSubjectText(const QString &column, const QString &value);
+    IMasterIndexLink &indexLink() const;
+    TdtmMNI &nameIndex() const;
 
     // Sheriff's fees and child-support fines.
     void connectFeeHandlers();
@@ -159,6 +209,7 @@ private:
     std::unique_ptr<GridColumns> m_fineColumns;
     QStandardItemModel *m_firearmsTo;
     QList<QRadioButton *> m_footerRadios; // in the order of WorksheetFooter's options
+    SubjectServices m_subjectServices;
 };
 
 extern TfrmReceiptInfo *frmReceiptInfo;

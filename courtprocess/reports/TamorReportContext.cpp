@@ -1,6 +1,7 @@
 #include "courtprocess/reports/TamorReportContext.h"
 
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 
 namespace {
@@ -51,17 +52,20 @@ QString TamorFormsReportContext::documentReportType() const
 
 QString TamorFormsReportContext::totalDueCaption() const
 {
-    return frmReceiptInfo ? frmReceiptInfo->lblTotalDue->text() : QString();
+    return frmReceiptInfo ? frmReceiptInfo->totalDueText() : QString();
 }
 
 QString TamorFormsReportContext::levyReportType() const
 {
-    return QString();
+    return frmLevyInfo ? frmLevyInfo->xsReportType : QString();
 }
 
 Currency TamorFormsReportContext::totalInterest()
 {
-    return Currency();
+    if (!frmLevyInfo)
+        return Currency();
+    frmLevyInfo->CalculateTotalInterest();
+    return frmLevyInfo->xdTotalInterest;
 }
 
 QDateTime TamorFormsReportContext::now() const

@@ -36,8 +36,8 @@ public:
     virtual QDateTime now() const = 0;
 };
 
-// The program's: the main window's and the document form's public fields. The levy form is not
-// part of the program yet; until it is, its report type is empty and the interest is zero.
+// The program's: the main window's, the document form's and the levy form's public fields; the
+// total interest is the levy form's recomputation of the levy it shows.
 class TamorFormsReportContext : public TamorReportContext
 {
 public:

@@ -1,6 +1,8 @@
 #include "courtprocess/reports/fmTamorReports.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/reports/DocumentReports.h"
+#include "courtprocess/reports/ExecutionReports.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -65,6 +67,9 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     , ppCFGLOGO(std::make_unique<CurrentRowPipeline>(QStringLiteral("CFGLOGO"), mastCfg.tblCFGLOGO))
     , pipeGetExecutionFinancialHistory(std::make_unique<DatasetPipeline>(
           QStringLiteral("pipeGetExecutionFinancialHistory"), tamor.spGetExecutionFinancialHistory))
+    , ppLevy(std::make_unique<CurrentRowPipeline>(QStringLiteral("tblLevy"), tamor.tblLevy))
+    , ppLevyDep(std::make_unique<CurrentRowPipeline>(QStringLiteral("tblLevyDep"), tamor.tblLevyDep))
+    , ppLevyPay(std::make_unique<CurrentRowPipeline>(QStringLiteral("tblLevyPay"), tamor.tblLevyPay))
     , m_tamor(tamor)
     , m_mastCfg(mastCfg)
     , m_context(std::move(context))
@@ -72,6 +77,8 @@ TfrmTamorReports::TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::
     , m_measurer(std::make_unique<FontMeasurer>())
 {
     setupUi(this);
+    RegisterDocumentReports(*this);
+    RegisterExecutionReports(*this);
 }
 
 TfrmTamorReports::~TfrmTamorReports() = default;
@@ -145,6 +152,28 @@ std::unique_ptr<ReportOutput> TfrmTamorReports::createOutput(ReportOutput::Devic
     auto printer = std::make_unique<PrinterOutput>(parent, true);
     printer->setPrintDialog(m_printDialog);
     return printer;
+}
+
+QString TfrmTamorReports::DocumentCategory() const
+{
+    const Dataset &document = *m_tamor.tblDocView;
+    if (!document.isActive() || document.isEmpty())
+        return QString();
+    return document.fieldByName(QStringLiteral("Category")).asString();
+}
+
+QDate TfrmTamorReports::LastInterestPeriodEnd() const
+{
+    const DatasetPipeline periods(QStringLiteral("tblLevyInt"), m_tamor.tblLevyInt);
+    if (periods.rowCount() == 0)
+        return QDate();
+    const QVariant end = periods.value(periods.rowCount() - 1, QStringLiteral("DateTo"));
+    return end.isNull() ? QDate() : end.toDate();
+}
+
+QString TfrmTamorReports::AgencyInfo(const QString &key) const
+{
+    return m_mastCfg.GetAgencyInfo(key);
 }
 
 void TfrmTamorReports::setMeasurer(std::unique_ptr<TextMeasurer> measurer)

@@ -8,6 +8,7 @@
 #include "platform/report/ReportOutput.h"
 #include "ui_fmTamorReports.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,11 @@ public:
     void Print(const QString &reportName, const QString &device);
 
     TamorReportContext &context() const { return *m_context; }
+    // The category of the document the document form shows (tblDocView's current row); empty
+    // while no document is open.
+    QString DocumentCategory() const;
+    // An agency value of the master configuration ("BOSS": the agency head's name).
+    QString AgencyInfo(const QString &key) const;
     // The wording's sources as they are now: the TEMPLATES row, the service types in "Type"
     // order, the configuration choices, the geography captions, the document's fines, the total
     // due, today and the short date format.
@@ -85,6 +91,12 @@ public:
     const std::unique_ptr<DatasetPipeline> pipeQuery6;
     const std::unique_ptr<CurrentRowPipeline> ppCFGLOGO; // user name "CFGLOGO"
     const std::unique_ptr<DatasetPipeline> pipeGetExecutionFinancialHistory;
+    // The levy form's current rows: the levy, its additional deposit and its payment.
+    const std::unique_ptr<CurrentRowPipeline> ppLevy;
+    const std::unique_ptr<CurrentRowPipeline> ppLevyDep;
+    const std::unique_ptr<CurrentRowPipeline> ppLevyPay;
+    // The end of the levy's last interest period (tblLevyInt's last row); invalid without one.
+    QDate LastInterestPeriodEnd() const;
 
 private:
     std::unique_ptr<ReportOutput> createOutput(ReportOutput::Device device) const;

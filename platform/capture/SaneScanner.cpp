@@ -3,7 +3,11 @@
 #include "platform/capture/ScanFrameAssembler.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <atomic>
+#include <mutex>
 #include <sane/sane.h>
 
 struct SaneScanner::Api
@@ -25,6 +29,11 @@ struct SaneScanner::Api
 };
 
 namespace {
+
+// How long a scan that did not complete runs before it is cancelled, and how long the last byte
+// of a frame waits after the others.
+constexpr qint64 SettleMilliseconds = 500;
+constexpr unsigned long TailSettleMilliseconds = 50;
 
 template<typename Function>
 bool resolve(QLibrary &library, const char *symbol, Function &function)
@@ -162,35 +171,62 @@ public:
     {
         m_cancelled = false;
         // However the scan ends, the scanner stops: one page per scan, also from a feeder.
-        struct Stop
-        {
-            const SaneSource &source;
-            ~Stop() { source.m_api.cancel(source.m_handle); }
-        } stop{*this};
+        bool complete = false;
+        const auto stop = qScopeGuard([&] { endScan(complete); });
 
         ScanFrameAssembler assembler;
         for (;;) {
-            if (!check(m_api.start(m_handle)))
+            if (m_cancelled || !started(m_api.start(m_handle)))
                 return {};
             SANE_Parameters parameters{};
             if (!check(m_api.getParameters(m_handle, &parameters)))
                 return {};
             assembler.beginFrame(frameOf(parameters));
-            if (!readFrame(assembler))
+            if (!readFrame(assembler, parameters))
                 return {};
             if (parameters.last_frame)
                 break;
         }
+        complete = true;
         return assembler.image();
     }
 
     void cancel() override
     {
         m_cancelled = true;
-        m_api.cancel(m_handle);
+        endScan(false);
     }
 
 private:
+    bool started(SANE_Status status)
+    {
+        {
+            const std::lock_guard lock(m_scanMutex);
+            m_scanning = true;
+            m_started.start();
+        }
+        return check(status);
+    }
+
+    // sane_cancel, once a scan, from whichever thread comes first. Back ends on SANE's thread
+    // helper end their reader thread in it by asynchronous cancellation: a reader stopped inside
+    // malloc, as it is in its first moments, leaves the allocator locked and sane_cancel waiting
+    // for ever. So a scan that did not complete is cancelled no sooner than SettleMilliseconds
+    // after its start.
+    void endScan(bool complete)
+    {
+        const std::lock_guard lock(m_scanMutex);
+        if (!m_scanning)
+            return;
+        if (!complete) {
+            const qint64 early = SettleMilliseconds - m_started.elapsed();
+            if (early > 0)
+                QThread::msleep(static_cast<unsigned long>(early));
+        }
+        m_api.cancel(m_handle);
+        m_scanning = false;
+    }
+
     // False when the scan was cancelled; raises on every other failure.
     bool check(SANE_Status status) const
     {
@@ -201,18 +237,30 @@ private:
         return true;
     }
 
-    bool readFrame(ScanFrameAssembler &assembler) const
+    // A frame of known size has its last byte read on its own, TailSettleMilliseconds after the
+    // rest: back ends that end their reader thread as the last byte is read (see endScan) then
+    // find it past its last write and the free that follows.
+    bool readFrame(ScanFrameAssembler &assembler, const SANE_Parameters &parameters) const
     {
+        const qint64 size = parameters.lines > 0 ? qint64(parameters.lines) * parameters.bytes_per_line : -1;
+        qint64 received = 0;
         QByteArray buffer(65536, Qt::Uninitialized);
         for (;;) {
+            qint64 wanted = buffer.size();
+            const qint64 rest = size - received;
+            if (rest > 1)
+                wanted = qMin(wanted, rest - 1);
+            else if (rest == 1)
+                QThread::msleep(TailSettleMilliseconds);
             SANE_Int length = 0;
             const SANE_Status status =
-                m_api.read(m_handle, reinterpret_cast<SANE_Byte *>(buffer.data()), SANE_Int(buffer.size()), &length);
+                m_api.read(m_handle, reinterpret_cast<SANE_Byte *>(buffer.data()), SANE_Int(wanted), &length);
             if (status == SANE_STATUS_EOF)
                 return !m_cancelled;
             if (!check(status))
                 return false;
             assembler.append(QByteArrayView(buffer.constData(), length));
+            received += length;
         }
     }
 
@@ -245,6 +293,9 @@ private:
     SANE_Handle m_handle;
     QString m_name;
     std::atomic_bool m_cancelled = false;
+    std::mutex m_scanMutex;
+    bool m_scanning = false; // sane_start called, sane_cancel not yet
+    QElapsedTimer m_started;
 };
 
 } // namespace

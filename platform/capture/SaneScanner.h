@@ -9,7 +9,10 @@
 // runs without it: isInstalled() is then false), and SANE is started then (sane_init, which reads
 // the back ends' configuration, dll.conf, from SANE_CONFIG_DIR or the system's folder) and ended
 // when it is destroyed (sane_exit). SANE is global to the process: one SaneScanner at a time, and
-// its sources are closed before it goes.
+// its sources are closed before it goes. A scan that does not complete is cancelled no sooner
+// than half a second after it started, and a frame's last byte is read 50 ms after the rest:
+// back ends that end their reader thread abruptly could otherwise catch it holding the C
+// library's memory lock.
 class SaneScanner : public Scanner
 {
 public:

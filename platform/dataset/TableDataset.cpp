@@ -25,6 +25,11 @@ QString linkParameter(int index)
     return QStringLiteral("MasterLink%1").arg(index + 1);
 }
 
+QString rangeParameter(int index)
+{
+    return QStringLiteral("Range%1").arg(index + 1);
+}
+
 } // namespace
 
 TableDataset::TableDataset(QObject *parent)
@@ -89,12 +94,13 @@ QString TableDataset::selectText() const
         throw EDatabaseError(QStringLiteral("Dataset '%1' has no connection.").arg(objectName()));
     const SqlDialect &dialect = connection()->dialect();
     QStringList lines{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + dialect.quoteIdentifier(m_tableName)};
-    if (!m_detailFields.isEmpty()) {
-        QStringList conditions;
-        for (int i = 0; i < m_detailFields.size(); ++i)
-            conditions << dialect.quoteIdentifier(m_detailFields[i]) + QStringLiteral(" = :") + linkParameter(i);
+    QStringList conditions;
+    for (int i = 0; i < m_detailFields.size(); ++i)
+        conditions << dialect.quoteIdentifier(m_detailFields[i]) + QStringLiteral(" = :") + linkParameter(i);
+    for (int i = 0; i < m_rangeFields.size(); ++i)
+        conditions << dialect.quoteIdentifier(m_rangeFields[i]) + QStringLiteral(" = :") + rangeParameter(i);
+    if (!conditions.isEmpty())
         lines << QStringLiteral("WHERE") << QStringLiteral("  ") + conditions.join(QStringLiteral(" AND "));
-    }
     QStringList order;
     for (const QString &item : splitFieldList(m_orderFields)) {
         const QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -112,6 +118,11 @@ void TableDataset::prepareStatement()
 {
     // Not setSql(): that closes an open dataset, and a refresh keeps it open.
     sql().setText(selectText());
+    for (int i = 0; i < m_rangeValues.size(); ++i) {
+        Parameter &parameter = this->parameter(rangeParameter(i));
+        parameter.setDataType(DataType::Unknown);
+        parameter.setValue(m_rangeValues[i]);
+    }
     if (!m_link)
         return;
     const QVariantList values = m_link->masterValues();
@@ -121,6 +132,33 @@ void TableDataset::prepareStatement()
         parameter.setValue(values[i]);
     }
     m_link->followed(values);
+}
+
+void TableDataset::setRange(const QString &fields, const QVariantList &values)
+{
+    const QStringList names = splitFieldList(fields);
+    if (names.isEmpty() || names.size() != values.size())
+        throw EDatabaseError(QStringLiteral("Dataset '%1': the range fields '%2' and their %3 values do not pair up.")
+                                 .arg(objectName(), fields)
+                                 .arg(values.size()));
+    if (isActive())
+        checkBrowseMode();
+    m_rangeFields = names;
+    m_rangeValues = values;
+    if (isActive())
+        refresh();
+}
+
+void TableDataset::cancelRange()
+{
+    if (m_rangeFields.isEmpty())
+        return;
+    if (isActive())
+        checkBrowseMode();
+    m_rangeFields.clear();
+    m_rangeValues.clear();
+    if (isActive())
+        refresh();
 }
 
 void TableDataset::internalOpen()

@@ -38,6 +38,13 @@ public:
     // link; posts a changed row of this table first).
     void followMaster();
 
+    // Restricts the table on the server to the rows whose fields (names separated by ";" or
+    // ",") equal the values, bound as parameters; an open table is read again. Beside a master
+    // link both conditions hold. A new row is not given the range's values.
+    void setRange(const QString &fields, const QVariantList &values);
+    void cancelRange();
+    bool hasRange() const { return !m_rangeFields.isEmpty(); }
+
     // The statement the table runs (for tests and diagnostics).
     QString selectText() const;
 
@@ -53,5 +60,7 @@ private:
     QString m_orderFields;
     QStringList m_masterFields;
     QStringList m_detailFields;
+    QStringList m_rangeFields;
+    QVariantList m_rangeValues;
     std::unique_ptr<MasterDetailLink> m_link;
 };

@@ -20,7 +20,7 @@ void PdfOutput::output(const RenderedReport &report)
         throw Exception(QStringLiteral("PDF file '%1' cannot be written: %2").arg(m_fileName, file.errorString()));
     QPdfWriter writer(&file);
     writer.setResolution(FontMeasurer::Resolution);
-    writer.setTitle(report.name);
+    writer.setTitle(report.documentName);
     PagePainter::drawAll(writer, report);
     file.close();
     if (file.error() != QFileDevice::NoError)

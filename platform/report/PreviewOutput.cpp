@@ -16,7 +16,7 @@ PreviewOutput::PreviewOutput(QWidget *parent)
 std::unique_ptr<QPrinter> PreviewOutput::printerFor(const RenderedReport &report)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(report.name);
+    printer->setDocName(report.documentName);
     printer->setFullPage(true);
     printer->setCopyCount(report.copies);
     printer->setCollateCopies(false);
@@ -27,7 +27,7 @@ void PreviewOutput::output(const RenderedReport &report)
 {
     const std::unique_ptr<QPrinter> printer = printerFor(report);
     QPrintPreviewDialog dialog(printer.get(), m_parent);
-    dialog.setWindowTitle(report.name);
+    dialog.setWindowTitle(report.documentName);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
         view->setZoomMode(QPrintPreviewWidget::FitInView);

@@ -25,7 +25,7 @@ PrinterOutput::PrinterOutput(QWidget *dialogParent, bool askFirst)
 
 void PrinterOutput::output(const RenderedReport &report)
 {
-    m_printer.setDocName(report.name);
+    m_printer.setDocName(report.documentName);
     m_printer.setFullPage(true);
     m_printer.setCopyCount(report.copies);
     m_printer.setCollateCopies(false);

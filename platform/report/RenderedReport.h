@@ -26,4 +26,6 @@ struct RenderedReport
     QString name;
     int copies = 1;
     QList<Page> pages;
+    // The preview's window title, the print job's and the PDF's name.
+    QString documentName;
 };

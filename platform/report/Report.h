@@ -32,6 +32,9 @@ public:
     Report &operator=(const Report &) = delete;
 
     const QString &name() const { return m_name; }
+    // What the preview's window, the print job and the PDF are called; the name unless set.
+    QString documentName() const { return m_documentName.isEmpty() ? m_name : m_documentName; }
+    void setDocumentName(const QString &documentName) { m_documentName = documentName; }
     QSize paperSize() const { return LetterSize; }
     QPageLayout::Orientation orientation() const { return m_orientation; }
     void setOrientation(QPageLayout::Orientation orientation) { m_orientation = orientation; }
@@ -75,6 +78,7 @@ public:
 
 private:
     QString m_name;
+    QString m_documentName;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QMargins m_margins{1270, 1270, 1270, 1270};
     int m_copies = 1;

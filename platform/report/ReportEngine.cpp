@@ -67,7 +67,7 @@ RenderedReport ReportEngine::generate()
     if (m_report.pageLimit() > 0 && pages.size() > m_report.pageLimit())
         pages.resize(m_report.pageLimit());
     fillPageVariables(pages);
-    return RenderedReport{m_report.name(), m_report.copies(), pages};
+    return RenderedReport{m_report.name(), m_report.copies(), pages, m_report.documentName()};
 }
 
 // --- The rows ---

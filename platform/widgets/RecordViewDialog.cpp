@@ -14,6 +14,7 @@
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -83,7 +84,7 @@ RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &
     page->setLayout(m_form);
     auto *scroll = new QScrollArea(this);
     m_scroll = scroll;
-    // A container only: the dialog opens with the focus in its first editor.
+    // Tab goes from editor to editor, never to the area around them.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
@@ -189,6 +190,20 @@ void RecordViewDialog::createControls()
         m_bindings.insert(field.fieldName.toLower(), binding);
         emit afterCreateControl(this, binding, control);
     }
+    // The editors are made after the buttons: Tab takes them first, in the field list's order.
+    QWidget *previous = nullptr;
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        QWidget *control = editor(field.fieldName);
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+    if (const auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttons")); previous && buttons) {
+        for (QAbstractButton *button : buttons->buttons()) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
 }
 
 QWidget *RecordViewDialog::editor(const QString &fieldName) const
@@ -206,12 +221,20 @@ int RecordViewDialog::exec()
 {
     createControls();
     fitToFields();
-    // Typing goes into the first editor at once.
-    if (!m_fields.isEmpty() && !focusWidget()) {
-        if (QWidget *first = editor(m_fields.first().fieldName))
-            first->setFocus(Qt::TabFocusReason);
-    }
+    focusFirstEditor();
     return QDialog::exec();
+}
+
+// Typing starts in the first editor rather than on the scroll area that holds them.
+void RecordViewDialog::focusFirstEditor()
+{
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        QWidget *control = editor(field.fieldName);
+        if (control && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 // Opens as large as its editors need, within the screen; the rest scrolls.

@@ -98,6 +98,7 @@ private:
     void fitToFields();
     // Warns of the first required field without a value and focuses its editor.
     bool requiredFieldsGiven();
+    void focusFirstEditor();
 
     Record m_record;
     QList<RecordViewField> m_fields;

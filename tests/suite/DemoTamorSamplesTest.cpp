@@ -1,5 +1,6 @@
 #include "platform/sql/SqlConnection.h"
 #include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
 #include "support/DatabaseTest.h"
@@ -137,6 +138,13 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
     };
     for (const QString &sql : broken)
         EXPECT_EQ(count(sql), 0) << sql.toStdString();
+    // Every levy stores one of the demo levy types by its ChoiceID.
+    QStringList choiceIds;
+    for (const DemoChoice &type : DemoLevyTypes())
+        choiceIds << QLatin1Char('\'') + type.choiceId + QLatin1Char('\'');
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM levy WHERE levytype IS NULL OR levytype NOT IN (%1)")
+                        .arg(choiceIds.join(QStringLiteral(", ")))),
+              0);
 
     // The units the look-ups offer are the units of the demo deputies and clerks.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM empmast.empmast e WHERE e.hide = 0 AND e.isapparatus = 0"

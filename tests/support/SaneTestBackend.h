@@ -8,9 +8,10 @@
 
 // SANE's "test" back end through the real libsane: SANE_CONFIG_DIR points at a folder of this
 // process, where dll.conf names the back ends and test.conf gives the test back end its values
-// (two devices, "test:0" and "test:1", 50 dpi, 80 x 100 mm). libsane reads the variable once a
-// process but the files at every sane_init, so each test writes them before it starts SANE.
-inline void useSaneTestBackend(const QByteArray &dllConf = "test\n")
+// (two devices, "test:0" and "test:1", 50 dpi, 80 x 100 mm), after them the given lines, which
+// override them ("test-picture \"Color pattern\"\n"). libsane reads the variable once a process
+// but the files at every sane_init, so each test writes them before it starts SANE.
+inline void useSaneTestBackend(const QByteArray &dllConf = "test\n", const QByteArray &testConfLines = {})
 {
     static QTemporaryDir folder;
     static const bool pointed = qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder.path()));
@@ -46,7 +47,7 @@ inline void useSaneTestBackend(const QByteArray &dllConf = "test\n")
                                    "br_y 100.0\n";
     const QDir dir(folder.path());
     for (const auto &[name, contents] :
-         {std::pair{"dll.conf", dllConf}, std::pair{"test.conf", QByteArray(testConf)}}) {
+         {std::pair{"dll.conf", dllConf}, std::pair{"test.conf", QByteArray(testConf) + testConfLines}}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(contents), contents.size());

@@ -197,15 +197,18 @@ CREATE TABLE IF NOT EXISTS cfg.areacode (
     areacode citext
 );
 
--- Choice lists by group, in priority order.
+-- Choice lists by group, in priority order. A choice stored elsewhere is stored by its ChoiceID,
+-- unique across every group, so a look-up in all groups finds one choice.
 CREATE TABLE IF NOT EXISTS cfg.cfgchoices (
     uniquekey varchar(22) NOT NULL PRIMARY KEY,
     groupid citext,
     priority integer,
     shortdescr citext,
-    longdescr citext
+    longdescr citext,
+    choiceid citext CHECK (char_length(choiceid) <= 20)
 );
 CREATE INDEX IF NOT EXISTS cfgchoices_groupid ON cfg.cfgchoices (groupid, priority);
+CREATE UNIQUE INDEX IF NOT EXISTS cfgchoices_choiceid ON cfg.cfgchoices (choiceid);
 
 -- Divisions of the agency; employees name theirs by row key.
 CREATE TABLE IF NOT EXISTS cfg.cfgdivisions (

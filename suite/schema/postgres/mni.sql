@@ -12,7 +12,7 @@
 
 GRANT USAGE ON SCHEMA mni TO tamorix_app;
 
--- Persons (master name number in zksoid) with their wanted flags.
+-- Persons (master name number in zksoid) with their wanted and officer-safety flags.
 CREATE TABLE IF NOT EXISTS mni.mni (
     uniquekey varchar(22) NOT NULL PRIMARY KEY,
     mnino citext,
@@ -37,7 +37,13 @@ CREATE TABLE IF NOT EXISTS mni.mni (
     approx_age citext,
     arrest smallint NOT NULL DEFAULT 0,
     waract smallint NOT NULL DEFAULT 0,
-    waroth smallint NOT NULL DEFAULT 0
+    waroth smallint NOT NULL DEFAULT 0,
+    jailbook smallint NOT NULL DEFAULT 0,
+    fi_request smallint NOT NULL DEFAULT 0,
+    i_univpre smallint NOT NULL DEFAULT 0,
+    i_violent smallint NOT NULL DEFAULT 0,
+    hair citext,
+    eyes citext
 );
 CREATE INDEX IF NOT EXISTS mni_zksoid ON mni.mni (zksoid);
 CREATE INDEX IF NOT EXISTS mni_lname ON mni.mni (lname, fname);

@@ -91,15 +91,18 @@ CREATE TABLE IF NOT EXISTS areacode (
     areacode TEXT COLLATE UNOCASE
 );
 
--- Choice lists by group, in priority order.
+-- Choice lists by group, in priority order. A choice stored elsewhere is stored by its ChoiceID,
+-- unique across every group, so a look-up in all groups finds one choice.
 CREATE TABLE IF NOT EXISTS cfgchoices (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     groupid TEXT COLLATE UNOCASE,
     priority INTEGER,
     shortdescr TEXT COLLATE UNOCASE,
-    longdescr TEXT COLLATE UNOCASE
+    longdescr TEXT COLLATE UNOCASE,
+    choiceid VARCHAR(20) COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS cfgchoices_groupid ON cfgchoices (groupid, priority);
+CREATE UNIQUE INDEX IF NOT EXISTS cfgchoices_choiceid ON cfgchoices (choiceid);
 
 -- Divisions of the agency; employees name theirs by row key.
 CREATE TABLE IF NOT EXISTS cfgdivisions (

@@ -10,7 +10,7 @@
 -- Date-time columns below are declared DATETIME (stored as the canonical text all the same) so
 -- that readers know their type.
 
--- Persons (master name number in zksoid) with their wanted flags.
+-- Persons (master name number in zksoid) with their wanted and officer-safety flags.
 CREATE TABLE IF NOT EXISTS mni (
     uniquekey VARCHAR(22) NOT NULL PRIMARY KEY COLLATE BINARY,
     mnino TEXT COLLATE UNOCASE,
@@ -35,7 +35,13 @@ CREATE TABLE IF NOT EXISTS mni (
     approx_age TEXT COLLATE UNOCASE,
     arrest INTEGER NOT NULL DEFAULT 0,
     waract INTEGER NOT NULL DEFAULT 0,
-    waroth INTEGER NOT NULL DEFAULT 0
+    waroth INTEGER NOT NULL DEFAULT 0,
+    jailbook INTEGER NOT NULL DEFAULT 0,
+    fi_request INTEGER NOT NULL DEFAULT 0,
+    i_univpre INTEGER NOT NULL DEFAULT 0,
+    i_violent INTEGER NOT NULL DEFAULT 0,
+    hair TEXT COLLATE UNOCASE,
+    eyes TEXT COLLATE UNOCASE
 );
 CREATE INDEX IF NOT EXISTS mni_zksoid ON mni (zksoid);
 CREATE INDEX IF NOT EXISTS mni_lname ON mni (lname, fname);

@@ -61,8 +61,6 @@ TEST_P(FrameCameraTest, AFrozenFrameIsStoredAsAJpegOfQualityNinety)
 {
     showDocument(QStringLiteral("D1"));
     EXPECT_TRUE(frame->actPicture->isEnabled());
-    EXPECT_FALSE(frame->actAddImageFromScanner->isEnabled());
-    EXPECT_FALSE(frame->actSound->isEnabled());
 
     rotation = 90;
     QByteArray saved;

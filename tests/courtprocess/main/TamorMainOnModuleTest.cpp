@@ -106,6 +106,12 @@ public:
     {
         formsShownOn << module.tblDocView->fieldByName(QStringLiteral("ReceiptNo")).asString();
     }
+    void createExecution(const TamorNewExecution &execution) override { module.AppendNewExecution(execution); }
+    void openExecution(const QString &receiptNo) override { module.OpenExecution(receiptNo); }
+    void showExecutionInfo() override
+    {
+        formsShownOn << module.tblExecView->fieldByName(QStringLiteral("ReceiptNo")).asString();
+    }
     void deleteDocument() override { module.DeleteCurrentDocument(); }
     void deleteExecution() override { module.DeleteCurrentExecution(); }
 
@@ -210,9 +216,9 @@ protected:
         QTest::mouseClick(component<QPushButton>(*docsBar(), "btnApply"), Qt::LeftButton);
     }
 
-    QStringList gridColumn(const QString &title) const
+    QStringList gridColumn(const QString &title, const char *gridName = "dbgrReceipts") const
     {
-        const DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+        const DbGrid *grid = component<DbGrid>(*window, QLatin1String(gridName));
         QStringList texts;
         for (int column = 0; column < grid->model()->columnCount(); ++column) {
             if (grid->model()->headerData(column, Qt::Horizontal).toString() != title)
@@ -594,6 +600,47 @@ TEST_P(TamorMainOnModule, AddCreatesThePaperAndSearchesForItWhenTheListDoesNotSh
     EXPECT_EQ(paper.value(3).toString(), QStringLiteral("NOT SERVED"));
     // The empty list did not hold the new paper: a search for its number does.
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")), QStringList({"HC15TMR000101CRI"}));
+}
+
+TEST_P(TamorMainOnModule, AddOnTheExecutionsTabCreatesTheWritWithItsDefaults)
+{
+    run(*tamor, QStringLiteral("UPDATE templates SET certificationfee = 12.5"));
+    module->tblTemplates->refresh();
+    showWindow();
+    window->xsOrgCounty = QStringLiteral("HARLOW");
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
+
+    // A number that cannot be had: the box, and neither a writ nor a form.
+    environment->number = QStringLiteral("ERRORERRORERROR");
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM dockets")).toInt(), 0);
+    EXPECT_TRUE(environment->formsShownOn.isEmpty());
+
+    boxes.clear();
+    environment->number = QStringLiteral("HC15TMR000101");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000101EXEC"}));
+    QSqlQuery writ = run(*tamor, QStringLiteral("SELECT receivedate, receivetime, clerk, status, statusdate, county, "
+                                                "printcomments, certificationfee, docketfee FROM dockets"));
+    ASSERT_TRUE(writ.next());
+    EXPECT_EQ(writ.value(0).toDateTime(), QDateTime(before.date(), QTime(0, 0)));
+    EXPECT_LE(qAbs(writ.value(1).toDateTime().time().secsTo(before.time())), 60);
+    EXPECT_EQ(writ.value(2).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(writ.value(3).toString(), QStringLiteral("NOT SATISFIED"));
+    EXPECT_EQ(writ.value(4).toDateTime(), QDateTime(before.date(), QTime(0, 0)));
+    EXPECT_EQ(writ.value(5).toString(), QStringLiteral("HARLOW"));
+    EXPECT_EQ(writ.value(6).toInt(), 1);
+    EXPECT_EQ(Currency::fromString(writ.value(7).toString()), Currency::fromString(QStringLiteral("12.50")));
+    EXPECT_TRUE(writ.value(8).isNull());
+    EXPECT_FALSE(writ.next());
+    // The empty list did not hold the new writ: a search for its number does.
+    EXPECT_EQ(gridColumn(QStringLiteral("Execution No"), "dbgrExecutions"), QStringList({"HC15TMR000101EXEC"}));
 }
 
 TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)

@@ -47,7 +47,8 @@ public:
             "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         executionsSet.setConnection(connection);
         executionsSet.setSql(QStringLiteral(
-            "SELECT D.RECEIPTNO, S.NAME, D.STATUS FROM dockets D LEFT OUTER JOIN subjects S\n"
+            "SELECT D.RECEIPTNO, S.NAME, D.STATUS, S.RECEIPTNO || '/' || S.NAME AS SubjectKey\n"
+            "FROM dockets D LEFT OUTER JOIN subjects S\n"
             "ON S.RECEIPTNO = D.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         // The data module's persistent fields carry the labels the sort caption shows.
         for (Dataset *dataset : {&documentsSet, &executionsSet})
@@ -130,6 +131,22 @@ public:
         if (whileShown)
             whileShown();
     }
+    void createExecution(const TamorNewExecution &execution) override
+    {
+        steps << QStringLiteral("create ") + execution.receiptNo;
+        createdExecutions.append(execution);
+        QSqlQuery insert(executionsSet.connection()->database());
+        insert.prepare(QStringLiteral("INSERT INTO dockets (RECEIPTNO, STATUS) VALUES (?, 'NOT SATISFIED')"));
+        insert.addBindValue(execution.receiptNo);
+        insert.exec();
+    }
+    void openExecution(const QString &receiptNo) override { steps << QStringLiteral("open ") + receiptNo; }
+    void showExecutionInfo() override
+    {
+        steps << QStringLiteral("execution form");
+        if (whileShown)
+            whileShown();
+    }
     void deleteDocument() override { deleteRow(documentsSet, QStringLiteral("receipts")); }
     void deleteExecution() override { deleteRow(executionsSet, QStringLiteral("dockets")); }
     void deleteRow(Dataset &grid, const QString &table)
@@ -164,6 +181,7 @@ public:
     std::optional<EKvDBLockError> deleteError;
     QStringList steps;
     QList<TamorNewDocument> created;
+    QList<TamorNewExecution> createdExecutions;
     Dataset documentsSet;
     Dataset executionsSet;
 };
@@ -647,13 +665,13 @@ TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu
     installErrorHandler(std::move(previous));
 }
 
-TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnAWritSaysOpeningIsNotThereYet)
+TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnADocumentWithoutItsFormSaysSo)
 {
     InformationBoxRecorder information;
+    environment->documentForm = false;
     window->show();
     QApplication::setActiveWindow(window.get());
-    environment->executionsSet.open();
-    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    environment->documentsSet.open();
     QAction *open = component<QAction>(*window, "actOpen");
     EXPECT_FALSE(open->isEnabled());
 
@@ -666,7 +684,7 @@ TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnAWritSaysOpening
     EXPECT_EQ(open->toolTip(), open->statusTip());
     file->hide();
 
-    DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
+    DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
@@ -679,16 +697,76 @@ TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnAWritSaysOpening
               QStringList({"Opening records is not available yet.", "Opening records is not available yet."}));
     EXPECT_TRUE(environment->steps.isEmpty());
 
-    // Back on the documents, Open is offered and its hint is gone; without the document form
-    // it is not.
-    QTest::keyClick(grid, Qt::Key_F2);
+    // The writs have their form: Open is offered without a hint; with the document form back,
+    // so is the documents' Open.
+    QTest::keyClick(grid, Qt::Key_F3);
     EXPECT_TRUE(open->isEnabled());
     EXPECT_TRUE(open->statusTip().isEmpty());
-    environment->documentForm = false;
-    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    environment->documentForm = true;
     QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_F2);
-    EXPECT_FALSE(open->isEnabled());
-    EXPECT_FALSE(open->statusTip().isEmpty());
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(open->statusTip().isEmpty());
+}
+
+TEST_P(TamorMainWindow, OpenShowsTheWritAndComesBackToTheSameWritAndDebtor)
+{
+    execRaw("CFG", {"INSERT INTO subjects VALUES ('000201EXEC', 'Adams, Ann', 'Loyall')"});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
+
+    // Open on an empty list does nothing.
+    component<QAction>(*window, "actOpen")->trigger();
+    EXPECT_TRUE(environment->steps.isEmpty());
+
+    Dataset &executions = environment->executionsSet;
+    executions.open();
+    ASSERT_TRUE(executions.locate(QStringLiteral("NAME"), QStringLiteral("Dunn, Sue")));
+    // Meanwhile a debtor is added that sorts before it.
+    environment->whileShown = [this] { execRaw("CFG", {"INSERT INTO subjects VALUES ('000201EXEC', 'Abel, Bo', 'Harlan')"}); };
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(environment->steps, QStringList({"open 000201EXEC", "execution form"}));
+    EXPECT_EQ(executions.recordCount(), 3); // the satisfied writ is filtered out
+    EXPECT_EQ(executions.fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("000201EXEC"));
+    EXPECT_EQ(executions.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Dunn, Sue"));
+    EXPECT_EQ(grid->currentIndex().row(), executions.recNo() - 1);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TamorMainWindow, AddOnTheExecutionsTabNumbersCreatesShowsAndReturnsToTheNewWrit)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    environment->executionsSet.open();
+    DbGrid *grid = component<DbGrid>(*window, "dbgrExecutions");
+    QAction *add = component<QAction>(*window, "actNew");
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(add->statusTip().isEmpty());
+
+    // The number cannot be had: the error box, no writ and no form.
+    environment->number = QStringLiteral("ERRORERRORERROR");
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(environment->steps, QStringList({"number"}));
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList({"error: Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."}));
+    EXPECT_TRUE(environment->createdExecutions.isEmpty());
+
+    environment->number = QStringLiteral("HC15TMR000105");
+    environment->steps.clear();
+    QTest::keyClick(grid, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(environment->steps, QStringList({"number", "create HC15TMR000105EXEC", "execution form"}));
+    ASSERT_EQ(environment->createdExecutions.size(), 1);
+    const TamorNewExecution &execution = environment->createdExecutions.first();
+    EXPECT_EQ(execution.clerk, QStringLiteral("1042"));
+    EXPECT_EQ(execution.county, QStringLiteral("Harlan"));
+    EXPECT_LE(qAbs(execution.created.secsTo(QDateTime::currentDateTime())), 60);
+    // The list was read again and is on the new writ.
+    EXPECT_EQ(environment->executionsSet.fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HC15TMR000105EXEC"));
 }
 
 TEST_P(TamorMainWindow, OpenShowsTheDocumentAndComesBackToTheSameDocumentAndSubject)
@@ -798,11 +876,16 @@ TEST_P(TamorMainWindow, AddAndDeleteFollowTheTabTheRightsAndTheForms)
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
     EXPECT_TRUE(environment->steps.isEmpty());
 
+    // Limited access to executions: neither Add nor Delete, and Insert does nothing.
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
     EXPECT_FALSE(add->isEnabled());
-    EXPECT_EQ(add->statusTip(), "Adding writs of execution is not available in this version.");
-    EXPECT_FALSE(remove->isEnabled()); // limited access to executions
+    EXPECT_TRUE(add->statusTip().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
     EXPECT_FALSE(menuDelete->isEnabled());
+    environment->executionsSet.open();
+    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_Insert);
+    add->trigger();
+    EXPECT_TRUE(environment->steps.isEmpty());
     QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_F2);
     EXPECT_TRUE(remove->isEnabled());
 }

@@ -19,6 +19,7 @@
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
+#include "support/ReportsFormFakes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,34 +32,6 @@
 #include <QTimer>
 
 namespace {
-
-// What the forms would say at print time.
-class FakeContext : public TamorReportContext
-{
-public:
-    QString agencyName() const override { return agency; }
-    QString userName() const override { return user; }
-    QString county() const override { return countyName; }
-    QString state() const override { return stateName; }
-    QStringList geographyCaptions() const override { return captions; }
-    QString processTypeText() const override { return processType; }
-    QString documentReportType() const override { return documentType; }
-    QString totalDueCaption() const override { return totalDue; }
-    QString levyReportType() const override { return levyType; }
-    Currency totalInterest() override { return interest; }
-    QDateTime now() const override { return QDateTime(QDate(2015, 3, 5), QTime(9, 5)); }
-
-    QString agency = QStringLiteral("HILL COUNTY SHERIFF'S OFFICE");
-    QString user = QStringLiteral("CLERK");
-    QString countyName = QStringLiteral("POLK");
-    QString stateName = QStringLiteral("FL");
-    QStringList captions{"ZONE", "DIST", "BEAT", "SECTOR"};
-    QString processType;
-    QString documentType;
-    QString totalDue = QStringLiteral("$35.00");
-    QString levyType;
-    Currency interest;
-};
 
 const QStringList SingleCopyReports{"rptNoticeOfLevy", "rptReleaseOfLevy", "rptExecutionFinancialHistory"};
 
@@ -145,38 +118,16 @@ protected:
         mastCfg = std::make_unique<TdtmMastCfg>();
         mastCfg->AfterConstruction();
         mastCfg->tblCFGLOGO->open();
-        auto fake = std::make_unique<FakeContext>();
+        auto fake = std::make_unique<FakeReportContext>();
         context = fake.get();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
         if (recordPrints) {
             reports->setOutputFactory([this](ReportOutput::Device device) {
-                auto output = std::make_unique<RecordingOutput>(device);
-                return std::unique_ptr<ReportOutput>(new ForwardingOutput(std::move(output), prints));
+                return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
             });
         }
     }
-
-    // Keeps every print in one list after the form has let go of its output.
-    class ForwardingOutput : public ReportOutput
-    {
-    public:
-        ForwardingOutput(std::unique_ptr<RecordingOutput> recording, QList<RecordingOutput::Print> &prints)
-            : m_recording(std::move(recording))
-            , m_prints(prints)
-        {
-        }
-        Device device() const override { return m_recording->device(); }
-        void output(const RenderedReport &report) override
-        {
-            m_recording->output(report);
-            m_prints << m_recording->prints();
-        }
-
-    private:
-        std::unique_ptr<RecordingOutput> m_recording;
-        QList<RecordingOutput::Print> &m_prints;
-    };
 
     // Changes REPORT_COPIES as the configuration form does: through the data module's table.
     void setReportCopies(const QVariant &copies)
@@ -198,7 +149,7 @@ protected:
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmMastCfg> mastCfg;
     std::unique_ptr<TfrmTamorReports> reports;
-    FakeContext *context = nullptr;
+    FakeReportContext *context = nullptr;
     QList<RecordingOutput::Print> prints;
 };
 
@@ -395,12 +346,6 @@ TEST_P(TamorReportsFormTest, TheWordingReadsTheModulesTablesAsTheyAreAtEachPrint
         run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES (?, ?, ?, ?)"),
             {NewUniqueKey(), QStringLiteral("HC15TMR000001CLD"), QLatin1String(type), QLatin1String(amount)});
     // The levy-type choices are keyed by ChoiceID, unique across every group.
-    QSqlQuery columns = run(*cfg, QStringLiteral("SELECT * FROM cfgchoices WHERE 1 = 0"));
-    if (columns.record().indexOf(QStringLiteral("choiceid")) < 0) {
-        QSqlQuery alter(cfg->database());
-        ASSERT_TRUE(alter.exec(QStringLiteral("ALTER TABLE cfgchoices ADD COLUMN choiceid VARCHAR(20)")))
-            << alter.lastError().text().toStdString();
-    }
     run(*cfg,
         QStringLiteral("INSERT INTO cfgchoices (uniquekey, groupid, priority, shortdescr, longdescr, choiceid) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),

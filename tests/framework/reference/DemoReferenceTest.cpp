@@ -66,6 +66,17 @@ TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusiness
     EXPECT_FALSE(GeoPrimaryAreaName.isEmpty());
     OpenDataSet(*mastCfg.tblCFGUNIT);
     EXPECT_GE(mastCfg.tblCFGUNIT->recordCount(), 3);
+    // The levy types are stored by ChoiceID, the demo levies' LevyType.
+    auto cfg = suite.open(QStringLiteral("CFG"));
+    QSqlQuery levyTypes(cfg->database());
+    ASSERT_TRUE(levyTypes.exec(QStringLiteral("SELECT choiceid, longdescr FROM cfgchoices WHERE groupid = '54' ORDER BY priority")));
+    QStringList stored;
+    while (levyTypes.next())
+        stored << levyTypes.value(0).toString() + QLatin1Char('=') + levyTypes.value(1).toString();
+    QStringList expected;
+    for (const DemoChoice &type : DemoLevyTypes())
+        expected << type.choiceId + QLatin1Char('=') + type.description;
+    EXPECT_EQ(stored, expected);
 
     TdtmEMPMAST empMast;
     empMast.AfterConstruction();

@@ -247,9 +247,6 @@ TEST(SaneScanner, AFeederGivesOnePagePerScan)
 
 TEST(SaneScanner, AFailingReadRaisesSANEsText)
 {
-    // Seen to hang once in SANE's test back end under a full parallel run; off until the
-    // read is given a deadline.
-    GTEST_SKIP() << "hangs at times in SANE's test back end";
     useSaneTestBackend();
     SaneScanner scanner;
     const auto source = scanner.open(QStringLiteral("test:0"));

@@ -108,6 +108,32 @@ TEST_P(TableDatasetTest, DetailOnAnotherConnectionFollowsTheMastersScroll)
     EXPECT_EQ(tblVehicle.recordCount(), 5);
 }
 
+TEST_P(TableDatasetTest, ARangeReadsOnlyItsRowsAndHoldsBesideTheMasterLink)
+{
+    // A value reaches the server bound: a quote is a value like any other.
+    execRaw(QStringLiteral("FLEETMGMT"), {QStringLiteral("INSERT INTO vehicle VALUES ('V6', 'O''Neil', 'Car 9')")});
+    tblVehicle.setRange(QStringLiteral("AssignNo"), {QStringLiteral("p10 ")});
+    tblVehicle.open();
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), (QStringList{"Car 7", "Van 2"}));
+    EXPECT_TRUE(tblVehicle.selectText().contains(QStringLiteral(":Range1")));
+    tblVehicle.setRange(QStringLiteral("AssignNo"), {QStringLiteral("O'Neil")});
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), QStringList{"Car 9"});
+
+    // With a master both hold.
+    tblEmpMast.open(); // p10
+    tblVehicle.setMasterSource(&tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("AssignNo"));
+    tblVehicle.setRange(QStringLiteral("Unit"), {QStringLiteral("Van 2")});
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), QStringList{"Van 2"});
+    tblEmpMast.next(); // P20: its boat is outside the range
+    EXPECT_TRUE(tblVehicle.isEmpty());
+
+    tblVehicle.setMasterSource(nullptr, {}, {});
+    tblVehicle.cancelRange();
+    EXPECT_FALSE(tblVehicle.hasRange());
+    EXPECT_EQ(tblVehicle.recordCount(), 5);
+    EXPECT_THROW(tblVehicle.setRange(QStringLiteral("AssignNo;Unit"), {QStringLiteral("P10")}), EDatabaseError);
+}
+
 TEST_P(TableDatasetTest, DetailInsertFillsTheLinkFieldsFromTheMaster)
 {
     tblEmpMast.open();

@@ -137,12 +137,15 @@ TEST(ReportOutput, PdfHasEveryPageInItsOwnOrientation)
     EXPECT_THROW(PdfOutput(folder.filePath(QStringLiteral("missing/report.pdf"))).output(rendered), Exception);
 }
 
-TEST(ReportOutput, ThePreviewPrintsTheReportsCopiesUncollated)
+TEST(ReportOutput, ThePreviewIsTitledAndPrintsTheReportsCopiesUncollated)
 {
-    const RenderedReport rendered = renderedPages(2, QPageLayout::Portrait, 3);
+    RenderedReport rendered = renderedPages(2, QPageLayout::Portrait, 3);
+    rendered.documentName = QStringLiteral("Return of Service");
     bool checked = false;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
         checked = true;
+        EXPECT_EQ(dialog->windowTitle(), "Return of Service");
+        EXPECT_EQ(dialog->printer()->docName(), "Return of Service");
         EXPECT_EQ(dialog->printer()->copyCount(), 3);
         EXPECT_FALSE(dialog->printer()->collateCopies());
         EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);

@@ -725,6 +725,21 @@ TEST_F(RecordViewTest, OpensAsLargeAsItsEditorsNeed)
     EXPECT_EQ(posts, 1);
 }
 
+// Typing starts in the first editor that takes it: a read-only check box is passed over.
+TEST_F(RecordViewTest, OpensWithTheFocusInTheFirstEditor)
+{
+    RecordViewField served("Served");
+    served.readOnly = true;
+    RecordViewDialog dialog(record(), {served, "Name", "CourtDate"}, nullptr);
+    QWidget *focused = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        focused = dialog.focusWidget();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(focused, dialog.editor("Name"));
+}
+
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)
 {
     RecordViewDialog dialog(record(), {"Name"}, nullptr);

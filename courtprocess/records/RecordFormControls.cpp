@@ -1,0 +1,38 @@
+#include "courtprocess/records/RecordFormControls.h"
+
+#include "courtprocess/reports/fmTamorReports.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/system/Exceptions.h"
+
+#include <QAction>
+#include <QWidget>
+
+void disableWithHint(QWidget *control, const QString &hint)
+{
+    control->setEnabled(false);
+    control->setToolTip(hint);
+}
+
+void disableWithHint(QAction *action, const QString &hint)
+{
+    action->setEnabled(false);
+    action->setStatusTip(hint);
+    action->setToolTip(hint);
+}
+
+void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
+                   const QList<DbLookupCombo::FieldColumn> &columns)
+{
+    if (!list->isActive())
+        list->open();
+    auto *model = new DatasetModel(list, combo);
+    combo->setLookupDataset(model, keyField, displayField, columns);
+}
+
+TfrmTamorReports &ProgramReportsForm()
+{
+    if (!frmTamorReports)
+        throw Exception(QStringLiteral("The reports form does not exist: nothing can be printed."));
+    return *frmTamorReports;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/widgets/DataSourceBinding.h"
+#include "platform/widgets/DbLookupCombo.h"
+
+#include <QList>
+#include <QString>
+
+class DataSource;
+class Dataset;
+class QAction;
+class QWidget;
+class TfrmTamorReports;
+
+// What the record forms do alike with their controls.
+
+// A control or menu item of a part not in this version: disabled, saying why.
+void disableWithHint(QWidget *control, const QString &hint);
+void disableWithHint(QAction *action, const QString &hint);
+
+// Binds a data-aware control to a field of a data source.
+template<typename Control>
+void bindControl(Control *control, DataSource *source, const char *fieldName)
+{
+    control->setBinding(bindField(source, QLatin1String(fieldName)));
+}
+
+// The look-up list of a combo: a dataset of the data module, opened when it is not.
+void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
+                   const QList<DbLookupCombo::FieldColumn> &columns);
+
+
+// The reports form the start-up steps create after the main window; raises when there is none,
+// so nothing prints.
+TfrmTamorReports &ProgramReportsForm();

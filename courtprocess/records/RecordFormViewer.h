@@ -1,0 +1,24 @@
+#pragma once
+
+#include "courtprocess/main/TamorMainRights.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Who looks at a record form, read each time the form shows: the main window's rights, user
+// name and geography captions, the user's personnel number and attachment levels.
+struct RecordFormViewer
+{
+    TamorMainRights rights;
+    QString user;
+    QStringList geographyCaptions; // the area and its three sub-areas
+    QString attachmentsLevel = QStringLiteral("XX"); // section "ATTACHMENTS"
+    QString attachmentsDeleteLevel = QStringLiteral("XX"); // section "ATTACHMENTS_DEL"
+    QString userPerNo;
+};
+using RecordFormViewerSource = std::function<RecordFormViewer()>;
+
+// The viewer as the program knows it: the main window's rights and names, the user-access data
+// module's personnel number and attachment levels.
+RecordFormViewer ProgramRecordFormViewer();

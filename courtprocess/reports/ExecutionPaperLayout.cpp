@@ -1,0 +1,101 @@
+#include "courtprocess/reports/ExecutionPaperLayout.h"
+
+#include "courtprocess/reports/DocumentPaperLayout.h"
+#include "courtprocess/reports/ReportRecord.h"
+#include "courtprocess/reports/TamorReportLayout.h"
+#include "courtprocess/reports/fmTamorReports.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/DisplayFormat.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLabel.h"
+#include "platform/report/ReportStrip.h"
+
+namespace ExecutionPaperLayout {
+
+std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName)
+{
+    auto report = std::make_unique<Report>(name);
+    report->setDocumentName(documentName);
+    report->setMargins(QMargins(1270, 1270, 1270, 1270));
+    report->setPipeline(reports.pipeTamor.get());
+    return report;
+}
+
+ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title, bool onEveryPage)
+{
+    ReportBand &band = onEveryPage ? *report.pageHeader() : *report.title();
+    ReportStrip &strip = *band.addStrip(2700);
+    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, 2400, 2400), QRect(Width - 2400, 0, 2400, 2400),
+                                logos);
+    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
+        strip, reports.context(), QRect(2600, 100, Width - 5200, 700), QRect(2600, 850, Width - 5200, 500));
+    ReportFont agencyFont;
+    agencyFont.points = 14;
+    agencyFont.bold = true;
+    heading.agencyName->setFont(agencyFont);
+    heading.countyLine->setFont(DocumentPaperLayout::ValueFont());
+    auto *label = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1600, Width - 5200, 700), title);
+    ReportFont titleFont;
+    titleFont.points = 12;
+    titleFont.bold = true;
+    label->setFont(titleFont);
+    for (ReportLabel *centred : {heading.agencyName, heading.countyLine, label})
+        centred->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+StateOrBook StateOrBookLine(const ReportRecord &paper)
+{
+    if (!paper.isBlank(QStringLiteral("StateNo")))
+        return {QStringLiteral("State Number:"), paper.trimmed(QStringLiteral("StateNo"))};
+    if (!paper.isBlank(QStringLiteral("BookNo"))) {
+        return {QStringLiteral("Book Number:"), paper.trimmed(QStringLiteral("BookNo")) + QStringLiteral(", Page No: ")
+                                                    + paper.trimmed(QStringLiteral("PageNo"))};
+    }
+    return {QStringLiteral("State Number:"), QString()};
+}
+
+QString SignerLabel(const QString &first, const QString &last, const QString &title)
+{
+    const QString firstName = first.trimmed();
+    const QString lastName = last.trimmed();
+    if (firstName.isEmpty() && lastName.isEmpty())
+        return QString();
+    QString label = firstName.isEmpty() ? lastName : firstName.left(1) + QStringLiteral(". ") + lastName;
+    if (!title.trimmed().isEmpty())
+        label += QStringLiteral(", ") + title.trimmed();
+    return label;
+}
+
+Currency FutureInterestBase(const QString &option, Currency judgement, Currency preInterest, Currency totalDue)
+{
+    if (option == QLatin1String("J"))
+        return judgement;
+    if (option == QLatin1String("P"))
+        return preInterest;
+    if (option == QLatin1String("B"))
+        return judgement + preInterest;
+    return totalDue;
+}
+
+Currency DailyInterest(Currency annualRate, Currency base)
+{
+    // rate/100 * base/365 in cents: rawRate * rawBase / (Scale * Scale * 365), rounded half away from zero.
+    const __int128 numerator = static_cast<__int128>(annualRate.raw()) * base.raw();
+    const __int128 denominator = static_cast<__int128>(Currency::Scale) * Currency::Scale * 365;
+    const __int128 half = denominator / 2;
+    const __int128 cents = numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
+    return Currency::fromRaw(static_cast<std::int64_t>(cents) * (Currency::Scale / 100));
+}
+
+QString FutureInterestLine(Currency annualRate, Currency base, const QDate &lastPeriodEnd, const QString &dateFormat)
+{
+    const QString rate = DisplayFormat::formatNumber(QStringLiteral("#0.###"), annualRate.toDouble() / 365);
+    const QString daily = DisplayFormat::formatCurrency(QStringLiteral("$##,##0.00"), DailyInterest(annualRate, base));
+    const QString start =
+        lastPeriodEnd.isValid() ? DisplayFormat::formatDate(dateFormat, lastPeriodEnd.addDays(1)) : QString();
+    return QStringLiteral("Interest will accrue daily at a rate of ") + rate + QStringLiteral("% - ") + daily
+           + QStringLiteral(" per day beginning ") + start;
+}
+
+} // namespace ExecutionPaperLayout

@@ -1,0 +1,748 @@
+#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/fmExecutionInfo.h"
+#include "courtprocess/records/fmLevyInfo.h"
+#include "courtprocess/reports/TamorReportContext.h"
+#include "framework/data/KvDBLib.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/data/KvRecordLock.h"
+#include "framework/data/KvUniqueID.h"
+#include "framework/reference/dmMNI.h"
+#include "framework/reference/fmGeoValidation.h"
+#include "framework/reference/utMNILink.h"
+#include "platform/widgets/DbCodeCombo.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/RecordViewDialog.h"
+#include "support/KeyInput.h"
+#include "support/ModalDialogSteps.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+const QString Execution = QStringLiteral("HC19TMR000001EXEC");
+const QString Levy = QStringLiteral("19-000001-1");
+
+struct Row
+{
+    const char *column;
+    QVariant value;
+};
+
+QWidget *editor(RecordViewDialog *dialog, const char *field)
+{
+    return dialog->editor(QLatin1String(field));
+}
+
+// Types over the editor's text and leaves it with Tab, as a clerk does.
+void typeInto(RecordViewDialog *dialog, const char *field, const QString &text)
+{
+    QWidget *edit = editor(dialog, field);
+    ASSERT_NE(edit, nullptr) << field;
+    edit->setFocus();
+    sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+    typeKeys(edit, text);
+    sendKey(edit, Qt::Key_Tab);
+}
+
+// The values a grid shows under a title, top to bottom.
+QStringList columnTexts(const DbGrid *grid, const QString &title)
+{
+    int column = 0;
+    while (column < grid->model()->columnCount() && grid->model()->headerData(column, Qt::Horizontal) != title)
+        ++column;
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString().trimmed();
+    return texts;
+}
+
+// The index links as a clerk answers them: the number chosen in each index's window.
+class FakeIndexLink : public IMasterIndexLink
+{
+public:
+    QString LinkMasterNameIndex(const QString &number, const QString &userName, const QString &caller, bool) override
+    {
+        calls << QStringLiteral("MNI %1 %2 %3").arg(number, userName, caller);
+        return person;
+    }
+    QString LinkMasterBusinessIndex(const QString &number, const QString &userName, const QString &caller, bool) override
+    {
+        calls << QStringLiteral("MBI %1 %2 %3").arg(number, userName, caller);
+        return business;
+    }
+    QString person;
+    QString business;
+    QStringList calls;
+};
+
+void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(which), Qt::LeftButton);
+}
+
+} // namespace
+
+// The levy form over the module data module and a suite holding the execution and levy each
+// test writes; the caller's part (positioning the levy, the edit state) is done as the execution
+// form does it.
+class LevyFormTest : public TamorModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        TamorModuleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto cfg = suite->open(QStringLiteral("CFG"));
+        const auto choice = [&](const char *group, int priority, const char *longDescr, const char *choiceId) {
+            run(*cfg,
+                QStringLiteral("INSERT INTO cfgchoices (uniquekey, groupid, priority, shortdescr, longdescr, choiceid) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {NewUniqueKey(), QLatin1String(group), priority, QLatin1String(choiceId), QLatin1String(longDescr),
+                 QLatin1String(choiceId)});
+        };
+        choice("54", 2, "PERSONAL PROPERTY", "LT-PERS");
+        choice("54", 1, "REAL PROPERTY", "LT-REAL");
+        choice("HAIR", 1, "BROWN", "HAIR-BRO");
+        module = createModule();
+        dtmTamor = module.get();
+        form = constructForm<TfrmLevyInfo>();
+        form->setViewerSource([] {
+            RecordFormViewer viewer;
+            viewer.user = QStringLiteral("CLERK");
+            viewer.geographyCaptions = {"Zone", "District", "Grid", "Beat"};
+            return viewer;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (form && form->isVisible())
+            form->close();
+        form.reset();
+        dtmTamor = nullptr;
+        other.reset();
+        module.reset();
+        TamorModuleTest::TearDown();
+    }
+
+    void insert(const char *table, const QList<Row> &rows)
+    {
+        QStringList columns{QStringLiteral("uniquekey")};
+        QVariantList values{NewUniqueKey()};
+        for (const Row &row : rows) {
+            columns << QLatin1String(row.column);
+            values << row.value;
+        }
+        run(*tamor,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            values);
+    }
+    void addLevy(const QList<Row> &columns = {})
+    {
+        insert("dockets", {{"receiptno", Execution}, {"certificationfee", "12.00"}, {"docketfee", 0}});
+        insert("levy", QList<Row>{{"levyno", Levy}, {"receiptno", Execution}} + columns);
+    }
+    void addInterest(const char *from, const char *to, const char *rate, const QVariant &amount = QVariant())
+    {
+        insert("levyint", {{"levyno", Levy}, {"datefrom", QLatin1String(from)}, {"dateto", QLatin1String(to)},
+                           {"rate", QLatin1String(rate)}, {"amount", amount}});
+    }
+    void addPayment(const char *date, const char *amount)
+    {
+        insert("levypay", {{"levyno", Levy}, {"paydate", QLatin1String(date)}, {"amount", QLatin1String(amount)}});
+    }
+    // The worked example of the money rules: fees, one interest row split by two payments,
+    // one expense, one additional deposit.
+    void addWorkedExample()
+    {
+        addLevy({{"judgementamount", "10000.00"}, {"preinterest", "500.00"}, {"intoption", "B"}, {"levyfee", "50.00"},
+                 {"recordfee", "10.00"}, {"satisfaction", "25.00"}, {"advertisementfee", "100.00"},
+                 {"billofsalefee", "20.00"}, {"liquidationamount", "150.00"}, {"salemoney", "2000.00"},
+                 {"depositamount", "500.00"}, {"levytype", "LT-REAL"}});
+        addInterest("2019-07-01 00:00:00", "2020-06-30 00:00:00", "6");
+        addPayment("2019-10-15 00:00:00", "1000.00");
+        addPayment("2020-03-01 00:00:00", "500.00");
+        insert("levyexp", {{"levyno", Levy}, {"expdate", "2019-08-01 00:00:00"}, {"type", "TOWING"}, {"amount", "300.00"}});
+        insert("levydep", {{"levyno", Levy}, {"depdate", "2019-08-02 00:00:00"}, {"amount", "250.00"}});
+    }
+
+    // Positions the levy and its execution as the execution form does, then shows the form.
+    void show(bool editAccess = true)
+    {
+        TdtmTamor &dm = *dtmTamor;
+        SetParamsAndReopenQuery(*dm.tblExecView, QStringLiteral("RECEIPTNO"), Execution);
+        // Read afresh, as the execution form's next levy would be.
+        for (Dataset *table : {static_cast<Dataset *>(dm.tblLevy), static_cast<Dataset *>(dm.tblLevyLookup)})
+            table->close();
+        dm.OpenLevyTables();
+        ASSERT_TRUE(dm.tblLevy->locate(QStringLiteral("LevyNo"), Levy));
+        form->SetEditAccess(editAccess);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    // Types over an edit's text and leaves it with Tab.
+    void typeOver(QWidget *edit, const QString &text)
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, text);
+        key(Qt::Key_Tab);
+    }
+    QStringList interestAmounts()
+    {
+        QStringList amounts;
+        QSqlQuery rows = run(*tamor, QStringLiteral("SELECT amount FROM levyint ORDER BY datefrom"));
+        while (rows.next())
+            amounts << (rows.value(0).isNull() ? QStringLiteral("NULL") : Currency::fromString(rows.value(0).toString()).toString(2));
+        return amounts;
+    }
+    // Each row's values joined by "|", as stored (an empty text for NULL).
+    QStringList column(SqlConnection &connection, const QString &sql)
+    {
+        QStringList texts;
+        QSqlQuery query = run(connection, sql);
+        while (query.next()) {
+            QStringList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i).toString();
+            texts << row.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
+    QVariant levyColumn(const char *column)
+    {
+        return scalar(*tamor, QStringLiteral("SELECT %1 FROM levy WHERE levyno = ?").arg(QLatin1String(column)), {Levy});
+    }
+    // Another user of the module with the levy's interest row of that position open for edit.
+    void otherUserEditsInterestRow(int row)
+    {
+        other = createModule();
+        other->OpenLevyTables();
+        ASSERT_TRUE(other->tblLevy->locate(QStringLiteral("LevyNo"), Levy));
+        other->tblLevyInt->setRecNo(row);
+        other->tblLevyInt->edit();
+    }
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (int i = 0; i < boxes.kinds.size(); ++i) {
+            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
+                texts << boxes.messages[i];
+        }
+        return texts;
+    }
+    QStringList calculationLabels() const
+    {
+        QStringList texts;
+        for (const QLabel *label :
+             {form->lblInterest, form->lblSheriffsFees, form->lblCostsToLevy, form->lblLiquidatedExpenses,
+              form->lblTotalDue, form->lblPayments, form->lblBalanceDue, form->lblApplyPayments, form->lblBalance1,
+              form->lblApplySheriffsFees, form->lblBalance2, form->lblApplyCosts, form->lblBalance3,
+              form->lblApplyLiquidated, form->lblBalance4, form->lblAmountToApply, form->lblBalance5,
+              form->lblCostDeposit, form->lblAddlDeposits, form->lblTotalDeposit, form->lblTotalInterest})
+            texts << label->objectName() + QLatin1Char('=') + label->text();
+        return texts;
+    }
+
+    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<TdtmTamor> other;
+    std::unique_ptr<TfrmLevyInfo> form;
+    MessageBoxRecorder boxes;
+};
+
+TEST_P(LevyFormTest, TheWorkedExampleShowsEveryFigureOfTheCalculationsPageAndStoresItsInterest)
+{
+    addWorkedExample();
+    show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Execution No: HC19TMR000001EXEC, Levy No: 19-000001-1"));
+    EXPECT_EQ(calculationLabels(),
+              QStringList({"lblInterest=$578.45",          "lblSheriffsFees=$217.00",     "lblCostsToLevy=$300.00",
+                           "lblLiquidatedExpenses=$150.00", "lblTotalDue=$11,745.45",      "lblPayments=$1,500.00",
+                           "lblBalanceDue=$10,245.45",      "lblApplyPayments=$1,500.00",  "lblBalance1=$3,500.00",
+                           "lblApplySheriffsFees=$217.00",  "lblBalance2=$3,283.00",       "lblApplyCosts=$300.00",
+                           "lblBalance3=$2,983.00",         "lblApplyLiquidated=$150.00",  "lblBalance4=$2,833.00",
+                           "lblAmountToApply=$2,833.00",    "lblBalance5=$0.00",           "lblCostDeposit=$500.00",
+                           "lblAddlDeposits=$250.00",       "lblTotalDeposit=$750.00",     "lblTotalInterest=$578.45"}));
+    EXPECT_EQ(form->xdTotalInterest, Currency::fromString(QStringLiteral("578.45")));
+    EXPECT_EQ(form->xdApplyAmount, Currency());
+    // The unit's amount is the one stored.
+    EXPECT_EQ(interestAmounts(), QStringList({"578.45"}));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+
+    // The reports read the levy form's report type and recomputed interest.
+    TamorFormsReportContext context;
+    frmLevyInfo = form.get();
+    form->xsReportType = QStringLiteral("SaleRtn");
+    EXPECT_EQ(context.levyReportType(), QStringLiteral("SaleRtn"));
+    EXPECT_EQ(context.totalInterest(), Currency::fromString(QStringLiteral("578.45")));
+    frmLevyInfo = nullptr;
+}
+
+TEST_P(LevyFormTest, OpeningStoresOnlyTheInterestAmountsThatDifferAndNothingWhileAnotherUserHoldsOne)
+{
+    addLevy({{"judgementamount", "1000.00"}, {"intoption", "J"}});
+    addInterest("2021-01-01 00:00:00", "2021-01-02 00:00:00", "10", "0.55");
+    addInterest("2021-02-01 00:00:00", "2021-02-01 00:00:00", "10", "0.00");
+
+    // Amounts already right: no lock is asked, so a row held elsewhere goes unnoticed.
+    otherUserEditsInterestRow(1);
+    show();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(interestAmounts(), QStringList({"0.55", "0.00"}));
+    form->close();
+    other.reset();
+
+    // One stale amount is corrected; the other row is left as it was.
+    run(*tamor, QStringLiteral("UPDATE levyint SET amount = 9.99 WHERE amount = 0"));
+    show();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(interestAmounts(), QStringList({"0.55", "0.00"}));
+    form->close();
+
+    // Two stale amounts, one of them held by another user: nothing is stored, one message is
+    // shown, and the labels show the computed interest.
+    run(*tamor, QStringLiteral("UPDATE levyint SET amount = 7.77"));
+    otherUserEditsInterestRow(2);
+    show();
+    ASSERT_EQ(errors().size(), 1) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(interestAmounts(), QStringList({"7.77", "7.77"}));
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$0.55"));
+    EXPECT_EQ(form->lblTotalDue->text(), QStringLiteral("$1,012.55"));
+    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")).size(), 2);
+    form->close();
+
+    // Once the other user lets go, the next opening stores both.
+    other.reset();
+    show();
+    EXPECT_EQ(interestAmounts(), QStringList({"0.55", "0.00"}));
+}
+
+TEST_P(LevyFormTest, LeavingPreJudgementInterestRecomputesTheInterestRowsAtOnce)
+{
+    addLevy({{"judgementamount", "10000.00"}, {"preinterest", "500.00"}, {"intoption", "B"}});
+    addInterest("2019-07-01 00:00:00", "2019-10-15 00:00:00", "6");
+    show();
+    EXPECT_EQ(interestAmounts(), QStringList({"184.68"}));
+    key(Qt::Key_F3);
+    ASSERT_TRUE(form->dbedLevyFee->hasFocus());
+    // 107 days on 11,000.00 at 6 %.
+    typeOver(form->dbedPreInterest, QStringLiteral("1000"));
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$193.48"));
+    EXPECT_EQ(form->lblInterest->text(), QStringLiteral("$193.48"));
+    EXPECT_EQ(interestAmounts(), QStringList({"193.48"}));
+    EXPECT_EQ(form->lblTotalDue->text(), QStringLiteral("$11,205.48"));
+
+    // A change of "Calculate On:" runs the same chain: the judgement alone.
+    // "Judgement & Pre-Interest" is the last choice; two keys up reach "Judgement Amount".
+    form->dbcbIntOption->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Up);
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$17.59")); // 107 days on 1,000.00
+    key(Qt::Key_Up);
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$175.89"));
+    EXPECT_EQ(interestAmounts(), QStringList({"175.89"}));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
+{
+    addLevy();
+    show();
+    form->bbEdit->click();
+    ASSERT_TRUE(form->dbdtReceiveDate->hasFocus());
+
+    // The cost deposit: posted with its number.
+    typeOver(form->dbedDepositAmount, QStringLiteral("100.00"));
+    EXPECT_EQ(levyColumn("depositreceipt").toString(), QStringLiteral("1-15-L"));
+    EXPECT_EQ(Currency::fromString(levyColumn("depositamount").toString()), Currency::fromUnits(100));
+    EXPECT_EQ(dtmTamor->tblLevy->state(), Dataset::State::Browse);
+    EXPECT_EQ(form->lblTotalDeposit->text(), QStringLiteral("$100.00"));
+    // A number once present stays.
+    typeOver(form->dbedDepositAmount, QStringLiteral("120.00"));
+    EXPECT_EQ(levyColumn("depositreceipt").toString(), QStringLiteral("1-15-L"));
+
+    key(Qt::Key_F4);
+    const auto addRow = [this](QPushButton *add, const QString &amount, bool keep) {
+        ModalDialogSteps<RecordViewDialog> steps{[amount, keep](RecordViewDialog *dialog) {
+            typeInto(dialog, "Amount", amount);
+            if (keep) {
+                pressButton(dialog, QDialogButtonBox::Ok);
+            } else {
+                // Cancelling asks first; the recorder answers yes.
+                pressButton(dialog, QDialogButtonBox::Cancel);
+            }
+        }};
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0);
+    };
+    boxes.answer = true;
+    addRow(form->btnAddDeposit, QStringLiteral("0"), true);
+    addRow(form->btnAddDeposit, QStringLiteral("50.00"), true);
+    // Enter in Amount posts without leaving it: the payment gets its number all the same.
+    ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
+        QWidget *amount = editor(dialog, "Amount");
+        amount->setFocus();
+        typeKeys(amount, QStringLiteral("75.00"));
+        sendKey(amount, Qt::Key_Return);
+    }};
+    QTest::mouseClick(form->btnAddPayment, Qt::LeftButton);
+    EXPECT_EQ(payment.pending(), 0);
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT receiptno FROM levydep ORDER BY amount")),
+              QStringList({"", "2-15-A"}));
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT receiptno FROM levypay")), QStringList({"3-15-P"}));
+
+    // A dialog cancelled after its number was drawn leaves no row; the deposits are recomputed
+    // all the same, and their totals are unchanged.
+    form->lblTotalDeposit->setText(QStringLiteral("stale"));
+    addRow(form->btnAddDeposit, QStringLiteral("60.00"), false);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM levydep")).toInt(), 2);
+    EXPECT_EQ(form->lblTotalDeposit->text(), QStringLiteral("$170.00"));
+    EXPECT_EQ(form->lblAddlDeposits->text(), QStringLiteral("$50.00"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")).toInt(), 5);
+    EXPECT_EQ(errors(), QStringList());
+}
+
+TEST_P(LevyFormTest, AddressExitsRightJustifyAndAnEmptyAreaStaysEmpty)
+{
+    addLevy();
+    insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"subjecttype", "P"},
+                        {"name", "DOE, JOHN"}, {"geoarea", "Z1"}});
+    show();
+    key(Qt::Key_F2);
+    ASSERT_TRUE(form->btnAddDebtor->hasFocus());
+    typeOver(form->dbedStreetNu, QStringLiteral("12"));
+    typeOver(form->dbedAppt, QStringLiteral("4"));
+    form->dbedGeoArea->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT streetnu, appt, geoarea FROM subjects")),
+              QStringList({"    12|         4|"}));
+    EXPECT_EQ(dtmTamor->tblDebtors->state(), Dataset::State::Browse);
+}
+
+TEST_P(LevyFormTest, EnterInStreetValidatesWithTheApartmentAndZipAtFullWidth)
+{
+    addLevy();
+    insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"name", "DOE, JOHN"},
+                        {"appt", "UNIT 1204B"}, {"zip", "32301-1234"}});
+    GeoAddress passed;
+    bool accept = false;
+    form->setGeoValidator([&](GeoAddress &address) {
+        passed = address;
+        if (accept) {
+            address.houseNumber = QStringLiteral("100");
+            address.street = QStringLiteral("MAIN ST");
+            address.city = QStringLiteral("MILLBROOK");
+            address.primaryArea = QStringLiteral("  Z1");
+        }
+        return accept;
+    });
+    show();
+    key(Qt::Key_F2);
+    form->dbedStreetNu->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbedStreetNu, QStringLiteral("100"));
+    form->dbedStreet->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbedStreet, QStringLiteral("main"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(passed.houseNumber, QStringLiteral("     100"));
+    EXPECT_EQ(passed.street, QStringLiteral("MAIN").leftJustified(30));
+    EXPECT_EQ(passed.apartment, QStringLiteral("UNIT 1204B"));
+    EXPECT_EQ(passed.zip, QStringLiteral("32301-1234"));
+    EXPECT_EQ(passed.primaryArea, QStringLiteral("    "));
+    EXPECT_TRUE(form->dbedStreet->hasFocus());
+
+    accept = true;
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->dbedAppt->hasFocus());
+    EXPECT_EQ(form->dbedStreet->text(), QStringLiteral("MAIN ST"));
+    EXPECT_EQ(dtmTamor->tblDebtors->fieldByName(QStringLiteral("GeoArea")).asString().trimmed(), QStringLiteral("Z1"));
+}
+
+TEST_P(LevyFormTest, PagesAreDisabledAtEachShowingAndAPageChangePostsTheLevyAndDebtors)
+{
+    addLevy();
+    insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"name", "DOE, JOHN"}});
+    const auto pagesEnabled = [this] {
+        QList<bool> enabled;
+        for (const QWidget *page : {form->tbsDescription, form->tbsDebtors, form->tbsCalculations, form->tbsPayments})
+            enabled << page->isEnabled();
+        return enabled;
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        show();
+        EXPECT_EQ(pagesEnabled(), QList<bool>({false, false, false, false})) << showing;
+        EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsDescription);
+        form->bbEdit->click();
+        EXPECT_EQ(pagesEnabled(), QList<bool>({true, true, true, true}));
+        form->close();
+    }
+
+    show();
+    key(Qt::Key_F3);
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsCalculations);
+    EXPECT_EQ(pagesEnabled(), QList<bool>({false, false, true, false}));
+    EXPECT_TRUE(form->dbedLevyFee->hasFocus());
+    form->dbedPlainReturnTo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbedPlainReturnTo, QStringLiteral("first bank"));
+    key(Qt::Key_F2);
+    EXPECT_EQ(levyColumn("plainreturnto").toString(), QStringLiteral("FIRST BANK"));
+    form->dbedCity->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->dbedCity, QStringLiteral("millbrook"));
+    key(Qt::Key_F1);
+    EXPECT_TRUE(form->dbdtReceiveDate->hasFocus());
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT city FROM subjects")), QStringList({"MILLBROOK"}));
+    EXPECT_EQ(RecordLocks::of(*dtmTamor->tblLevy->connection())->count(), 0);
+
+    // A viewer's page keys do nothing.
+    form->close();
+    show(false);
+    key(Qt::Key_F3);
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsDescription);
+    EXPECT_FALSE(form->bbEdit->isEnabled());
+    EXPECT_EQ(pagesEnabled(), QList<bool>({false, false, false, false}));
+}
+
+TEST_P(LevyFormTest, TheDetailTablesSayTheirOwnMessagesAndConfirmations)
+{
+    addLevy();
+    show();
+    form->bbEdit->click();
+    struct DetailCase
+    {
+        QPushButton *edit;
+        QPushButton *remove;
+        const char *editEmpty; // "" when nothing is said
+        const char *deleteEmpty;
+        QPushButton *add;
+        const char *addCaption;
+        const char *dialogName;
+        const char *deleteQuestion;
+    };
+    const DetailCase cases[] = {
+        {form->btnEditExpense, form->btnDeleteExpense, "There are no expenses to edit.", "There are no expenses to delete.",
+         form->btnAddExpense, "Add Expense", "dlgExpenses", "Delete Expense?"},
+        {form->btnEditDeposit, form->btnDeleteDeposit, "There are no deposits to edit.", "There are no deposits to delete.",
+         form->btnAddDeposit, "Add Deposit", "dlgDeposits", "Delete Deposit?"},
+        {form->btnEditPayment, form->btnDeletePayment, "There are no payments to edit.", "There are no payments to delete.",
+         form->btnAddPayment, "Add Payment", "dlgPayments", "Delete Payment?"},
+        {form->btnEditInterest, form->btnDeleteInterest, "", "", form->btnAddInterest, "Add Interest Record", "dlgInterest",
+         "Delete Interest Record?"},
+    };
+    boxes.answer = false;
+    for (const DetailCase &c : cases) {
+        boxes.clear();
+        QTest::mouseClick(c.edit, Qt::LeftButton);
+        QTest::mouseClick(c.remove, Qt::LeftButton);
+        QStringList expected;
+        for (const char *text : {c.editEmpty, c.deleteEmpty}) {
+            if (*text)
+                expected << QStringLiteral("information: ") + QLatin1String(text);
+        }
+        EXPECT_EQ(boxes.shown, expected) << c.addCaption;
+
+        // A row added through the dialog; the delete is asked and refused.
+        ModalDialogSteps<RecordViewDialog> steps{[&c](RecordViewDialog *dialog) {
+            EXPECT_EQ(dialog->objectName(), QLatin1String(c.dialogName));
+            EXPECT_EQ(dialog->windowTitle(), QLatin1String(c.addCaption));
+            typeInto(dialog, QLatin1String(c.dialogName) == QLatin1String("dlgInterest") ? "Rate" : "Amount",
+                     QStringLiteral("5"));
+            pressButton(dialog, QDialogButtonBox::Ok);
+        }};
+        QTest::mouseClick(c.add, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0) << c.addCaption;
+        boxes.clear();
+        QTest::mouseClick(c.remove, Qt::LeftButton);
+        EXPECT_EQ(boxes.shown, QStringList({QStringLiteral("question: ") + QLatin1String(c.deleteQuestion)}));
+    }
+    EXPECT_EQ(form->lblCostsToLevy->text(), QStringLiteral("$5.00"));
+    EXPECT_EQ(form->lblAddlDeposits->text(), QStringLiteral("$5.00"));
+    EXPECT_EQ(form->lblPayments->text(), QStringLiteral("$5.00"));
+
+    // Yes deletes, and the table's recalculation follows.
+    boxes.answer = true;
+    QTest::mouseClick(form->btnDeletePayment, Qt::LeftButton);
+    EXPECT_EQ(form->lblPayments->text(), QStringLiteral("$0.00"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM levypay")).toInt(), 0);
+}
+
+TEST_P(LevyFormTest, TheLevyTypeListHoldsItsGroupAndShowsTheStoredChoicesDescription)
+{
+    addLevy({{"levytype", "LT-PERS"}});
+    show();
+    EXPECT_EQ(form->dblcLevyType->currentText(), QStringLiteral("PERSONAL PROPERTY"));
+    ASSERT_NE(form->qryLevyType, nullptr);
+    QStringList listed;
+    for (form->qryLevyType->first(); !form->qryLevyType->eof(); form->qryLevyType->next())
+        listed << form->qryLevyType->fieldByName(QStringLiteral("ChoiceID")).asString();
+    EXPECT_EQ(listed, QStringList({"LT-REAL", "LT-PERS"}));
+    // A ChoiceID names one choice in the whole table, letter case aside.
+    auto cfg = suite->open(QStringLiteral("CFG"));
+    QSqlQuery duplicate(cfg->database());
+    EXPECT_FALSE(duplicate.exec(QStringLiteral(
+        "INSERT INTO cfgchoices (uniquekey, groupid, longdescr, choiceid) VALUES ('DUPLICATECHOICE', 'HAIR', 'RED', 'lt-real')")));
+
+    // Delete clears the choice.
+    form->bbEdit->click();
+    form->dblcLevyType->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(levyColumn("levytype").toString(), QString());
+}
+
+TEST_P(LevyFormTest, ADebtorAddedWithoutANameIsDroppedAndTheDebtorButtonsSayTheirTexts)
+{
+    addLevy();
+    show();
+    key(Qt::Key_F2);
+    EXPECT_EQ(form->btnAddDebtor->text(), QStringLiteral("&Add Debtor"));
+    EXPECT_EQ(form->btnAddPersonMNI->text(), QStringLiteral("Add Person From &MNI"));
+    EXPECT_EQ(form->btnAddBusinessMBI->text(), QStringLiteral("Add &Business From MBI"));
+    EXPECT_EQ(form->btnViewDebtor->text(), QStringLiteral("View/Edit Debto&r"));
+    EXPECT_EQ(form->btnDeleteDebtor->text(), QStringLiteral("&Delete Debtor"));
+    QTest::mouseClick(form->btnDeleteDebtor, Qt::LeftButton);
+    EXPECT_EQ(boxes.shown, QStringList({"information: There are no debtors to delete."}));
+
+    boxes.clear();
+    ModalDialogSteps<RecordViewDialog> empty{[](RecordViewDialog *dialog) {
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("dlgDebtor"));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Debtor"));
+        pressButton(dialog, QDialogButtonBox::Ok);
+    }};
+    QTest::mouseClick(form->btnAddDebtor, Qt::LeftButton);
+    EXPECT_EQ(empty.pending(), 0);
+    EXPECT_EQ(boxes.shown, QStringList({"information: Cannot add debtor with no name.  Record will not be added"}));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM subjects")).toInt(), 0);
+
+    ModalDialogSteps<RecordViewDialog> named{[](RecordViewDialog *dialog) {
+        typeInto(dialog, "Name", QStringLiteral("roe, jane"));
+        pressButton(dialog, QDialogButtonBox::Ok);
+    }};
+    QTest::mouseClick(form->btnAddDebtor, Qt::LeftButton);
+    EXPECT_EQ(named.pending(), 0);
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT receiptno, levyno, role, subjecttype, name FROM subjects")),
+              QStringList({"HC19TMR000001EXEC|19-000001-1|D|P|ROE, JANE"}));
+}
+
+TEST_P(LevyFormTest, DebtorsFromTheIndexesFollowTheLevyRules)
+{
+    auto mni = suite->open(QStringLiteral("MNI"));
+    const auto add = [&](const char *table, const QList<Row> &rows) {
+        QStringList columns{QStringLiteral("uniquekey")};
+        QVariantList values{NewUniqueKey()};
+        for (const Row &row : rows) {
+            columns << QLatin1String(row.column);
+            values << row.value;
+        }
+        run(*mni, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            values);
+    };
+    // No race, no date of birth: the profile starts with the sex.
+    add("mni", {{"zksoid", "P100"}, {"lname", "DOE"}, {"fname", "JOHN"}, {"mname", "Q"}, {"title", "JR"}, {"sex", "M"},
+                {"height", "510"}, {"ssn", "123-45-6789"}});
+    add("mni_aka", {{"zksoid", "P100"}, {"lname", "ROE"}, {"fname", "JACK"}, {"title", "SR"}, {"date", "2010-01-01 00:00:00"}});
+    add("mni_aka", {{"zksoid", "P100"}, {"lname", "SMITH"}, {"fname", "JOHNNY"}, {"mname", "B"}, {"title", "III"},
+                    {"date", "2020-01-01 00:00:00"}});
+    add("mni_add", {{"zksoid", "P100"}, {"housenu", "9"}, {"street", "OLD RD"}, {"currentadd", 0}, {"date", "2021-01-01 00:00:00"}});
+    add("mni_add", {{"zksoid", "P100"}, {"housenu", "12"}, {"quad", "N"}, {"street", "MAIN ST"}, {"housesu", "4"},
+                    {"city", "MILLBROOK"}, {"state", "FL"}, {"zip", "32301"}, {"zone", "Z1"}, {"distgrid", "D2"},
+                    {"currentadd", 1}, {"date", "2019-01-01 00:00:00"}});
+    auto mbi = suite->open(QStringLiteral("MBI"));
+    QSqlQuery business(mbi->database());
+    ASSERT_TRUE(business.exec(QStringLiteral(
+        "INSERT INTO mbi (uniquekey, zksobid, business, phone1, housenu, street, city, state, zip) "
+        "VALUES ('MBI1', 'B7', 'ACME TOWING', '555-9999', '500', 'HARBOR WAY', 'PORT ALDEN', 'FL', '32000')")));
+
+    TdtmMNI names;
+    names.AfterConstruction();
+    FakeIndexLink link;
+    form->setIndexLink(&link);
+    form->setNameIndex(&names);
+    addLevy();
+    show();
+    key(Qt::Key_F2);
+
+    link.person = QStringLiteral(" P100 ");
+    QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton);
+    link.business = QStringLiteral("B7");
+    QTest::mouseClick(form->btnAddBusinessMBI, Qt::LeftButton);
+    link.person.clear();
+    QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton); // nothing chosen: nothing added
+    EXPECT_EQ(link.calls, QStringList({"MNI  CLERK Tamor Process", "MBI  CLERK Tamor Process", "MNI  CLERK Tamor Process"}));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT subjecttype, mnino, name, alias, profile, streetnu, dir, street, appt, "
+                                            "city, state, zip, geoarea, geosub1, phone, printcomments, printsvclocation "
+                                            "FROM subjects WHERE levyno = '19-000001-1' AND role = 'D' ORDER BY name")),
+              QStringList({"B|B7|ACME TOWING|||500||HARBOR WAY||PORT ALDEN|FL|32000|||555-9999|1|0",
+                           "P|P100|DOE, JOHN Q|SMITH III, JOHNNY B|, Sex: M, Height: 510, SSN: 123-45-6789|12|N|MAIN ST|4|"
+                           "MILLBROOK|FL|32301|Z1|D2||0|0"}));
+    // An index debtor is drawn in italics and opens in its index.
+    EXPECT_EQ(columnTexts(form->dbgrDebtors, QStringLiteral("Name")), QStringList({"ACME TOWING", "DOE, JOHN Q"}));
+    EXPECT_TRUE(form->dbgrDebtors->rowStyle(1).font->italic());
+    link.calls.clear();
+    dtmTamor->tblDebtors->last();
+    QTest::mouseClick(form->btnViewDebtor, Qt::LeftButton);
+    EXPECT_EQ(link.calls, QStringList({"MNI P100 CLERK Tamor Process"}));
+}
+
+TEST_P(LevyFormTest, ViewLevyAndAddLevyOfTheExecutionFormOpenTheLevyForm)
+{
+    addLevy({{"levytype", "LT-REAL"}, {"status", "NOT SATISFIED"}});
+    run(*tamor, QStringLiteral("UPDATE dockets SET status = 'NOT SATISFIED', clerk = '1001'"));
+    // The program's levy form, as start-up creates it before any execution form.
+    frmLevyInfo = form.get();
+    const auto forget = qScopeGuard([] { frmLevyInfo = nullptr; });
+    auto execution = constructForm<TfrmExecutionInfo>();
+    execution->setViewerSource([] {
+        RecordFormViewer viewer;
+        viewer.rights.xsExecAccess = QStringLiteral("FA");
+        viewer.user = QStringLiteral("CLERK");
+        viewer.userPerNo = QStringLiteral("1001");
+        return viewer;
+    });
+    execution->Now = [] { return QDateTime(QDate(2019, 3, 5), QTime(10, 30)); };
+    dtmTamor->OpenExecution(Execution);
+    execution->show();
+    QApplication::setActiveWindow(execution.get());
+    QTest::keyClick(execution.get(), Qt::Key_F3);
+    EXPECT_TRUE(execution->bbViewLevy->isEnabled());
+
+    QStringList shown;
+    const auto look = [&shown](TfrmLevyInfo *levy) {
+        shown << levy->windowTitle() + QStringLiteral(" edit %1 pages %2")
+                                           .arg(levy->bbEdit->isEnabled())
+                                           .arg(levy->tbsDescription->isEnabled());
+        levy->close();
+    };
+    {
+        ModalDialogSteps<TfrmLevyInfo> steps{look};
+        QTest::mouseClick(execution->bbViewLevy, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    boxes.answer = true;
+    {
+        ModalDialogSteps<TfrmLevyInfo> steps{look};
+        QTest::mouseClick(execution->bbAddLevy, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    EXPECT_EQ(shown, QStringList({"Execution No: HC19TMR000001EXEC, Levy No: 19-000001-1 edit 1 pages 0",
+                                  "Execution No: HC19TMR000001EXEC, Levy No: 19-000001-2 edit 1 pages 0"}));
+    EXPECT_TRUE(execution->close());
+}
+
+TAMORIX_BOTH_ENGINES(LevyFormTest);

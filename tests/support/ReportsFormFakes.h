@@ -1,0 +1,57 @@
+#pragma once
+
+#include "courtprocess/reports/TamorReportContext.h"
+#include "platform/report/RecordingOutput.h"
+
+#include <QList>
+#include <memory>
+
+// What the forms would say when a report prints, set by the test.
+class FakeReportContext : public TamorReportContext
+{
+public:
+    QString agencyName() const override { return agency; }
+    QString userName() const override { return user; }
+    QString county() const override { return countyName; }
+    QString state() const override { return stateName; }
+    QStringList geographyCaptions() const override { return captions; }
+    QString processTypeText() const override { return processType; }
+    QString documentReportType() const override { return documentType; }
+    QString totalDueCaption() const override { return totalDue; }
+    QString levyReportType() const override { return levyType; }
+    Currency totalInterest() override { return interest; }
+    QDateTime now() const override { return QDateTime(QDate(2015, 3, 5), QTime(9, 5)); }
+
+    QString agency = QStringLiteral("HILL COUNTY SHERIFF'S OFFICE");
+    QString user = QStringLiteral("CLERK");
+    QString countyName = QStringLiteral("POLK");
+    QString stateName = QStringLiteral("FL");
+    QStringList captions{"ZONE", "DIST", "BEAT", "SECTOR"};
+    QString processType;
+    QString documentType;
+    QString totalDue = QStringLiteral("$35.00");
+    QString levyType;
+    Currency interest;
+};
+
+// Records a print into a list that outlives the output, which the reports form frees after
+// each print.
+class ForwardingOutput : public ReportOutput
+{
+public:
+    ForwardingOutput(Device device, QList<RecordingOutput::Print> &prints)
+        : m_recording(device)
+        , m_prints(prints)
+    {
+    }
+    Device device() const override { return m_recording.device(); }
+    void output(const RenderedReport &report) override
+    {
+        m_recording.output(report);
+        m_prints << m_recording.prints();
+    }
+
+private:
+    RecordingOutput m_recording;
+    QList<RecordingOutput::Print> &m_prints;
+};
