@@ -3,7 +3,10 @@
 #include "platform/widgets/RecordViewDialog.h"
 #include "support/KeyInput.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -22,4 +25,10 @@ inline void typeInto(RecordViewDialog *dialog, const char *field, const QString 
     sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
     typeKeys(edit, text);
     sendKey(edit, Qt::Key_Tab);
+}
+
+// Clicks one of the dialog's buttons (OK, Cancel) with the mouse.
+inline void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(which), Qt::LeftButton);
 }

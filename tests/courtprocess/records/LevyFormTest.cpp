@@ -57,11 +57,6 @@ private:
     QList<QPair<Device, RenderedReport>> &m_prints;
 };
 
-void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
-{
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(which), Qt::LeftButton);
-}
-
 } // namespace
 
 // The levy form over the module data module and a suite holding the execution and levy each
