@@ -15,7 +15,8 @@ public:
         calls << QStringLiteral("MNI %1 %2 %3").arg(number, userName, caller);
         return personAnswer;
     }
-    QString LinkMasterBusinessIndex(const QString &number, const QString &userName, const QString &caller, bool) override
+    QString LinkMasterBusinessIndex(const QString &number, const QString &userName, const QString &caller,
+                                    bool) override
     {
         calls << QStringLiteral("MBI %1 %2 %3").arg(number, userName, caller);
         return businessAnswer;

@@ -82,7 +82,7 @@ protected:
         return query;
     }
     // Inserts a row of the columns given, each value bound; fails the test on error.
-    void insertValues(SqlConnection &connection, const char *table, const QVariantMap &values)
+    void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
     {
         run(connection,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

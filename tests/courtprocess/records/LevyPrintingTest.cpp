@@ -88,7 +88,7 @@ protected:
     void insert(const char *table, QVariantMap values)
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("K%1").arg(++keys));
-        insertValues(*tamor, table, values);
+        TamorModuleTest::insert(*tamor, table, values);
     }
     void addLevy()
     {

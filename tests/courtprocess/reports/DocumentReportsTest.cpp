@@ -1,5 +1,5 @@
 #include "courtprocess/data/DocumentPrintQueries.h"
-#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -24,33 +24,28 @@ QStringList names(Dataset &rows)
 
 // The document's papers over the suite's real schema, on both engines: the statements the
 // document form opens, and the pages of the four layouts generated from them.
-class DocumentReportsTest : public TamorModuleTest
+class DocumentReportsTest : public ReportsFormTest
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create(agencySampleSteps());
         mni = suite->open(QStringLiteral("MNI"));
-        insertValues(*empmast, "empmast", {{"uniquekey", "EMP-2001"}, {"perno", "2001"}, {"name", "DOE, JOHN"},
+        insert(*empmast, "empmast", {{"uniquekey", "EMP-2001"}, {"perno", "2001"}, {"name", "DOE, JOHN"},
                                      {"lname", "DOE"}, {"fname", "JOHN"}, {"title", "DEP"}});
         // A person of the name index with officer-safety flags, and an entry without a number,
         // which no subject may match.
-        insertValues(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
+        insert(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
                              {"jailbook", 1}, {"waract", 1}, {"dob", "1970-01-01 00:00:00"}});
-        insertValues(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
+        insert(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
     }
 
     void TearDown() override
     {
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
         mni.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
     void addDocument(const QString &receiptNo, const QString &category, QVariantMap values = {})
@@ -58,7 +53,7 @@ protected:
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("R-") + receiptNo);
         values.insert(QStringLiteral("receiptno"), receiptNo);
         values.insert(QStringLiteral("category"), category);
-        insertValues(*tamor, "receipts", values);
+        insert(*tamor, "receipts", values);
     }
     // A subject to serve, entered minute minutes after ten.
     QString addSubject(const QString &receiptNo, const QString &name, int minute, QVariantMap values = {})
@@ -70,22 +65,15 @@ protected:
         values.insert(QStringLiteral("entered"), QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0')));
         if (!values.contains(QStringLiteral("role")))
             values.insert(QStringLiteral("role"), QStringLiteral("R"));
-        insertValues(*tamor, "subjects", values);
+        insert(*tamor, "subjects", values);
         return key;
     }
 
-    // The data modules as start-up creates them and the reports form over them, printing into
-    // prints.
+    // The reports form, printing into prints, with the document form's process type.
     void createForm()
     {
-        module = createModule();
-        mastCfg = openMastCfgForReports();
-        auto fake = std::make_unique<FakeReportContext>();
-        context = fake.get();
+        ReportsFormTest::createForm();
         context->processType = QStringLiteral("WRIT OF BODILY ATTACHMENT");
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        recordPrints(*reports, prints);
     }
     // A column of the TEMPLATES row, changed as the configuration form changes it.
     void setTemplate(const char *column, const QVariant &value)
@@ -107,11 +95,6 @@ protected:
     }
 
     std::unique_ptr<SqlConnection> mni;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    FakeReportContext *context = nullptr;
-    QList<RecordingOutput::Print> prints;
     int subjects = 0;
 };
 
@@ -328,7 +311,7 @@ TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
 {
     const auto serviceType = [this](const char *code, const char *category, const char *type, int printCategory,
                                     int printType, const char *wording) {
-        insertValues(*tamor, "svctypes",
+        insert(*tamor, "svctypes",
                {{"uniquekey", QStringLiteral("SVC-") + QLatin1String(code)}, {"code", code}, {"category", category},
                 {"type", type}, {"printcategory", printCategory}, {"printtype", printType}, {"combowording", wording}});
     };

@@ -1,6 +1,6 @@
 #include "courtprocess/data/ExecutionPrintQueries.h"
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/reports/ExecutionPaperLayout.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
@@ -34,37 +34,27 @@ QString valueOf(Dataset &rows, const char *field)
 
 // The writ's and the levy's papers over the suite's real schema, on both engines: the statements
 // the execution and levy forms open, and the pages of the eight layouts generated from them.
-class ExecutionReportsTest : public TamorModuleTest
+class ExecutionReportsTest : public ReportsFormTest
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create(sampleSteps());
         mni = suite->open(QStringLiteral("MNI"));
-    }
-
-    virtual QList<DemoSampleStep> sampleSteps() const
-    {
-        return agencySampleSteps();
     }
 
     void TearDown() override
     {
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
         mni.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
     void insertRow(const char *table, QVariantMap values)
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("K%1").arg(++keys));
-        insertValues(*tamor, table, values);
+        insert(*tamor, table, values);
     }
 
     // Three employees, an agent, a writ and its levy with two debtors (one without an index
@@ -72,16 +62,16 @@ protected:
     void addLevy(const QString &levyNo = Levy)
     {
         const auto employee = [this](const char *perNo, const char *name, const char *last, const char *first) {
-            insertValues(*empmast, "empmast", {{"uniquekey", QStringLiteral("EMP-") + QLatin1String(perNo)}, {"perno", perNo},
+            insert(*empmast, "empmast", {{"uniquekey", QStringLiteral("EMP-") + QLatin1String(perNo)}, {"perno", perNo},
                                          {"name", name}, {"lname", last}, {"fname", first}, {"title", "DEP"}});
         };
         if (keys == 0) {
             employee("2001", "DOE, JOHN", "DOE", "JOHN");
             employee("2002", "ROE, RICHARD", "ROE", "RICHARD");
             employee("2003", "POE, SAM", "POE", "SAM");
-            insertValues(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
+            insert(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
                                  {"jailbook", 1}, {"waract", 1}, {"dob", "1970-01-01 00:00:00"}});
-            insertValues(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
+            insert(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
             insertRow("attorneys", {{"attorneyid", "A1"}, {"lname", "LAW"}, {"fmname", "LARRY"}, {"firmname", "LAW FIRM"}});
             insertRow("dockets", {{"receiptno", Writ}, {"agencyno", "AG-1"}, {"clerk", "2001"}, {"attorneyid", "A1"},
                                   {"plaintiff", "A{B}"}, {"defendant", "DEBTOR ONE"}, {"typeofprocess", "WRIT OF EXECUTION"},
@@ -115,16 +105,6 @@ protected:
                               {"checkno", "77"}, {"receiptno", "P-1"}});
     }
 
-    void createForm()
-    {
-        module = createModule();
-        mastCfg = openMastCfgForReports();
-        auto fake = std::make_unique<FakeReportContext>();
-        context = fake.get();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        recordPrints(*reports, prints);
-    }
     // The levy form's datasets on the writ's first levy, as the execution form leaves them.
     void openLevyForm()
     {
@@ -144,11 +124,6 @@ protected:
     }
 
     std::unique_ptr<SqlConnection> mni;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    FakeReportContext *context = nullptr;
-    QList<RecordingOutput::Print> prints;
     int keys = 0;
 };
 

@@ -79,10 +79,7 @@ protected:
     }
 
     // The agency with its logo, the users and the employees.
-    virtual QList<DemoSampleStep> sampleSteps() const
-    {
-        return agencySampleSteps();
-    }
+    virtual QList<DemoSampleStep> sampleSteps() const { return agencySampleSteps(); }
 
     void TearDown() override
     {
