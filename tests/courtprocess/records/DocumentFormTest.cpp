@@ -120,15 +120,7 @@ protected:
         other->OpenDocument(receiptNo);
         return *other;
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
 
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmTamor> other;

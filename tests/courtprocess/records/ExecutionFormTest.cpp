@@ -132,15 +132,7 @@ protected:
         control->setFocus(Qt::TabFocusReason);
         key(Qt::Key_Tab);
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
     QStringList levies(const QString &receiptNo)
     {
         QStringList numbers;

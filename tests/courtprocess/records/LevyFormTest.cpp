@@ -206,15 +206,7 @@ protected:
         other->tblLevyInt->setRecNo(row);
         other->tblLevyInt->edit();
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
     QStringList calculationLabels() const
     {
         QStringList texts;
