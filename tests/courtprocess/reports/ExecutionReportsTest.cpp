@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 
 namespace {
@@ -554,18 +555,44 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
          }},
         {QStringLiteral("rptLevyWkSht"), [&] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
         {QStringLiteral("rptSaleRtnSvc"), [&] {
+             context->levyType = QStringLiteral("LevyRtn");
+             ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
+         }},
+        {QStringLiteral("rptSaleRtnSvc"), [&] {
              context->levyType = QStringLiteral("SaleRtn");
              ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
          }},
         {QStringLiteral("rptSaleNotice"), [&] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
         {QStringLiteral("rptNoticeOfLevy"), [&] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
         {QStringLiteral("rptReleaseOfLevy"), [&] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
+    // The demo's sheriff signs every paper that has a signature, and its wording prints merged:
+    // the first words of the template, no token left and none unknown.
+    const QHash<QString, std::pair<QString, QString>> wordingOf{
+        {QStringLiteral("rptExecRtnSvc"), {QStringLiteral("memDescription"), QStringLiteral("Received this Writ")}},
+        {QStringLiteral("LevyRtn"), {QStringLiteral("memDescription"), QStringLiteral("On ")}},
+        {QStringLiteral("SaleRtn"), {QStringLiteral("memDescription"), QStringLiteral("After advertising")}},
+        {QStringLiteral("rptSaleNotice"), {QStringLiteral("memSaleNotice"), QStringLiteral("NOTICE IS HEREBY GIVEN")}},
+        {QStringLiteral("rptNoticeOfLevy"), {QStringLiteral("rtWording"), QStringLiteral("TO ")}},
+        {QStringLiteral("rptReleaseOfLevy"), {QStringLiteral("rtWording"), QStringLiteral("TO ")}}};
     for (const auto &[report, open] : papers) {
         SCOPED_TRACE(report.toStdString());
         open();
         const RenderedReport &printed = print(report);
         ASSERT_FALSE(printed.pages.isEmpty());
         writeSpecimen(printed);
+        const Page &page = printed.pages.first();
+        const QString sheriff = textOf(page, QStringLiteral("lblSheriff"));
+        if (!sheriff.isNull()) {
+            EXPECT_EQ(sheriff.toUpper(), "DANIEL R. WHITFIELD");
+            EXPECT_EQ(textOf(page, QStringLiteral("lblTemplateCounty")).toUpper(), "HARLOW");
+        }
+        const QString key = report == QLatin1String("rptSaleRtnSvc") ? context->levyType : report;
+        if (wordingOf.contains(key)) {
+            const QString wording = textOf(page, wordingOf[key].first);
+            EXPECT_TRUE(wording.startsWith(wordingOf[key].second)) << wording.toStdString();
+            EXPECT_FALSE(wording.contains(QLatin1Char('['))) << wording.toStdString();
+        }
+        EXPECT_FALSE(dump(printed).contains(QStringLiteral("UNKNOWN"))) << dump(printed).toStdString();
     }
     EXPECT_EQ(prints.at(0).report.pages.size(), 1);
     EXPECT_EQ(prints.at(2).report.pages.size(), 1);
