@@ -18,9 +18,10 @@ const QList<std::pair<QString, QString>> &demoTemplateWording()
          QStringLiteral("Serve the respondent in person only. Hand over the petition and the injunction, tell the "
                         "respondent the date of the hearing, and warn that any violation may lead to arrest.")},
         {QStringLiteral("exclusive"),
-         QStringLiteral("EXCLUSIVE USE OF RESIDENCE: the petitioner has exclusive use of the shared residence. Stand by "
-                        "while the respondent collects clothing and personal items, then see the respondent off the "
-                        "premises.")},
+         QStringLiteral(
+             "EXCLUSIVE USE OF RESIDENCE: the petitioner has exclusive use of the shared residence. Stand by "
+             "while the respondent collects clothing and personal items, then see the respondent off the "
+             "premises.")},
         {QStringLiteral("fireuse"),
          QStringLiteral("FIREARMS: the respondent may not use or possess a firearm or ammunition while the injunction "
                         "is in force.")},
@@ -29,8 +30,9 @@ const QList<std::pair<QString, QString>> &demoTemplateWording()
                         "cash, money order or cashier's check only and issue a receipt; otherwise take the respondent "
                         "into custody and deliver him or her to the county jail.")},
         {QStringLiteral("cldoutcounty"),
-         QStringLiteral("The respondent lives outside this county: forward the writ with the service fee to the sheriff "
-                        "of the county of residence and note the date it was forwarded.")},
+         QStringLiteral(
+             "The respondent lives outside this county: forward the writ with the service fee to the sheriff "
+             "of the county of residence and note the date it was forwarded.")},
         {QStringLiteral("cldinstructions"),
          QStringLiteral("Confirm the respondent's identity before service. Purge payments: cash, money order or "
                         "cashier's check only.")},
@@ -47,13 +49,12 @@ const QList<std::pair<QString, QString>> &demoTemplateWording()
         {QStringLiteral("replevin"),
          QStringLiteral("WRIT OF REPLEVIN: take the property described in the writ and deliver it to the plaintiff or "
                         "an agent. Photograph the property and its condition before it is moved.")},
-        {QStringLiteral("duediligence"),
-         QStringLiteral("DUE DILIGENCE CHECKLIST:\n"
-                        "___ Residence visited at different times of day\n"
-                        "___ Neighbors and landlord asked\n"
-                        "___ Employer contacted\n"
-                        "___ Jail, utility and post office records checked\n"
-                        "___ Name index searched for a newer address")},
+        {QStringLiteral("duediligence"), QStringLiteral("DUE DILIGENCE CHECKLIST:\n"
+                                                        "___ Residence visited at different times of day\n"
+                                                        "___ Neighbors and landlord asked\n"
+                                                        "___ Employer contacted\n"
+                                                        "___ Jail, utility and post office records checked\n"
+                                                        "___ Name index searched for a newer address")},
 
         // Worksheet footers merged with the paper's values.
         {QStringLiteral("firesurr"),

@@ -549,16 +549,19 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
     const QList<std::pair<QString, std::function<void()>>> papers{
         {QStringLiteral("rptExecReceipt"), [&] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
         {QStringLiteral("rptExecRtnSvc"), [&] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
-        {QStringLiteral("rptLevyReceipt"), [&] {
+        {QStringLiteral("rptLevyReceipt"),
+         [&] {
              reports->xsReportType = QStringLiteral("Payment");
              ExecutionPrintQueries::OpenLevyReceipt(*module, levyNo);
          }},
         {QStringLiteral("rptLevyWkSht"), [&] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
-        {QStringLiteral("rptSaleRtnSvc"), [&] {
+        {QStringLiteral("rptSaleRtnSvc"),
+         [&] {
              context->levyType = QStringLiteral("LevyRtn");
              ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
          }},
-        {QStringLiteral("rptSaleRtnSvc"), [&] {
+        {QStringLiteral("rptSaleRtnSvc"),
+         [&] {
              context->levyType = QStringLiteral("SaleRtn");
              ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
          }},

@@ -381,7 +381,7 @@ TEST(ManagementReports, EachReportIsNamedByItsTitle)
         {BuildExecutionDesc, "", "", "Execution List"},
         {BuildLevyDesc, "pplblLevyDescTitle", "LEVIES RECEIVED", "LEVIES RECEIVED"},
         {BuildLevyDesc, "", "", "Levy List"},
-        {BuildDOR, "", "", "DOR Billing for Service of Process"},
+        {BuildDOR, "", "", "DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT"},
         {BuildGeoArea, "pplblGeoTitle", "PAPERS BY ZONE", "PAPERS BY ZONE"},
         {BuildGeoArea, "", "", "Papers by Geographic Area"},
     };
