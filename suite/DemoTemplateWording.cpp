@@ -91,13 +91,13 @@ const QList<std::pair<QString, QString>> &demoTemplateWording()
                         "described property of [DEFENDANT]: [PROPERTY]")},
         {QStringLiteral("salertndescription"),
          QStringLiteral("After advertising the sale as the law requires, I sold the property levied upon under this "
-                        "writ at public sale on [SALEDATE][SALETIME] at [SALELOCATION] to the highest bidder for "
+                        "writ at public sale on [SALEDATE][SALETIME], at [SALELOCATION], to the highest bidder for "
                         "cash.")},
         {QStringLiteral("salenotice"),
          QStringLiteral("NOTICE IS HEREBY GIVEN that under a Writ of Execution issued out of the [COURTNAME] on "
                         "[WRITDATE] in case number [CASENO], in favor of [PLAINTIFF] against [DEFENDANT], I have "
                         "levied upon all the right, title and interest of the defendant in and to the following "
-                        "described property:\n\n[PROPERTY]\n\nand on [SALEDATE][SALETIME] at [SALELOCATION] I will "
+                        "described property:\n\n[PROPERTY]\n\nand on [SALEDATE][SALETIME], at [SALELOCATION], I will "
                         "offer it for sale to the highest bidder for cash in hand, subject to all prior liens and "
                         "encumbrances, to satisfy the writ and costs.")},
         // The notice and the release print as rich text: the codes as a clerk types them.

@@ -533,13 +533,15 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
 {
     createForm();
     reports->setMeasurer(std::make_unique<FontMeasurer>());
-    QSqlQuery levy = run(*tamor, QStringLiteral(
-        "SELECT L.levyno, L.receiptno FROM levy L "
-        "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM subjects S WHERE S.levyno = L.levyno) ORDER BY L.levyno"));
-    ASSERT_TRUE(levy.next()) << "the demo suite has no levy with debtors, costs, payments and deposits";
+    QSqlQuery levy = run(
+        *tamor,
+        QStringLiteral(
+            "SELECT L.levyno, L.receiptno FROM levy L "
+            "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
+            "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
+            "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) "
+            "AND EXISTS (SELECT 1 FROM subjects S WHERE S.levyno = L.levyno) AND L.saledate IS NOT NULL ORDER BY L.levyno"));
+    ASSERT_TRUE(levy.next()) << "the demo suite has no levy with debtors, costs, payments, deposits and a sale";
     const QString levyNo = levy.value(0).toString();
     const QString receiptNo = levy.value(1).toString();
     module->OpenExecution(receiptNo);
