@@ -420,6 +420,7 @@ TEST_P(DocumentReportsTest, TheDemoWordingPrintsMergedOnTheDocumentsPapers)
         const RenderedReport &printed = print(report, Paper);
         ASSERT_FALSE(printed.pages.isEmpty());
         const QString all = dump(printed);
+        EXPECT_NE(printed.documentName, report); // the preview's title is no internal name
         EXPECT_FALSE(all.contains(QStringLiteral("UNKNOWN"))) << all.toStdString();
         texts << QString(all).replace(QStringLiteral("\\n"), QStringLiteral(" ")); // wrapped lines as one
     }

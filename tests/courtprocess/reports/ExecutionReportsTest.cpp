@@ -585,6 +585,7 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
         const RenderedReport &printed = print(report);
         ASSERT_FALSE(printed.pages.isEmpty());
         writeSpecimen(printed);
+        EXPECT_NE(printed.documentName, report); // the preview's title is no internal name
         const Page &page = printed.pages.first();
         const QString sheriff = textOf(page, QStringLiteral("lblSheriff"));
         if (!sheriff.isNull()) {
