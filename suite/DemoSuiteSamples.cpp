@@ -4,6 +4,7 @@
 #include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
+#include "suite/DemoTemplateWording.h"
 
 // Sample data of the demo suite, one step per data module, in the order they depend on each
 // other. Add a step here with the function that fills its rows.
@@ -19,5 +20,6 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
         {QStringLiteral("Court-process records"),
          [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
         {QStringLiteral("Attachments of court-process records"), fillDemoAttachments},
+        {QStringLiteral("sheriff, county and the wording of the printed papers"), fillDemoTemplateWording},
     };
 }

@@ -27,13 +27,6 @@ const QString kState = QStringLiteral("FL");
 const QDate kFirstDay(2024, 1, 2);
 const QDate kLastDay(2026, 11, 30);
 
-const QString kLevyNoticeWording =
-    QStringLiteral("TO [DEFENDANT] AND ALL OTHERS WHOM IT MAY CONCERN:\\par\\par "
-                   "Notice is hereby given that by virtue of a Writ of Execution issued out of the [COURTNAME] in "
-                   "case number [CASENO], in favor of [PLAINTIFF], the Sheriff of [COUNTY] County did on "
-                   "\\b [LEVYDATE]\\b0  levy upon all the right, title and interest of the defendant in and to "
-                   "the following described property:");
-
 const QStringList kCategories = {QStringLiteral("CLD"), QStringLiteral("CRI"), QStringLiteral("DVI"),
                                  QStringLiteral("ENF"), QStringLiteral("NON")};
 const QList<int> kCategoryWeights = {10, 20, 15, 20, 35};
@@ -186,7 +179,6 @@ private:
                       const QString &name, bool business, const Address &address, const QVariantList &service);
     void moveCounters();
     void moveDocumentNumberCounter();
-    void writeWording();
 
     QString nextNumber(const QDate &received, const QString &suffix);
     QString nextReceipt(const QDate &date, const QString &suffix);
@@ -274,7 +266,6 @@ void TamorSampleGenerator::run()
                          &m_w.levyExp, &m_w.levyDep, &m_w.levyPay, &m_w.levyInt})
         (*writer)->flush();
     moveCounters();
-    writeWording();
     transaction.commit();
     m_suite.addSummaryLine(QStringLiteral("Court-process records: %1 documents, %2 writs of execution, %3 agents")
                                .arg(m_volume.documents).arg(m_volume.executions).arg(m_volume.agents));
@@ -692,17 +683,6 @@ void TamorSampleGenerator::moveCounters()
     setCounter(QStringLiteral("RECEIPT"), m_receiptCounter);
     setCounter(QStringLiteral("ATTORNEY"), m_volume.agents + 1);
     moveDocumentNumberCounter();
-}
-
-// The notice-of-levy wording the module configuration keeps (rich text codes and tokens as a
-// clerk types them), on the one TEMPLATES row unless one is stored already.
-void TamorSampleGenerator::writeWording()
-{
-    QSqlQuery query(m_db->database());
-    query.prepare(QStringLiteral("UPDATE templates SET levynotice = ? WHERE levynotice IS NULL"));
-    query.addBindValue(kLevyNoticeWording);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
 }
 
 // The server numbers documents and executions per year; the demo's numbers of the current year

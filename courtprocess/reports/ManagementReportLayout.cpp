@@ -85,6 +85,8 @@ ReportStrip *AddHeading(Report &report, const ManagementReportSources &sources, 
     ReportLabel *titleLabel =
         AddLabel(*strip, titleName, AcrossHeading(report, TitleTop, Line + 50), title, font(12, true));
     titleLabel->setAlignment(Qt::AlignHCenter);
+    if (!title.trimmed().isEmpty())
+        report.setDocumentName(title.trimmed());
     return strip;
 }
 

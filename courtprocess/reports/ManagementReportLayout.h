@@ -61,7 +61,8 @@ ReportLabel *AddLabel(ReportStrip &strip, const QString &name, const QRect &rect
 DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, const QString &field);
 
 // The title band: the two logos, the agency name, the county line (unless without) and the
-// title label named titleName; the strip, for a date-range caption below the title.
+// title label named titleName, whose title, when not empty, names the document (the preview's
+// title and the print job); the strip, for a date-range caption below the title.
 ReportStrip *AddHeading(Report &report, const ManagementReportSources &sources, const QString &titleName,
                         const QString &title, bool withCountyLine = true);
 // The rect of a caption under the heading's title (a date range).

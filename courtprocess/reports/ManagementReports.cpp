@@ -44,9 +44,13 @@ void AddRule(ReportStrip &strip, const QString &name, int y, int width)
     strip.add<ReportLine>(name, QRect(0, y, width, 50), ReportLine::Edge::Top);
 }
 
-std::unique_ptr<Report> NewReport(const QString &name, QPageLayout::Orientation orientation, ReportPipeline *pipeline)
+// The document name is the preview's title and the print job's name; a printed title the caller
+// sets takes its place (AddHeading).
+std::unique_ptr<Report> NewReport(const QString &name, const QString &documentName,
+                                  QPageLayout::Orientation orientation, ReportPipeline *pipeline)
 {
     auto report = std::make_unique<Report>(name);
+    report->setDocumentName(documentName);
     report->setOrientation(orientation);
     report->setPipeline(pipeline);
     return report;
@@ -144,7 +148,8 @@ QString TemplatesText(TdtmTamor &tamor, const QString &field)
 
 std::unique_ptr<Report> BuildProcessCounts(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptProcessCounts"), QPageLayout::Landscape, nullptr);
+    auto report = NewReport(QStringLiteral("rptProcessCounts"), QStringLiteral("Process Type Counts"),
+                            QPageLayout::Landscape, nullptr);
     AddHeading(*report, sources, QStringLiteral("pplblCountsTitle"),
                sources.caption(QStringLiteral("pplblCountsTitle")));
     ReportBand &summary = *report->summary();
@@ -180,7 +185,8 @@ std::unique_ptr<Report> BuildProcessCounts(const ManagementReportSources &source
 
 std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptUnserved"), QPageLayout::Portrait, sources.pipeTamor);
+    auto report = NewReport(QStringLiteral("rptUnserved"), QStringLiteral("Unserved Papers"), QPageLayout::Portrait,
+                            sources.pipeTamor);
     AddHeading(*report, sources, QStringLiteral("pplblUnservedTitle"),
                sources.caption(QStringLiteral("pplblUnservedTitle")));
     ReportLabel *range =
@@ -218,7 +224,8 @@ std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
 
 std::unique_ptr<Report> BuildAgents(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptAgents"), QPageLayout::Portrait, sources.pipeTamor);
+    auto report =
+        NewReport(QStringLiteral("rptAgents"), QStringLiteral("Agents"), QPageLayout::Portrait, sources.pipeTamor);
     report->setColumns(2);
     AddHeading(*report, sources, QStringLiteral("lblAgentsTitle"), QStringLiteral("AGENTS"));
 
@@ -255,7 +262,8 @@ std::unique_ptr<Report> BuildAgents(const ManagementReportSources &sources)
 
 std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptDocumentDesc"), QPageLayout::Landscape, sources.pipeTamor);
+    auto report = NewReport(QStringLiteral("rptDocumentDesc"), QStringLiteral("Document List"), QPageLayout::Landscape,
+                            sources.pipeTamor);
     ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("pplblRecDescTitle"),
                                       sources.caption(QStringLiteral("pplblRecDescTitle")));
     AddDateRange(*heading, *report, QStringLiteral("pplblRecDescDateRange"), sources);
@@ -311,7 +319,8 @@ std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources
 
 std::unique_ptr<Report> BuildExecutionDesc(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptExecutionDesc"), QPageLayout::Landscape, sources.pipeTamor);
+    auto report = NewReport(QStringLiteral("rptExecutionDesc"), QStringLiteral("Execution List"),
+                            QPageLayout::Landscape, sources.pipeTamor);
     ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("pplblExecDescTitle"),
                                       sources.caption(QStringLiteral("pplblExecDescTitle")));
     AddDateRange(*heading, *report, QStringLiteral("pplblExecDescDateRange"), sources);
@@ -353,7 +362,8 @@ std::unique_ptr<Report> BuildExecutionDesc(const ManagementReportSources &source
 
 std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptLevyDesc"), QPageLayout::Landscape, sources.pipeTamor);
+    auto report = NewReport(QStringLiteral("rptLevyDesc"), QStringLiteral("Levy List"), QPageLayout::Landscape,
+                            sources.pipeTamor);
     ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("pplblLevyDescTitle"),
                                       sources.caption(QStringLiteral("pplblLevyDescTitle")));
     AddDateRange(*heading, *report, QStringLiteral("pplblLevyDescDateRange"), sources);
@@ -403,11 +413,10 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
 
 std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptDOR"), QPageLayout::Landscape, sources.pipeTamor);
+    const QString title = QStringLiteral("DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT");
+    auto report = NewReport(QStringLiteral("rptDOR"), title, QPageLayout::Landscape, sources.pipeTamor);
     ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("lblDorTitle"), QString(), false);
-    auto *memo =
-        heading->add<ReportMemo>(QStringLiteral("mmoDorTitle"), AcrossHeading(*report, 750, 2 * Line),
-                                 QStringLiteral("DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT"));
+    auto *memo = heading->add<ReportMemo>(QStringLiteral("mmoDorTitle"), AcrossHeading(*report, 750, 2 * Line), title);
     memo->setFont(captionFont(12));
     memo->setAlignment(Qt::AlignHCenter);
     AddDateRange(*heading, *report, QStringLiteral("pplblDorDateRange"), sources);
@@ -478,7 +487,8 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
 
 std::unique_ptr<Report> BuildGeoArea(const ManagementReportSources &sources)
 {
-    auto report = NewReport(QStringLiteral("rptGeoArea"), QPageLayout::Landscape, sources.pipeTamor);
+    auto report = NewReport(QStringLiteral("rptGeoArea"), QStringLiteral("Papers by Geographic Area"),
+                            QPageLayout::Landscape, sources.pipeTamor);
     AddHeading(*report, sources, QStringLiteral("pplblGeoTitle"), sources.caption(QStringLiteral("pplblGeoTitle")));
 
     const QStringList captions = sources.context->geographyCaptions();

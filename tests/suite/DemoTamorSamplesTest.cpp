@@ -3,11 +3,13 @@
 #include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/DemoTamorSamples.h"
+#include "suite/DemoTemplateWording.h"
 #include "support/DatabaseTest.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -223,6 +225,31 @@ TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)
         run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     fillDemoTamor(*suite, volume);
     EXPECT_EQ(fingerprint(), first);
+}
+
+// The wording step fills the TEMPLATES columns still empty, in a new suite and in an older one,
+// and keeps what a clerk has typed.
+TEST_P(DemoTamorSamplesTest, TheSheriffCountyAndWordingFillOnlyTheEmptyColumns)
+{
+    auto suite = makeSuite();
+    run(QStringLiteral("UPDATE templates SET sheriff = 'JANE ROE', salenotice = '', levynotice = NULL"));
+    fillDemoTemplateWording(*suite);
+    fillDemoTemplateWording(*suite);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM templates")), 1);
+    for (const auto &[column, text] : demoTemplateWording()) {
+        SCOPED_TRACE(column.toStdString());
+        EXPECT_FALSE(text.trimmed().isEmpty());
+        const QStringList stored = this->column(QStringLiteral("SELECT %1 FROM templates").arg(column));
+        EXPECT_EQ(stored, QStringList(column == QLatin1String("sheriff") ? QStringLiteral("JANE ROE") : text));
+    }
+    // Every wording column of the row gets a text.
+    QSqlQuery row = run(QStringLiteral("SELECT * FROM templates"));
+    ASSERT_TRUE(row.next());
+    for (int k = 0; k < row.record().count(); ++k) {
+        if (row.record().field(k).metaType().id() == QMetaType::QString) {
+            EXPECT_FALSE(row.value(k).toString().trimmed().isEmpty()) << row.record().fieldName(k).toStdString();
+        }
+    }
 }
 
 TAMORIX_BOTH_ENGINES(DemoTamorSamplesTest);

@@ -208,6 +208,12 @@ TEST_P(TamorReportMenuTest, EveryEntryAsksWritesCaptionsAndPrintsToTheScreen)
         EXPECT_EQ(openScratchQueries(), c.opened);
         ASSERT_EQ(prints.size(), 1);
         EXPECT_EQ(prints.first().report.name, c.report);
+        // The preview's title and the print job's name: the printed title, else a plain name.
+        const QString documentName = c.entry == Entry::ActivityReport ? QStringLiteral("Activity Report")
+                                     : c.entry == Entry::ExecutionFinancial
+                                         ? QStringLiteral("Execution Financial History")
+                                         : c.title;
+        EXPECT_EQ(prints.first().report.documentName, documentName);
         const Page &page = prints.first().report.pages.first();
         if (!c.titleLabel.isEmpty()) {
             EXPECT_EQ(textOf(page, c.titleLabel), c.title) << dump(page).toStdString();

@@ -4,6 +4,7 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
+#include "suite/DemoTemplateWording.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
@@ -339,6 +340,58 @@ TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
     EXPECT_EQ(allTexts(combo, QStringLiteral("dbtDepositAmount")), QStringList(2, QStringLiteral("$25.00")));
     EXPECT_EQ(allTexts(combo, QStringLiteral("lblOther")), QStringList());
     EXPECT_EQ(findItem(combo.pages.at(0), QStringLiteral("imgLogoLeft")), nullptr);
+}
+
+// The demo suite's sheriff, county and wording on a domestic-violence paper with every option:
+// each paper signs with the sheriff and prints its wording merged, every token known to the
+// paper's statement.
+TEST_P(DocumentReportsTest, TheDemoWordingPrintsMergedOnTheDocumentsPapers)
+{
+    for (const auto &[column, text] : demoTemplateWording())
+        run(*tamor, QStringLiteral("UPDATE templates SET %1 = ?").arg(column), {text});
+    addDocument(Paper, QStringLiteral("DVI"),
+                {{"plaintiff", "JANE PLAINTIFF"},
+                 {"defendant", "JOHN SUBJECT"},
+                 {"caseno", "2015-DR-1"},
+                 {"typewrit", "INJUNCTION"},
+                 {"receivedate", "2015-03-05 00:00:00"},
+                 {"exclusive", 1},
+                 {"fireuse", 1},
+                 {"firesurr", 1},
+                 {"firearmsto", "HARLOW COUNTY SHERIFF'S OFFICE"},
+                 {"custody", 1},
+                 {"childrento", "GRANDMOTHER"}});
+    const QString served = addSubject(Paper, QStringLiteral("JOHN SUBJECT"), 1,
+                                      {{"svctype", "IN"}, {"svccounty", "I"}, {"servedby", "2001"}, {"title", "DEP"}});
+    createForm();
+    context->documentType = QStringLiteral("None");
+    reports->SetCategories({QStringLiteral("INDIVIDUAL")});
+    const QList<std::pair<QString, std::function<void()>>> papers{
+        {QStringLiteral("rptDocWkSht"), [&] { DocumentPrintQueries::OpenWorksheet(*module, Paper); }},
+        {QStringLiteral("rptDocRtnSvc"), [&] { DocumentPrintQueries::OpenReturnOfService(*module, Paper, served); }},
+        {QStringLiteral("rptDocCombo"), [&] { DocumentPrintQueries::OpenWorksheetReturn(*module, Paper); }}};
+    QStringList texts;
+    for (const auto &[report, open] : papers) {
+        SCOPED_TRACE(report.toStdString());
+        open();
+        const RenderedReport &printed = print(report, Paper);
+        ASSERT_FALSE(printed.pages.isEmpty());
+        const QString all = dump(printed);
+        EXPECT_NE(printed.documentName, report); // the preview's title is no internal name
+        EXPECT_FALSE(all.contains(QStringLiteral("UNKNOWN"))) << all.toStdString();
+        texts << QString(all).replace(QStringLiteral("\\n"), QStringLiteral(" ")); // wrapped lines as one
+    }
+    EXPECT_TRUE(texts.at(0).contains(QStringLiteral("SURRENDER OF FIREARMS: JOHN SUBJECT must surrender all firearms "
+                                                    "and ammunition to HARLOW COUNTY SHERIFF'S OFFICE.")));
+    EXPECT_TRUE(
+        texts.at(0).contains(QStringLiteral("temporary custody of the minor child or children to GRANDMOTHER")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("Daniel R. Whitfield")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("and saw JOHN SUBJECT leave the premises.")));
+    EXPECT_TRUE(texts.at(1).contains(QStringLiteral("delivered them to HARLOW COUNTY SHERIFF'S OFFICE.")));
+    EXPECT_TRUE(texts.at(2).contains(QStringLiteral("Received this INJUNCTION on 3/5/2015 in case number 2015-DR-1, "
+                                                    "JANE PLAINTIFF v. JOHN SUBJECT, and served it on JOHN SUBJECT "
+                                                    "in Harlow County as marked below:")))
+        << texts.at(2).toStdString();
 }
 
 // The agent is the issuer of a criminal paper; a criminal worksheet's "Posted" group follows

@@ -10,6 +10,8 @@
 #include "support/ReportSpecimens.h"
 #include "support/ReportsFormFakes.h"
 
+#include <QHash>
+
 namespace {
 
 const QString Writ = QStringLiteral("ABC15TMR000123EXEC");
@@ -465,13 +467,15 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
 {
     createForm();
     reports->setMeasurer(std::make_unique<FontMeasurer>());
-    QSqlQuery levy = run(*tamor, QStringLiteral(
-        "SELECT L.levyno, L.receiptno FROM levy L "
-        "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) "
-        "AND EXISTS (SELECT 1 FROM subjects S WHERE S.levyno = L.levyno) ORDER BY L.levyno"));
-    ASSERT_TRUE(levy.next()) << "the demo suite has no levy with debtors, costs, payments and deposits";
+    QSqlQuery levy = run(
+        *tamor,
+        QStringLiteral(
+            "SELECT L.levyno, L.receiptno FROM levy L "
+            "WHERE EXISTS (SELECT 1 FROM levyexp E WHERE E.levyno = L.levyno) "
+            "AND EXISTS (SELECT 1 FROM levypay P WHERE P.levyno = L.levyno) "
+            "AND EXISTS (SELECT 1 FROM levydep A WHERE A.levyno = L.levyno) "
+            "AND EXISTS (SELECT 1 FROM subjects S WHERE S.levyno = L.levyno) AND L.saledate IS NOT NULL ORDER BY L.levyno"));
+    ASSERT_TRUE(levy.next()) << "the demo suite has no levy with debtors, costs, payments, deposits and a sale";
     const QString levyNo = levy.value(0).toString();
     const QString receiptNo = levy.value(1).toString();
     module->OpenExecution(receiptNo);
@@ -481,24 +485,54 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
     const QList<std::pair<QString, std::function<void()>>> papers{
         {QStringLiteral("rptExecReceipt"), [&] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
         {QStringLiteral("rptExecRtnSvc"), [&] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
-        {QStringLiteral("rptLevyReceipt"), [&] {
+        {QStringLiteral("rptLevyReceipt"),
+         [&] {
              reports->xsReportType = QStringLiteral("Payment");
              ExecutionPrintQueries::OpenLevyReceipt(*module, levyNo);
          }},
         {QStringLiteral("rptLevyWkSht"), [&] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
-        {QStringLiteral("rptSaleRtnSvc"), [&] {
+        {QStringLiteral("rptSaleRtnSvc"),
+         [&] {
+             context->levyType = QStringLiteral("LevyRtn");
+             ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
+         }},
+        {QStringLiteral("rptSaleRtnSvc"),
+         [&] {
              context->levyType = QStringLiteral("SaleRtn");
              ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
          }},
         {QStringLiteral("rptSaleNotice"), [&] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
         {QStringLiteral("rptNoticeOfLevy"), [&] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
         {QStringLiteral("rptReleaseOfLevy"), [&] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
+    // The demo's sheriff signs every paper that has a signature, and its wording prints merged:
+    // the first words of the template, no token left and none unknown.
+    const QHash<QString, std::pair<QString, QString>> wordingOf{
+        {QStringLiteral("rptExecRtnSvc"), {QStringLiteral("memDescription"), QStringLiteral("Received this Writ")}},
+        {QStringLiteral("LevyRtn"), {QStringLiteral("memDescription"), QStringLiteral("On ")}},
+        {QStringLiteral("SaleRtn"), {QStringLiteral("memDescription"), QStringLiteral("After advertising")}},
+        {QStringLiteral("rptSaleNotice"), {QStringLiteral("memSaleNotice"), QStringLiteral("NOTICE IS HEREBY GIVEN")}},
+        {QStringLiteral("rptNoticeOfLevy"), {QStringLiteral("rtWording"), QStringLiteral("TO ")}},
+        {QStringLiteral("rptReleaseOfLevy"), {QStringLiteral("rtWording"), QStringLiteral("TO ")}}};
     for (const auto &[report, open] : papers) {
         SCOPED_TRACE(report.toStdString());
         open();
         const RenderedReport &printed = print(report);
         ASSERT_FALSE(printed.pages.isEmpty());
         writeSpecimen(printed, isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
+        EXPECT_NE(printed.documentName, report); // the preview's title is no internal name
+        const Page &page = printed.pages.first();
+        const QString sheriff = textOf(page, QStringLiteral("lblSheriff"));
+        if (!sheriff.isNull()) {
+            EXPECT_EQ(sheriff.toUpper(), "DANIEL R. WHITFIELD");
+            EXPECT_EQ(textOf(page, QStringLiteral("lblTemplateCounty")).toUpper(), "HARLOW");
+        }
+        const QString key = report == QLatin1String("rptSaleRtnSvc") ? context->levyType : report;
+        if (wordingOf.contains(key)) {
+            const QString wording = textOf(page, wordingOf[key].first);
+            EXPECT_TRUE(wording.startsWith(wordingOf[key].second)) << wording.toStdString();
+            EXPECT_FALSE(wording.contains(QLatin1Char('['))) << wording.toStdString();
+        }
+        EXPECT_FALSE(dump(printed).contains(QStringLiteral("UNKNOWN"))) << dump(printed).toStdString();
     }
     EXPECT_EQ(prints.at(0).report.pages.size(), 1);
     EXPECT_EQ(prints.at(2).report.pages.size(), 1);

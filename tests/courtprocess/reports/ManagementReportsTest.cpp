@@ -337,3 +337,38 @@ TEST(ManagementReports, TheRulesOfTheComputedTexts)
     EXPECT_FALSE(HasServiceDate(QDateTime(QDate(1899, 12, 30), QTime())));
     EXPECT_TRUE(HasServiceDate(QDateTime(QDate(2015, 3, 5), QTime())));
 }
+
+// The document name (the preview's title and the print job's name, as the generated report carries
+// it): the printed title the menu sets, else a plain name; never the layout's internal name.
+TEST(ManagementReports, EachReportIsNamedByItsTitle)
+{
+    using Build = std::unique_ptr<Report> (*)(const ManagementReportSources &);
+    const struct
+    {
+        Build build;
+        const char *titleLabel;
+        const char *title;
+        const char *documentName;
+    } cases[] = {
+        {BuildProcessCounts, "pplblCountsTitle", "PROCESS TYPE COUNTS", "PROCESS TYPE COUNTS"},
+        {BuildProcessCounts, "", "", "Process Type Counts"},
+        {BuildUnserved, "pplblUnservedTitle", "UNSERVED PAPERS", "UNSERVED PAPERS"},
+        {BuildUnserved, "", "", "Unserved Papers"},
+        {BuildAgents, "", "", "AGENTS"},
+        {BuildDocumentDesc, "pplblRecDescTitle", "DOCUMENTS RECEIVED", "DOCUMENTS RECEIVED"},
+        {BuildDocumentDesc, "", "", "Document List"},
+        {BuildExecutionDesc, "pplblExecDescTitle", "EXECUTIONS PAST DUE", "EXECUTIONS PAST DUE"},
+        {BuildExecutionDesc, "", "", "Execution List"},
+        {BuildLevyDesc, "pplblLevyDescTitle", "LEVIES RECEIVED", "LEVIES RECEIVED"},
+        {BuildLevyDesc, "", "", "Levy List"},
+        {BuildDOR, "", "", "DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT"},
+        {BuildGeoArea, "pplblGeoTitle", "PAPERS BY ZONE", "PAPERS BY ZONE"},
+        {BuildGeoArea, "", "", "Papers by Geographic Area"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.documentName);
+        ReportRows rows;
+        rows.captions.insert(QLatin1String(c.titleLabel), QLatin1String(c.title));
+        EXPECT_EQ(c.build(rows.sources)->documentName(), QLatin1String(c.documentName));
+    }
+}

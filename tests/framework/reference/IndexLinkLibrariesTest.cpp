@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -125,6 +129,46 @@ TEST_P(IndexLinkLibrariesTest, PersonsFoundByNameWithTheirCurrentAddressGiveTheC
               QStringLiteral("M-100"));
     EXPECT_EQ(byNameAndNumber,
               QStringList({"JONES, MARY|12/1/1975||M-300", "SMITH, JOHN Q|4/5/1980|12 N MAIN ST, MILLBROOK FL|M-100"}));
+    EXPECT_EQ(steps.pending(), 0);
+}
+
+// A clerk types a last name and presses Enter to take the first person; a name the index does not
+// hold lists no one, and Enter then leaves the window open with OK off. With the mouse: a click
+// on a person and OK.
+TEST_P(IndexLinkLibrariesTest, ANameAndEnterTakesTheFirstPersonOrNoOneWhenTheIndexHasNone)
+{
+    QStringList unknownName;
+    bool openAfterEnter = false;
+    bool okAfterEnter = true;
+    ModalDialogSteps<QDialog> steps{
+        recorded([&](QDialog &dialog) {
+            auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+            ASSERT_NE(search, nullptr);
+            typeKeys(search, QStringLiteral("ADAMS"));
+            unknownName << rows(dialog) << dialog.findChild<QLabel *>(QStringLiteral("lblCount"))->text();
+            sendKey(search, Qt::Key_Return);
+            openAfterEnter = dialog.isVisible() && dialog.result() == QDialog::Rejected;
+            okAfterEnter = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+            search->selectAll();
+            typeKeys(search, QStringLiteral("JONES"));
+            sendKey(search, Qt::Key_Return);
+        }),
+        recorded([&](QDialog &dialog) {
+            auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("edtSearch"));
+            typeKeys(search, QStringLiteral("SMITH"));
+            auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("lstResults"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->topLevelItem(1)).center());
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }),
+    };
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
+              QStringLiteral("M-300"));
+    EXPECT_EQ(unknownName, QStringList{QStringLiteral("0 matches")});
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_FALSE(okAfterEnter);
+    EXPECT_EQ(libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")),
+              QStringLiteral("M-200"));
     EXPECT_EQ(steps.pending(), 0);
 }
 
