@@ -23,6 +23,16 @@ public:
     MessageBoxRecorder &operator=(const MessageBoxRecorder &) = delete;
 
     int count(MessageBoxes::Kind kind) const { return int(kinds.count(kind)); }
+    // The texts of the boxes of that kind, in order.
+    QStringList messagesOf(MessageBoxes::Kind kind) const
+    {
+        QStringList texts;
+        for (qsizetype i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] == kind)
+                texts << messages[i];
+        }
+        return texts;
+    }
     void clear()
     {
         kinds.clear();

@@ -61,3 +61,24 @@ private:
     QTimer m_timer;
     QElapsedTimer m_waiting;
 };
+
+// Runs the body against the dialog form points to once its modal loop runs (the test then makes
+// the call that shows it), then closes the dialog when it is still open. Fails the test when
+// the dialog is not the modal window by then.
+//
+//     whileShown<TfrmTamorSelectAgent>(frmTamorSelectAgent, [](TfrmTamorSelectAgent &dialog) { ... });
+//     QTest::mouseClick(frame->btnAgentAssign, Qt::LeftButton);
+template<typename Dialog>
+void whileShown(Dialog *&form, std::function<void(Dialog &)> body)
+{
+    QTimer::singleShot(0, [&form, body] {
+        Dialog *dialog = form;
+        if (!dialog || QApplication::activeModalWidget() != dialog) {
+            ADD_FAILURE() << "the dialog is not shown";
+            return;
+        }
+        body(*dialog);
+        if (form == dialog && dialog->isVisible())
+            dialog->reject();
+    });
+}

@@ -36,6 +36,12 @@ QString textOf(const Page &page, const QString &name)
     return item ? item->plainText() : QString();
 }
 
+QStringList linesOf(const Page &page, const QString &name)
+{
+    const PageItem *item = findItem(page, name);
+    return item ? item->plainText().split(QLatin1Char('\n')) : QStringList{QStringLiteral("<no item>")};
+}
+
 QStringList allTexts(const RenderedReport &report, const QString &name)
 {
     QStringList texts;
@@ -46,6 +52,25 @@ QStringList allTexts(const RenderedReport &report, const QString &name)
         }
     }
     return texts;
+}
+
+QList<QStringList> crosstabCells(const Page &page, const QString &name)
+{
+    QList<QStringList> rows;
+    const QString prefix = name + QLatin1Char('.');
+    for (const PageItem &item : page.items) {
+        if (!item.name.startsWith(prefix) || item.kind() != PageItem::Kind::Text)
+            continue;
+        const QStringList place = item.name.mid(prefix.size()).split(QLatin1Char('.'));
+        const int row = place.at(0).toInt();
+        const int column = place.at(1).toInt();
+        while (rows.size() <= row)
+            rows << QStringList();
+        while (rows[row].size() <= column)
+            rows[row] << QString();
+        rows[row][column] = item.plainText();
+    }
+    return rows;
 }
 
 QString dump(const Page &page)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/fmTamorReports.h"
+#include "framework/data/KvMSAccess.h"
+#include "framework/reference/dmMastCfg.h"
 #include "platform/report/RecordingOutput.h"
 
 #include <QList>
@@ -55,3 +58,21 @@ private:
     RecordingOutput m_recording;
     QList<RecordingOutput::Print> &m_prints;
 };
+
+// The master configuration as the main window opens it for the reports form: the agency's logo
+// table open.
+inline std::unique_ptr<TdtmMastCfg> openMastCfgForReports()
+{
+    auto mastCfg = std::make_unique<TdtmMastCfg>();
+    mastCfg->AfterConstruction();
+    mastCfg->tblCFGLOGO->open();
+    return mastCfg;
+}
+
+// Records the form's prints into prints, each on the device the form asks for.
+inline void recordPrints(TfrmTamorReports &reports, QList<RecordingOutput::Print> &prints)
+{
+    reports.setOutputFactory([&prints](ReportOutput::Device device) {
+        return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
+    });
+}

@@ -11,6 +11,7 @@
 #include "support/Components.h"
 #include "support/KeyInput.h"
 #include "support/ModalDialogSteps.h"
+#include "support/RecordViewInput.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -125,17 +126,6 @@ protected:
     }
 
     // Record-view dialog steps.
-    static QWidget *editor(RecordViewDialog *dialog, const char *field) { return dialog->editor(QLatin1String(field)); }
-    // Types into a field's editor over its whole text, then moves on with Tab.
-    static void typeInto(RecordViewDialog *dialog, const char *field, const QString &text)
-    {
-        QWidget *edit = editor(dialog, field);
-        ASSERT_NE(edit, nullptr) << field;
-        edit->setFocus();
-        sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
-        typeKeys(edit, text);
-        sendKey(edit, Qt::Key_Tab);
-    }
     static void pressOk(RecordViewDialog *dialog)
     {
         click(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(QDialogButtonBox::Ok));

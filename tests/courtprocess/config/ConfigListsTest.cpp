@@ -51,7 +51,7 @@ TEST_P(ConfigListsTest, AStatusAddedTwiceIsRemovedAndTheOriginalKeepsItsFlags)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Document Status Codes"));
         EXPECT_EQ(dialog->caption(QStringLiteral("DEFAULTSTATUS")), QStringLiteral("Default"));
         typeInto(dialog, "Name", QStringLiteral("served"));
-        tick(editor(dialog, "DEFAULTSTATUS")); // would take the default from the original
+        tick(fieldEditor(dialog, "DEFAULTSTATUS")); // would take the default from the original
         pressOk(dialog);
     }};
     click(form->btnAddDocStatus);
@@ -79,7 +79,7 @@ TEST_P(ConfigListsTest, TickingDefaultOnASecondStatusClearsTheFirst)
     showPage(StatusCodes);
     clickRow(form->dbgrRecStatus, "Name", QStringLiteral("EXPIRED"));
     ModalDialogSteps<RecordViewDialog> steps{[](RecordViewDialog *dialog) {
-        tick(editor(dialog, "DEFAULTSTATUS"));
+        tick(fieldEditor(dialog, "DEFAULTSTATUS"));
         pressOk(dialog);
     }};
     click(form->btnEditDocStatus);

@@ -4,6 +4,9 @@
 #include "framework/config/TollvikCfg.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
+#include "suite/DemoAccessSamples.h"
+#include "suite/DemoEmpMastSamples.h"
+#include "suite/DemoReferenceSamples.h"
 #include "suite/DemoSuite.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "support/DatabaseTest.h"
@@ -51,6 +54,14 @@ protected:
         return ownerServerConnectionString();
     }
 
+    // The demo agency with its logo, its users and its employees, for suite->create().
+    static QList<DemoSampleStep> agencySampleSteps()
+    {
+        return {{QStringLiteral("employees"), fillDemoEmployees},
+                {QStringLiteral("access"), fillDemoAccessSamples},
+                {QStringLiteral("reference"), fillDemoReferenceSamples}};
+    }
+
     // A data module created as start-up creates it (errors fail the test instead of being shown).
     std::unique_ptr<TdtmTamor> createModule()
     {
@@ -69,6 +80,15 @@ protected:
             query.addBindValue(value);
         EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
         return query;
+    }
+    // Inserts a row of the columns given, each value bound; fails the test on error.
+    void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
+    {
+        run(connection,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")),
+                     QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+            values.values());
     }
     QVariant scalar(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
     {

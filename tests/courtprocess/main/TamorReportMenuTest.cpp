@@ -8,9 +8,6 @@
 #include "platform/report/FixedPitchMeasurer.h"
 #include "platform/report/RecordingOutput.h"
 #include "platform/sql/SqlDialect.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ReportPages.h"
 #include "tests/support/ReportsFormFakes.h"
@@ -27,9 +24,7 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        suite->create(agencySampleSteps());
     }
 
     void TearDown() override
@@ -47,9 +42,7 @@ protected:
         module = createModule();
         module->qryEmpMastLookup->setSql(OfficerListQuery::build(true, {}).sql);
         module->qryEmpMastLookup->open();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
+        mastCfg = openMastCfgForReports();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::make_unique<FakeReportContext>());
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
         reports->setOutputFactory(

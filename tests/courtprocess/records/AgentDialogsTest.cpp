@@ -13,6 +13,7 @@
 #include "platform/widgets/DbMemo.h"
 #include "support/Components.h"
 #include "support/KeyInput.h"
+#include "support/ModalDialogSteps.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -113,21 +114,6 @@ protected:
                       {QLatin1String(id)});
     }
 
-    // Runs the body against the dialog once its modal loop runs, then closes what is still open.
-    template<typename Dialog>
-    static void whileShown(Dialog *&form, std::function<void(Dialog &)> body)
-    {
-        QTimer::singleShot(0, [&form, body] {
-            Dialog *dialog = form;
-            if (!dialog || QApplication::activeModalWidget() != dialog) {
-                ADD_FAILURE() << "the dialog is not shown";
-                return;
-            }
-            body(*dialog);
-            if (form == dialog && dialog->isVisible())
-                dialog->reject();
-        });
-    }
     static QStringList listedIds(TfrmTamorSelectAgent &dialog)
     {
         QStringList ids;

@@ -8,6 +8,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbMemo.h"
+#include "support/ModalDialogSteps.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -105,22 +106,6 @@ protected:
         const TfraAssignedAgent &f = *host->agent;
         return {f.pnlAgentDisplay->isVisible(), f.btnAgentAssign->isVisible(),  f.btnAgentView->isVisible(),
                 f.btnAgentClear->isVisible(),   f.btnAgentAddNew->isVisible(), f.btnAgentAddNewTemp->isVisible()};
-    }
-
-    // Runs the body against the dialog once its modal loop runs, then closes it when still open.
-    template<typename Dialog>
-    static void whileShown(Dialog *&form, std::function<void(Dialog &)> body)
-    {
-        QTimer::singleShot(0, [&form, body] {
-            Dialog *dialog = form;
-            if (!dialog || QApplication::activeModalWidget() != dialog) {
-                ADD_FAILURE() << "the dialog is not shown";
-                return;
-            }
-            body(*dialog);
-            if (form == dialog && dialog->isVisible())
-                dialog->reject();
-        });
     }
 
     const QString Paper = QStringLiteral("HCSO15TMR000001NON");

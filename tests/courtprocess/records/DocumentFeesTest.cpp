@@ -6,8 +6,10 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/RecordViewDialog.h"
+#include "support/GridTexts.h"
 #include "support/KeyInput.h"
 #include "support/ModalDialogSteps.h"
+#include "support/RecordViewInput.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -15,18 +17,6 @@
 #include <QTest>
 
 namespace {
-
-// The values a grid shows under a title, top to bottom.
-QStringList columnTexts(const DbGrid *grid, const QString &title)
-{
-    int column = 0;
-    while (column < grid->model()->columnCount() && grid->model()->headerData(column, Qt::Horizontal) != title)
-        ++column;
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->model()->index(row, column).data().toString().trimmed();
-    return texts;
-}
 
 // Leaves the focused control as a user does.
 void tab()
@@ -40,11 +30,6 @@ void typeOver(QWidget *edit, const QString &text)
     edit->setFocus(Qt::TabFocusReason);
     sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
     typeKeys(edit, text);
-}
-
-void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
-{
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(which), Qt::LeftButton);
 }
 
 } // namespace
@@ -147,15 +132,7 @@ protected:
         edit->setFocus(Qt::TabFocusReason);
         tab();
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
 
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmTamor> other;

@@ -9,6 +9,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
 #include "support/Components.h"
+#include "support/GridTexts.h"
 #include "support/KeyInput.h"
 #include "support/QtPrinters.h"
 
@@ -28,18 +29,6 @@ TamorMainRights rightsOf(const QString &documents, const QString &assign = QStri
     rights.xsAssignAccess = assign;
     rights.xsAdmAccess = admin;
     return rights;
-}
-
-// The values a grid shows under a title, top to bottom.
-QStringList columnTexts(const DbGrid *grid, const QString &title)
-{
-    int column = 0;
-    while (column < grid->model()->columnCount() && grid->model()->headerData(column, Qt::Horizontal) != title)
-        ++column;
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->model()->index(row, column).data().toString().trimmed();
-    return texts;
 }
 
 } // namespace
@@ -131,15 +120,7 @@ protected:
         other->OpenDocument(receiptNo);
         return *other;
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
 
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmTamor> other;

@@ -6,9 +6,6 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/Components.h"
 #include "support/KeyInput.h"
 #include "support/ModalDialogSteps.h"
@@ -46,19 +43,13 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        suite->create(agencySampleSteps());
         module = createModule();
         dtmTamor = module.get();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open(); // as the main window opens it
+        mastCfg = openMastCfgForReports();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::make_unique<TamorFormsReportContext>());
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory([this](ReportOutput::Device device) {
-            return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-        });
+        recordPrints(*reports, prints);
         frmTamorReports = reports.get();
         form = constructForm<TfrmReceiptInfo>();
         frmReceiptInfo = form.get();

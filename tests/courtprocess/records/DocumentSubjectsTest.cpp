@@ -9,6 +9,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/RecordViewDialog.h"
+#include "support/FakeIndexLink.h"
 #include "support/KeyInput.h"
 #include "support/ModalDialogSteps.h"
 #include "support/QtPrinters.h"
@@ -16,30 +17,6 @@
 #include <QApplication>
 #include <QTableView>
 #include <QTest>
-
-namespace {
-
-// The link libraries as a test sets them: each call answers the number given and is noted.
-class FakeIndexLink : public IMasterIndexLink
-{
-public:
-    QString LinkMasterNameIndex(const QString &number, const QString &userName, const QString &caller, bool) override
-    {
-        calls << QStringLiteral("MNI %1 %2 %3").arg(number, userName, caller);
-        return personAnswer;
-    }
-    QString LinkMasterBusinessIndex(const QString &number, const QString &userName, const QString &caller, bool) override
-    {
-        calls << QStringLiteral("MBI %1 %2 %3").arg(number, userName, caller);
-        return businessAnswer;
-    }
-
-    QString personAnswer;
-    QString businessAnswer;
-    QStringList calls;
-};
-
-} // namespace
 
 // The document form with its subjects page over the module data module, the name index and the
 // dispatch geography of a suite each test fills; a clerk with full access looks at it.

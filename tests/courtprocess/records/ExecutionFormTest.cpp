@@ -10,6 +10,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "support/Components.h"
+#include "support/GridTexts.h"
 #include "support/KeyInput.h"
 
 #include <QApplication>
@@ -25,17 +26,6 @@ TamorMainRights executionRights(const QString &level)
         *code = QStringLiteral("FA");
     rights.xsExecAccess = level;
     return rights;
-}
-
-QStringList columnTexts(const DbGrid *grid, const QString &title)
-{
-    int column = 0;
-    while (column < grid->model()->columnCount() && grid->model()->headerData(column, Qt::Horizontal) != title)
-        ++column;
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->model()->index(row, column).data().toString().trimmed();
-    return texts;
 }
 
 const QDateTime Now(QDate(2015, 3, 5), QTime(10, 30));
@@ -142,15 +132,7 @@ protected:
         control->setFocus(Qt::TabFocusReason);
         key(Qt::Key_Tab);
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
     QStringList levies(const QString &receiptNo)
     {
         QStringList numbers;

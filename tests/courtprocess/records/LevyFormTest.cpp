@@ -19,8 +19,11 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/RecordViewDialog.h"
+#include "support/FakeIndexLink.h"
+#include "support/GridTexts.h"
 #include "support/KeyInput.h"
 #include "support/ModalDialogSteps.h"
+#include "support/RecordViewInput.h"
 #include "support/ReportPages.h"
 
 #include <QApplication>
@@ -41,53 +44,6 @@ struct Row
     QVariant value;
 };
 
-QWidget *editor(RecordViewDialog *dialog, const char *field)
-{
-    return dialog->editor(QLatin1String(field));
-}
-
-// Types over the editor's text and leaves it with Tab, as a clerk does.
-void typeInto(RecordViewDialog *dialog, const char *field, const QString &text)
-{
-    QWidget *edit = editor(dialog, field);
-    ASSERT_NE(edit, nullptr) << field;
-    edit->setFocus();
-    sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
-    typeKeys(edit, text);
-    sendKey(edit, Qt::Key_Tab);
-}
-
-// The values a grid shows under a title, top to bottom.
-QStringList columnTexts(const DbGrid *grid, const QString &title)
-{
-    int column = 0;
-    while (column < grid->model()->columnCount() && grid->model()->headerData(column, Qt::Horizontal) != title)
-        ++column;
-    QStringList texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        texts << grid->model()->index(row, column).data().toString().trimmed();
-    return texts;
-}
-
-// The index links as a clerk answers them: the number chosen in each index's window.
-class FakeIndexLink : public IMasterIndexLink
-{
-public:
-    QString LinkMasterNameIndex(const QString &number, const QString &userName, const QString &caller, bool) override
-    {
-        calls << QStringLiteral("MNI %1 %2 %3").arg(number, userName, caller);
-        return person;
-    }
-    QString LinkMasterBusinessIndex(const QString &number, const QString &userName, const QString &caller, bool) override
-    {
-        calls << QStringLiteral("MBI %1 %2 %3").arg(number, userName, caller);
-        return business;
-    }
-    QString person;
-    QString business;
-    QStringList calls;
-};
-
 // Keeps each print with the device it went to.
 class KeptPrints : public ReportOutput
 {
@@ -100,11 +56,6 @@ private:
     Device m_device;
     QList<QPair<Device, RenderedReport>> &m_prints;
 };
-
-void pressButton(RecordViewDialog *dialog, QDialogButtonBox::StandardButton which)
-{
-    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(which), Qt::LeftButton);
-}
 
 } // namespace
 
@@ -255,15 +206,7 @@ protected:
         other->tblLevyInt->setRecNo(row);
         other->tblLevyInt->edit();
     }
-    QStringList errors() const
-    {
-        QStringList texts;
-        for (int i = 0; i < boxes.kinds.size(); ++i) {
-            if (boxes.kinds[i] == MessageBoxes::Kind::Error)
-                texts << boxes.messages[i];
-        }
-        return texts;
-    }
+    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
     QStringList calculationLabels() const
     {
         QStringList texts;
@@ -429,7 +372,7 @@ TEST_P(LevyFormTest, MoneyShowsAsMoneyAndPlainWhileItsEditHasTheFocus)
     EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromUnits(25));
     EXPECT_EQ(levyColumn("plainreturn").toString(), QStringLiteral("25"));
     ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
-        auto *amount = qobject_cast<DbEdit *>(editor(dialog, "Amount"));
+        auto *amount = qobject_cast<DbEdit *>(fieldEditor(dialog, "Amount"));
         ASSERT_NE(amount, nullptr);
         EXPECT_EQ(amount->text(), QStringLiteral("$1,000.00"));
         amount->setFocus(Qt::TabFocusReason);
@@ -484,7 +427,7 @@ TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
     addRow(form->btnAddDeposit, QStringLiteral("50.00"), true);
     // Enter in Amount posts without leaving it: the payment gets its number all the same.
     ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
-        QWidget *amount = editor(dialog, "Amount");
+        QWidget *amount = fieldEditor(dialog, "Amount");
         amount->setFocus();
         typeKeys(amount, QStringLiteral("75.00"));
         sendKey(amount, Qt::Key_Return);
@@ -767,11 +710,11 @@ TEST_P(LevyFormTest, DebtorsFromTheIndexesFollowTheLevyRules)
     show();
     key(Qt::Key_F2);
 
-    link.person = QStringLiteral(" P100 ");
+    link.personAnswer = QStringLiteral(" P100 ");
     QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton);
-    link.business = QStringLiteral("B7");
+    link.businessAnswer = QStringLiteral("B7");
     QTest::mouseClick(form->btnAddBusinessMBI, Qt::LeftButton);
-    link.person.clear();
+    link.personAnswer.clear();
     QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton); // nothing chosen: nothing added
     EXPECT_EQ(link.calls, QStringList({"MNI  CLERK Tamor Process", "MBI  CLERK Tamor Process", "MNI  CLERK Tamor Process"}));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();

@@ -9,9 +9,6 @@
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/report/FixedPitchMeasurer.h"
 #include "platform/widgets/DbEdit.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
@@ -56,19 +53,13 @@ protected:
         TamorModuleTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
+        suite->create(agencySampleSteps());
         module = createModule();
         dtmTamor = module.get();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
+        mastCfg = openMastCfgForReports();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::make_unique<TamorFormsReportContext>());
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory([this](ReportOutput::Device device) {
-            return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-        });
+        recordPrints(*reports, prints);
         frmTamorReports = reports.get();
         form = constructForm<TfrmLevyInfo>();
         frmLevyInfo = form.get();
@@ -97,11 +88,7 @@ protected:
     void insert(const char *table, QVariantMap values)
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("K%1").arg(++keys));
-        run(*tamor,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")),
-                     QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            values.values());
+        TamorModuleTest::insert(*tamor, table, values);
     }
     void addLevy()
     {

@@ -1,12 +1,9 @@
 #include "courtprocess/data/DocumentPrintQueries.h"
-#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "suite/DemoTemplateWording.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
@@ -24,28 +21,18 @@ QStringList names(Dataset &rows)
     return result;
 }
 
-// The texts of a page item's lines.
-QStringList linesOf(const Page &page, const QString &name)
-{
-    const PageItem *item = findItem(page, name);
-    return item ? item->plainText().split(QLatin1Char('\n')) : QStringList{QStringLiteral("<no item>")};
-}
-
 } // namespace
 
 // The document's papers over the suite's real schema, on both engines: the statements the
 // document form opens, and the pages of the four layouts generated from them.
-class DocumentReportsTest : public TamorModuleTest
+class DocumentReportsTest : public ReportsFormTest
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
         mni = suite->open(QStringLiteral("MNI"));
         insert(*empmast, "empmast", {{"uniquekey", "EMP-2001"}, {"perno", "2001"}, {"name", "DOE, JOHN"},
                                      {"lname", "DOE"}, {"fname", "JOHN"}, {"title", "DEP"}});
@@ -58,24 +45,10 @@ protected:
 
     void TearDown() override
     {
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
         mni.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
-    void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
-    {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        run(connection,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values.values());
-    }
     void addDocument(const QString &receiptNo, const QString &category, QVariantMap values = {})
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("R-") + receiptNo);
@@ -97,22 +70,11 @@ protected:
         return key;
     }
 
-    // The data modules as start-up creates them and the reports form over them, printing into
-    // prints.
+    // The reports form, printing into prints, with the document form's process type.
     void createForm()
     {
-        module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
-        auto fake = std::make_unique<FakeReportContext>();
-        context = fake.get();
+        ReportsFormTest::createForm();
         context->processType = QStringLiteral("WRIT OF BODILY ATTACHMENT");
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory([this](ReportOutput::Device device) {
-            return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-        });
     }
     // A column of the TEMPLATES row, changed as the configuration form changes it.
     void setTemplate(const char *column, const QVariant &value)
@@ -134,11 +96,6 @@ protected:
     }
 
     std::unique_ptr<SqlConnection> mni;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    FakeReportContext *context = nullptr;
-    QList<RecordingOutput::Print> prints;
     int subjects = 0;
 };
 

@@ -1,22 +1,16 @@
 #include "courtprocess/data/ExecutionPrintQueries.h"
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/reports/ExecutionPaperLayout.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
 #include "platform/report/FontMeasurer.h"
-#include "platform/report/PdfOutput.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
+#include "support/ReportSpecimens.h"
 #include "support/ReportsFormFakes.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QHash>
-#include <QProcess>
 
 namespace {
 
@@ -38,55 +32,27 @@ QString valueOf(Dataset &rows, const char *field)
     return rows.fieldByName(QLatin1String(field)).asString();
 }
 
-QStringList linesOf(const Page &page, const QString &name)
-{
-    const PageItem *item = findItem(page, name);
-    return item ? item->plainText().split(QLatin1Char('\n')) : QStringList{QStringLiteral("<no item>")};
-}
-
 } // namespace
 
 // The writ's and the levy's papers over the suite's real schema, on both engines: the statements
 // the execution and levy forms open, and the pages of the eight layouts generated from them.
-class ExecutionReportsTest : public TamorModuleTest
+class ExecutionReportsTest : public ReportsFormTest
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create(sampleSteps());
         mni = suite->open(QStringLiteral("MNI"));
-    }
-
-    virtual QList<DemoSampleStep> sampleSteps() const
-    {
-        return {{QStringLiteral("employees"), fillDemoEmployees},
-                {QStringLiteral("access"), fillDemoAccessSamples},
-                {QStringLiteral("reference"), fillDemoReferenceSamples}};
     }
 
     void TearDown() override
     {
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
         mni.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
-    void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
-    {
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        run(connection,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values.values());
-    }
     void insertRow(const char *table, QVariantMap values)
     {
         values.insert(QStringLiteral("uniquekey"), QStringLiteral("K%1").arg(++keys));
@@ -141,20 +107,6 @@ protected:
                               {"checkno", "77"}, {"receiptno", "P-1"}});
     }
 
-    void createForm()
-    {
-        module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
-        auto fake = std::make_unique<FakeReportContext>();
-        context = fake.get();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory([this](ReportOutput::Device device) {
-            return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-        });
-    }
     // The levy form's datasets on the writ's first levy, as the execution form leaves them.
     void openLevyForm()
     {
@@ -174,11 +126,6 @@ protected:
     }
 
     std::unique_ptr<SqlConnection> mni;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    FakeReportContext *context = nullptr;
-    QList<RecordingOutput::Print> prints;
     int keys = 0;
 };
 
@@ -514,19 +461,6 @@ class ExecutionReportsDemoTest : public ExecutionReportsTest
 {
 protected:
     QList<DemoSampleStep> sampleSteps() const override { return demoSampleSteps(); }
-
-    void writeSpecimen(const RenderedReport &printed)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/specimens");
-        QDir().mkpath(folder);
-        const QString base = folder + QStringLiteral("/%1-%2").arg(printed.name, isPostgres() ? "postgres" : "sqlite");
-        PdfOutput(base + QStringLiteral(".pdf")).output(printed);
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), base + ".pdf", base});
-        ASSERT_TRUE(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0)
-            << "pdftoppm (poppler-utils) failed: " << pdftoppm.readAllStandardError().toStdString();
-    }
 };
 
 TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
@@ -584,7 +518,7 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
         open();
         const RenderedReport &printed = print(report);
         ASSERT_FALSE(printed.pages.isEmpty());
-        writeSpecimen(printed);
+        writeSpecimen(printed, isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
         EXPECT_NE(printed.documentName, report); // the preview's title is no internal name
         const Page &page = printed.pages.first();
         const QString sheriff = textOf(page, QStringLiteral("lblSheriff"));

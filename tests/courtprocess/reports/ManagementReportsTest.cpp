@@ -55,26 +55,6 @@ public:
     ManagementReportSources sources;
 };
 
-// The crosstab's cells as rows of texts, by the "<name>.<row>.<column>" names.
-QList<QStringList> grid(const Page &page, const QString &name)
-{
-    QList<QStringList> rows;
-    const QString prefix = name + QLatin1Char('.');
-    for (const PageItem &item : page.items) {
-        if (!item.name.startsWith(prefix) || item.kind() != PageItem::Kind::Text)
-            continue;
-        const QStringList place = item.name.mid(prefix.size()).split(QLatin1Char('.'));
-        const int row = place.at(0).toInt();
-        const int column = place.at(1).toInt();
-        while (rows.size() <= row)
-            rows << QStringList();
-        while (rows[row].size() <= column)
-            rows[row] << QString();
-        rows[row][column] = item.plainText();
-    }
-    return rows;
-}
-
 const QStringList DocumentFields{"ReceiptNo", "AgencyNo", "ReceiveDate", "Category",  "ProcessTypeFKey",
                                  "TypeWrit",  "Status",   "StatusDate",  "CourtDate", "ServeBy",
                                  "Name",      "SvcDate",  "Type"};
@@ -102,11 +82,11 @@ TEST(ManagementReports, ProcessCountsWithoutOpenPapers)
     EXPECT_EQ(textOf(page, QStringLiteral("pplblCountsTitle")), "PROCESS TYPE COUNTS");
     EXPECT_EQ(textOf(page, QStringLiteral("lblCountyLine")), "POLK COUNTY, FL");
     // The blank captions print as blanks, as wide as 15 and 16 characters.
-    EXPECT_EQ(grid(page, QStringLiteral("xtbDocuments")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbDocuments")),
               (QList<QStringList>{{"", "Paper Status"}, {"Category", "Total"}, {"Total", "0"}}))
         << dump(page).toStdString();
     EXPECT_EQ(findItem(page, QStringLiteral("xtbDocuments.0.0"))->rect.width(), 15 * CharWidth);
-    EXPECT_EQ(grid(page, QStringLiteral("xtbExecutions")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbExecutions")),
               (QList<QStringList>{{"", "Execution Status"}, {"", "Grand Total"}, {"", "0"}}));
     EXPECT_EQ(findItem(page, QStringLiteral("xtbExecutions.2.0"))->rect.width(), 16 * CharWidth);
     EXPECT_EQ(textOf(page, QStringLiteral("lblNumberOfPapers")), "Number of Papers: 0");
@@ -127,14 +107,14 @@ TEST(ManagementReports, ProcessCountsOfOpenPapersAndWrits)
         rows.fourth.addRow({"NOT SATISFIED"});
     const RenderedReport report = rows.print(BuildProcessCounts);
     const Page &page = report.pages.first();
-    EXPECT_EQ(grid(page, QStringLiteral("xtbDocuments")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbDocuments")),
               (QList<QStringList>{{"", "Paper Status"},
                                   {"Category", "ACTIVE", "NOT SERVED", "Total"},
                                   {"CRI", "", "2", "2"},
                                   {"ENF", "1", "", "1"},
                                   {"Total", "1", "2", "3"}}))
         << dump(page).toStdString();
-    EXPECT_EQ(grid(page, QStringLiteral("xtbExecutions")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbExecutions")),
               (QList<QStringList>{{"", "Execution Status"}, {"", "NOT SATISFIED", "Grand Total"}, {"", "4", "4"}}));
     // The papers and the writs counted together.
     EXPECT_EQ(textOf(page, QStringLiteral("lblNumberOfPapers")), "Number of Papers: 7");

@@ -8,21 +8,15 @@
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
 #include "platform/report/FontMeasurer.h"
-#include "platform/report/PdfOutput.h"
 #include "platform/report/RecordingOutput.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDisplay.h"
 #include "platform/report/RowsPipeline.h"
 #include "platform/sql/SqlDateTime.h"
 #include "platform/sql/SqlDialect.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
+#include "support/ReportSpecimens.h"
+#include "support/ReportsFormFakes.h"
 
 namespace {
 
@@ -85,12 +79,7 @@ protected:
     }
 
     // The agency with its logo, the users and the employees.
-    virtual QList<DemoSampleStep> sampleSteps() const
-    {
-        return {{QStringLiteral("employees"), fillDemoEmployees},
-                {QStringLiteral("access"), fillDemoAccessSamples},
-                {QStringLiteral("reference"), fillDemoReferenceSamples}};
-    }
+    virtual QList<DemoSampleStep> sampleSteps() const { return agencySampleSteps(); }
 
     void TearDown() override
     {
@@ -104,9 +93,7 @@ protected:
     void createForm()
     {
         module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
+        mastCfg = openMastCfgForReports();
         auto fake = std::make_unique<LedgerContext>();
         context = fake.get();
         reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
@@ -533,20 +520,6 @@ class TamorLedgersDemoTest : public TamorLedgersTest
 {
 protected:
     QList<DemoSampleStep> sampleSteps() const override { return demoSampleSteps(); }
-
-    // The print as PDF and PNG pages named after the report and the engine.
-    void writeSpecimen(const RenderedReport &printed)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/specimens");
-        QDir().mkpath(folder);
-        const QString base = folder + QStringLiteral("/%1-%2").arg(printed.name, isPostgres() ? "postgres" : "sqlite");
-        PdfOutput(base + QStringLiteral(".pdf")).output(printed);
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), base + ".pdf", base});
-        ASSERT_TRUE(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0)
-            << "pdftoppm (poppler-utils) failed: " << pdftoppm.readAllStandardError().toStdString();
-    }
 };
 
 TEST_P(TamorLedgersDemoTest, TheLedgersPrintTheDemoSuite)
@@ -581,7 +554,7 @@ TEST_P(TamorLedgersDemoTest, TheLedgersPrintTheDemoSuite)
     for (const RenderedReport &printed : std::as_const(prints)) {
         SCOPED_TRACE(printed.name.toStdString());
         ASSERT_FALSE(printed.pages.isEmpty());
-        writeSpecimen(printed);
+        writeSpecimen(printed, isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
     }
     // Many levies with money in March: pages numbered to their count, the totals once.
     const RenderedReport &history = prints.at(2);

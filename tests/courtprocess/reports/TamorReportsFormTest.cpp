@@ -1,7 +1,7 @@
 #include "courtprocess/TamorixStartup.h"
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
@@ -15,9 +15,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/RowsPipeline.h"
-#include "suite/DemoAccessSamples.h"
-#include "suite/DemoEmpMastSamples.h"
-#include "suite/DemoReferenceSamples.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
@@ -85,49 +82,22 @@ public:
 
 } // namespace
 
-// The reports form over the module's data module and the master configuration of a suite with
-// the demo agency (its logo included), on both engines.
-class TamorReportsFormTest : public TamorModuleTest
+// The reports form of the fixture, with the configuration database at hand.
+class TamorReportsFormTest : public ReportsFormTest
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create({{QStringLiteral("employees"), fillDemoEmployees},
-                       {QStringLiteral("access"), fillDemoAccessSamples},
-                       {QStringLiteral("reference"), fillDemoReferenceSamples}});
         cfg = suite->open(QStringLiteral("CFG"));
     }
 
     void TearDown() override
     {
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
         cfg.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
-    }
-
-    // The data modules as start-up creates them, the agency tables open as the main window
-    // opens them, and the form over them; prints are recorded unless a test wants the devices.
-    void createForm(bool recordPrints = true)
-    {
-        module = createModule();
-        mastCfg = std::make_unique<TdtmMastCfg>();
-        mastCfg->AfterConstruction();
-        mastCfg->tblCFGLOGO->open();
-        auto fake = std::make_unique<FakeReportContext>();
-        context = fake.get();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        if (recordPrints) {
-            reports->setOutputFactory([this](ReportOutput::Device device) {
-                return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
-            });
-        }
+        ReportsFormTest::TearDown();
     }
 
     // Changes REPORT_COPIES as the configuration form does: through the data module's table.
@@ -147,11 +117,6 @@ protected:
     }
 
     std::unique_ptr<SqlConnection> cfg;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    FakeReportContext *context = nullptr;
-    QList<RecordingOutput::Print> prints;
 };
 
 TEST_P(TamorReportsFormTest, TheFormIsCaptionedReportsAndNeverShown)

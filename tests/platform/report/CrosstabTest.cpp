@@ -2,33 +2,13 @@
 #include "platform/system/Exceptions.h"
 #include "tests/platform/report/ReportFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReportPages.h"
 
 #include <gtest/gtest.h>
 
 using namespace ReportFixture;
 
 namespace {
-
-// The crosstab's cells on the page as rows of texts ("" for a cell without item), by the
-// "<name>.<row>.<column>" names.
-QList<QStringList> grid(const Page &page, const QString &name)
-{
-    QList<QStringList> rows;
-    const QString prefix = name + QLatin1Char('.');
-    for (const PageItem &item : page.items) {
-        if (!item.name.startsWith(prefix) || item.kind() != PageItem::Kind::Text)
-            continue;
-        const QStringList place = item.name.mid(prefix.size()).split(QLatin1Char('.'));
-        const int row = place.at(0).toInt();
-        const int column = place.at(1).toInt();
-        while (rows.size() <= row)
-            rows << QStringList();
-        while (rows[row].size() <= column)
-            rows[row] << QString();
-        rows[row][column] = item.plainText();
-    }
-    return rows;
-}
 
 // Open papers counted by status and category.
 std::unique_ptr<RowsPipeline> openPapers()
@@ -65,7 +45,7 @@ TEST(Crosstab, StatusesByCategoriesWithBothTotals)
     ASSERT_EQ(rendered.pages.size(), 1);
     const Page &page = rendered.pages.first();
     // Values ascending; "not served" counts with "NOT SERVED", as the database compares texts.
-    EXPECT_EQ(grid(page, QStringLiteral("xtbDocuments")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbDocuments")),
               (QList<QStringList>{{"Sum of RecCount", "Status"},
                                   {"Category", "ACTIVE", "NOT SERVED", "Grand Total"},
                                   {"CLD", "", "1", "1"},
@@ -111,7 +91,7 @@ TEST(Crosstab, TheCaptionHookRewritesCaptions)
     });
 
     const RenderedReport rendered = generate(report);
-    const QList<QStringList> cells = grid(rendered.pages.first(), QStringLiteral("xtbDocuments"));
+    const QList<QStringList> cells = crosstabCells(rendered.pages.first(), QStringLiteral("xtbDocuments"));
     ASSERT_EQ(cells.size(), 6);
     // Blanks print as nothing, in place of the caption.
     EXPECT_EQ(cells.at(0), (QStringList{QString(), "Paper Status"}));
@@ -134,9 +114,9 @@ TEST(Crosstab, AnEmptyPipelinePrintsCaptionsAndZeroTotals)
 
     const RenderedReport rendered = generate(report);
     const Page &page = rendered.pages.first();
-    EXPECT_EQ(grid(page, QStringLiteral("xtbDocuments")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbDocuments")),
               (QList<QStringList>{{"Sum of RecCount", "Status"}, {"Category", "Grand Total"}, {"Grand Total", "0"}}));
-    EXPECT_EQ(grid(page, QStringLiteral("xtbExecutions")),
+    EXPECT_EQ(crosstabCells(page, QStringLiteral("xtbExecutions")),
               (QList<QStringList>{{"", "Status"}, {"", "Grand Total"}, {"Sum of ExecCount", "0"}}));
 
     // A field the pipeline lacks stops the print.
@@ -159,7 +139,7 @@ TEST(Crosstab, ColumnsPastTheWidthContinueBelow)
 
     const RenderedReport rendered = generate(report);
     const Page &page = rendered.pages.first();
-    const QList<QStringList> cells = grid(page, QStringLiteral("xtbExecutions"));
+    const QList<QStringList> cells = crosstabCells(page, QStringLiteral("xtbExecutions"));
     ASSERT_EQ(cells.size(), 3);
     EXPECT_EQ(cells.at(1), (QStringList{"", "STATUS 0", "STATUS 1", "STATUS 2", "STATUS 3", "STATUS 4", "STATUS 5",
                                         "STATUS 6", "STATUS 7", "Grand Total"}));

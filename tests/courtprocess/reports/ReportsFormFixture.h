@@ -1,0 +1,54 @@
+#pragma once
+
+#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/reports/fmTamorReports.h"
+#include "framework/reference/dmMastCfg.h"
+#include "platform/report/FixedPitchMeasurer.h"
+#include "support/ReportsFormFakes.h"
+
+// The reports form over the module's data module and the master configuration of a suite with
+// the demo agency (its logo included), on both engines; the form reads a fake context and
+// measures text at a fixed pitch.
+class ReportsFormTest : public TamorModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        TamorModuleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        suite->create(sampleSteps());
+    }
+
+    // The suite's sample rows: the demo agency.
+    virtual QList<DemoSampleStep> sampleSteps() const { return agencySampleSteps(); }
+
+    void TearDown() override
+    {
+        reports.reset();
+        mastCfg.reset();
+        module.reset();
+        dmMastCfgFinalization();
+        TamorModuleTest::TearDown();
+    }
+
+    // The data modules as start-up creates them, the agency tables open as the main window
+    // opens them, and the form over them; prints are recorded unless a test wants the devices.
+    void createForm(bool recording = true)
+    {
+        module = createModule();
+        mastCfg = openMastCfgForReports();
+        auto fake = std::make_unique<FakeReportContext>();
+        context = fake.get();
+        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
+        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
+        if (recording)
+            recordPrints(*reports, prints);
+    }
+
+    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<TdtmMastCfg> mastCfg;
+    std::unique_ptr<TfrmTamorReports> reports;
+    FakeReportContext *context = nullptr;
+    QList<RecordingOutput::Print> prints;
+};
