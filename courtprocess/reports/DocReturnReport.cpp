@@ -19,7 +19,7 @@ using namespace DocumentPaperLayout;
 
 namespace {
 
-constexpr int Width = 19050;
+constexpr int Width = LetterWidth;
 constexpr int CaptionWidth = 3500;
 constexpr int ValueX = 3600;
 constexpr int RightCaptionX = 9800;
@@ -40,28 +40,6 @@ struct ReturnItems
     ReportMemo *money = nullptr;
     ReportMemo *domesticViolence = nullptr;
 };
-
-void addPageHeader(Report &report, TfrmTamorReports &reports, bool logos)
-{
-    ReportStrip &strip = *report.pageHeader()->addStrip(2700);
-    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, 2400, 2400), QRect(Width - 2400, 0, 2400, 2400),
-                                logos);
-    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
-        strip, reports.context(), QRect(2600, 100, Width - 5200, 700), QRect(2600, 850, Width - 5200, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 14;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
-    heading.countyLine->setFont(ValueFont());
-    auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1600, Width - 5200, 700),
-                                         reports.context().processTypeText() + QStringLiteral(" RETURN OF SERVICE"));
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
-    for (ReportLabel *label : {heading.agencyName, heading.countyLine, title})
-        label->setAlignment(Qt::AlignHCenter);
-}
 
 void addPaper(ReportBand &detail, ReturnItems &items)
 {
@@ -194,12 +172,10 @@ void fillReturn(const ReturnItems &items, const ReportRecord &paper, const Wordi
 
 std::unique_ptr<Report> BuildDocReturnOfService(TfrmTamorReports &reports)
 {
-    auto report = std::make_unique<Report>(QStringLiteral("rptDocRtnSvc"));
-    report->setDocumentName(QStringLiteral("Return of Service"));
-    report->setMargins(QMargins(1270, 1270, 1270, 1270));
-    report->setPipeline(reports.pipeTamor.get());
+    auto report = NewReport(reports, QStringLiteral("rptDocRtnSvc"), QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    addPageHeader(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")));
+    AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+               reports.context().processTypeText() + QStringLiteral(" RETURN OF SERVICE"), true);
 
     ReturnItems items;
     ReportBand &detail = *report->detail();

@@ -1,9 +1,13 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 
 #include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/TamorReportLayout.h"
+#include "courtprocess/reports/fmTamorReports.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/report/DBMemo.h"
 #include "platform/report/DBText.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportLine.h"
@@ -12,6 +16,41 @@
 #include "platform/system/FormatSettings.h"
 
 namespace DocumentPaperLayout {
+
+std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName)
+{
+    auto report = std::make_unique<Report>(name);
+    report->setDocumentName(documentName);
+    report->setMargins(QMargins(1270, 1270, 1270, 1270));
+    report->setPipeline(reports.pipeTamor.get());
+    return report;
+}
+
+ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title, bool onEveryPage,
+                        int logoSize, int height)
+{
+    ReportBand &band = onEveryPage ? *report.pageHeader() : *report.title();
+    ReportStrip &strip = *band.addStrip(height);
+    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, logoSize, logoSize),
+                                QRect(LetterWidth - logoSize, 0, logoSize, logoSize), logos);
+    const int textX = logoSize + 200;
+    const int textWidth = LetterWidth - 2 * textX;
+    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
+        strip, reports.context(), QRect(textX, 100, textWidth, 700), QRect(textX, 850, textWidth, 500));
+    ReportFont agencyFont;
+    agencyFont.points = 14;
+    agencyFont.bold = true;
+    heading.agencyName->setFont(agencyFont);
+    heading.countyLine->setFont(ValueFont());
+    auto *label = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(textX, 1600, textWidth, 700), title);
+    ReportFont titleFont;
+    titleFont.points = 12;
+    titleFont.bold = true;
+    label->setFont(titleFont);
+    for (ReportLabel *centred : {heading.agencyName, heading.countyLine, label})
+        centred->setAlignment(Qt::AlignHCenter);
+    return label;
+}
 
 QRect LineRect(int x, int line, int width)
 {
@@ -85,6 +124,17 @@ Parties AddParties(ReportBand &band, int captionWidth, int valueX, int valueWidt
     party(QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff"));
     party(QStringLiteral("Defendant:"), QStringLiteral("Defendant"), QStringLiteral("Defendant"));
     return party(QString(), QStringLiteral("Other"), QStringLiteral("ThirdParty"));
+}
+
+ReportLabel *AddSignature(ReportBand &band, int x, int right, const QString &name, const QString &caption)
+{
+    ReportStrip &signature = *band.addStrip(4 * Line);
+    AddCaption(signature, QStringLiteral("lblBy"), LineRect(x, 2, 800), QStringLiteral("By:"));
+    AddRule(signature, QStringLiteral("lineSignature"), LineRect(x + 800, 2, right - x - 800));
+    ReportLabel *label = AddText(signature, name, LineRect(x + 800, 3, right - x - 800));
+    label->setCaption(caption);
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
 }
 
 QString AgentCaption(const QString &category)

@@ -2,25 +2,40 @@
 
 #include "platform/report/ReportFont.h"
 
+#include <memory>
 #include <QRect>
 #include <QString>
 
 class DBMemo;
 class DBText;
+class Report;
 class ReportBand;
 class ReportLabel;
 class ReportLine;
 class ReportMemo;
 class ReportStrip;
 class TamorReportContext;
+class TfrmTamorReports;
 
-// The pieces the document's printed papers share: captions, fields and memos in the papers'
-// fonts on a grid of lines, the plaintiff, defendant and other-party strips, the agent label
-// and the printed-by texts. Positions are in hundredths of a millimetre.
+// The pieces the printed papers of documents, writs and levies share: the portrait Letter report
+// and its heading, captions, fields and memos in the papers' fonts on a grid of lines, the
+// plaintiff, defendant and other-party strips, the agent label, the signature line and the
+// printed-by texts. Positions are in hundredths of a millimetre.
 namespace DocumentPaperLayout {
 
 // The height of one printed line.
 constexpr int Line = 450;
+// The printable width of a portrait Letter page inside 12.7 mm margins.
+constexpr int LetterWidth = 19050;
+
+// A new report over pipeTamor: portrait Letter, 12.7 mm margins.
+std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName);
+
+// The agency logos (shown when logos is set) in squares of logoSize at either side, and between
+// them the agency name, the county line and the title ("lblTitle"), in a strip of height in the
+// title band, or in the page header when onEveryPage.
+ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title,
+                        bool onEveryPage = false, int logoSize = 2400, int height = 2700);
 
 // A rect on the line-th line of its strip.
 QRect LineRect(int x, int line, int width);
@@ -48,6 +63,10 @@ struct Parties
     DBMemo *other;
 };
 Parties AddParties(ReportBand &band, int captionWidth, int valueX, int valueWidth);
+
+// "By:" at x over a rule to right, and under the rule the centred label name with caption, in a
+// strip of four lines; the label.
+ReportLabel *AddSignature(ReportBand &band, int x, int right, const QString &name, const QString &caption);
 
 // "Issued By:" for a criminal paper, else "Attorney/Agent:".
 QString AgentCaption(const QString &category);

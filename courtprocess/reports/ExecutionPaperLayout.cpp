@@ -1,48 +1,10 @@
 #include "courtprocess/reports/ExecutionPaperLayout.h"
 
-#include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
-#include "courtprocess/reports/TamorReportLayout.h"
-#include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DisplayFormat.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportLabel.h"
-#include "platform/report/ReportStrip.h"
 
 namespace ExecutionPaperLayout {
-
-std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName)
-{
-    auto report = std::make_unique<Report>(name);
-    report->setDocumentName(documentName);
-    report->setMargins(QMargins(1270, 1270, 1270, 1270));
-    report->setPipeline(reports.pipeTamor.get());
-    return report;
-}
-
-ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title, bool onEveryPage)
-{
-    ReportBand &band = onEveryPage ? *report.pageHeader() : *report.title();
-    ReportStrip &strip = *band.addStrip(2700);
-    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, 2400, 2400), QRect(Width - 2400, 0, 2400, 2400),
-                                logos);
-    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
-        strip, reports.context(), QRect(2600, 100, Width - 5200, 700), QRect(2600, 850, Width - 5200, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 14;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
-    heading.countyLine->setFont(DocumentPaperLayout::ValueFont());
-    auto *label = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1600, Width - 5200, 700), title);
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    label->setFont(titleFont);
-    for (ReportLabel *centred : {heading.agencyName, heading.countyLine, label})
-        centred->setAlignment(Qt::AlignHCenter);
-    return label;
-}
 
 StateOrBook StateOrBookLine(const ReportRecord &paper)
 {

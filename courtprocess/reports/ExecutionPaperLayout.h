@@ -1,34 +1,24 @@
 #pragma once
 
+#include "courtprocess/reports/DocumentPaperLayout.h"
 #include "platform/dataset/Currency.h"
 
 #include <QDate>
-#include <memory>
-#include <QRect>
 #include <QString>
 
-class Report;
-class ReportBand;
-class ReportLabel;
 class ReportRecord;
-class ReportStrip;
-class TfrmTamorReports;
 
 // What the printed papers of a writ and its levies share, besides the document papers' pieces
-// (DocumentPaperLayout): the heading, the state-or-book line, the signer's label and the future
+// (DocumentPaperLayout): the grid, the state-or-book line, the signer's label and the future
 // interest of the levy worksheet. Positions are in hundredths of a millimetre.
 namespace ExecutionPaperLayout {
 
-// The printable width of a portrait Letter page inside 12.7 mm margins.
-constexpr int Width = 19050;
-
-// A new report over pipeTamor: portrait Letter, 12.7 mm margins.
-std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName);
-
-// The agency logos (shown when logos is set), the agency name, the county line and the title
-// ("lblTitle"), in the title band, or in the page header when onEveryPage.
-ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title,
-                        bool onEveryPage = false);
+// The portrait Letter width and the grid of captions and values the papers share.
+constexpr int Width = DocumentPaperLayout::LetterWidth;
+constexpr int CaptionWidth = 3500;
+constexpr int ValueX = 3600;
+constexpr int RightCaptionX = 9800;
+constexpr int RightValueX = 13000;
 
 // "State Number:" with the state number; else "Book Number:" with "<book>, Page No: <page>";
 // else "State Number:" with nothing.

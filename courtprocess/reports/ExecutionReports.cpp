@@ -19,14 +19,13 @@
 #include "platform/report/ReportMemo.h"
 
 using namespace DocumentPaperLayout;
+using ExecutionPaperLayout::CaptionWidth;
+using ExecutionPaperLayout::RightCaptionX;
+using ExecutionPaperLayout::RightValueX;
+using ExecutionPaperLayout::ValueX;
 using ExecutionPaperLayout::Width;
 
 namespace {
-
-constexpr int CaptionWidth = 3500;
-constexpr int ValueX = 3600;
-constexpr int RightCaptionX = 9800;
-constexpr int RightValueX = 13000;
 
 // What the detail rule sets on every row.
 struct WritTexts
@@ -112,19 +111,6 @@ void addFees(ReportBand &band, const QString &totalCaption, WritTexts &texts)
              QStringLiteral("FeeReceipt"));
 }
 
-// "By:" over a rule with the signer's label under it.
-ReportLabel *addSignature(ReportBand &band, const QString &signer)
-{
-    ReportStrip &signature = *band.addStrip(4 * Line);
-    AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 2, 800), QStringLiteral("By:"));
-    AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 2, Width - RightCaptionX - 800));
-    ReportLabel *label =
-        AddText(signature, QStringLiteral("lblSigner"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800));
-    label->setCaption(signer);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
 void fillWrit(const WritTexts &texts, const ReportRecord &paper)
 {
     const ExecutionPaperLayout::StateOrBook stateOrBook = ExecutionPaperLayout::StateOrBookLine(paper);
@@ -184,10 +170,10 @@ void addFooterTexts(Report &report, TfrmTamorReports &reports, const WordingCont
 
 std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptExecReceipt"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptExecReceipt"),
                                                   QStringLiteral("Writ of Execution Receipt"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
                                      QStringLiteral("WRIT OF EXECUTION RECEIPT"));
     WritTexts texts;
     ReportBand &detail = *report->detail();
@@ -198,7 +184,7 @@ std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
     addReceiptCourt(detail);
     addAgent(detail, texts);
     addFees(detail, QStringLiteral("Total"), texts);
-    addSignature(detail, QStringLiteral("Received By"));
+    AddSignature(detail, RightCaptionX, Width, QStringLiteral("lblSigner"), QStringLiteral("Received By"));
     addFooterTexts(*report, reports, wording.get());
 
     const ReportRecord paper(*reports.pipeTamor);
@@ -208,10 +194,10 @@ std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptExecRtnSvc"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptExecRtnSvc"),
                                                   QStringLiteral("Writ of Execution Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
                                      QStringLiteral("WRIT OF EXECUTION RETURN OF SERVICE"));
     WritTexts texts;
     ReportBand &detail = *report->detail();
@@ -245,7 +231,7 @@ std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
                TemplateSheriffName(*wording));
     AddText(sheriff, QStringLiteral("lblTemplateCounty"), LineRect(RightCaptionX, 2, Width - RightCaptionX))
         ->setCaption(TemplateCountyName(*wording));
-    ReportLabel *clerk = addSignature(detail, QString());
+    ReportLabel *clerk = AddSignature(detail, RightCaptionX, Width, QStringLiteral("lblSigner"), QString());
     addFees(detail, QStringLiteral("Total Deposit"), texts);
     addFooterTexts(*report, reports, nullptr);
 

@@ -90,10 +90,10 @@ void addNotary(ReportBand &band, const QStringList &captions)
 
 std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptSaleNotice"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleNotice"),
                                                   QStringLiteral("Notice of Sheriff's Sale"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
                                      QStringLiteral("NOTICE OF SHERIFF'S SALE"));
     ReportBand &detail = *report->detail();
     ReportStrip &notice = *detail.addStrip(Line + 300);
@@ -118,7 +118,7 @@ std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"),
                                                   QStringLiteral("Notice of Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);
@@ -180,7 +180,7 @@ std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildReleaseOfLevy(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptReleaseOfLevy"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptReleaseOfLevy"),
                                                   QStringLiteral("Release of Sheriff's Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);

@@ -20,14 +20,13 @@
 #include "platform/system/FormatSettings.h"
 
 using namespace DocumentPaperLayout;
+using ExecutionPaperLayout::CaptionWidth;
+using ExecutionPaperLayout::RightCaptionX;
+using ExecutionPaperLayout::RightValueX;
+using ExecutionPaperLayout::ValueX;
 using ExecutionPaperLayout::Width;
 
 namespace {
-
-constexpr int CaptionWidth = 3500;
-constexpr int ValueX = 3600;
-constexpr int RightCaptionX = 9800;
-constexpr int RightValueX = 13000;
 const QString ReceiptMoneyMask = QStringLiteral("$##,##0.00");
 
 QString money(const QString &mask, Currency amount)
@@ -159,17 +158,6 @@ void addReceiptMoney(ReportBand &detail, const ReceiptMoney &amounts)
     text("lblReceiptNo", line(RightCaptionX + 2100, 1, Width - RightCaptionX - 2100), amounts.receiptNo);
     AddCaption(block, QStringLiteral("lblDateCaption"), line(RightCaptionX, 2, 2000), QStringLiteral("Date:"));
     text("lblDate", line(RightCaptionX + 2100, 2, Width - RightCaptionX - 2100), amounts.date);
-}
-
-void addReceivedBy(ReportBand &detail)
-{
-    ReportStrip &signature = *detail.addStrip(4 * Line);
-    AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 2, 800), QStringLiteral("By:"));
-    AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 2, Width - RightCaptionX - 800));
-    ReportLabel *receivedBy =
-        AddText(signature, QStringLiteral("lblReceivedBy"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800));
-    receivedBy->setCaption(QStringLiteral("Received By"));
-    receivedBy->setAlignment(Qt::AlignHCenter);
 }
 
 void addPrintedBy(Report &report, TfrmTamorReports &reports, const QString &prefix)
@@ -551,9 +539,9 @@ Currency columnTotal(const ReportPipeline &rows, const QString &field)
 std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
 {
     const QString kind = reports.xsReportType;
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
     const WordingContext wording = reports.CreateWordingContext();
-    ExecutionPaperLayout::AddHeading(*report, reports, wording.templates.flag(QStringLiteral("RtnSvcLogos")),
+    DocumentPaperLayout::AddHeading(*report, reports, wording.templates.flag(QStringLiteral("RtnSvcLogos")),
                                      receiptTitle(kind));
     ReportBand &detail = *report->detail();
     addReceiptFacts(detail);
@@ -570,7 +558,7 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
     ReportBand &summary = *report->summary();
     addDebtors(summary, reports.pipeTamor2.get());
     addReceiptMoney(summary, receiptMoney(kind, reports));
-    addReceivedBy(summary);
+    AddSignature(summary, RightCaptionX, Width, QStringLiteral("lblReceivedBy"), QStringLiteral("Received By"));
     addPrintedBy(*report, reports, QStringLiteral("Printed By: "));
 
     const ReportRecord levy(*reports.pipeTamor);
@@ -583,12 +571,12 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildLevyWorksheet(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptLevyWkSht"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyWkSht"),
                                                   QStringLiteral("Levy Deputy Worksheet"));
     auto sources = std::make_shared<WorksheetSources>(WorksheetSources{
         ReportRecord(*reports.ppLevy), reports.LastInterestPeriodEnd(), reports.context().totalInterest(),
         reports.CreateWordingContext()});
-    ExecutionPaperLayout::AddHeading(*report, reports, true, QStringLiteral("LEVY DEPUTY WORKSHEET"), true);
+    DocumentPaperLayout::AddHeading(*report, reports, true, QStringLiteral("LEVY DEPUTY WORKSHEET"), true);
     WorksheetTexts texts;
     ReportBand &detail = *report->detail();
     detail.setNewPageAfter(true);
@@ -609,10 +597,10 @@ std::unique_ptr<Report> BuildSaleReturnOfService(TfrmTamorReports &reports)
     const QString type = reports.context().levyReportType();
     const bool levyReturn = type == QLatin1String("LevyRtn");
     const bool saleReturn = type == QLatin1String("SaleRtn");
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"),
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"),
                                                   QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
                                      levyReturn ? QStringLiteral("LEVY RETURN OF SERVICE")
                                                 : QStringLiteral("SALE RETURN OF SERVICE"));
     ReturnTexts texts;
