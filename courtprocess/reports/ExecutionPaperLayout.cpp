@@ -3,8 +3,37 @@
 #include "courtprocess/reports/ReportRecord.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DisplayFormat.h"
+#include "platform/report/ReportBand.h"
+#include "platform/report/ReportStrip.h"
+
+using namespace DocumentPaperLayout;
 
 namespace ExecutionPaperLayout {
+
+DBText *AddFact(ReportStrip &strip, int line, bool right, const QString &name, const QString &caption,
+                const QString &field, const QString &mask)
+{
+    const int captionX = right ? RightCaptionX : 0;
+    const int valueX = right ? RightValueX : ValueX;
+    const int valueWidth = right ? Width - RightValueX : RightCaptionX - ValueX - 100;
+    AddCaption(strip, QStringLiteral("lbl") + name, LineRect(captionX, line, valueX - captionX - 100), caption);
+    return AddField(strip, QStringLiteral("dbt") + field, LineRect(valueX, line, valueWidth), field, mask);
+}
+
+ReportLabel *AddPartyLine(ReportBand &band, const QString &name, const QString &caption, const QString &field)
+{
+    ReportStrip &strip = *band.addStrip(Line + 100, true);
+    ReportLabel *label = AddCaption(strip, QStringLiteral("lbl") + name, LineRect(0, 0, CaptionWidth), caption);
+    AddFieldMemo(strip, QStringLiteral("dbm") + name, LineRect(ValueX, 0, Width - ValueX), field);
+    return label;
+}
+
+ReportMemo *AddAgent(ReportBand &band)
+{
+    ReportStrip &agent = *band.addStrip(Line + 200);
+    AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
+    return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
+}
 
 StateOrBook StateOrBookLine(const ReportRecord &paper)
 {

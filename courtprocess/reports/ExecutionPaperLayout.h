@@ -6,7 +6,12 @@
 #include <QDate>
 #include <QString>
 
+class DBText;
+class ReportBand;
+class ReportLabel;
+class ReportMemo;
 class ReportRecord;
+class ReportStrip;
 
 // What the printed papers of a writ and its levies share, besides the document papers' pieces
 // (DocumentPaperLayout): the grid, the state-or-book line, the signer's label and the future
@@ -19,6 +24,15 @@ constexpr int CaptionWidth = 3500;
 constexpr int ValueX = 3600;
 constexpr int RightCaptionX = 9800;
 constexpr int RightValueX = 13000;
+
+// A caption ("lbl<name>") and its field ("dbt<field>") on a line, in the left or the right column.
+DBText *AddFact(ReportStrip &strip, int line, bool right, const QString &name, const QString &caption,
+                const QString &field, const QString &mask = QString());
+// A caption ("lbl<name>") with its field memo ("dbm<name>") in a strip that closes up; the
+// caption, so a rule can hide it with its field.
+ReportLabel *AddPartyLine(ReportBand &band, const QString &name, const QString &caption, const QString &field);
+// "Attorney/Agent:" with the memo ("memAgent") a rule fills.
+ReportMemo *AddAgent(ReportBand &band);
 
 // "State Number:" with the state number; else "Book Number:" with "<book>, Page No: <page>";
 // else "State Number:" with nothing.

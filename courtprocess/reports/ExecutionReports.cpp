@@ -19,11 +19,7 @@
 #include "platform/report/ReportMemo.h"
 
 using namespace DocumentPaperLayout;
-using ExecutionPaperLayout::CaptionWidth;
-using ExecutionPaperLayout::RightCaptionX;
-using ExecutionPaperLayout::RightValueX;
-using ExecutionPaperLayout::ValueX;
-using ExecutionPaperLayout::Width;
+using namespace ExecutionPaperLayout;
 
 namespace {
 
@@ -42,13 +38,7 @@ struct WritTexts
 void addFact(ReportStrip &strip, int line, bool right, const char *name, const char *caption, const char *field,
              const QString &mask = QString())
 {
-    const int captionX = right ? RightCaptionX : 0;
-    const int valueX = right ? RightValueX : ValueX;
-    const int valueWidth = right ? Width - RightValueX : RightCaptionX - ValueX - 100;
-    AddCaption(strip, QStringLiteral("lbl") + QLatin1String(name), LineRect(captionX, line, valueX - captionX - 100),
-               QLatin1String(caption));
-    AddField(strip, QStringLiteral("dbt") + QLatin1String(field), LineRect(valueX, line, valueWidth), QLatin1String(field),
-             mask);
+    AddFact(strip, line, right, QLatin1String(name), QLatin1String(caption), QLatin1String(field), mask);
 }
 
 void addStateOrBook(ReportStrip &strip, int line, bool right, WritTexts &texts)
@@ -66,20 +56,9 @@ void addStateOrBook(ReportStrip &strip, int line, bool right, WritTexts &texts)
 void addPartyLine(ReportBand &band, const char *name, const char *caption, const char *field, bool optional,
                   WritTexts &texts)
 {
-    ReportStrip &strip = *band.addStrip(Line + 100, true);
-    ReportLabel *label = AddCaption(strip, QStringLiteral("lbl") + QLatin1String(name), LineRect(0, 0, CaptionWidth),
-                                    QLatin1String(caption));
-    AddFieldMemo(strip, QStringLiteral("dbm") + QLatin1String(name), LineRect(ValueX, 0, Width - ValueX),
-                 QLatin1String(field));
+    ReportLabel *label = AddPartyLine(band, QLatin1String(name), QLatin1String(caption), QLatin1String(field));
     if (optional)
         texts.optional << std::pair{label, QString::fromLatin1(field)};
-}
-
-void addAgent(ReportBand &band, WritTexts &texts)
-{
-    ReportStrip &agent = *band.addStrip(Line + 200);
-    AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
-    texts.agent = AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
 
 // "Deposit & Fees:" with the two fees, their total and the fee receipt.
@@ -182,7 +161,7 @@ std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
     addPartyLine(detail, "Defendant", "Defendant(s):", "Defendant", false, texts);
     addPartyLine(detail, "ThirdParty", "Third Party:", "ThirdParty", true, texts);
     addReceiptCourt(detail);
-    addAgent(detail, texts);
+    texts.agent = AddAgent(detail);
     addFees(detail, QStringLiteral("Total"), texts);
     AddSignature(detail, RightCaptionX, Width, QStringLiteral("lblSigner"), QStringLiteral("Received By"));
     addFooterTexts(*report, reports, wording.get());
@@ -219,7 +198,7 @@ std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
     addPartyLine(detail, "Other", "Other:", "ThirdParty", true, texts);
     addPartyLine(detail, "Judgement", "Judgement:", "Judgement", true, texts);
     // The agent's block stretches; the wording below keeps its distance.
-    addAgent(detail, texts);
+    texts.agent = AddAgent(detail);
 
     ReportStrip &description = *detail.addStrip(Line + 300, true);
     texts.description = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));

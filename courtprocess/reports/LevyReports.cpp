@@ -20,11 +20,7 @@
 #include "platform/system/FormatSettings.h"
 
 using namespace DocumentPaperLayout;
-using ExecutionPaperLayout::CaptionWidth;
-using ExecutionPaperLayout::RightCaptionX;
-using ExecutionPaperLayout::RightValueX;
-using ExecutionPaperLayout::ValueX;
-using ExecutionPaperLayout::Width;
+using namespace ExecutionPaperLayout;
 
 namespace {
 const QString ReceiptMoneyMask = QStringLiteral("$##,##0.00");
@@ -37,34 +33,6 @@ QString money(const QString &mask, Currency amount)
 QString shortDate(const QDate &date)
 {
     return date.isValid() ? DisplayFormat::formatDate(FormatSettings::shortDateFormat(), date) : QString();
-}
-
-// A caption and its field on a line, in the left or the right column.
-DBText *addFact(ReportStrip &strip, int line, bool right, const QString &name, const QString &caption,
-                const QString &field, const QString &mask = QString())
-{
-    const int captionX = right ? RightCaptionX : 0;
-    const int valueX = right ? RightValueX : ValueX;
-    const int valueWidth = right ? Width - RightValueX : RightCaptionX - ValueX - 100;
-    AddCaption(strip, QStringLiteral("lbl") + name, LineRect(captionX, line, valueX - captionX - 100), caption);
-    return AddField(strip, QStringLiteral("dbt") + field, LineRect(valueX, line, valueWidth), field, mask);
-}
-
-// A caption with its field memo in a strip that closes up; the caption is returned so a rule
-// can hide it with its field.
-ReportLabel *addPartyLine(ReportBand &band, const QString &name, const QString &caption, const QString &field)
-{
-    ReportStrip &strip = *band.addStrip(Line + 100, true);
-    ReportLabel *label = AddCaption(strip, QStringLiteral("lbl") + name, LineRect(0, 0, CaptionWidth), caption);
-    AddFieldMemo(strip, QStringLiteral("dbm") + name, LineRect(ValueX, 0, Width - ValueX), field);
-    return label;
-}
-
-ReportMemo *addAgent(ReportBand &band)
-{
-    ReportStrip &agent = *band.addStrip(Line + 200);
-    AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
-    return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
 
 // ---- the levy receipt ---------------------------------------------------------------------
@@ -121,15 +89,15 @@ ReceiptMoney receiptMoney(const QString &kind, TfrmTamorReports &reports)
 void addReceiptFacts(ReportBand &detail)
 {
     ReportStrip &facts = *detail.addStrip(3 * Line + 100);
-    addFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
+    AddFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    addFact(facts, 0, true, QStringLiteral("JudgementDate"), QStringLiteral("Judgement Date:"),
+    AddFact(facts, 0, true, QStringLiteral("JudgementDate"), QStringLiteral("Judgement Date:"),
             QStringLiteral("JudgementDate"));
-    addFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
-    addFact(facts, 1, true, QStringLiteral("LevyStartDate"), QStringLiteral("Levy Start Date:"),
+    AddFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
+    AddFact(facts, 1, true, QStringLiteral("LevyStartDate"), QStringLiteral("Levy Start Date:"),
             QStringLiteral("ReceiveDate"));
-    addFact(facts, 2, false, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
-    addFact(facts, 2, true, QStringLiteral("ClerkID"), QStringLiteral("Clerk ID:"), QStringLiteral("Clerk"));
+    AddFact(facts, 2, false, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 2, true, QStringLiteral("ClerkID"), QStringLiteral("Clerk ID:"), QStringLiteral("Clerk"));
 }
 
 // One line per debtor, "Debtor(s) for Levy:" before the first only.
@@ -192,20 +160,20 @@ const char *const WorksheetFees[][2] = {
 void addWorksheetFacts(ReportBand &detail, WorksheetTexts &texts)
 {
     ReportStrip &facts = *detail.addStrip(2 * Line + 100);
-    addFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
+    AddFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    addFact(facts, 0, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
-    addFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
-    addFact(facts, 1, true, QStringLiteral("AssignedTo"), QStringLiteral("Assigned To:"),
+    AddFact(facts, 0, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
+    AddFact(facts, 1, true, QStringLiteral("AssignedTo"), QStringLiteral("Assigned To:"),
             QStringLiteral("AssignedToName"));
     ReportStrip &process = *detail.addStrip(Line + 100);
     AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
                QStringLiteral("Type of Process:"));
     AddFieldMemo(process, QStringLiteral("dbmTypeOfProcess"), LineRect(ValueX, 0, Width - ValueX),
                  QStringLiteral("TypeOfProcess"));
-    addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
-    addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
-    texts.otherCaption = addPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
+    AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
+    AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
+    texts.otherCaption = AddPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
 }
 
 void addWorksheetSubject(ReportBand &detail, const QDate &today, WorksheetTexts &texts)
@@ -220,7 +188,7 @@ void addWorksheetSubject(ReportBand &detail, const QDate &today, WorksheetTexts 
     ReportStrip &profile = *detail.addStrip(Line + 100);
     AddCaption(profile, QStringLiteral("lblProfile"), LineRect(0, 0, CaptionWidth), QStringLiteral("Subject Profile:"));
     AddFieldMemo(profile, QStringLiteral("dbmProfile"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("Profile"));
-    texts.agent = addAgent(detail);
+    texts.agent = AddAgent(detail);
 }
 
 // The judgement at the left, the fees at the right, the total due under both.
@@ -387,24 +355,24 @@ DBText *addMoneyField(ReportStrip &strip, const QString &field, const QRect &rec
 void addReturnFacts(ReportBand &detail, ReturnTexts &texts)
 {
     ReportStrip &facts = *detail.addStrip(3 * Line + 100);
-    addFact(facts, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
-    addFact(facts, 0, true, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
+    AddFact(facts, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
+    AddFact(facts, 0, true, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    addFact(facts, 1, false, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
-    addFact(facts, 1, true, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
-    addFact(facts, 2, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
-    addFact(facts, 2, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 1, false, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
+    AddFact(facts, 1, true, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
+    AddFact(facts, 2, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
+    AddFact(facts, 2, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
     ReportStrip &process = *detail.addStrip(Line + 100);
     AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
                QStringLiteral("Type Of Process:"));
     AddFieldMemo(process, QStringLiteral("dbmTypeOfProcess"), LineRect(ValueX, 0, Width - ValueX),
                  QStringLiteral("TypeOfProcess"));
-    addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
-    addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
-    addPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
-    addPartyLine(detail, QStringLiteral("Judgement"), QStringLiteral("Judgement:"), QStringLiteral("Judgement"));
+    AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
+    AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
+    AddPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
+    AddPartyLine(detail, QStringLiteral("Judgement"), QStringLiteral("Judgement:"), QStringLiteral("Judgement"));
     // The agent's block stretches; the wording below keeps its distance.
-    texts.agent = addAgent(detail);
+    texts.agent = AddAgent(detail);
 }
 
 void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnTexts &texts)
@@ -545,15 +513,15 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
                                      receiptTitle(kind));
     ReportBand &detail = *report->detail();
     addReceiptFacts(detail);
-    addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff(s):"), QStringLiteral("Plaintiff"));
-    addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant(s):"), QStringLiteral("Defendant"));
+    AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff(s):"), QStringLiteral("Plaintiff"));
+    AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant(s):"), QStringLiteral("Defendant"));
     ReportLabel *thirdParty =
-        addPartyLine(detail, QStringLiteral("ThirdParty"), QStringLiteral("Third Party:"), QStringLiteral("ThirdParty"));
+        AddPartyLine(detail, QStringLiteral("ThirdParty"), QStringLiteral("Third Party:"), QStringLiteral("ThirdParty"));
     ReportStrip &court = *detail.addStrip(2 * Line + 100);
-    addFact(court, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
-    addFact(court, 0, true, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
-    addFact(court, 1, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
-    ReportMemo *agent = addAgent(detail);
+    AddFact(court, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
+    AddFact(court, 0, true, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
+    AddFact(court, 1, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
+    ReportMemo *agent = AddAgent(detail);
     // The debtors and the money print in the summary, after the levy's one row.
     ReportBand &summary = *report->summary();
     addDebtors(summary, reports.pipeTamor2.get());
