@@ -36,9 +36,7 @@ struct ComboItems
     QList<ReportItem *> witnessFee;
     ReportMemo *subject = nullptr;
     ReportMemo *safety = nullptr;
-    ReportLabel *profileCaption = nullptr;
-    ReportLabel *instructionsCaption = nullptr;
-    DBMemo *instructions = nullptr;
+    ProfileAndInstructions notes{};
     ReportMemo *header = nullptr;
     ReportMemo *serviceWording = nullptr;
     ReportMemo *footers = nullptr;
@@ -120,16 +118,7 @@ void addSubject(ReportBand &detail, ComboItems &items)
                            QRect(RightCaptionX, 200 + Line, Width - RightCaptionX, Line));
     items.safety->setText(QStringLiteral("none"));
 
-    ReportStrip &profile = *detail.addStrip(Line + 100, true);
-    items.profileCaption = AddCaption(profile, QStringLiteral("lblProfile"), LineRect(0, 0, CaptionWidth),
-                                      QStringLiteral("Profile:"));
-    AddFieldMemo(profile, QStringLiteral("dbmProfile"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("Profile"));
-
-    ReportStrip &instructions = *detail.addStrip(Line + 100, true);
-    items.instructionsCaption = AddCaption(instructions, QStringLiteral("lblInstructions"), LineRect(0, 0, CaptionWidth),
-                                           QStringLiteral("Instructions:"));
-    items.instructions = AddFieldMemo(instructions, QStringLiteral("dbmInstructions"), LineRect(ValueX, 0, Width - ValueX),
-                                      QStringLiteral("Comments"));
+    items.notes = AddProfileAndInstructions(detail, CaptionWidth, ValueX, Width - ValueX);
 }
 
 void addWording(ReportBand &detail, ComboItems &items)
@@ -170,14 +159,11 @@ void addPageFooter(Report &report, TfrmTamorReports &reports, const WordingConte
 void fillCombo(const ComboItems &items, const ReportRecord &subject, const WordingContext &wording,
                const QStringList &categories)
 {
-    items.profileCaption->setVisible(!subject.isBlank(QStringLiteral("Profile")));
     items.otherCaption->setVisible(!subject.isBlank(QStringLiteral("ThirdParty")));
     items.appearBeforeCaption->setVisible(!subject.isBlank(QStringLiteral("AppearBefore")));
     for (ReportItem *item : items.witnessFee)
         item->setVisible(subject.flag(QStringLiteral("WitnessFee")));
-    const bool instructions = subject.flag(QStringLiteral("PrintComments"));
-    items.instructionsCaption->setVisible(instructions);
-    items.instructions->setVisible(instructions);
+    ShowProfileAndInstructions(items.notes, subject);
 
     items.header->setText(MergeTemplate(wording.templates.text(QStringLiteral("ComboWording")), subject, wording));
     items.serviceWording->setText(ComboServiceWording(categories, subject, wording));

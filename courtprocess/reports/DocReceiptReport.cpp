@@ -68,10 +68,9 @@ ReportMemo *addCourt(ReportBand &detail, ReportLabel *&agentCaption)
     AddCaption(court, QStringLiteral("lblAppearOn"), LineRect(RightCaptionX, 1, 3100), QStringLiteral("Appear On:"));
     AddField(court, QStringLiteral("dbtCourtDate"), LineRect(RightValueX, 1, Width - RightValueX), QStringLiteral("CourtDate"));
 
-    ReportStrip &agent = *detail.addStrip(Line + 200);
-    agentCaption = AddText(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth));
-    agentCaption->setFont(CaptionFont());
-    return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
+    const AgentLine agent = AddAgentLine(detail, CaptionWidth, ValueX, Width - ValueX);
+    agentCaption = agent.caption;
+    return agent.agent;
 }
 
 void addFees(ReportBand &detail, ReceiptTexts &texts)

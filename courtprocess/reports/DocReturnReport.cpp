@@ -55,10 +55,9 @@ void addPaper(ReportBand &detail, ReturnItems &items)
     AddCaption(paper, QStringLiteral("lblCaseNumber"), LineRect(0, 2, CaptionWidth), QStringLiteral("Case Number:"));
     AddField(paper, QStringLiteral("dbtCaseNo"), LineRect(ValueX, 2, 6000), QStringLiteral("CaseNo"));
 
-    ReportStrip &agent = *detail.addStrip(Line + 200);
-    items.agentCaption = AddText(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth));
-    items.agentCaption->setFont(CaptionFont());
-    items.agent = AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
+    const AgentLine agent = AddAgentLine(detail, CaptionWidth, ValueX, Width - ValueX);
+    items.agentCaption = agent.caption;
+    items.agent = agent.agent;
 
     ReportStrip &clerk = *detail.addStrip(Line + 200, true);
     items.clerkOfCourtCaption = AddCaption(clerk, QStringLiteral("lblClerkOfCourt"), LineRect(0, 0, CaptionWidth),

@@ -1,5 +1,6 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 
+#include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/fmTamorReports.h"
@@ -124,6 +125,37 @@ Parties AddParties(ReportBand &band, int captionWidth, int valueX, int valueWidt
     party(QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff"));
     party(QStringLiteral("Defendant:"), QStringLiteral("Defendant"), QStringLiteral("Defendant"));
     return party(QString(), QStringLiteral("Other"), QStringLiteral("ThirdParty"));
+}
+
+AgentLine AddAgentLine(ReportBand &band, int captionWidth, int valueX, int valueWidth)
+{
+    ReportStrip &strip = *band.addStrip(Line + 200);
+    ReportLabel *caption = AddText(strip, QStringLiteral("lblAgent"), LineRect(0, 0, captionWidth));
+    caption->setFont(CaptionFont());
+    return {caption, AddMemo(strip, QStringLiteral("memAgent"), LineRect(valueX, 0, valueWidth))};
+}
+
+ProfileAndInstructions AddProfileAndInstructions(ReportBand &band, int captionWidth, int valueX, int valueWidth)
+{
+    ReportStrip &profile = *band.addStrip(Line + 100, true);
+    ReportLabel *profileCaption =
+        AddCaption(profile, QStringLiteral("lblProfile"), LineRect(0, 0, captionWidth), QStringLiteral("Profile:"));
+    AddFieldMemo(profile, QStringLiteral("dbmProfile"), LineRect(valueX, 0, valueWidth), QStringLiteral("Profile"));
+
+    ReportStrip &instructions = *band.addStrip(Line + 100, true);
+    ReportLabel *instructionsCaption = AddCaption(instructions, QStringLiteral("lblInstructions"),
+                                                  LineRect(0, 0, captionWidth), QStringLiteral("Instructions:"));
+    return {profileCaption, instructionsCaption,
+            AddFieldMemo(instructions, QStringLiteral("dbmInstructions"), LineRect(valueX, 0, valueWidth),
+                         QStringLiteral("Comments"))};
+}
+
+void ShowProfileAndInstructions(const ProfileAndInstructions &items, const ReportRecord &row)
+{
+    items.profileCaption->setVisible(!row.isBlank(QStringLiteral("Profile")));
+    const bool instructions = row.flag(QStringLiteral("PrintComments"));
+    items.instructionsCaption->setVisible(instructions);
+    items.instructions->setVisible(instructions);
 }
 
 ReportLabel *AddSignature(ReportBand &band, int x, int right, const QString &name, const QString &caption)

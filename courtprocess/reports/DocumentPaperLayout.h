@@ -13,6 +13,7 @@ class ReportBand;
 class ReportLabel;
 class ReportLine;
 class ReportMemo;
+class ReportRecord;
 class ReportStrip;
 class TamorReportContext;
 class TfrmTamorReports;
@@ -63,6 +64,27 @@ struct Parties
     DBMemo *other;
 };
 Parties AddParties(ReportBand &band, int captionWidth, int valueX, int valueWidth);
+
+// The agent's caption ("lblAgent", which a band rule sets, see AgentCaption) and address memo
+// ("memAgent") in a strip of their own.
+struct AgentLine
+{
+    ReportLabel *caption;
+    ReportMemo *agent;
+};
+AgentLine AddAgentLine(ReportBand &band, int captionWidth, int valueX, int valueWidth);
+
+// "Profile:" and "Instructions:" with their field memos (Profile, Comments), each in a strip that
+// closes up; ShowProfileAndInstructions shows them for the row being printed.
+struct ProfileAndInstructions
+{
+    ReportLabel *profileCaption;
+    ReportLabel *instructionsCaption;
+    DBMemo *instructions;
+};
+ProfileAndInstructions AddProfileAndInstructions(ReportBand &band, int captionWidth, int valueX, int valueWidth);
+// The profile's caption with a profile; the instructions when the row's PrintComments is set.
+void ShowProfileAndInstructions(const ProfileAndInstructions &items, const ReportRecord &row);
 
 // "By:" at x over a rule to right, and under the rule the centred label name with caption, in a
 // strip of four lines; the label.

@@ -4,6 +4,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/report/ReportBand.h"
+#include "platform/report/ReportLabel.h"
 #include "platform/report/ReportStrip.h"
 
 using namespace DocumentPaperLayout;
@@ -30,9 +31,9 @@ ReportLabel *AddPartyLine(ReportBand &band, const QString &name, const QString &
 
 ReportMemo *AddAgent(ReportBand &band)
 {
-    ReportStrip &agent = *band.addStrip(Line + 200);
-    AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
-    return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
+    const AgentLine agent = AddAgentLine(band, CaptionWidth, ValueX, Width - ValueX);
+    agent.caption->setCaption(QStringLiteral("Attorney/Agent:"));
+    return agent.agent;
 }
 
 StateOrBook StateOrBookLine(const ReportRecord &paper)
