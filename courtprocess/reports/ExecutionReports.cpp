@@ -150,10 +150,10 @@ void addFooterTexts(Report &report, TfrmTamorReports &reports, const WordingCont
 std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptExecReceipt"),
-                                                  QStringLiteral("Writ of Execution Receipt"));
+                                                 QStringLiteral("Writ of Execution Receipt"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     QStringLiteral("WRIT OF EXECUTION RECEIPT"));
+                                    QStringLiteral("WRIT OF EXECUTION RECEIPT"));
     WritTexts texts;
     ReportBand &detail = *report->detail();
     addReceiptFacts(detail, texts);
@@ -174,10 +174,10 @@ std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
 std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptExecRtnSvc"),
-                                                  QStringLiteral("Writ of Execution Return of Service"));
+                                                 QStringLiteral("Writ of Execution Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     QStringLiteral("WRIT OF EXECUTION RETURN OF SERVICE"));
+                                    QStringLiteral("WRIT OF EXECUTION RETURN OF SERVICE"));
     WritTexts texts;
     ReportBand &detail = *report->detail();
     ReportStrip &facts = *detail.addStrip(4 * Line + 100);

@@ -91,10 +91,10 @@ void addNotary(ReportBand &band, const QStringList &captions)
 std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleNotice"),
-                                                  QStringLiteral("Notice of Sheriff's Sale"));
+                                                 QStringLiteral("Notice of Sheriff's Sale"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     QStringLiteral("NOTICE OF SHERIFF'S SALE"));
+                                    QStringLiteral("NOTICE OF SHERIFF'S SALE"));
     ReportBand &detail = *report->detail();
     ReportStrip &notice = *detail.addStrip(Line + 300);
     ReportMemo *memo = AddMemo(notice, QStringLiteral("memSaleNotice"), QRect(0, 300, Width, Line));
@@ -119,7 +119,7 @@ std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"),
-                                                  QStringLiteral("Notice of Levy"));
+                                                 QStringLiteral("Notice of Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);
     ReportBand &detail = *report->detail();
@@ -181,7 +181,7 @@ std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 std::unique_ptr<Report> BuildReleaseOfLevy(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptReleaseOfLevy"),
-                                                  QStringLiteral("Release of Sheriff's Levy"));
+                                                 QStringLiteral("Release of Sheriff's Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);
     ReportBand &detail = *report->detail();

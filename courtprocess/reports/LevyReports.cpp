@@ -510,7 +510,7 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
     const WordingContext wording = reports.CreateWordingContext();
     DocumentPaperLayout::AddHeading(*report, reports, wording.templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     receiptTitle(kind));
+                                    receiptTitle(kind));
     ReportBand &detail = *report->detail();
     addReceiptFacts(detail);
     AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff(s):"), QStringLiteral("Plaintiff"));
@@ -540,7 +540,7 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
 std::unique_ptr<Report> BuildLevyWorksheet(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyWkSht"),
-                                                  QStringLiteral("Levy Deputy Worksheet"));
+                                                 QStringLiteral("Levy Deputy Worksheet"));
     auto sources = std::make_shared<WorksheetSources>(WorksheetSources{
         ReportRecord(*reports.ppLevy), reports.LastInterestPeriodEnd(), reports.context().totalInterest(),
         reports.CreateWordingContext()});
@@ -566,11 +566,11 @@ std::unique_ptr<Report> BuildSaleReturnOfService(TfrmTamorReports &reports)
     const bool levyReturn = type == QLatin1String("LevyRtn");
     const bool saleReturn = type == QLatin1String("SaleRtn");
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"),
-                                                  QStringLiteral("Return of Service"));
+                                                 QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     levyReturn ? QStringLiteral("LEVY RETURN OF SERVICE")
-                                                : QStringLiteral("SALE RETURN OF SERVICE"));
+                                    levyReturn ? QStringLiteral("LEVY RETURN OF SERVICE")
+                                               : QStringLiteral("SALE RETURN OF SERVICE"));
     ReturnTexts texts;
     ReportBand &detail = *report->detail();
     addReturnFacts(detail, texts);
