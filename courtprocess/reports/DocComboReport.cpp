@@ -3,6 +3,7 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
@@ -48,16 +49,10 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
     // No logos and no county line on the combined sheet.
     auto *agencyName =
         strip.add<ReportLabel>(QStringLiteral("lblAgencyName"), QRect(0, 0, Width, 700), reports.context().agencyName());
-    ReportFont agencyFont;
-    agencyFont.points = 13;
-    agencyFont.bold = true;
-    agencyName->setFont(agencyFont);
+    agencyName->setFont(TamorReportLayout::Font(13, true));
     auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(0, 750, Width, 600),
                                          QStringLiteral("Deputy Worksheet / Return of Service"));
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
+    title->setFont(TamorReportLayout::Font(12, true));
     agencyName->setAlignment(Qt::AlignHCenter);
     title->setAlignment(Qt::AlignHCenter);
 }

@@ -3,7 +3,6 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
-#include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
@@ -132,12 +131,7 @@ void addClosing(Report &report, TfrmTamorReports &reports, const WordingContext 
     ReportStrip &footer = *report.pageFooter()->addStrip(3 * Line);
     AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(0, 0, Width / 2), TemplateSheriffName(wording));
     AddText(footer, QStringLiteral("lblTemplateCounty"), LineRect(0, 1, Width / 2))->setCaption(TemplateCountyName(wording));
-    ReportLabel *printedBy = TamorReportLayout::AddPrintedBy(footer, LineRect(0, 2, Width), QStringLiteral("Printed By: "),
-                                                             reports.context());
-    printedBy->setCaption(printedBy->caption() + PrintedOn(reports.context()));
-    ReportFont small = ValueFont();
-    small.points = 7;
-    printedBy->setFont(small);
+    AddPrintedByLine(footer, LineRect(0, 2, Width), QStringLiteral("Printed By: "), reports.context(), true);
 }
 
 void fillReceipt(const ReceiptTexts &texts, const ReportRecord &paper, const QString &category)

@@ -3,7 +3,6 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
-#include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
@@ -99,11 +98,7 @@ void addSignature(Report &report, TfrmTamorReports &reports, const WordingContex
     items.domesticViolence = AddMemo(dvi, QStringLiteral("memDomesticViolence"), QRect(0, 200, Width, Line));
 
     ReportStrip &footer = *report.pageFooter()->addStrip(Line);
-    ReportLabel *printedBy =
-        TamorReportLayout::AddPrintedBy(footer, LineRect(0, 0, Width), QStringLiteral("Printed By:  "), reports.context());
-    ReportFont small = ValueFont();
-    small.points = 7;
-    printedBy->setFont(small);
+    AddPrintedByLine(footer, LineRect(0, 0, Width), QStringLiteral("Printed By:  "), reports.context(), false);
 }
 
 // The deputy who served, for a service in the county; else whoever the paper names.

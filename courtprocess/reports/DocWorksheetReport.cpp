@@ -59,18 +59,12 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
     head->setFont(CaptionFont());
     const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
         strip, reports.context(), QRect(2600, 500, Width - 5200, 700), QRect(2600, 1200, Width - 5200, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 13;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
+    heading.agencyName->setFont(TamorReportLayout::Font(13, true));
     heading.countyLine->setFont(ValueFont());
     report.setDocumentName(QStringLiteral("DEPUTY WORKSHEET - ") + reports.context().processTypeText());
     auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1800, Width - 5200, 600),
                                          report.documentName());
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
+    title->setFont(TamorReportLayout::Font(12, true));
     for (ReportLabel *label : {head, heading.agencyName, heading.countyLine, title})
         label->setAlignment(Qt::AlignHCenter);
 }
@@ -214,12 +208,7 @@ void addFooter(Report &report, TfrmTamorReports &reports, WorksheetItems &items)
     signature->setAlignment(Qt::AlignHCenter);
     AddCaption(footer, QStringLiteral("lblCallNo"), LineRect(9000, 1, 1700), QStringLiteral("Call No."));
     AddRule(footer, QStringLiteral("lineCallNo"), LineRect(10700, 1, 3000));
-    ReportLabel *printedBy = TamorReportLayout::AddPrintedBy(footer, QRect(0, 3 * Line, Width, Line),
-                                                             QStringLiteral("Printed By:  "), reports.context());
-    printedBy->setCaption(printedBy->caption() + PrintedOn(reports.context()));
-    ReportFont small = ValueFont();
-    small.points = 7;
-    printedBy->setFont(small);
+    AddPrintedByLine(footer, QRect(0, 3 * Line, Width, Line), QStringLiteral("Printed By:  "), reports.context(), true);
 }
 
 void showAll(const QList<ReportItem *> &group, bool visible)

@@ -38,16 +38,10 @@ ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, c
     const int textWidth = LetterWidth - 2 * textX;
     const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
         strip, reports.context(), QRect(textX, 100, textWidth, 700), QRect(textX, 850, textWidth, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 14;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
+    heading.agencyName->setFont(TamorReportLayout::Font(14, true));
     heading.countyLine->setFont(ValueFont());
     auto *label = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(textX, 1600, textWidth, 700), title);
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    label->setFont(titleFont);
+    label->setFont(TamorReportLayout::Font(12, true));
     for (ReportLabel *centred : {heading.agencyName, heading.countyLine, label})
         centred->setAlignment(Qt::AlignHCenter);
     return label;
@@ -60,17 +54,12 @@ QRect LineRect(int x, int line, int width)
 
 ReportFont CaptionFont()
 {
-    ReportFont font;
-    font.points = 9;
-    font.bold = true;
-    return font;
+    return TamorReportLayout::Font(9, true);
 }
 
 ReportFont ValueFont()
 {
-    ReportFont font;
-    font.points = 9;
-    return font;
+    return TamorReportLayout::Font(9);
 }
 
 ReportLabel *AddCaption(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption)
@@ -172,6 +161,16 @@ ReportLabel *AddSignature(ReportBand &band, int x, int right, const QString &nam
 QString AgentCaption(const QString &category)
 {
     return category == QLatin1String("CRI") ? QStringLiteral("Issued By:") : QStringLiteral("Attorney/Agent:");
+}
+
+ReportLabel *AddPrintedByLine(ReportStrip &strip, const QRect &rect, const QString &prefix,
+                              const TamorReportContext &context, bool onDate)
+{
+    ReportLabel *printedBy = TamorReportLayout::AddPrintedBy(strip, rect, prefix, context);
+    if (onDate)
+        printedBy->setCaption(printedBy->caption() + PrintedOn(context));
+    printedBy->setFont(TamorReportLayout::Font(7));
+    return printedBy;
 }
 
 QString PrintedOn(const TamorReportContext &context)

@@ -94,5 +94,9 @@ ReportLabel *AddSignature(ReportBand &band, int x, int right, const QString &nam
 QString AgentCaption(const QString &category);
 // " on <today's short date>, <time>" behind a printed-by line.
 QString PrintedOn(const TamorReportContext &context);
+// The papers' printed-by line in 7 points ("lblPrintedBy"): prefix and user, with onDate set
+// followed by PrintedOn.
+ReportLabel *AddPrintedByLine(ReportStrip &strip, const QRect &rect, const QString &prefix,
+                              const TamorReportContext &context, bool onDate);
 
 } // namespace DocumentPaperLayout

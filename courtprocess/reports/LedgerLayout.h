@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "platform/dataset/Currency.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/ReportSystemVariable.h"
@@ -28,7 +29,7 @@ constexpr int Line = 500;
 constexpr int PortraitWidth = 19050;
 constexpr int LandscapeWidth = 25400;
 
-ReportFont Font(double points, bool bold = false);
+using TamorReportLayout::Font;
 QRect AtTop(const QRect &rect, int top);
 
 ReportLabel *AddLabel(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption,
