@@ -36,6 +36,14 @@ ReportMemo *AddAgent(ReportBand &band)
     return agent.agent;
 }
 
+ReturnMemos AddReturnMemos(ReportBand &band)
+{
+    ReportStrip &description = *band.addStrip(Line + 300, true);
+    ReportMemo *descriptionMemo = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));
+    ReportStrip &comments = *band.addStrip(Line + 200, true);
+    return {descriptionMemo, AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line))};
+}
+
 StateOrBook StateOrBookLine(const ReportRecord &paper)
 {
     if (!paper.isBlank(QStringLiteral("StateNo")))

@@ -34,6 +34,15 @@ ReportLabel *AddPartyLine(ReportBand &band, const QString &name, const QString &
 // "Attorney/Agent:" with the memo ("memAgent") a rule fills.
 ReportMemo *AddAgent(ReportBand &band);
 
+// A return's description ("memDescription") and comments ("memComments") across the page, each
+// in a strip that closes up.
+struct ReturnMemos
+{
+    ReportMemo *description;
+    ReportMemo *comments;
+};
+ReturnMemos AddReturnMemos(ReportBand &band);
+
 // "State Number:" with the state number; else "Book Number:" with "<book>, Page No: <page>";
 // else "State Number:" with nothing.
 struct StateOrBook

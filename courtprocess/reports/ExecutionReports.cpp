@@ -200,10 +200,9 @@ std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
     // The agent's block stretches; the wording below keeps its distance.
     texts.agent = AddAgent(detail);
 
-    ReportStrip &description = *detail.addStrip(Line + 300, true);
-    texts.description = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));
-    ReportStrip &comments = *detail.addStrip(Line + 200, true);
-    texts.comments = AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line));
+    const ReturnMemos memos = AddReturnMemos(detail);
+    texts.description = memos.description;
+    texts.comments = memos.comments;
 
     ReportStrip &sheriff = *detail.addStrip(3 * Line);
     AddCaption(sheriff, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 1, Width - RightCaptionX),

@@ -377,10 +377,9 @@ void addReturnFacts(ReportBand &detail, ReturnTexts &texts)
 
 void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnTexts &texts)
 {
-    ReportStrip &description = *detail.addStrip(Line + 300, true);
-    texts.description = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));
-    ReportStrip &comments = *detail.addStrip(Line + 200, true);
-    texts.comments = AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line));
+    const ReturnMemos memos = AddReturnMemos(detail);
+    texts.description = memos.description;
+    texts.comments = memos.comments;
     ReportStrip &signature = *detail.addStrip(5 * Line);
     AddCaption(signature, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 1, Width - RightCaptionX),
                TemplateSheriffName(wording));
