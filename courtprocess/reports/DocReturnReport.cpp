@@ -18,7 +18,7 @@ using namespace DocumentPaperLayout;
 
 namespace {
 
-constexpr int Width = LetterWidth;
+constexpr int Width = PortraitWidth;
 constexpr int CaptionWidth = 3500;
 constexpr int ValueX = 3600;
 constexpr int RightCaptionX = 9800;

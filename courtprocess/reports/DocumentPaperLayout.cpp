@@ -33,9 +33,9 @@ ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, c
     ReportBand &band = onEveryPage ? *report.pageHeader() : *report.title();
     ReportStrip &strip = *band.addStrip(height);
     TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, logoSize, logoSize),
-                                QRect(LetterWidth - logoSize, 0, logoSize, logoSize), logos);
+                                QRect(PortraitWidth - logoSize, 0, logoSize, logoSize), logos);
     const int textX = logoSize + 200;
-    const int textWidth = LetterWidth - 2 * textX;
+    const int textWidth = PortraitWidth - 2 * textX;
     const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
         strip, reports.context(), QRect(textX, 100, textWidth, 700), QRect(textX, 850, textWidth, 500));
     heading.agencyName->setFont(TamorReportLayout::Font(14, true));

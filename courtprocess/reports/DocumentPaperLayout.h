@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "platform/report/ReportFont.h"
 
 #include <memory>
@@ -26,8 +27,7 @@ namespace DocumentPaperLayout {
 
 // The height of one printed line.
 constexpr int Line = 450;
-// The printable width of a portrait Letter page inside 12.7 mm margins.
-constexpr int LetterWidth = 19050;
+using TamorReportLayout::PortraitWidth;
 
 // A new report over pipeTamor: portrait Letter, 12.7 mm margins.
 std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName);

@@ -19,7 +19,7 @@ class ReportStrip;
 namespace ExecutionPaperLayout {
 
 // The portrait Letter width and the grid of captions and values the papers share.
-constexpr int Width = DocumentPaperLayout::LetterWidth;
+constexpr int Width = TamorReportLayout::PortraitWidth;
 constexpr int CaptionWidth = 3500;
 constexpr int ValueX = 3600;
 constexpr int RightCaptionX = 9800;

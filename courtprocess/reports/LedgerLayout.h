@@ -25,9 +25,8 @@ namespace LedgerLayout {
 
 // One line of 10-point text.
 constexpr int Line = 500;
-// The width inside 12.7 mm margins of Letter paper, upright and landscape.
-constexpr int PortraitWidth = 19050;
-constexpr int LandscapeWidth = 25400;
+using TamorReportLayout::LandscapeWidth;
+using TamorReportLayout::PortraitWidth;
 
 using TamorReportLayout::Font;
 QRect AtTop(const QRect &rect, int top);
