@@ -202,7 +202,12 @@ void TdtmTamor::CreateDocumentDatasets()
         {"PURGE", nullptr, 0, Memo, 0, false}, {"OTHER", nullptr, 0, Memo, 0, false},
         {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false}, {"UNIQUEKEY", nullptr, 0, Text, 22, false},
         {"RECEIPTNO", nullptr, 0, Text, 20, false}});
+    // The document's money shows as money in the form's edits, its fines grid and their dialog.
+    const QString money = QStringLiteral("$###,##0.00");
+    for (const char *fee : {"SERVICECOST", "OTHERFEES", "DEPOSITAMOUNT", "REFUND"})
+        tblDocView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(money);
     qryReceiptFee = build.query("qryReceiptFee", SqlLines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}), dbTamor);
+    qryReceiptFee->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(money);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);
     for (TKvMSQuery *record : {tblDocView, tblExecView, tblSubjects, tblSTS})

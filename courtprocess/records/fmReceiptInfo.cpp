@@ -19,8 +19,10 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/DisplayFormat.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/FormatSettings.h"
+#include "platform/widgets/ControlLink.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/RecordViewDialog.h"
@@ -34,11 +36,9 @@ TfrmReceiptInfo *frmReceiptInfo = nullptr;
 
 namespace {
 
-// Parts of the form that are not in this version: their controls stay disabled and say so.
-constexpr bool FineActionsAvailable = false;
-
 const QString Served = QStringLiteral("SERVED");
 const QString DateFormat = QStringLiteral("m/dd/yyyy");
+const QString TotalDueFormat = QStringLiteral("$##,##0.00");
 
 const QList<GridColumns::Column> &subjectColumns()
 {
@@ -56,6 +56,11 @@ const QList<GridColumns::Column> &fineColumns()
 QString textOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asString();
+}
+
+Currency moneyOf(const Dataset &dataset, const char *fieldName)
+{
+    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
 }
 
 // Set while the form shows: its own page changes are no user's.
@@ -91,9 +96,9 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     setupGrids();
     setupCodeLists();
     bindControls();
-    disableLaterEntries();
     connectHandlers();
     connectReportMenu();
+    connectFeeHandlers();
 }
 
 TfrmReceiptInfo::~TfrmReceiptInfo()
@@ -276,13 +281,6 @@ void TfrmReceiptInfo::setupLookupLists()
     m_listsReady = true;
 }
 
-void TfrmReceiptInfo::disableLaterEntries()
-{
-    const QString fines = QStringLiteral("Adding and deleting fines is not available in this version.");
-    for (QPushButton *button : {btnAddFine, btnDeleteFine})
-        disableWithHint(button, fines);
-}
-
 void TfrmReceiptInfo::connectHandlers()
 {
     const auto on = [this](QAction *action, void (TfrmReceiptInfo::*handler)()) {
@@ -362,10 +360,7 @@ void TfrmReceiptInfo::FormShow()
     xbEditAccess = true;
     xbViewAccess = false;
 
-    dm.qryReceiptFee->close();
-    dm.qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setValue(xsReceiptNo);
-    SetOrderByOnQuery(*dm.qryReceiptFee, QStringLiteral("Type, Amount"));
-    dm.qryReceiptFee->open();
+    ReopenFines();
 
     ApplyCategoryLayout();
     miAlphabetize->setVisible(m_rights.alphabetizeVisible());
@@ -403,6 +398,10 @@ void TfrmReceiptInfo::ApplyCategoryLayout()
     miSTSSupplemental->setVisible(layout.supplementalPage);
     pnlCourtInformationLayout->setRowVisible(pnlDORCaseNo, layout.dorCaseNumber);
     pnlChildSupportFines->setVisible(layout.childSupportFines);
+    if (layout.childSupportFines)
+        CalculateTotalDue();
+    else
+        lblTotalDue->clear(); // no other paper's total
     pnlWorksheetFooter->setVisible(layout.worksheetFooter);
     pnlInstructionOptions->setVisible(layout.instructionOptions);
     dbedChildrenTo->setVisible(layout.instructionOptions);
@@ -712,6 +711,182 @@ void TfrmReceiptInfo::showFooterOption(int option)
         m_footerRadios[option]->setChecked(true);
 }
 
+// ---------------------------------------------------------------- fees and fines
+
+void TfrmReceiptInfo::connectFeeHandlers()
+{
+    connect(dbedDepositAmount, &DbEdit::exited, this, [this] { guarded([this] { dbedDepositAmountExit(); }); });
+    connect(dbedRefund, &DbEdit::exited, this, [this] { guarded([this] { dbedRefundExit(); }); });
+    connect(btnAddFine, &QPushButton::clicked, this, [this] { guarded([this] { btnAddFineClick(); }); });
+    connect(btnDeleteFine, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteFineClick(); }); });
+    dbgrReceiptFees->installEventFilter(this);
+    connect(dtmTamor, &TdtmTamor::ReceiptFeeTotalChanged, this, &TfrmReceiptInfo::ShowTotalDue);
+}
+
+// A receipt the document row takes from the counter: its amount, its receipt, the option of
+// TEMPLATES that asks for it and the receipt number's suffix.
+struct TfrmReceiptInfo::ReceiptRule
+{
+    const char *amountColumn;
+    const char *receiptColumn;
+    const char *option;
+    const char *suffix;
+
+    static const ReceiptRule Deposit;
+    static const ReceiptRule Refund;
+};
+
+const TfrmReceiptInfo::ReceiptRule TfrmReceiptInfo::ReceiptRule::Deposit{"DEPOSITAMOUNT", "DEPOSITRECEIPT",
+                                                                         "AutoReceipt", "D"};
+const TfrmReceiptInfo::ReceiptRule TfrmReceiptInfo::ReceiptRule::Refund{"REFUND", "REFUNDRECEIPT", "AutoRefundReceipt",
+                                                                        "R"};
+
+// Runs whenever the edit is left, changed or not.
+void TfrmReceiptInfo::dbedDepositAmountExit()
+{
+    if (!ReceiptDue(ReceiptRule::Deposit))
+        return;
+    if (xsCategory == QLatin1String("CLD")
+        && !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Calculate Receipt #?")))
+        return;
+    TakeReceiptNo(ReceiptRule::Deposit);
+}
+
+void TfrmReceiptInfo::dbedRefundExit()
+{
+    if (ReceiptDue(ReceiptRule::Refund))
+        TakeReceiptNo(ReceiptRule::Refund);
+}
+
+// A positive amount without its receipt, and the configuration gives receipts of that kind.
+bool TfrmReceiptInfo::ReceiptDue(const ReceiptRule &rule) const
+{
+    const Dataset &document = *dtmTamor->tblDocView;
+    return document.isActive() && !document.isEmpty() && moneyOf(document, rule.amountColumn) > Currency()
+           && textOf(document, rule.receiptColumn).trimmed().isEmpty() && templatesFlag(rule.option);
+}
+
+// The row's edit takes its lock before a number is drawn, so a refused lock costs no number.
+// The edit reads the row again: a receipt a colleague gave meanwhile stays.
+void TfrmReceiptInfo::TakeReceiptNo(const ReceiptRule &rule)
+{
+    Dataset &document = *dtmTamor->tblDocView;
+    if (document.state() == Dataset::State::Browse) {
+        document.edit();
+        if (!ReceiptDue(rule)) {
+            document.cancel();
+            return;
+        }
+    }
+    document.fieldByName(QLatin1String(rule.receiptColumn))
+        .setAsString(dtmTamor->GetNextReceiptNo(QLatin1String(rule.suffix)));
+    document.post();
+    document.refresh();
+}
+
+void TfrmReceiptInfo::btnAddFineClick()
+{
+    if (textOf(*dtmTamor->tblDocView, "STATUS").trimmed().compare(Served, Qt::CaseInsensitive) == 0) {
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("Cannot add fines to SERVED paper."));
+        return;
+    }
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    try {
+        fines.append();
+        fines.fieldByName(QStringLiteral("RECEIPTNO")).setAsString(xsReceiptNo);
+        RunFineDialog();
+    } catch (...) {
+        if (fines.isEditing())
+            fines.cancel();
+        ReopenFines();
+        throw;
+    }
+    ReopenFines();
+}
+
+// OK posts the fine (the data module then tells the new total); Cancel discards it.
+void TfrmReceiptInfo::RunFineDialog()
+{
+    TKvMSTable *feeTypes = dtmTamor->tblCLDFees;
+    SetTableOrder(*feeTypes, QStringLiteral("Name"));
+    if (!feeTypes->isActive())
+        feeTypes->open();
+    DatasetModel feeTypeList(feeTypes);
+    RecordViewField type(QStringLiteral("TYPE"));
+    type.editor = RecordViewField::Editor::List;
+    type.caption = QStringLiteral("Fee Type");
+    type.width = 25;
+    type.listModel = &feeTypeList;
+    type.listKeyField = QStringLiteral("NAME");
+    type.required = true;
+    RecordViewField amount(QStringLiteral("AMOUNT"));
+    amount.caption = QStringLiteral("Amount");
+    amount.width = 10;
+    amount.required = true;
+    RecordViewDialog dialog(RecordViewDialog::recordOf(dtmTamor->dsReceiptFee), {type, amount}, this);
+    dialog.setObjectName(QStringLiteral("dlgCLDFine"));
+    dialog.setWindowTitle(QStringLiteral("Add Child Support Fine"));
+    hookRecordView(&dialog);
+    dialog.exec();
+}
+
+void TfrmReceiptInfo::btnDeleteFineClick()
+{
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    try {
+        if (fines.isActive() && !fines.isEmpty()
+            && MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete Fine?")))
+            fines.deleteRecord();
+    } catch (...) {
+        CalculateTotalDue();
+        throw;
+    }
+    CalculateTotalDue();
+}
+
+// Posts a fine being edited (the data module's total walks the rows) and returns to its row.
+void TfrmReceiptInfo::dbgrReceiptFeesExit()
+{
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    if (!fines.isActive())
+        return;
+    const QVariant key = fines.isEmpty() ? QVariant() : fines.fieldByName(QStringLiteral("UNIQUEKEY")).value();
+    if (fines.isEditing())
+        fines.post();
+    CalculateTotalDue();
+    if (!key.isNull())
+        fines.locate(QStringLiteral("UNIQUEKEY"), key);
+}
+
+// The document's fines, ordered by type and amount.
+void TfrmReceiptInfo::ReopenFines()
+{
+    Dataset &fines = *dtmTamor->qryReceiptFee;
+    fines.close();
+    fines.parameter(QStringLiteral("ReceiptNo")).setValue(xsReceiptNo);
+    SetOrderByOnQuery(fines, QStringLiteral("Type, Amount"));
+    fines.open();
+}
+
+// The exact sum over every row, the current one left where it is.
+void TfrmReceiptInfo::CalculateTotalDue()
+{
+    const Dataset &fines = *dtmTamor->qryReceiptFee;
+    Currency total;
+    if (fines.isActive()) {
+        const int amount = fines.fieldByName(QStringLiteral("AMOUNT")).index();
+        for (int row = 0; row < fines.recordCount(); ++row)
+            total += DataValues::coerce(fines.rowValue(row, amount), DataType::Currency).value<Currency>();
+    }
+    ShowTotalDue(total);
+}
+
+void TfrmReceiptInfo::ShowTotalDue(const Currency &total)
+{
+    lblTotalDue->setText(DisplayFormat::formatCurrency(TotalDueFormat, total));
+}
+
 // ---------------------------------------------------------------- closing
 
 bool TfrmReceiptInfo::AllSubjectsHaveServiceType()
@@ -872,6 +1047,9 @@ void TfrmReceiptInfo::connectSubjectHandlers()
 
 bool TfrmReceiptInfo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == dbgrReceiptFees && event->type() == QEvent::FocusOut
+        && leavesControl(static_cast<QFocusEvent *>(event)))
+        guarded([this] { dbgrReceiptFeesExit(); });
     if (event->type() != QEvent::KeyPress || (watched != dbedStreet && watched != dbedSvcLocation))
         return TNoxThemeForm::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class Currency;
 class Dataset;
 class DatasetModel;
 class Field;
@@ -136,7 +137,6 @@ private:
     void setupLookupLists();
     void connectHandlers();
     void connectReportMenu();
-    void disableLaterEntries();
 
     void bbEditClick();
     void MainPageChanged(int index);
@@ -169,6 +169,21 @@ private:
     void setSubjectText(const QString &column, const QString &value);
     IMasterIndexLink &indexLink() const;
     TdtmMNI &nameIndex() const;
+
+    // Sheriff's fees and child-support fines.
+    void connectFeeHandlers();
+    void dbedDepositAmountExit();
+    void dbedRefundExit();
+    struct ReceiptRule;
+    bool ReceiptDue(const ReceiptRule &rule) const;
+    void TakeReceiptNo(const ReceiptRule &rule);
+    void btnAddFineClick();
+    void RunFineDialog();
+    void btnDeleteFineClick();
+    void dbgrReceiptFeesExit();
+    void ReopenFines();
+    void CalculateTotalDue();
+    void ShowTotalDue(const Currency &total);
 
     void showFooterOption(int option);
     void orderSubjects(bool alphabetical);

@@ -50,7 +50,8 @@ void DbCodeCombo::showCode(const QString &code)
     const bool changed = code != m_code;
     m_code = code;
     const QSignalBlocker blocker(this);
-    const int index = code.isEmpty() ? -1 : findData(code, Qt::UserRole, Qt::MatchFixedString);
+    // An empty code shows the entry that stores it ("None"), where the list has one.
+    const int index = findData(code, Qt::UserRole, Qt::MatchFixedString);
     setCurrentIndex(index);
     setEditText(index >= 0 ? itemText(index) : code);
     if (changed)

@@ -5,7 +5,8 @@
 #include <QComboBox>
 
 // A drop-down list that shows texts and stores codes ("Served" shown, "S" stored). A stored code
-// that is not in the list is shown as it is rather than lost.
+// that is not in the list is shown as it is rather than lost; no code shows the entry of the
+// empty code ("None"), where the list has one.
 class DbCodeCombo : public QComboBox
 {
     Q_OBJECT

@@ -49,6 +49,24 @@ int displayWidthOf(const FieldBinding *binding)
     return bound && bound->field() ? bound->field()->displayWidth() : 0;
 }
 
+bool isBlank(const QVariant &value)
+{
+    return value.isNull()
+           || (value.metaType() == QMetaType::fromType<QString>() && value.toString().trimmed().isEmpty());
+}
+
+// Writes what the editor holds and has not written yet; false when that is refused.
+bool commitEditor(QWidget *control)
+{
+    if (auto *edit = qobject_cast<DbEdit *>(control))
+        edit->commitText();
+    if (auto *date = qobject_cast<DbDateEdit *>(control); date && !date->commitText())
+        return false;
+    if (auto *time = qobject_cast<DbTimeEdit *>(control); time && !time->commitText())
+        return false;
+    return true;
+}
+
 } // namespace
 
 RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &fields, QWidget *form)
@@ -108,6 +126,7 @@ void RecordViewDialog::removeControls()
     while (m_form->rowCount() > 0)
         m_form->removeRow(0);
     m_editors.clear();
+    m_bindings.clear();
     m_created = false;
 }
 
@@ -168,6 +187,7 @@ void RecordViewDialog::createControls()
         label->setBuddy(control);
         m_form->addRow(label, control);
         m_editors.insert(field.fieldName.toLower(), control);
+        m_bindings.insert(field.fieldName.toLower(), binding);
         emit afterCreateControl(this, binding, control);
     }
     // The editors are made after the buttons: Tab takes them first, in the field list's order.
@@ -231,15 +251,15 @@ void RecordViewDialog::fitToFields()
 
 void RecordViewDialog::accept()
 {
-    // Editors write on leaving them: take the focused one's text first.
-    if (QWidget *focused = focusWidget()) {
-        if (auto *edit = qobject_cast<DbEdit *>(focused))
+    // Editors write on leaving them: take what the focused one and every edit still hold first.
+    if (!commitEditor(focusWidget()))
+        return;
+    for (QWidget *control : std::as_const(m_editors)) {
+        if (auto *edit = qobject_cast<DbEdit *>(control))
             edit->commitText();
-        if (auto *date = qobject_cast<DbDateEdit *>(focused); date && !date->commitText())
-            return;
-        if (auto *time = qobject_cast<DbTimeEdit *>(focused); time && !time->commitText())
-            return;
     }
+    if (!requiredFieldsGiven())
+        return;
     bool posted = false;
     guarded([&] {
         m_record.post();
@@ -247,6 +267,20 @@ void RecordViewDialog::accept()
     });
     if (posted)
         QDialog::accept();
+}
+
+bool RecordViewDialog::requiredFieldsGiven()
+{
+    for (const RecordViewField &field : std::as_const(m_fields)) {
+        const FieldBinding *binding = m_bindings.value(field.fieldName.toLower());
+        if (!field.required || !binding || !isBlank(binding->value()))
+            continue;
+        MessageBoxes::warning(this, windowTitle(), tr("%1 must have a value.").arg(caption(field.fieldName)));
+        if (QWidget *control = editor(field.fieldName))
+            control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void RecordViewDialog::reject()

@@ -39,6 +39,7 @@ struct RecordViewField
     int width = 0;   // in characters; the field's display width when 0
     bool readOnly = false;
     bool upperCase = false;
+    bool required = false; // OK refuses an empty value: "<caption> must have a value."
     QList<QPair<QString, QString>> codes; // CodeList: shown text, stored code
     QPointer<DatasetModel> listModel;     // List and Lookup
     QString listKeyField;                 // List: the listed (and stored) field; Lookup: the key
@@ -46,10 +47,11 @@ struct RecordViewField
 };
 
 // A modal dialog that shows the current record's fields, one editor per entry of its field
-// list in that order, without navigator. OK posts the record; Cancel, Escape and closing the
-// window cancel it, after a confirmation when the record has changes. It takes the font of the
-// form it is shown over. afterCreateControl(dialog, field binding, control) announces each
-// editor as it is created (forms hook it, see TNoxThemeForm).
+// list in that order, without navigator; it opens with the focus in the first. OK posts the
+// record; Cancel, Escape and closing the window cancel it, after a confirmation when the record
+// has changes. It takes the font of the form it is shown over. afterCreateControl(dialog,
+// field binding, control) announces each editor as it is created (forms hook it, see
+// TNoxThemeForm).
 class RecordViewDialog : public QDialog
 {
     Q_OBJECT
@@ -94,6 +96,8 @@ private:
     QWidget *createEditor(const RecordViewField &field, FieldBinding *binding);
     void removeControls();
     void fitToFields();
+    // Warns of the first required field without a value and focuses its editor.
+    bool requiredFieldsGiven();
     void focusFirstEditor();
 
     Record m_record;
@@ -101,5 +105,6 @@ private:
     QFormLayout *m_form;
     QScrollArea *m_scroll = nullptr;
     QHash<QString, QWidget *> m_editors;
+    QHash<QString, QPointer<FieldBinding>> m_bindings;
     bool m_created = false;
 };

@@ -858,7 +858,6 @@ TEST_P(LevyFormTest, TheAccountLedgerPostsTheLevyFirstAndPrintsItsLedger)
     show();
     EXPECT_TRUE(form->miPreviewAccountLedger->isEnabled());
     EXPECT_TRUE(form->miPrintAccountLedger->isEnabled());
-    EXPECT_FALSE(form->miPreviewWorksheet->isEnabled());
     key(Qt::Key_F3);
     ASSERT_TRUE(form->dbedLevyFee->hasFocus());
     typeOver(form->dbedLevyFee, QStringLiteral("60"));

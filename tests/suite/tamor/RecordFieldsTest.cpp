@@ -469,6 +469,99 @@ TEST_P(RecordFieldsTest, EveryBoundControlSaysWhenItIsLeftAfterItsValueIsIn)
     EXPECT_EQ(exits, QStringList());
 }
 
+// The field options of a record-view dialog over a document row: a code list, a dataset list
+// storing its key, capitals, a read-only entry, and a form's hook on leaving an editor.
+TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
+{
+    run(QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
+                       "VALUES ('PT1', 'ENF', 'WRIT OF POSSESSION', 1)"));
+    run(QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
+                       "VALUES ('PT2', 'ENF', 'EVICTION', 1)"));
+    Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
+    receipts.open();
+    DataSource source(&receipts, nullptr);
+    Dataset &processTypes = dataset(QStringLiteral(
+        "SELECT * FROM tamorprocesstypes WHERE uniquekey IN ('PT1', 'PT2') ORDER BY processdescription"));
+    processTypes.open();
+    DatasetModel processTypeList(&processTypes);
+
+    RecordViewField payment(QStringLiteral("PaymentType"));
+    payment.editor = RecordViewField::Editor::CodeList;
+    payment.codes = {{QStringLiteral("CHECK"), QStringLiteral("K")},
+                     {QStringLiteral("CASH"), QStringLiteral("C")},
+                     {QStringLiteral("None"), QString()}};
+    RecordViewField processType(QStringLiteral("ProcessTypeFKey"));
+    processType.editor = RecordViewField::Editor::Lookup;
+    processType.listModel = &processTypeList;
+    processType.listKeyField = QStringLiteral("UniqueKey");
+    processType.listDisplayField = QStringLiteral("ProcessDescription");
+    RecordViewField agencyNo(QStringLiteral("AgencyNo"));
+    agencyNo.upperCase = true;
+    RecordViewField receipt(QStringLiteral("DepositReceipt"));
+    receipt.readOnly = true;
+    RecordViewField amount(QStringLiteral("DepositAmount"));
+    amount.caption = QStringLiteral("Amount");
+    QWidget form;
+    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {payment, processType, agencyNo, receipt, amount},
+                            &form);
+    dialog.createControls();
+    QVariant amountWhenLeft;
+    QObject::connect(qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("DepositAmount"))), &DbEdit::exited,
+                     [&] { amountWhenLeft = receipts.fieldByName(QStringLiteral("DepositAmount")).value(); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const auto field = [&receipts](const char *name) { return receipts.fieldByName(QLatin1String(name)).value(); };
+
+    auto *codes = qobject_cast<DbCodeCombo *>(dialog.editor(QStringLiteral("PaymentType")));
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(codes->currentText(), QStringLiteral("None")) << "no code stored: the entry of the empty code";
+    codes->setFocus(Qt::TabFocusReason);
+    sendKey(codes, Qt::Key_Up);
+    EXPECT_EQ(codes->currentText(), QStringLiteral("CASH"));
+    EXPECT_EQ(field("PaymentType").toString(), QStringLiteral("C"));
+
+    auto *types = qobject_cast<DbLookupCombo *>(dialog.editor(QStringLiteral("ProcessTypeFKey")));
+    ASSERT_NE(types, nullptr);
+    types->setFocus(Qt::TabFocusReason);
+    sendKey(types, Qt::Key_Down);
+    EXPECT_EQ(types->currentText(), QStringLiteral("EVICTION"));
+    EXPECT_EQ(field("ProcessTypeFKey").toString(), QStringLiteral("PT2"));
+
+    QWidget *agency = dialog.editor(QStringLiteral("AgencyNo"));
+    agency->setFocus(Qt::TabFocusReason);
+    typeKeys(agency, QStringLiteral("hcso-1"));
+    EXPECT_EQ(field("AgencyNo").toString(), QStringLiteral("HCSO-1"));
+    QWidget *receiptEdit = dialog.editor(QStringLiteral("DepositReceipt"));
+    receiptEdit->setFocus(Qt::TabFocusReason);
+    typeKeys(receiptEdit, QStringLiteral("x1"));
+    EXPECT_TRUE(field("DepositReceipt").isNull());
+    EXPECT_TRUE(qobject_cast<DbEdit *>(receiptEdit)->text().isEmpty());
+
+    QWidget *amountEdit = dialog.editor(QStringLiteral("DepositAmount"));
+    EXPECT_EQ(dialog.caption(QStringLiteral("DepositAmount")), QStringLiteral("Amount"));
+    amountEdit->setFocus(Qt::TabFocusReason);
+    typeKeys(amountEdit, QStringLiteral("25.5"));
+    tab();
+    EXPECT_EQ(amountWhenLeft.value<Currency>(), Currency::fromString(QStringLiteral("25.5")));
+
+    // Cancel asks; No keeps the changes, Yes drops them.
+    MessageBoxRecorder questions(MessageBoxes::Kind::Question);
+    const auto cancel = [&dialog] { sendKey(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape); };
+    cancel();
+    EXPECT_EQ(questions.messages, QStringList({"Cancel changes to this record?"}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(field("AgencyNo").toString(), QStringLiteral("HCSO-1"));
+    questions.answer = true;
+    cancel();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(receipts.state(), Dataset::State::Browse);
+    EXPECT_TRUE(field("AgencyNo").isNull());
+    for (const char *column : {"paymenttype", "processtypefkey", "agencyno", "depositamount"}) {
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT %1 FROM receipts").arg(QLatin1String(column))).isNull()) << column;
+    }
+}
+
 TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
 {
     run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'HCSO15TMR00001', 'ADAMS')"));
