@@ -21,12 +21,13 @@ class TfrmTamorReports;
 
 // The pieces the printed papers of documents, writs and levies share: the portrait Letter report
 // and its heading, captions, fields and memos in the papers' fonts on a grid of lines, the
-// plaintiff, defendant and other-party strips, the agent label, the signature line and the
-// printed-by texts. Positions are in hundredths of a millimetre.
+// plaintiff, defendant and other-party strips, the agent line, the profile and instructions, the
+// signature line and the printed-by texts. Positions are in hundredths of a millimetre.
 namespace DocumentPaperLayout {
 
 // The height of one printed line.
 constexpr int Line = 450;
+// The papers' width: portrait Letter.
 using TamorReportLayout::PortraitWidth;
 
 // A new report over pipeTamor: portrait Letter, 12.7 mm margins.

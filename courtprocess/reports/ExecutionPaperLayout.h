@@ -14,8 +14,9 @@ class ReportRecord;
 class ReportStrip;
 
 // What the printed papers of a writ and its levies share, besides the document papers' pieces
-// (DocumentPaperLayout): the grid, the state-or-book line, the signer's label and the future
-// interest of the levy worksheet. Positions are in hundredths of a millimetre.
+// (DocumentPaperLayout): the grid, the fact, party and agent lines, the return's memos, the
+// state-or-book line, the signer's label and the future interest of the levy worksheet.
+// Positions are in hundredths of a millimetre.
 namespace ExecutionPaperLayout {
 
 // The portrait Letter width and the grid of captions and values the papers share.

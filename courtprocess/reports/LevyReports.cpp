@@ -23,6 +23,7 @@ using namespace DocumentPaperLayout;
 using namespace ExecutionPaperLayout;
 
 namespace {
+
 const QString ReceiptMoneyMask = QStringLiteral("$##,##0.00");
 
 QString money(const QString &mask, Currency amount)

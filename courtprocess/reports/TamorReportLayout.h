@@ -11,9 +11,9 @@ class ReportPipeline;
 class ReportStrip;
 class TamorReportContext;
 
-// The layout pieces the module's reports share: the page widths, their font, the heading with the agency's name
-// and county, the two agency logos beside it and the printed-by line. A report is built for each print, so
-// the pieces take the context's values as they are when the print starts.
+// The layout pieces the module's reports share: the page widths, the font, the heading with the
+// agency's name and county, the two agency logos beside it and the printed-by line. A report is
+// built for each print, so the pieces take the context's values as they are when the print starts.
 namespace TamorReportLayout {
 
 // The printable width of Letter paper inside 12.7 mm margins, upright and landscape.
