@@ -3,6 +3,7 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
@@ -36,9 +37,7 @@ struct ComboItems
     QList<ReportItem *> witnessFee;
     ReportMemo *subject = nullptr;
     ReportMemo *safety = nullptr;
-    ReportLabel *profileCaption = nullptr;
-    ReportLabel *instructionsCaption = nullptr;
-    DBMemo *instructions = nullptr;
+    ProfileAndInstructions notes{};
     ReportMemo *header = nullptr;
     ReportMemo *serviceWording = nullptr;
     ReportMemo *footers = nullptr;
@@ -50,16 +49,10 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
     // No logos and no county line on the combined sheet.
     auto *agencyName =
         strip.add<ReportLabel>(QStringLiteral("lblAgencyName"), QRect(0, 0, Width, 700), reports.context().agencyName());
-    ReportFont agencyFont;
-    agencyFont.points = 13;
-    agencyFont.bold = true;
-    agencyName->setFont(agencyFont);
+    agencyName->setFont(TamorReportLayout::Font(13, true));
     auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(0, 750, Width, 600),
                                          QStringLiteral("Deputy Worksheet / Return of Service"));
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
+    title->setFont(TamorReportLayout::Font(12, true));
     agencyName->setAlignment(Qt::AlignHCenter);
     title->setAlignment(Qt::AlignHCenter);
 }
@@ -120,16 +113,7 @@ void addSubject(ReportBand &detail, ComboItems &items)
                            QRect(RightCaptionX, 200 + Line, Width - RightCaptionX, Line));
     items.safety->setText(QStringLiteral("none"));
 
-    ReportStrip &profile = *detail.addStrip(Line + 100, true);
-    items.profileCaption = AddCaption(profile, QStringLiteral("lblProfile"), LineRect(0, 0, CaptionWidth),
-                                      QStringLiteral("Profile:"));
-    AddFieldMemo(profile, QStringLiteral("dbmProfile"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("Profile"));
-
-    ReportStrip &instructions = *detail.addStrip(Line + 100, true);
-    items.instructionsCaption = AddCaption(instructions, QStringLiteral("lblInstructions"), LineRect(0, 0, CaptionWidth),
-                                           QStringLiteral("Instructions:"));
-    items.instructions = AddFieldMemo(instructions, QStringLiteral("dbmInstructions"), LineRect(ValueX, 0, Width - ValueX),
-                                      QStringLiteral("Comments"));
+    items.notes = AddProfileAndInstructions(detail, CaptionWidth, ValueX, Width - ValueX);
 }
 
 void addWording(ReportBand &detail, ComboItems &items)
@@ -170,14 +154,11 @@ void addPageFooter(Report &report, TfrmTamorReports &reports, const WordingConte
 void fillCombo(const ComboItems &items, const ReportRecord &subject, const WordingContext &wording,
                const QStringList &categories)
 {
-    items.profileCaption->setVisible(!subject.isBlank(QStringLiteral("Profile")));
     items.otherCaption->setVisible(!subject.isBlank(QStringLiteral("ThirdParty")));
     items.appearBeforeCaption->setVisible(!subject.isBlank(QStringLiteral("AppearBefore")));
     for (ReportItem *item : items.witnessFee)
         item->setVisible(subject.flag(QStringLiteral("WitnessFee")));
-    const bool instructions = subject.flag(QStringLiteral("PrintComments"));
-    items.instructionsCaption->setVisible(instructions);
-    items.instructions->setVisible(instructions);
+    ShowProfileAndInstructions(items.notes, subject);
 
     items.header->setText(MergeTemplate(wording.templates.text(QStringLiteral("ComboWording")), subject, wording));
     items.serviceWording->setText(ComboServiceWording(categories, subject, wording));

@@ -3,7 +3,6 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
-#include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
@@ -19,7 +18,7 @@ using namespace DocumentPaperLayout;
 
 namespace {
 
-constexpr int Width = 19050;
+constexpr int Width = PortraitWidth;
 constexpr int CaptionWidth = 3500;
 constexpr int ValueX = 3600;
 constexpr int RightCaptionX = 9800;
@@ -36,28 +35,6 @@ struct ReceiptTexts
     ReportLabel *payment;
     ReportMemo *comments;
 };
-
-void addHeading(Report &report, TfrmTamorReports &reports, bool logos)
-{
-    ReportStrip &strip = *report.title()->addStrip(2900);
-    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, 2500, 2500), QRect(Width - 2500, 0, 2500, 2500),
-                                logos);
-    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
-        strip, reports.context(), QRect(2700, 100, Width - 5400, 700), QRect(2700, 850, Width - 5400, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 14;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
-    heading.countyLine->setFont(ValueFont());
-    auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2700, 1600, Width - 5400, 700),
-                                         QStringLiteral("TAMOR RECEIPT - ") + reports.context().processTypeText());
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
-    for (ReportLabel *label : {heading.agencyName, heading.countyLine, title})
-        label->setAlignment(Qt::AlignHCenter);
-}
 
 void addPaper(ReportBand &detail)
 {
@@ -90,10 +67,9 @@ ReportMemo *addCourt(ReportBand &detail, ReportLabel *&agentCaption)
     AddCaption(court, QStringLiteral("lblAppearOn"), LineRect(RightCaptionX, 1, 3100), QStringLiteral("Appear On:"));
     AddField(court, QStringLiteral("dbtCourtDate"), LineRect(RightValueX, 1, Width - RightValueX), QStringLiteral("CourtDate"));
 
-    ReportStrip &agent = *detail.addStrip(Line + 200);
-    agentCaption = AddText(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth));
-    agentCaption->setFont(CaptionFont());
-    return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
+    const AgentLine agent = AddAgentLine(detail, CaptionWidth, ValueX, Width - ValueX);
+    agentCaption = agent.caption;
+    return agent.agent;
 }
 
 void addFees(ReportBand &detail, ReceiptTexts &texts)
@@ -150,23 +126,12 @@ void addClosing(Report &report, TfrmTamorReports &reports, const WordingContext 
     ReportStrip &comments = *detail.addStrip(Line + 200, true);
     texts.comments = AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line));
 
-    ReportStrip &signature = *detail.addStrip(4 * Line);
-    AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 2, 800), QStringLiteral("By:"));
-    AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 2, Width - RightCaptionX - 800));
-    ReportLabel *receivedBy =
-        AddText(signature, QStringLiteral("lblReceivedBy"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800));
-    receivedBy->setCaption(QStringLiteral("Received By"));
-    receivedBy->setAlignment(Qt::AlignHCenter);
+    AddSignature(detail, RightCaptionX, Width, QStringLiteral("lblReceivedBy"), QStringLiteral("Received By"));
 
     ReportStrip &footer = *report.pageFooter()->addStrip(3 * Line);
     AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(0, 0, Width / 2), TemplateSheriffName(wording));
     AddText(footer, QStringLiteral("lblTemplateCounty"), LineRect(0, 1, Width / 2))->setCaption(TemplateCountyName(wording));
-    ReportLabel *printedBy = TamorReportLayout::AddPrintedBy(footer, LineRect(0, 2, Width), QStringLiteral("Printed By: "),
-                                                             reports.context());
-    printedBy->setCaption(printedBy->caption() + PrintedOn(reports.context()));
-    ReportFont small = ValueFont();
-    small.points = 7;
-    printedBy->setFont(small);
+    AddPrintedByLine(footer, LineRect(0, 2, Width), QStringLiteral("Printed By: "), reports.context(), true);
 }
 
 void fillReceipt(const ReceiptTexts &texts, const ReportRecord &paper, const QString &category)
@@ -189,12 +154,11 @@ void fillReceipt(const ReceiptTexts &texts, const ReportRecord &paper, const QSt
 
 std::unique_ptr<Report> BuildDocReceipt(TfrmTamorReports &reports)
 {
-    auto report = std::make_unique<Report>(QStringLiteral("rptDocReceipt"));
-    report->setDocumentName(QStringLiteral("Receipt"));
-    report->setMargins(QMargins(1270, 1270, 1270, 1270));
-    report->setPipeline(reports.pipeTamor.get());
+    auto report = NewReport(reports, QStringLiteral("rptDocReceipt"), QStringLiteral("Receipt"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    addHeading(*report, reports, wording->templates.flag(QStringLiteral("ReceiptLogos")));
+    // The receipt's logos are a little larger than the other papers'.
+    AddHeading(*report, reports, wording->templates.flag(QStringLiteral("ReceiptLogos")),
+               QStringLiteral("TAMOR RECEIPT - ") + reports.context().processTypeText(), false, 2500, 2900);
 
     ReceiptTexts texts{};
     ReportBand &detail = *report->detail();

@@ -3,7 +3,6 @@
 #include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
-#include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
@@ -19,7 +18,7 @@ using namespace DocumentPaperLayout;
 
 namespace {
 
-constexpr int Width = 19050;
+constexpr int Width = PortraitWidth;
 constexpr int CaptionWidth = 3500;
 constexpr int ValueX = 3600;
 constexpr int RightCaptionX = 9800;
@@ -41,28 +40,6 @@ struct ReturnItems
     ReportMemo *domesticViolence = nullptr;
 };
 
-void addPageHeader(Report &report, TfrmTamorReports &reports, bool logos)
-{
-    ReportStrip &strip = *report.pageHeader()->addStrip(2700);
-    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, 2400, 2400), QRect(Width - 2400, 0, 2400, 2400),
-                                logos);
-    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
-        strip, reports.context(), QRect(2600, 100, Width - 5200, 700), QRect(2600, 850, Width - 5200, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 14;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
-    heading.countyLine->setFont(ValueFont());
-    auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1600, Width - 5200, 700),
-                                         reports.context().processTypeText() + QStringLiteral(" RETURN OF SERVICE"));
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
-    for (ReportLabel *label : {heading.agencyName, heading.countyLine, title})
-        label->setAlignment(Qt::AlignHCenter);
-}
-
 void addPaper(ReportBand &detail, ReturnItems &items)
 {
     ReportStrip &paper = *detail.addStrip(3 * Line + 100);
@@ -77,10 +54,9 @@ void addPaper(ReportBand &detail, ReturnItems &items)
     AddCaption(paper, QStringLiteral("lblCaseNumber"), LineRect(0, 2, CaptionWidth), QStringLiteral("Case Number:"));
     AddField(paper, QStringLiteral("dbtCaseNo"), LineRect(ValueX, 2, 6000), QStringLiteral("CaseNo"));
 
-    ReportStrip &agent = *detail.addStrip(Line + 200);
-    items.agentCaption = AddText(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth));
-    items.agentCaption->setFont(CaptionFont());
-    items.agent = AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
+    const AgentLine agent = AddAgentLine(detail, CaptionWidth, ValueX, Width - ValueX);
+    items.agentCaption = agent.caption;
+    items.agent = agent.agent;
 
     ReportStrip &clerk = *detail.addStrip(Line + 200, true);
     items.clerkOfCourtCaption = AddCaption(clerk, QStringLiteral("lblClerkOfCourt"), LineRect(0, 0, CaptionWidth),
@@ -122,11 +98,7 @@ void addSignature(Report &report, TfrmTamorReports &reports, const WordingContex
     items.domesticViolence = AddMemo(dvi, QStringLiteral("memDomesticViolence"), QRect(0, 200, Width, Line));
 
     ReportStrip &footer = *report.pageFooter()->addStrip(Line);
-    ReportLabel *printedBy =
-        TamorReportLayout::AddPrintedBy(footer, LineRect(0, 0, Width), QStringLiteral("Printed By:  "), reports.context());
-    ReportFont small = ValueFont();
-    small.points = 7;
-    printedBy->setFont(small);
+    AddPrintedByLine(footer, LineRect(0, 0, Width), QStringLiteral("Printed By:  "), reports.context(), false);
 }
 
 // The deputy who served, for a service in the county; else whoever the paper names.
@@ -194,12 +166,10 @@ void fillReturn(const ReturnItems &items, const ReportRecord &paper, const Wordi
 
 std::unique_ptr<Report> BuildDocReturnOfService(TfrmTamorReports &reports)
 {
-    auto report = std::make_unique<Report>(QStringLiteral("rptDocRtnSvc"));
-    report->setDocumentName(QStringLiteral("Return of Service"));
-    report->setMargins(QMargins(1270, 1270, 1270, 1270));
-    report->setPipeline(reports.pipeTamor.get());
+    auto report = NewReport(reports, QStringLiteral("rptDocRtnSvc"), QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    addPageHeader(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")));
+    AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+               reports.context().processTypeText() + QStringLiteral(" RETURN OF SERVICE"), true);
 
     ReturnItems items;
     ReportBand &detail = *report->detail();

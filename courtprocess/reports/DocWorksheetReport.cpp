@@ -42,9 +42,7 @@ struct WorksheetItems
     ReportMemo *subject = nullptr;
     ReportMemo *agent = nullptr;
     ReportMemo *safety = nullptr;
-    ReportLabel *profileCaption = nullptr;
-    ReportLabel *instructionsCaption = nullptr;
-    DBMemo *instructions = nullptr;
+    ProfileAndInstructions notes{};
     QList<ReportItem *> witnessFee; // the box and its caption
     QList<ReportItem *> officerDateTime; // "Date Received:", "Time:" and their rules
     QList<ReportItem *> posted; // "Posted", "Yes", "No" and both boxes
@@ -61,18 +59,12 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
     head->setFont(CaptionFont());
     const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
         strip, reports.context(), QRect(2600, 500, Width - 5200, 700), QRect(2600, 1200, Width - 5200, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 13;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
+    heading.agencyName->setFont(TamorReportLayout::Font(13, true));
     heading.countyLine->setFont(ValueFont());
     report.setDocumentName(QStringLiteral("DEPUTY WORKSHEET - ") + reports.context().processTypeText());
     auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1800, Width - 5200, 600),
                                          report.documentName());
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    title->setFont(titleFont);
+    title->setFont(TamorReportLayout::Font(12, true));
     for (ReportLabel *label : {head, heading.agencyName, heading.countyLine, title})
         label->setAlignment(Qt::AlignHCenter);
 }
@@ -138,16 +130,7 @@ void addSubject(ReportBand &detail, WorksheetItems &items)
     asOf->setFont(ValueFont());
     items.safety = AddMemo(safety, QStringLiteral("memSafetyFlags"), QRect(ValueX, 200 + Line, Width - ValueX, Line));
 
-    ReportStrip &profile = *detail.addStrip(Line + 100, true);
-    items.profileCaption = AddCaption(profile, QStringLiteral("lblProfile"), LineRect(0, 0, CaptionWidth),
-                                      QStringLiteral("Profile:"));
-    AddFieldMemo(profile, QStringLiteral("dbmProfile"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("Profile"));
-
-    ReportStrip &instructions = *detail.addStrip(Line + 100, true);
-    items.instructionsCaption = AddCaption(instructions, QStringLiteral("lblInstructions"), LineRect(0, 0, CaptionWidth),
-                                           QStringLiteral("Instructions:"));
-    items.instructions = AddFieldMemo(instructions, QStringLiteral("dbmInstructions"), LineRect(ValueX, 0, Width - ValueX),
-                                      QStringLiteral("Comments"));
+    items.notes = AddProfileAndInstructions(detail, CaptionWidth, ValueX, Width - ValueX);
 
     ReportStrip &witness = *detail.addStrip(Line + 100, true);
     items.witnessFee = {witness.add<DBCheckBox>(QStringLiteral("dbcWitnessFee"), QRect(0, 50, 350, 350),
@@ -225,12 +208,7 @@ void addFooter(Report &report, TfrmTamorReports &reports, WorksheetItems &items)
     signature->setAlignment(Qt::AlignHCenter);
     AddCaption(footer, QStringLiteral("lblCallNo"), LineRect(9000, 1, 1700), QStringLiteral("Call No."));
     AddRule(footer, QStringLiteral("lineCallNo"), LineRect(10700, 1, 3000));
-    ReportLabel *printedBy = TamorReportLayout::AddPrintedBy(footer, QRect(0, 3 * Line, Width, Line),
-                                                             QStringLiteral("Printed By:  "), reports.context());
-    printedBy->setCaption(printedBy->caption() + PrintedOn(reports.context()));
-    ReportFont small = ValueFont();
-    small.points = 7;
-    printedBy->setFont(small);
+    AddPrintedByLine(footer, QRect(0, 3 * Line, Width, Line), QStringLiteral("Printed By:  "), reports.context(), true);
 }
 
 void showAll(const QList<ReportItem *> &group, bool visible)
@@ -264,7 +242,6 @@ void fillWorksheet(const WorksheetItems &items, const ReportRecord &subject, con
     items.assignee->setCaption(assigneeOf(subject));
     items.assignedToCaption->setVisible(type == QLatin1String("P") || type == QLatin1String("O"));
 
-    items.profileCaption->setVisible(!subject.isBlank(QStringLiteral("Profile")));
     items.serviceFeeCaption->setVisible(
         !ReportDisplay::text(ReportDisplay::MoneyMask, subject.value(QStringLiteral("ServiceCost"))).isEmpty());
     items.serveByCaption->setVisible(!subject.value(QStringLiteral("ServeBy")).isNull());
@@ -272,9 +249,7 @@ void fillWorksheet(const WorksheetItems &items, const ReportRecord &subject, con
     items.courtTimeCaption->setVisible(hasCourtTime(subject));
 
     showAll(items.witnessFee, subject.flag(QStringLiteral("WitnessFee")));
-    const bool instructions = subject.flag(QStringLiteral("PrintComments"));
-    items.instructionsCaption->setVisible(instructions);
-    items.instructions->setVisible(instructions);
+    ShowProfileAndInstructions(items.notes, subject);
     showAll(items.officerDateTime, wording.templates.flag(QStringLiteral("OfficerDateTime")));
     const bool criminal = subject.text(QStringLiteral("Category")) == QLatin1String("CRI");
     showAll(items.posted, !criminal || wording.templates.flag(QStringLiteral("CRIPosted")));

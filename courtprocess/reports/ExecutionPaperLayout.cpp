@@ -1,47 +1,47 @@
 #include "courtprocess/reports/ExecutionPaperLayout.h"
 
-#include "courtprocess/reports/DocumentPaperLayout.h"
 #include "courtprocess/reports/ReportRecord.h"
-#include "courtprocess/reports/TamorReportLayout.h"
-#include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DisplayFormat.h"
-#include "platform/report/Report.h"
+#include "platform/report/ReportBand.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportStrip.h"
 
+using namespace DocumentPaperLayout;
+
 namespace ExecutionPaperLayout {
 
-std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName)
+DBText *AddFact(ReportStrip &strip, int line, bool right, const QString &name, const QString &caption,
+                const QString &field, const QString &mask)
 {
-    auto report = std::make_unique<Report>(name);
-    report->setDocumentName(documentName);
-    report->setMargins(QMargins(1270, 1270, 1270, 1270));
-    report->setPipeline(reports.pipeTamor.get());
-    return report;
+    const int captionX = right ? RightCaptionX : 0;
+    const int valueX = right ? RightValueX : ValueX;
+    const int valueWidth = right ? Width - RightValueX : RightCaptionX - ValueX - 100;
+    AddCaption(strip, QStringLiteral("lbl") + name, LineRect(captionX, line, valueX - captionX - 100), caption);
+    return AddField(strip, QStringLiteral("dbt") + field, LineRect(valueX, line, valueWidth), field, mask);
 }
 
-ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title, bool onEveryPage)
+ReportLabel *AddPartyLine(ReportBand &band, const QString &name, const QString &caption, const QString &field)
 {
-    ReportBand &band = onEveryPage ? *report.pageHeader() : *report.title();
-    ReportStrip &strip = *band.addStrip(2700);
-    TamorReportLayout::AddLogos(strip, *reports.ppCFGLOGO, QRect(0, 0, 2400, 2400), QRect(Width - 2400, 0, 2400, 2400),
-                                logos);
-    const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
-        strip, reports.context(), QRect(2600, 100, Width - 5200, 700), QRect(2600, 850, Width - 5200, 500));
-    ReportFont agencyFont;
-    agencyFont.points = 14;
-    agencyFont.bold = true;
-    heading.agencyName->setFont(agencyFont);
-    heading.countyLine->setFont(DocumentPaperLayout::ValueFont());
-    auto *label = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1600, Width - 5200, 700), title);
-    ReportFont titleFont;
-    titleFont.points = 12;
-    titleFont.bold = true;
-    label->setFont(titleFont);
-    for (ReportLabel *centred : {heading.agencyName, heading.countyLine, label})
-        centred->setAlignment(Qt::AlignHCenter);
+    ReportStrip &strip = *band.addStrip(Line + 100, true);
+    ReportLabel *label = AddCaption(strip, QStringLiteral("lbl") + name, LineRect(0, 0, CaptionWidth), caption);
+    AddFieldMemo(strip, QStringLiteral("dbm") + name, LineRect(ValueX, 0, Width - ValueX), field);
     return label;
+}
+
+ReportMemo *AddAgent(ReportBand &band)
+{
+    const AgentLine agent = AddAgentLine(band, CaptionWidth, ValueX, Width - ValueX);
+    agent.caption->setCaption(QStringLiteral("Attorney/Agent:"));
+    return agent.agent;
+}
+
+ReturnMemos AddReturnMemos(ReportBand &band)
+{
+    ReportStrip &description = *band.addStrip(Line + 300, true);
+    ReportMemo *descriptionMemo = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));
+    ReportStrip &comments = *band.addStrip(Line + 200, true);
+    return {descriptionMemo, AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line))};
 }
 
 StateOrBook StateOrBookLine(const ReportRecord &paper)

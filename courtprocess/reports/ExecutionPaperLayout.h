@@ -1,34 +1,48 @@
 #pragma once
 
+#include "courtprocess/reports/DocumentPaperLayout.h"
 #include "platform/dataset/Currency.h"
 
 #include <QDate>
-#include <memory>
-#include <QRect>
 #include <QString>
 
-class Report;
+class DBText;
 class ReportBand;
 class ReportLabel;
+class ReportMemo;
 class ReportRecord;
 class ReportStrip;
-class TfrmTamorReports;
 
 // What the printed papers of a writ and its levies share, besides the document papers' pieces
-// (DocumentPaperLayout): the heading, the state-or-book line, the signer's label and the future
-// interest of the levy worksheet. Positions are in hundredths of a millimetre.
+// (DocumentPaperLayout): the grid, the fact, party and agent lines, the return's memos, the
+// state-or-book line, the signer's label and the future interest of the levy worksheet.
+// Positions are in hundredths of a millimetre.
 namespace ExecutionPaperLayout {
 
-// The printable width of a portrait Letter page inside 12.7 mm margins.
-constexpr int Width = 19050;
+// The portrait Letter width and the grid of captions and values the papers share.
+constexpr int Width = TamorReportLayout::PortraitWidth;
+constexpr int CaptionWidth = 3500;
+constexpr int ValueX = 3600;
+constexpr int RightCaptionX = 9800;
+constexpr int RightValueX = 13000;
 
-// A new report over pipeTamor: portrait Letter, 12.7 mm margins.
-std::unique_ptr<Report> NewReport(TfrmTamorReports &reports, const QString &name, const QString &documentName);
+// A caption ("lbl<name>") and its field ("dbt<field>") on a line, in the left or the right column.
+DBText *AddFact(ReportStrip &strip, int line, bool right, const QString &name, const QString &caption,
+                const QString &field, const QString &mask = QString());
+// A caption ("lbl<name>") with its field memo ("dbm<name>") in a strip that closes up; the
+// caption, so a rule can hide it with its field.
+ReportLabel *AddPartyLine(ReportBand &band, const QString &name, const QString &caption, const QString &field);
+// "Attorney/Agent:" with the memo ("memAgent") a rule fills.
+ReportMemo *AddAgent(ReportBand &band);
 
-// The agency logos (shown when logos is set), the agency name, the county line and the title
-// ("lblTitle"), in the title band, or in the page header when onEveryPage.
-ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, const QString &title,
-                        bool onEveryPage = false);
+// A return's description ("memDescription") and comments ("memComments") across the page, each
+// in a strip that closes up.
+struct ReturnMemos
+{
+    ReportMemo *description;
+    ReportMemo *comments;
+};
+ReturnMemos AddReturnMemos(ReportBand &band);
 
 // "State Number:" with the state number; else "Book Number:" with "<book>, Page No: <page>";
 // else "State Number:" with nothing.

@@ -19,14 +19,9 @@
 #include "platform/report/ReportMemo.h"
 
 using namespace DocumentPaperLayout;
-using ExecutionPaperLayout::Width;
+using namespace ExecutionPaperLayout;
 
 namespace {
-
-constexpr int CaptionWidth = 3500;
-constexpr int ValueX = 3600;
-constexpr int RightCaptionX = 9800;
-constexpr int RightValueX = 13000;
 
 // What the detail rule sets on every row.
 struct WritTexts
@@ -43,13 +38,7 @@ struct WritTexts
 void addFact(ReportStrip &strip, int line, bool right, const char *name, const char *caption, const char *field,
              const QString &mask = QString())
 {
-    const int captionX = right ? RightCaptionX : 0;
-    const int valueX = right ? RightValueX : ValueX;
-    const int valueWidth = right ? Width - RightValueX : RightCaptionX - ValueX - 100;
-    AddCaption(strip, QStringLiteral("lbl") + QLatin1String(name), LineRect(captionX, line, valueX - captionX - 100),
-               QLatin1String(caption));
-    AddField(strip, QStringLiteral("dbt") + QLatin1String(field), LineRect(valueX, line, valueWidth), QLatin1String(field),
-             mask);
+    AddFact(strip, line, right, QLatin1String(name), QLatin1String(caption), QLatin1String(field), mask);
 }
 
 void addStateOrBook(ReportStrip &strip, int line, bool right, WritTexts &texts)
@@ -67,20 +56,9 @@ void addStateOrBook(ReportStrip &strip, int line, bool right, WritTexts &texts)
 void addPartyLine(ReportBand &band, const char *name, const char *caption, const char *field, bool optional,
                   WritTexts &texts)
 {
-    ReportStrip &strip = *band.addStrip(Line + 100, true);
-    ReportLabel *label = AddCaption(strip, QStringLiteral("lbl") + QLatin1String(name), LineRect(0, 0, CaptionWidth),
-                                    QLatin1String(caption));
-    AddFieldMemo(strip, QStringLiteral("dbm") + QLatin1String(name), LineRect(ValueX, 0, Width - ValueX),
-                 QLatin1String(field));
+    ReportLabel *label = AddPartyLine(band, QLatin1String(name), QLatin1String(caption), QLatin1String(field));
     if (optional)
         texts.optional << std::pair{label, QString::fromLatin1(field)};
-}
-
-void addAgent(ReportBand &band, WritTexts &texts)
-{
-    ReportStrip &agent = *band.addStrip(Line + 200);
-    AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
-    texts.agent = AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
 
 // "Deposit & Fees:" with the two fees, their total and the fee receipt.
@@ -110,19 +88,6 @@ void addFees(ReportBand &band, const QString &totalCaption, WritTexts &texts)
     AddCaption(fees, QStringLiteral("lblFeeReceipt"), line(RightCaptionX, 1, 3100), QStringLiteral("Receipt No."));
     AddField(fees, QStringLiteral("dbtFeeReceipt"), line(RightValueX, 1, Width - RightValueX),
              QStringLiteral("FeeReceipt"));
-}
-
-// "By:" over a rule with the signer's label under it.
-ReportLabel *addSignature(ReportBand &band, const QString &signer)
-{
-    ReportStrip &signature = *band.addStrip(4 * Line);
-    AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 2, 800), QStringLiteral("By:"));
-    AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 2, Width - RightCaptionX - 800));
-    ReportLabel *label =
-        AddText(signature, QStringLiteral("lblSigner"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800));
-    label->setCaption(signer);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
 }
 
 void fillWrit(const WritTexts &texts, const ReportRecord &paper)
@@ -184,11 +149,11 @@ void addFooterTexts(Report &report, TfrmTamorReports &reports, const WordingCont
 
 std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptExecReceipt"),
-                                                  QStringLiteral("Writ of Execution Receipt"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptExecReceipt"),
+                                                 QStringLiteral("Writ of Execution Receipt"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     QStringLiteral("WRIT OF EXECUTION RECEIPT"));
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+                                    QStringLiteral("WRIT OF EXECUTION RECEIPT"));
     WritTexts texts;
     ReportBand &detail = *report->detail();
     addReceiptFacts(detail, texts);
@@ -196,9 +161,9 @@ std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
     addPartyLine(detail, "Defendant", "Defendant(s):", "Defendant", false, texts);
     addPartyLine(detail, "ThirdParty", "Third Party:", "ThirdParty", true, texts);
     addReceiptCourt(detail);
-    addAgent(detail, texts);
+    texts.agent = AddAgent(detail);
     addFees(detail, QStringLiteral("Total"), texts);
-    addSignature(detail, QStringLiteral("Received By"));
+    AddSignature(detail, RightCaptionX, Width, QStringLiteral("lblSigner"), QStringLiteral("Received By"));
     addFooterTexts(*report, reports, wording.get());
 
     const ReportRecord paper(*reports.pipeTamor);
@@ -208,11 +173,11 @@ std::unique_ptr<Report> BuildExecReceipt(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptExecRtnSvc"),
-                                                  QStringLiteral("Writ of Execution Return of Service"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptExecRtnSvc"),
+                                                 QStringLiteral("Writ of Execution Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     QStringLiteral("WRIT OF EXECUTION RETURN OF SERVICE"));
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+                                    QStringLiteral("WRIT OF EXECUTION RETURN OF SERVICE"));
     WritTexts texts;
     ReportBand &detail = *report->detail();
     ReportStrip &facts = *detail.addStrip(4 * Line + 100);
@@ -233,19 +198,18 @@ std::unique_ptr<Report> BuildExecReturnOfService(TfrmTamorReports &reports)
     addPartyLine(detail, "Other", "Other:", "ThirdParty", true, texts);
     addPartyLine(detail, "Judgement", "Judgement:", "Judgement", true, texts);
     // The agent's block stretches; the wording below keeps its distance.
-    addAgent(detail, texts);
+    texts.agent = AddAgent(detail);
 
-    ReportStrip &description = *detail.addStrip(Line + 300, true);
-    texts.description = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));
-    ReportStrip &comments = *detail.addStrip(Line + 200, true);
-    texts.comments = AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line));
+    const ReturnMemos memos = AddReturnMemos(detail);
+    texts.description = memos.description;
+    texts.comments = memos.comments;
 
     ReportStrip &sheriff = *detail.addStrip(3 * Line);
     AddCaption(sheriff, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 1, Width - RightCaptionX),
                TemplateSheriffName(*wording));
     AddText(sheriff, QStringLiteral("lblTemplateCounty"), LineRect(RightCaptionX, 2, Width - RightCaptionX))
         ->setCaption(TemplateCountyName(*wording));
-    ReportLabel *clerk = addSignature(detail, QString());
+    ReportLabel *clerk = AddSignature(detail, RightCaptionX, Width, QStringLiteral("lblSigner"), QString());
     addFees(detail, QStringLiteral("Total Deposit"), texts);
     addFooterTexts(*report, reports, nullptr);
 

@@ -14,14 +14,6 @@
 
 namespace LedgerLayout {
 
-ReportFont Font(double points, bool bold)
-{
-    ReportFont font;
-    font.points = points;
-    font.bold = bold;
-    return font;
-}
-
 QRect AtTop(const QRect &rect, int top)
 {
     return rect.translated(0, top);

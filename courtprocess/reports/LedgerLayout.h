@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "platform/dataset/Currency.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/ReportSystemVariable.h"
@@ -24,11 +25,10 @@ namespace LedgerLayout {
 
 // One line of 10-point text.
 constexpr int Line = 500;
-// The width inside 12.7 mm margins of Letter paper, upright and landscape.
-constexpr int PortraitWidth = 19050;
-constexpr int LandscapeWidth = 25400;
+using TamorReportLayout::LandscapeWidth;
+using TamorReportLayout::PortraitWidth;
 
-ReportFont Font(double points, bool bold = false);
+using TamorReportLayout::Font;
 QRect AtTop(const QRect &rect, int top);
 
 ReportLabel *AddLabel(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption,

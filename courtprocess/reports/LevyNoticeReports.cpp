@@ -90,11 +90,11 @@ void addNotary(ReportBand &band, const QStringList &captions)
 
 std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptSaleNotice"),
-                                                  QStringLiteral("Notice of Sheriff's Sale"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleNotice"),
+                                                 QStringLiteral("Notice of Sheriff's Sale"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     QStringLiteral("NOTICE OF SHERIFF'S SALE"));
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+                                    QStringLiteral("NOTICE OF SHERIFF'S SALE"));
     ReportBand &detail = *report->detail();
     ReportStrip &notice = *detail.addStrip(Line + 300);
     ReportMemo *memo = AddMemo(notice, QStringLiteral("memSaleNotice"), QRect(0, 300, Width, Line));
@@ -118,8 +118,8 @@ std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"),
-                                                  QStringLiteral("Notice of Levy"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"),
+                                                 QStringLiteral("Notice of Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);
     ReportBand &detail = *report->detail();
@@ -180,8 +180,8 @@ std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildReleaseOfLevy(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptReleaseOfLevy"),
-                                                  QStringLiteral("Release of Sheriff's Levy"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptReleaseOfLevy"),
+                                                 QStringLiteral("Release of Sheriff's Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);
     ReportBand &detail = *report->detail();

@@ -20,14 +20,10 @@
 #include "platform/system/FormatSettings.h"
 
 using namespace DocumentPaperLayout;
-using ExecutionPaperLayout::Width;
+using namespace ExecutionPaperLayout;
 
 namespace {
 
-constexpr int CaptionWidth = 3500;
-constexpr int ValueX = 3600;
-constexpr int RightCaptionX = 9800;
-constexpr int RightValueX = 13000;
 const QString ReceiptMoneyMask = QStringLiteral("$##,##0.00");
 
 QString money(const QString &mask, Currency amount)
@@ -38,34 +34,6 @@ QString money(const QString &mask, Currency amount)
 QString shortDate(const QDate &date)
 {
     return date.isValid() ? DisplayFormat::formatDate(FormatSettings::shortDateFormat(), date) : QString();
-}
-
-// A caption and its field on a line, in the left or the right column.
-DBText *addFact(ReportStrip &strip, int line, bool right, const QString &name, const QString &caption,
-                const QString &field, const QString &mask = QString())
-{
-    const int captionX = right ? RightCaptionX : 0;
-    const int valueX = right ? RightValueX : ValueX;
-    const int valueWidth = right ? Width - RightValueX : RightCaptionX - ValueX - 100;
-    AddCaption(strip, QStringLiteral("lbl") + name, LineRect(captionX, line, valueX - captionX - 100), caption);
-    return AddField(strip, QStringLiteral("dbt") + field, LineRect(valueX, line, valueWidth), field, mask);
-}
-
-// A caption with its field memo in a strip that closes up; the caption is returned so a rule
-// can hide it with its field.
-ReportLabel *addPartyLine(ReportBand &band, const QString &name, const QString &caption, const QString &field)
-{
-    ReportStrip &strip = *band.addStrip(Line + 100, true);
-    ReportLabel *label = AddCaption(strip, QStringLiteral("lbl") + name, LineRect(0, 0, CaptionWidth), caption);
-    AddFieldMemo(strip, QStringLiteral("dbm") + name, LineRect(ValueX, 0, Width - ValueX), field);
-    return label;
-}
-
-ReportMemo *addAgent(ReportBand &band)
-{
-    ReportStrip &agent = *band.addStrip(Line + 200);
-    AddCaption(agent, QStringLiteral("lblAgent"), LineRect(0, 0, CaptionWidth), QStringLiteral("Attorney/Agent:"));
-    return AddMemo(agent, QStringLiteral("memAgent"), LineRect(ValueX, 0, Width - ValueX));
 }
 
 // ---- the levy receipt ---------------------------------------------------------------------
@@ -122,15 +90,15 @@ ReceiptMoney receiptMoney(const QString &kind, TfrmTamorReports &reports)
 void addReceiptFacts(ReportBand &detail)
 {
     ReportStrip &facts = *detail.addStrip(3 * Line + 100);
-    addFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
+    AddFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    addFact(facts, 0, true, QStringLiteral("JudgementDate"), QStringLiteral("Judgement Date:"),
+    AddFact(facts, 0, true, QStringLiteral("JudgementDate"), QStringLiteral("Judgement Date:"),
             QStringLiteral("JudgementDate"));
-    addFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
-    addFact(facts, 1, true, QStringLiteral("LevyStartDate"), QStringLiteral("Levy Start Date:"),
+    AddFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
+    AddFact(facts, 1, true, QStringLiteral("LevyStartDate"), QStringLiteral("Levy Start Date:"),
             QStringLiteral("ReceiveDate"));
-    addFact(facts, 2, false, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
-    addFact(facts, 2, true, QStringLiteral("ClerkID"), QStringLiteral("Clerk ID:"), QStringLiteral("Clerk"));
+    AddFact(facts, 2, false, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 2, true, QStringLiteral("ClerkID"), QStringLiteral("Clerk ID:"), QStringLiteral("Clerk"));
 }
 
 // One line per debtor, "Debtor(s) for Levy:" before the first only.
@@ -159,17 +127,6 @@ void addReceiptMoney(ReportBand &detail, const ReceiptMoney &amounts)
     text("lblReceiptNo", line(RightCaptionX + 2100, 1, Width - RightCaptionX - 2100), amounts.receiptNo);
     AddCaption(block, QStringLiteral("lblDateCaption"), line(RightCaptionX, 2, 2000), QStringLiteral("Date:"));
     text("lblDate", line(RightCaptionX + 2100, 2, Width - RightCaptionX - 2100), amounts.date);
-}
-
-void addReceivedBy(ReportBand &detail)
-{
-    ReportStrip &signature = *detail.addStrip(4 * Line);
-    AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 2, 800), QStringLiteral("By:"));
-    AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 2, Width - RightCaptionX - 800));
-    ReportLabel *receivedBy =
-        AddText(signature, QStringLiteral("lblReceivedBy"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 800));
-    receivedBy->setCaption(QStringLiteral("Received By"));
-    receivedBy->setAlignment(Qt::AlignHCenter);
 }
 
 void addPrintedBy(Report &report, TfrmTamorReports &reports, const QString &prefix)
@@ -204,20 +161,20 @@ const char *const WorksheetFees[][2] = {
 void addWorksheetFacts(ReportBand &detail, WorksheetTexts &texts)
 {
     ReportStrip &facts = *detail.addStrip(2 * Line + 100);
-    addFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
+    AddFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    addFact(facts, 0, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
-    addFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
-    addFact(facts, 1, true, QStringLiteral("AssignedTo"), QStringLiteral("Assigned To:"),
+    AddFact(facts, 0, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
+    AddFact(facts, 1, true, QStringLiteral("AssignedTo"), QStringLiteral("Assigned To:"),
             QStringLiteral("AssignedToName"));
     ReportStrip &process = *detail.addStrip(Line + 100);
     AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
                QStringLiteral("Type of Process:"));
     AddFieldMemo(process, QStringLiteral("dbmTypeOfProcess"), LineRect(ValueX, 0, Width - ValueX),
                  QStringLiteral("TypeOfProcess"));
-    addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
-    addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
-    texts.otherCaption = addPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
+    AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
+    AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
+    texts.otherCaption = AddPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
 }
 
 void addWorksheetSubject(ReportBand &detail, const QDate &today, WorksheetTexts &texts)
@@ -232,7 +189,7 @@ void addWorksheetSubject(ReportBand &detail, const QDate &today, WorksheetTexts 
     ReportStrip &profile = *detail.addStrip(Line + 100);
     AddCaption(profile, QStringLiteral("lblProfile"), LineRect(0, 0, CaptionWidth), QStringLiteral("Subject Profile:"));
     AddFieldMemo(profile, QStringLiteral("dbmProfile"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("Profile"));
-    texts.agent = addAgent(detail);
+    texts.agent = AddAgent(detail);
 }
 
 // The judgement at the left, the fees at the right, the total due under both.
@@ -399,32 +356,31 @@ DBText *addMoneyField(ReportStrip &strip, const QString &field, const QRect &rec
 void addReturnFacts(ReportBand &detail, ReturnTexts &texts)
 {
     ReportStrip &facts = *detail.addStrip(3 * Line + 100);
-    addFact(facts, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
-    addFact(facts, 0, true, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
+    AddFact(facts, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
+    AddFact(facts, 0, true, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    addFact(facts, 1, false, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
-    addFact(facts, 1, true, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
-    addFact(facts, 2, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
-    addFact(facts, 2, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 1, false, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
+    AddFact(facts, 1, true, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
+    AddFact(facts, 2, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
+    AddFact(facts, 2, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
     ReportStrip &process = *detail.addStrip(Line + 100);
     AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
                QStringLiteral("Type Of Process:"));
     AddFieldMemo(process, QStringLiteral("dbmTypeOfProcess"), LineRect(ValueX, 0, Width - ValueX),
                  QStringLiteral("TypeOfProcess"));
-    addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
-    addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
-    addPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
-    addPartyLine(detail, QStringLiteral("Judgement"), QStringLiteral("Judgement:"), QStringLiteral("Judgement"));
+    AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
+    AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
+    AddPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
+    AddPartyLine(detail, QStringLiteral("Judgement"), QStringLiteral("Judgement:"), QStringLiteral("Judgement"));
     // The agent's block stretches; the wording below keeps its distance.
-    texts.agent = addAgent(detail);
+    texts.agent = AddAgent(detail);
 }
 
 void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnTexts &texts)
 {
-    ReportStrip &description = *detail.addStrip(Line + 300, true);
-    texts.description = AddMemo(description, QStringLiteral("memDescription"), QRect(0, 300, Width, Line));
-    ReportStrip &comments = *detail.addStrip(Line + 200, true);
-    texts.comments = AddMemo(comments, QStringLiteral("memComments"), QRect(0, 200, Width, Line));
+    const ReturnMemos memos = AddReturnMemos(detail);
+    texts.description = memos.description;
+    texts.comments = memos.comments;
     ReportStrip &signature = *detail.addStrip(5 * Line);
     AddCaption(signature, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 1, Width - RightCaptionX),
                TemplateSheriffName(wording));
@@ -551,26 +507,26 @@ Currency columnTotal(const ReportPipeline &rows, const QString &field)
 std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
 {
     const QString kind = reports.xsReportType;
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
     const WordingContext wording = reports.CreateWordingContext();
-    ExecutionPaperLayout::AddHeading(*report, reports, wording.templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     receiptTitle(kind));
+    DocumentPaperLayout::AddHeading(*report, reports, wording.templates.flag(QStringLiteral("RtnSvcLogos")),
+                                    receiptTitle(kind));
     ReportBand &detail = *report->detail();
     addReceiptFacts(detail);
-    addPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff(s):"), QStringLiteral("Plaintiff"));
-    addPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant(s):"), QStringLiteral("Defendant"));
+    AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff(s):"), QStringLiteral("Plaintiff"));
+    AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant(s):"), QStringLiteral("Defendant"));
     ReportLabel *thirdParty =
-        addPartyLine(detail, QStringLiteral("ThirdParty"), QStringLiteral("Third Party:"), QStringLiteral("ThirdParty"));
+        AddPartyLine(detail, QStringLiteral("ThirdParty"), QStringLiteral("Third Party:"), QStringLiteral("ThirdParty"));
     ReportStrip &court = *detail.addStrip(2 * Line + 100);
-    addFact(court, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
-    addFact(court, 0, true, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
-    addFact(court, 1, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
-    ReportMemo *agent = addAgent(detail);
+    AddFact(court, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
+    AddFact(court, 0, true, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
+    AddFact(court, 1, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
+    ReportMemo *agent = AddAgent(detail);
     // The debtors and the money print in the summary, after the levy's one row.
     ReportBand &summary = *report->summary();
     addDebtors(summary, reports.pipeTamor2.get());
     addReceiptMoney(summary, receiptMoney(kind, reports));
-    addReceivedBy(summary);
+    AddSignature(summary, RightCaptionX, Width, QStringLiteral("lblReceivedBy"), QStringLiteral("Received By"));
     addPrintedBy(*report, reports, QStringLiteral("Printed By: "));
 
     const ReportRecord levy(*reports.pipeTamor);
@@ -583,12 +539,12 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildLevyWorksheet(TfrmTamorReports &reports)
 {
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptLevyWkSht"),
-                                                  QStringLiteral("Levy Deputy Worksheet"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyWkSht"),
+                                                 QStringLiteral("Levy Deputy Worksheet"));
     auto sources = std::make_shared<WorksheetSources>(WorksheetSources{
         ReportRecord(*reports.ppLevy), reports.LastInterestPeriodEnd(), reports.context().totalInterest(),
         reports.CreateWordingContext()});
-    ExecutionPaperLayout::AddHeading(*report, reports, true, QStringLiteral("LEVY DEPUTY WORKSHEET"), true);
+    DocumentPaperLayout::AddHeading(*report, reports, true, QStringLiteral("LEVY DEPUTY WORKSHEET"), true);
     WorksheetTexts texts;
     ReportBand &detail = *report->detail();
     detail.setNewPageAfter(true);
@@ -609,12 +565,12 @@ std::unique_ptr<Report> BuildSaleReturnOfService(TfrmTamorReports &reports)
     const QString type = reports.context().levyReportType();
     const bool levyReturn = type == QLatin1String("LevyRtn");
     const bool saleReturn = type == QLatin1String("SaleRtn");
-    auto report = ExecutionPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"),
-                                                  QStringLiteral("Return of Service"));
+    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"),
+                                                 QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
-    ExecutionPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-                                     levyReturn ? QStringLiteral("LEVY RETURN OF SERVICE")
-                                                : QStringLiteral("SALE RETURN OF SERVICE"));
+    DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
+                                    levyReturn ? QStringLiteral("LEVY RETURN OF SERVICE")
+                                               : QStringLiteral("SALE RETURN OF SERVICE"));
     ReturnTexts texts;
     ReportBand &detail = *report->detail();
     addReturnFacts(detail, texts);

@@ -15,6 +15,8 @@
 
 namespace ManagementReportLayout {
 
+using TamorReportLayout::Font;
+
 namespace {
 
 constexpr int LogoSize = 2200;
@@ -25,19 +27,11 @@ int pageWidth(const Report &report)
     return report.orientation() == QPageLayout::Landscape ? LandscapeWidth : PortraitWidth;
 }
 
-ReportFont font(double points, bool bold)
-{
-    ReportFont result;
-    result.points = points;
-    result.bold = bold;
-    return result;
-}
-
 } // namespace
 
 ReportFont captionFont(double points)
 {
-    return font(points, true);
+    return Font(points, true);
 }
 
 ReportLabel *AddLabel(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption,
@@ -77,13 +71,13 @@ ReportStrip *AddHeading(Report &report, const ManagementReportSources &sources, 
                                 QRect(width - LogoSize, 0, LogoSize, LogoSize));
     const TamorReportLayout::Heading heading = TamorReportLayout::AddHeading(
         *strip, *sources.context, AcrossHeading(report, 100, 650), AcrossHeading(report, 750, 550));
-    heading.agencyName->setFont(font(14, true));
-    heading.countyLine->setFont(font(11, true));
+    heading.agencyName->setFont(Font(14, true));
+    heading.countyLine->setFont(Font(11, true));
     heading.countyLine->setVisible(withCountyLine);
     for (ReportLabel *label : {heading.agencyName, heading.countyLine})
         label->setAlignment(Qt::AlignHCenter);
     ReportLabel *titleLabel =
-        AddLabel(*strip, titleName, AcrossHeading(report, TitleTop, Line + 50), title, font(12, true));
+        AddLabel(*strip, titleName, AcrossHeading(report, TitleTop, Line + 50), title, Font(12, true));
     titleLabel->setAlignment(Qt::AlignHCenter);
     if (!title.trimmed().isEmpty())
         report.setDocumentName(title.trimmed());
@@ -101,11 +95,11 @@ ReportLabel *AddPageFooter(Report &report, const ManagementReportSources &source
     const int width = pageWidth(report);
     ReportStrip *strip = report.pageFooter()->addStrip(Line + 100);
     ReportLabel *printedBy =
-        AddLabel(*strip, QStringLiteral("lblPrintedBy"), QRect(0, 100, width / 2, Line), QString(), font(8, false));
+        AddLabel(*strip, QStringLiteral("lblPrintedBy"), QRect(0, 100, width / 2, Line), QString(), Font(8));
     auto *pages =
         strip->add<ReportSystemVariable>(QStringLiteral("lblPageSetDesc"), QRect(width - 5000, 100, 5000, Line),
                                          ReportSystemVariable::Kind::PageSetDesc);
-    pages->setFont(font(8, false));
+    pages->setFont(Font(8));
     pages->setAlignment(Qt::AlignRight);
     const TamorReportContext *context = sources.context;
     report.pageFooter()->setBeforeGenerate([&report, printedBy, prefix, context](ReportBand &, int) {

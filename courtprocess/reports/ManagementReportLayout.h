@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "platform/report/ReportFont.h"
 
 #include <QDateTime>
@@ -49,8 +50,8 @@ struct ManagementReportSources
 // The layout pieces and rules the management reports share.
 namespace ManagementReportLayout {
 
-inline constexpr int LandscapeWidth = 25400;
-inline constexpr int PortraitWidth = 19050;
+using TamorReportLayout::LandscapeWidth;
+using TamorReportLayout::PortraitWidth;
 inline constexpr int Line = 450;
 
 ReportFont captionFont(double points = 10);

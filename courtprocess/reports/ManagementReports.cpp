@@ -70,6 +70,14 @@ ReportLabel *AddDateRange(ReportStrip &heading, const Report &report, const QStr
     return range;
 }
 
+// The heading with the title the caller set, and its date range under the title.
+void AddHeadingWithDateRange(Report &report, const ManagementReportSources &sources, const QString &titleName,
+                             const QString &dateRangeName)
+{
+    ReportStrip *heading = AddHeading(report, sources, titleName, sources.caption(titleName));
+    AddDateRange(*heading, report, dateRangeName, sources);
+}
+
 // The report's count in the summary: "<caption><count>", counted when the summary generates.
 ReportLabel *AddSummaryCount(Report &report, const QString &name, const QString &caption, std::function<qint64()> count)
 {
@@ -264,9 +272,8 @@ std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources
 {
     auto report = NewReport(QStringLiteral("rptDocumentDesc"), QStringLiteral("Document List"), QPageLayout::Landscape,
                             sources.pipeTamor);
-    ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("pplblRecDescTitle"),
-                                      sources.caption(QStringLiteral("pplblRecDescTitle")));
-    AddDateRange(*heading, *report, QStringLiteral("pplblRecDescDateRange"), sources);
+    AddHeadingWithDateRange(*report, sources, QStringLiteral("pplblRecDescTitle"),
+                            QStringLiteral("pplblRecDescDateRange"));
 
     // The group breaks on the category; its header names the first row's process type.
     ReportGroup *category = report->addGroup(QStringLiteral("Category"));
@@ -321,9 +328,8 @@ std::unique_ptr<Report> BuildExecutionDesc(const ManagementReportSources &source
 {
     auto report = NewReport(QStringLiteral("rptExecutionDesc"), QStringLiteral("Execution List"),
                             QPageLayout::Landscape, sources.pipeTamor);
-    ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("pplblExecDescTitle"),
-                                      sources.caption(QStringLiteral("pplblExecDescTitle")));
-    AddDateRange(*heading, *report, QStringLiteral("pplblExecDescDateRange"), sources);
+    AddHeadingWithDateRange(*report, sources, QStringLiteral("pplblExecDescTitle"),
+                            QStringLiteral("pplblExecDescDateRange"));
 
     ReportBand &detail = *report->detail();
     detail.setKeepTogether(true);
@@ -364,9 +370,8 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
 {
     auto report = NewReport(QStringLiteral("rptLevyDesc"), QStringLiteral("Levy List"), QPageLayout::Landscape,
                             sources.pipeTamor);
-    ReportStrip *heading = AddHeading(*report, sources, QStringLiteral("pplblLevyDescTitle"),
-                                      sources.caption(QStringLiteral("pplblLevyDescTitle")));
-    AddDateRange(*heading, *report, QStringLiteral("pplblLevyDescDateRange"), sources);
+    AddHeadingWithDateRange(*report, sources, QStringLiteral("pplblLevyDescTitle"),
+                            QStringLiteral("pplblLevyDescDateRange"));
 
     ReportGroup *writ = report->addGroup(QStringLiteral("ReceiptNo"));
     ReportStrip *writHeader = writ->header()->addStrip(3 * Line + 300);

@@ -7,6 +7,14 @@
 
 namespace TamorReportLayout {
 
+ReportFont Font(double points, bool bold)
+{
+    ReportFont font;
+    font.points = points;
+    font.bold = bold;
+    return font;
+}
+
 QString CountyLine(const QString &county, const QString &state)
 {
     return county + QStringLiteral(" COUNTY, ") + state;

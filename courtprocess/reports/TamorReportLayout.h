@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ReportFont.h"
+
 #include <QRect>
 #include <QString>
 
@@ -9,10 +11,17 @@ class ReportPipeline;
 class ReportStrip;
 class TamorReportContext;
 
-// The layout pieces the module's reports share: the heading with the agency's name and county,
-// the two agency logos beside it and the printed-by line. A report is built for each print, so
-// the pieces take the context's values as they are when the print starts.
+// The layout pieces the module's reports share: the page widths, the font, the heading with the
+// agency's name and county, the two agency logos beside it and the printed-by line. A report is
+// built for each print, so the pieces take the context's values as they are when the print starts.
 namespace TamorReportLayout {
+
+// The printable width of Letter paper inside 12.7 mm margins, upright and landscape.
+inline constexpr int PortraitWidth = 19050;
+inline constexpr int LandscapeWidth = 25400;
+
+// The reports' font (Arial) in points, bold or not.
+ReportFont Font(double points, bool bold = false);
 
 // "<county> COUNTY, <state>".
 QString CountyLine(const QString &county, const QString &state);
