@@ -143,6 +143,9 @@ private:
     void NewExecution();
     void OpenDocument();
     void OpenExecution();
+    // Shows the grid's current record through Show (given its receipt number), then reads the grid
+    // again with the same row current.
+    void OpenRecord(Dataset *grid, const std::function<void(const QString &)> &Show);
     // Back on a new record in its grid; a search that does not list it gives way to one that does.
     void ShowNewRecord(Dataset &grid, TfraDAVSearch *search, const QString &receiptNo);
     void DeleteDocument();

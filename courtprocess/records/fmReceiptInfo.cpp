@@ -5,6 +5,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormControls.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
 #include "courtprocess/reports/fmComboCategory.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 TfrmReceiptInfo *frmReceiptInfo = nullptr;
@@ -62,21 +64,6 @@ Currency moneyOf(const Dataset &dataset, const char *fieldName)
 {
     return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
 }
-
-// Set while the form shows: its own page changes are no user's.
-class Flag
-{
-public:
-    explicit Flag(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~Flag() { m_flag = false; }
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -321,25 +308,17 @@ void TfrmReceiptInfo::FormCreate()
 void TfrmReceiptInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QWidget *main = applicationForms().MainForm(); main && main != this && main->isVisible())
-        move(main->geometry().center() - rect().center());
-    try {
-        FormShow();
-    } catch (...) {
-        // Whatever the show did not reach stays read-only.
+    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
         SetEditAccess(false);
         tbsDescription->setEnabled(false);
         EnableCaseStylePanels(false);
         EnableSubjectPages(false);
-        handleCurrentException();
-    }
+    });
 }
 
 void TfrmReceiptInfo::FormShow()
 {
-    const Flag showing(m_showing);
+    const QScopedValueRollback<bool> showing(m_showing, true);
     TdtmTamor &dm = *dtmTamor;
     Dataset &document = *dm.tblDocView;
     m_viewer = m_viewerSource ? m_viewerSource() : Viewer();
@@ -417,12 +396,8 @@ void TfrmReceiptInfo::ApplyCategoryLayout()
 
     m_attachmentRights =
         AttachmentRights::FromCodes(m_viewer.attachmentsLevel, m_viewer.attachmentsDeleteLevel, xbEditAccess);
-    const bool attachments = m_attachmentRights.PageVisible;
-    PageControlMainForm->setTabVisible(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    PageControlMainForm->setTabEnabled(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    miAttachments->setVisible(attachments);
-    miAttachments->setEnabled(attachments);
-    fraAttachments->ShowRecord(m_viewer.userPerNo, xsReceiptNo, m_attachmentRights);
+    ShowAttachmentsPage(PageControlMainForm, tbsAttachments, miAttachments, fraAttachments, m_viewer.userPerNo,
+                        xsReceiptNo, m_attachmentRights);
 }
 
 void TfrmReceiptInfo::SetEditAccess(bool Allowed)
@@ -634,19 +609,13 @@ void TfrmReceiptInfo::GoToSupplemental()
 
 void TfrmReceiptInfo::GoToAttachments()
 {
-    const int index = PageControlMainForm->indexOf(tbsAttachments);
-    if (!PageControlMainForm->isTabVisible(index))
-        return;
-    PageControlMainForm->setCurrentIndex(index);
-    fraAttachments->SetFocus();
+    if (SelectVisiblePage(PageControlMainForm, tbsAttachments))
+        fraAttachments->SetFocus();
 }
 
 bool TfrmReceiptInfo::focusNextPrevChild(bool next)
 {
-    QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
-    bool handled = false;
-    guarded([&] { handled = HandlePageTabKey(focusWidget(), PageControlCaseStyle, &key); });
-    return handled || TNoxThemeForm::focusNextPrevChild(next);
+    return HandlePageTabStep(focusWidget(), PageControlCaseStyle, next) || TNoxThemeForm::focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- options
@@ -953,13 +922,7 @@ bool TfrmReceiptInfo::FormCloseQuery()
 
 void TfrmReceiptInfo::closeEvent(QCloseEvent *event)
 {
-    bool mayClose = false;
-    guarded([&] { mayClose = FormCloseQuery(); });
-    // Not the dialog's own close handling: that would reject, and rejecting closes here.
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    CloseRecordForm(event, [this] { return FormCloseQuery(); });
 }
 
 void TfrmReceiptInfo::reject()
@@ -1073,10 +1036,7 @@ IMasterIndexLink &TfrmReceiptInfo::indexLink() const
 
 TdtmMNI &TfrmReceiptInfo::nameIndex() const
 {
-    TdtmMNI *module = m_subjectServices.nameIndex ? m_subjectServices.nameIndex : dtmMNI;
-    if (!module)
-        throw Exception(QStringLiteral("The master name index is not available."));
-    return *module;
+    return NameIndexModule(m_subjectServices.nameIndex);
 }
 
 Dataset &TfrmReceiptInfo::appendSubject(const QString &subjectType)
@@ -1181,8 +1141,7 @@ void TfrmReceiptInfo::AddPersonFromMNIClick()
     const QString number = SubjectIndexNumber(answer);
     const IndexPersonRecord index = ReadIndexPerson(nameIndex(), number);
 
-    Dataset &subjects = appendSubject(QStringLiteral("P"));
-    try {
+    appendIndexSubject(QStringLiteral("P"), [&](Dataset &subjects) {
         setSubjectText(QStringLiteral("MNINO"), number);
         setSubjectText(QStringLiteral("NAME"), SubjectBuilders::DocumentSubjectName(index.person.name));
         if (const QString akaText = SubjectBuilders::DocumentSubjectAlias(index.alias); !akaText.isEmpty())
@@ -1193,14 +1152,7 @@ void TfrmReceiptInfo::AddPersonFromMNIClick()
              SubjectBuilders::AddressColumns(SubjectBuilders::DocumentSubjectAddress(index.address)))
             setSubjectText(column, value);
         setPersonServiceDefaults(subjects);
-        subjects.post();
-    } catch (...) {
-        if (subjects.isEditing())
-            subjects.cancel();
-        throw;
-    }
-    RequeryKeepingKey(subjects);
-    EnableSubjectPages(true);
+    });
 }
 
 void TfrmReceiptInfo::AddBusinessFromMBIClick()
@@ -1211,12 +1163,19 @@ void TfrmReceiptInfo::AddBusinessFromMBIClick()
     const QString number = SubjectIndexNumber(answer);
     const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
 
-    Dataset &subjects = appendSubject(QStringLiteral("B"));
-    try {
+    appendIndexSubject(QStringLiteral("B"), [&](Dataset &) {
         setSubjectText(QStringLiteral("MNINO"), number);
         setSubjectText(QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business));
         for (const auto &[column, value] : SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business)))
             setSubjectText(column, value);
+    });
+}
+
+void TfrmReceiptInfo::appendIndexSubject(const QString &subjectType, const std::function<void(Dataset &)> &Fill)
+{
+    Dataset &subjects = appendSubject(subjectType);
+    try {
+        Fill(subjects);
         subjects.post();
     } catch (...) {
         if (subjects.isEditing())
