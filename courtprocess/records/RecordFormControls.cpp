@@ -3,6 +3,7 @@
 #include "attachments/frame/faAttachments.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
 
@@ -30,6 +31,16 @@ void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
         list->open();
     auto *model = new DatasetModel(list, combo);
     combo->setLookupDataset(model, keyField, displayField, columns);
+}
+
+QString textOf(const Dataset &dataset, const char *fieldName)
+{
+    return dataset.fieldByName(QLatin1String(fieldName)).asString();
+}
+
+Currency moneyOf(const Dataset &dataset, const char *fieldName)
+{
+    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
 }
 
 void ShowAttachmentsPage(QTabWidget *PageControl, QWidget *Page, QAction *MenuItem, TfraAttachments *Frame,

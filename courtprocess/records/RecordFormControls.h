@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attachments/frame/AttachmentRights.h"
+#include "platform/dataset/Currency.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbLookupCombo.h"
 
@@ -27,6 +28,10 @@ void bindControl(Control *control, DataSource *source, const char *fieldName)
 {
     control->setBinding(bindField(source, QLatin1String(fieldName)));
 }
+
+// A field of a dataset's current row, as text and as money.
+QString textOf(const Dataset &dataset, const char *fieldName);
+Currency moneyOf(const Dataset &dataset, const char *fieldName);
 
 // The look-up list of a combo: a dataset of the data module, opened when it is not.
 void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,

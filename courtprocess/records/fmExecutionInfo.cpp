@@ -60,11 +60,6 @@ Dataset &writ()
     return *dtmTamor->tblExecView;
 }
 
-QString textOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
 void editWrit()
 {
     if (writ().state() == Dataset::State::Browse)

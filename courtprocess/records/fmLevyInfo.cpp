@@ -118,16 +118,6 @@ RecordViewField dateField(const char *name, const char *caption, int width)
     return field;
 }
 
-QString textOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
-Currency moneyOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
-}
-
 Currency moneyValue(const QVariant &value)
 {
     return value.isNull() ? Currency() : DataValues::coerce(value, DataType::Currency).value<Currency>();

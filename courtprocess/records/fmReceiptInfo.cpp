@@ -55,16 +55,6 @@ const QList<GridColumns::Column> &fineColumns()
     return columns;
 }
 
-QString textOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
-Currency moneyOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
-}
-
 } // namespace
 
 TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
@@ -979,11 +969,6 @@ namespace {
 
 const QString Caller = QStringLiteral("Tamor Process");
 
-QString fieldText(const Dataset &dataset, const char *column)
-{
-    return dataset.fieldByName(QLatin1String(column)).asString();
-}
-
 } // namespace
 
 void TfrmReceiptInfo::connectSubjectHandlers()
@@ -1092,7 +1077,7 @@ bool TfrmReceiptInfo::runSubjectDialog(const QString &caption, const std::functi
     if (blankNameOnPost) {
         // A subject without a name is not written: the new row is dropped instead.
         record.post = [post = record.post, cancel = record.cancel, blankNameOnPost] {
-            if (fieldText(*dtmTamor->tblSTS, "NAME").trimmed().isEmpty()) {
+            if (textOf(*dtmTamor->tblSTS, "NAME").trimmed().isEmpty()) {
                 cancel();
                 blankNameOnPost();
                 return;
@@ -1191,9 +1176,9 @@ void TfrmReceiptInfo::ViewSubjectClick()
     if (!hasSubjects())
         return;
     Dataset &subjects = *dtmTamor->tblSTS;
-    const QString number = fieldText(subjects, "MNINO").trimmed();
+    const QString number = textOf(subjects, "MNINO").trimmed();
     if (!number.isEmpty()) {
-        const QString type = fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper();
+        const QString type = textOf(subjects, "SUBJECTTYPE").trimmed().toUpper();
         if (type == QLatin1String("P"))
             indexLink().LinkMasterNameIndex(number, m_viewer.user, Caller);
         else if (type == QLatin1String("B"))
@@ -1210,7 +1195,7 @@ void TfrmReceiptInfo::ViewSubjectClick()
         if (!subjects.isEditing())
             subjects.edit();
         runSubjectDialog(QStringLiteral("View/Edit Subject to Serve"));
-        if (!fieldText(subjects, "NAME").trimmed().isEmpty())
+        if (!textOf(subjects, "NAME").trimmed().isEmpty())
             break;
         MessageBoxes::warning(this, QApplication::applicationName(),
                               QStringLiteral("Subject name cannot be blank.  Please add a name."));
@@ -1285,16 +1270,16 @@ void TfrmReceiptInfo::FillServiceLocation(bool alternate)
     if (!hasSubjects())
         return;
     SubjectBuilders::SubjectAddress address;
-    address.streetNu = fieldText(subjects, "STREETNU");
-    address.dir = fieldText(subjects, "DIR");
-    address.street = fieldText(subjects, "STREET");
-    address.appt = fieldText(subjects, "APPT");
-    address.city = fieldText(subjects, "CITY");
-    address.state = fieldText(subjects, "STATE");
+    address.streetNu = textOf(subjects, "STREETNU");
+    address.dir = textOf(subjects, "DIR");
+    address.street = textOf(subjects, "STREET");
+    address.appt = textOf(subjects, "APPT");
+    address.city = textOf(subjects, "CITY");
+    address.state = textOf(subjects, "STATE");
     const QString location = alternate
-                                 ? SubjectBuilders::ServiceLocationFromAlternate(fieldText(subjects, "ALTSTREET"),
-                                                                                 fieldText(subjects, "ALTCITY"),
-                                                                                 fieldText(subjects, "ALTSTATE"))
+                                 ? SubjectBuilders::ServiceLocationFromAlternate(textOf(subjects, "ALTSTREET"),
+                                                                                 textOf(subjects, "ALTCITY"),
+                                                                                 textOf(subjects, "ALTSTATE"))
                                  : SubjectBuilders::ServiceLocationFromAddress(address);
     if (!subjects.isEditing())
         subjects.edit();
@@ -1326,12 +1311,12 @@ void TfrmReceiptInfo::ShowAssignmentControls()
     const Dataset &subjects = *dtmTamor->tblSTS;
     if (!hasSubjects())
         return;
-    const QString assignType = fieldText(subjects, "ASSIGNTYPE").trimmed().toUpper();
+    const QString assignType = textOf(subjects, "ASSIGNTYPE").trimmed().toUpper();
     if (assignType == QLatin1String("P") || assignType == QLatin1String("O")) {
         dblcAssignedTo->setVisible(assignType == QLatin1String("P"));
         dbedAssignedToOther->setVisible(assignType == QLatin1String("O"));
     }
-    const QString county = fieldText(subjects, "SVCCOUNTY").trimmed().toUpper();
+    const QString county = textOf(subjects, "SVCCOUNTY").trimmed().toUpper();
     if (county == QLatin1String("I") || county == QLatin1String("O")) {
         const bool inCounty = county == QLatin1String("I");
         dblcServedBy->setVisible(inCounty);
@@ -1359,12 +1344,12 @@ void TfrmReceiptInfo::SubjectFieldChanged(const Field *field)
 void TfrmReceiptInfo::CheckJuvenileService()
 {
     Dataset &subjects = *dtmTamor->tblSTS;
-    const QString serviceType = fieldText(subjects, "SVCTYPE").trimmed().toUpper();
+    const QString serviceType = textOf(subjects, "SVCTYPE").trimmed().toUpper();
     if (serviceType != QLatin1String("IN") && serviceType != QLatin1String("IE"))
         return;
-    if (fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper() != QLatin1String("P"))
+    if (textOf(subjects, "SUBJECTTYPE").trimmed().toUpper() != QLatin1String("P"))
         return;
-    const QString number = fieldText(subjects, "MNINO").trimmed();
+    const QString number = textOf(subjects, "MNINO").trimmed();
     if (number.isEmpty())
         return;
     Dataset &person = *nameIndex().tblMNI;
