@@ -859,13 +859,10 @@ void TfrmTamorMain::NewDocument()
     QString category;
     if (!m_environment.selectProcessType(processTypeFKey, category))
         return;
-    const QString number = m_environment.nextDocumentNumber();
-    if (number == NumberError) {
-        showErrorBox(
-            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+    const std::optional<QString> number = NextReceiptNumber();
+    if (!number)
         return;
-    }
-    const TamorNewDocument document{.receiptNo = number + category,
+    const TamorNewDocument document{.receiptNo = *number + category,
                                     .category = category,
                                     .processTypeFKey = processTypeFKey,
                                     .clerk = xsUserPerNo,
@@ -881,19 +878,25 @@ void TfrmTamorMain::NewExecution()
 {
     if (!HasFullAccess(QStringLiteral("EXEC")))
         return;
-    const QString number = m_environment.nextDocumentNumber();
-    if (number == NumberError) {
-        showErrorBox(
-            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+    const std::optional<QString> number = NextReceiptNumber();
+    if (!number)
         return;
-    }
-    const TamorNewExecution execution{.receiptNo = number + QStringLiteral("EXEC"),
+    const TamorNewExecution execution{.receiptNo = *number + QStringLiteral("EXEC"),
                                       .clerk = xsUserPerNo,
                                       .county = xsOrgCounty,
                                       .created = QDateTime::currentDateTime()};
     m_environment.createExecution(execution);
     m_environment.showExecutionInfo();
     ShowNewRecord(*m_environment.executions(), m_execsSearch, execution.receiptNo);
+}
+
+std::optional<QString> TfrmTamorMain::NextReceiptNumber()
+{
+    const QString number = m_environment.nextDocumentNumber();
+    if (number != NumberError)
+        return number;
+    showErrorBox(QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+    return std::nullopt;
 }
 
 void TfrmTamorMain::ShowNewRecord(Dataset &grid, TfraDAVSearch *search, const QString &receiptNo)

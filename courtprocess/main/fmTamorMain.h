@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DatasetModel;
 class DbGrid;
@@ -141,6 +142,8 @@ private:
     void actDeleteExecute();
     void NewDocument();
     void NewExecution();
+    // The next receipt number; none, the error shown, when the counter fails.
+    std::optional<QString> NextReceiptNumber();
     void OpenDocument();
     void OpenExecution();
     // Shows the grid's current record through Show (given its receipt number), then reads the grid
