@@ -31,8 +31,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 TfrmLevyInfo *frmLevyInfo = nullptr;
 
