@@ -51,6 +51,10 @@ private:
             }
             return;
         }
+        // A busy machine may not have activated the dialog yet; without activation no focus
+        // events reach its editors, so a step that leaves a field would not be seen leaving it.
+        if (!dialog->isActiveWindow())
+            QApplication::setActiveWindow(dialog);
         const Step step = m_steps.front();
         m_steps.pop_front();
         step(dialog);
