@@ -4,6 +4,7 @@
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fraSavedSearches.h"
 #include "courtprocess/main/fraTMRSearch.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/forms/KvGridSortLib.h"
 #include "framework/forms/KvHtmlHelp.h"
@@ -814,33 +815,34 @@ void TfrmTamorMain::actOpenExecute()
         OpenDocument();
 }
 
-// The record under the cursor in its record form; afterwards the list is read again and the
-// same row (record and subject) is current again when it is still listed.
 void TfrmTamorMain::OpenDocument()
 {
-    Dataset *documents = m_environment.documents();
-    if (!documents->isActive() || documents->isEmpty())
-        return;
-    const QString receiptNo = documents->fieldByName(QStringLiteral("RECEIPTNO")).asString();
-    const QVariant subjectKey = documents->fieldByName(QStringLiteral("SubjectKey")).value();
-    m_environment.openDocument(receiptNo);
-    m_environment.showReceiptInfo();
-    documents->refresh();
-    // By the document as well: a document without subjects has no subject key to find it by.
-    documents->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
+    OpenRecord(m_environment.documents(), [this](const QString &receiptNo) {
+        m_environment.openDocument(receiptNo);
+        m_environment.showReceiptInfo();
+    });
 }
 
 void TfrmTamorMain::OpenExecution()
 {
-    Dataset *executions = m_environment.executions();
-    if (!executions->isActive() || executions->isEmpty())
+    OpenRecord(m_environment.executions(), [this](const QString &receiptNo) {
+        m_environment.openExecution(receiptNo);
+        m_environment.showExecutionInfo();
+    });
+}
+
+// The record under the cursor in its record form; afterwards the list is read again and the
+// same row (record and subject) is current again when it is still listed.
+void TfrmTamorMain::OpenRecord(Dataset *grid, const std::function<void(const QString &)> &Show)
+{
+    if (!grid->isActive() || grid->isEmpty())
         return;
-    const QString receiptNo = executions->fieldByName(QStringLiteral("RECEIPTNO")).asString();
-    const QVariant subjectKey = executions->fieldByName(QStringLiteral("SubjectKey")).value();
-    m_environment.openExecution(receiptNo);
-    m_environment.showExecutionInfo();
-    executions->refresh();
-    executions->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
+    const QString receiptNo = grid->fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    const QVariant subjectKey = grid->fieldByName(QStringLiteral("SubjectKey")).value();
+    Show(receiptNo);
+    grid->refresh();
+    // By the record as well: a record without subjects has no subject key to find it by.
+    grid->locate(QStringLiteral("RECEIPTNO;SubjectKey"), QVariantList{receiptNo, subjectKey});
 }
 
 void TfrmTamorMain::actNewExecute()
@@ -857,13 +859,10 @@ void TfrmTamorMain::NewDocument()
     QString category;
     if (!m_environment.selectProcessType(processTypeFKey, category))
         return;
-    const QString number = m_environment.nextDocumentNumber();
-    if (number == NumberError) {
-        showErrorBox(
-            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+    const std::optional<QString> number = NextReceiptNumber();
+    if (!number)
         return;
-    }
-    const TamorNewDocument document{.receiptNo = number + category,
+    const TamorNewDocument document{.receiptNo = *number + category,
                                     .category = category,
                                     .processTypeFKey = processTypeFKey,
                                     .clerk = xsUserPerNo,
@@ -879,19 +878,25 @@ void TfrmTamorMain::NewExecution()
 {
     if (!HasFullAccess(QStringLiteral("EXEC")))
         return;
-    const QString number = m_environment.nextDocumentNumber();
-    if (number == NumberError) {
-        showErrorBox(
-            QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+    const std::optional<QString> number = NextReceiptNumber();
+    if (!number)
         return;
-    }
-    const TamorNewExecution execution{.receiptNo = number + QStringLiteral("EXEC"),
+    const TamorNewExecution execution{.receiptNo = *number + QStringLiteral("EXEC"),
                                       .clerk = xsUserPerNo,
                                       .county = xsOrgCounty,
                                       .created = QDateTime::currentDateTime()};
     m_environment.createExecution(execution);
     m_environment.showExecutionInfo();
     ShowNewRecord(*m_environment.executions(), m_execsSearch, execution.receiptNo);
+}
+
+std::optional<QString> TfrmTamorMain::NextReceiptNumber()
+{
+    const QString number = m_environment.nextDocumentNumber();
+    if (number != NumberError)
+        return number;
+    showErrorBox(QStringLiteral("Error Getting Next Receipt Number\r\nIf problem persists, see your administrator."));
+    return std::nullopt;
 }
 
 void TfrmTamorMain::ShowNewRecord(Dataset &grid, TfraDAVSearch *search, const QString &receiptNo)
@@ -1044,13 +1049,7 @@ bool TfrmTamorMain::FormCloseQuery()
 
 void TfrmTamorMain::closeEvent(QCloseEvent *event)
 {
-    bool mayClose = false;
-    guarded([&] { mayClose = m_terminating || FormCloseQuery(); });
-    // Not the dialog's own close handling: that would reject, and rejecting closes here.
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    CloseRecordForm(event, [this] { return m_terminating || FormCloseQuery(); });
 }
 
 void TfrmTamorMain::reject()

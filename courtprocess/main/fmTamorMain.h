@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DatasetModel;
 class DbGrid;
@@ -141,8 +142,13 @@ private:
     void actDeleteExecute();
     void NewDocument();
     void NewExecution();
+    // The next receipt number; none, the error shown, when the counter fails.
+    std::optional<QString> NextReceiptNumber();
     void OpenDocument();
     void OpenExecution();
+    // Shows the grid's current record through Show (given its receipt number), then reads the grid
+    // again with the same row current.
+    void OpenRecord(Dataset *grid, const std::function<void(const QString &)> &Show);
     // Back on a new record in its grid; a search that does not list it gives way to one that does.
     void ShowNewRecord(Dataset &grid, TfraDAVSearch *search, const QString &receiptNo);
     void DeleteDocument();

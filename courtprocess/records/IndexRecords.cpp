@@ -99,3 +99,11 @@ SubjectBuilders::IndexBusiness ReadIndexBusiness(TdtmMNI &mni, const QString &nu
         throw EDBEditError(QStringLiteral("Business %1 is not in the master business index.").arg(number));
     return {text(*mni.tblMBI, "BUSINESS"), indexAddress(*mni.tblMBI, "PHONE1")};
 }
+
+TdtmMNI &NameIndexModule(TdtmMNI *given)
+{
+    TdtmMNI *module = given ? given : dtmMNI;
+    if (!module)
+        throw Exception(QStringLiteral("The master name index is not available."));
+    return *module;
+}

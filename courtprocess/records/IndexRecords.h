@@ -19,6 +19,9 @@ struct IndexPersonRecord
     SubjectBuilders::SubjectAddress address;
 };
 
+// The name-index data module a form was given, else the program's; raises when there is neither.
+TdtmMNI &NameIndexModule(TdtmMNI *given);
+
 // The number an index link answered, trimmed. A number longer than a subject's MNINO raises
 // EDBEditError: cut, it would name someone else.
 QString SubjectIndexNumber(const QString &answer);

@@ -1,11 +1,14 @@
 #include "courtprocess/records/RecordFormControls.h"
 
+#include "attachments/frame/faAttachments.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
 
 #include <QAction>
+#include <QTabWidget>
 #include <QWidget>
 
 void disableWithHint(QWidget *control, const QString &hint)
@@ -28,6 +31,27 @@ void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
         list->open();
     auto *model = new DatasetModel(list, combo);
     combo->setLookupDataset(model, keyField, displayField, columns);
+}
+
+QString textOf(const Dataset &dataset, const char *fieldName)
+{
+    return dataset.fieldByName(QLatin1String(fieldName)).asString();
+}
+
+Currency moneyOf(const Dataset &dataset, const char *fieldName)
+{
+    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
+}
+
+void ShowAttachmentsPage(QTabWidget *PageControl, QWidget *Page, QAction *MenuItem, TfraAttachments *Frame,
+                         const QString &UserPerNo, const QString &ReceiptNo, const AttachmentRights &Rights)
+{
+    const int index = PageControl->indexOf(Page);
+    PageControl->setTabVisible(index, Rights.PageVisible);
+    PageControl->setTabEnabled(index, Rights.PageVisible);
+    MenuItem->setVisible(Rights.PageVisible);
+    MenuItem->setEnabled(Rights.PageVisible);
+    Frame->ShowRecord(UserPerNo, ReceiptNo, Rights);
 }
 
 TfrmTamorReports &ProgramReportsForm()

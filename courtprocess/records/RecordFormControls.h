@@ -1,5 +1,7 @@
 #pragma once
 
+#include "attachments/frame/AttachmentRights.h"
+#include "platform/dataset/Currency.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbLookupCombo.h"
 
@@ -9,7 +11,9 @@
 class DataSource;
 class Dataset;
 class QAction;
+class QTabWidget;
 class QWidget;
+class TfraAttachments;
 class TfrmTamorReports;
 
 // What the record forms do alike with their controls.
@@ -25,10 +29,18 @@ void bindControl(Control *control, DataSource *source, const char *fieldName)
     control->setBinding(bindField(source, QLatin1String(fieldName)));
 }
 
+// A field of a dataset's current row, as text and as money.
+QString textOf(const Dataset &dataset, const char *fieldName);
+Currency moneyOf(const Dataset &dataset, const char *fieldName);
+
 // The look-up list of a combo: a dataset of the data module, opened when it is not.
 void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
                    const QList<DbLookupCombo::FieldColumn> &columns);
 
+// A record's attachments page as the rights allow (the page and its menu item shown and enabled
+// alike), its frame showing the record's attachments to the user of that personnel number.
+void ShowAttachmentsPage(QTabWidget *PageControl, QWidget *Page, QAction *MenuItem, TfraAttachments *Frame,
+                         const QString &UserPerNo, const QString &ReceiptNo, const AttachmentRights &Rights);
 
 // The reports form the start-up steps create after the main window; raises when there is none,
 // so nothing prints.

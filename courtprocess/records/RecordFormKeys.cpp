@@ -1,5 +1,7 @@
 #include "courtprocess/records/RecordFormKeys.h"
 
+#include "platform/crash/ErrorHandling.h"
+
 #include <QKeyEvent>
 #include <QList>
 #include <QTabWidget>
@@ -111,4 +113,21 @@ void FocusFirstControl(QWidget *Sheet)
             return;
         }
     }
+}
+
+bool HandlePageTabStep(QWidget *ActiveControl, QTabWidget *PageControl, bool Next)
+{
+    QKeyEvent key(QEvent::KeyPress, Next ? Qt::Key_Tab : Qt::Key_Backtab, Next ? Qt::NoModifier : Qt::ShiftModifier);
+    bool handled = false;
+    guarded([&] { handled = HandlePageTabKey(ActiveControl, PageControl, &key); });
+    return handled;
+}
+
+bool SelectVisiblePage(QTabWidget *PageControl, QWidget *Page)
+{
+    const int index = PageControl->indexOf(Page);
+    if (!PageControl->isTabVisible(index))
+        return false;
+    PageControl->setCurrentIndex(index);
+    return true;
 }

@@ -25,6 +25,13 @@ void ArrangeTabOrder(QWidget *Panel);
 // event filter or from focusNextPrevChild.
 bool HandlePageTabKey(QWidget *ActiveControl, QTabWidget *PageControl, QKeyEvent *Message);
 
+// Makes the page current when its tab shows; false (and nothing changes) when it is hidden.
+bool SelectVisiblePage(QTabWidget *PageControl, QWidget *Page);
+
+// The Tab (Next) or Shift+Tab a form's focusNextPrevChild stands for, offered to HandlePageTabKey
+// under the error handling; false when it was not consumed or raised.
+bool HandlePageTabStep(QWidget *ActiveControl, QTabWidget *PageControl, bool Next);
+
 // Focuses the first enabled control of the sheet that would show with it and takes focus by
 // Tab, in focus-chain order; nothing when it has none.
 void FocusFirstControl(QWidget *Sheet);

@@ -5,6 +5,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/ExecutionFormRules.h"
 #include "courtprocess/records/RecordFormControls.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/reports/fmTamorReports.h"
@@ -57,11 +58,6 @@ const QStringList &previewLeviesSql()
 Dataset &writ()
 {
     return *dtmTamor->tblExecView;
-}
-
-QString textOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asString();
 }
 
 void editWrit()
@@ -321,21 +317,13 @@ void TfrmExecutionInfo::FormCreate()
 void TfrmExecutionInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QWidget *main = applicationForms().MainForm(); main && main != this && main->isVisible())
-        move(main->geometry().center() - rect().center());
-    try {
-        FormShow();
-    } catch (...) {
-        // Whatever the show did not reach stays read-only.
+    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
         m_editAccess = false;
         bbEdit->setEnabled(false);
         SetDescriptionEditable(false);
         SetCaseStyleEditable(false);
         SetLeviesEditable(false);
-        handleCurrentException();
-    }
+    });
 }
 
 void TfrmExecutionInfo::FormShow()
@@ -383,12 +371,8 @@ void TfrmExecutionInfo::showAttachmentRights()
 {
     m_attachmentRights =
         AttachmentRights::FromCodes(m_viewer.attachmentsLevel, m_viewer.attachmentsDeleteLevel, m_editAccess);
-    const bool attachments = m_attachmentRights.PageVisible;
-    PageControlMainForm->setTabVisible(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    PageControlMainForm->setTabEnabled(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    miAttachments->setVisible(attachments);
-    miAttachments->setEnabled(attachments);
-    fraAttachments->ShowRecord(m_viewer.userPerNo, xsReceiptNo, m_attachmentRights);
+    ShowAttachmentsPage(PageControlMainForm, tbsAttachments, miAttachments, fraAttachments, m_viewer.userPerNo,
+                        xsReceiptNo, m_attachmentRights);
 }
 
 void TfrmExecutionInfo::SetDescriptionEditable(bool Editable)
@@ -457,19 +441,13 @@ void TfrmExecutionInfo::miLeviesClick()
 
 void TfrmExecutionInfo::miAttachmentsClick()
 {
-    const int index = PageControlMainForm->indexOf(tbsAttachments);
-    if (!PageControlMainForm->isTabVisible(index))
-        return;
-    PageControlMainForm->setCurrentIndex(index);
-    fraAttachments->SetFocus();
+    if (SelectVisiblePage(PageControlMainForm, tbsAttachments))
+        fraAttachments->SetFocus();
 }
 
 bool TfrmExecutionInfo::focusNextPrevChild(bool next)
 {
-    QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
-    bool handled = false;
-    guarded([&] { handled = HandlePageTabKey(focusWidget(), PageControlCaseStyle, &key); });
-    return handled || TNoxThemeForm::focusNextPrevChild(next);
+    return HandlePageTabStep(focusWidget(), PageControlCaseStyle, next) || TNoxThemeForm::focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- pages
@@ -680,16 +658,10 @@ void TfrmExecutionInfo::PrintReport(const QString &report, const OpenReportRows 
 
 void TfrmExecutionInfo::closeEvent(QCloseEvent *event)
 {
-    bool posted = false;
-    guarded([&] {
+    CloseRecordForm(event, [this] {
         PostExecution();
-        posted = true;
+        return true;
     });
-    // A post refused (a bad date, a lock) keeps the form open with the typed values.
-    if (posted)
-        event->accept();
-    else
-        event->ignore();
 }
 
 void TfrmExecutionInfo::reject()

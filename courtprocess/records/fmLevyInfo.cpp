@@ -4,6 +4,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormControls.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
 #include "courtprocess/reports/TamorLedgers.h"
@@ -31,6 +32,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 TfrmLevyInfo *frmLevyInfo = nullptr;
 
@@ -116,16 +118,6 @@ RecordViewField dateField(const char *name, const char *caption, int width)
     return field;
 }
 
-QString textOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
-Currency moneyOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
-}
-
 Currency moneyValue(const QVariant &value)
 {
     return value.isNull() ? Currency() : DataValues::coerce(value, DataType::Currency).value<Currency>();
@@ -165,21 +157,6 @@ QList<Currency> amountsOf(const Dataset &rows)
         amounts << moneyValue(value);
     return amounts;
 }
-
-// Set while the form shows: its own page changes are no user's.
-class Flag
-{
-public:
-    explicit Flag(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~Flag() { m_flag = false; }
-
-private:
-    bool &m_flag;
-};
 
 void postIfEditing(Dataset &dataset)
 {
@@ -456,22 +433,14 @@ void TfrmLevyInfo::FormCreate()
 void TfrmLevyInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QWidget *main = applicationForms().MainForm(); main && main != this && main->isVisible())
-        move(main->geometry().center() - rect().center());
-    try {
-        FormShow();
-    } catch (...) {
-        // Whatever the show did not reach stays read-only.
+    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
         EnablePages(false);
-        handleCurrentException();
-    }
+    });
 }
 
 void TfrmLevyInfo::FormShow()
 {
-    const Flag showing(m_showing);
+    const QScopedValueRollback<bool> showing(m_showing, true);
     TdtmTamor &dm = *dtmTamor;
     m_viewer = m_viewerSource ? m_viewerSource() : Viewer();
     setupLookupLists();
@@ -601,13 +570,7 @@ bool TfrmLevyInfo::FormCloseQuery()
 
 void TfrmLevyInfo::closeEvent(QCloseEvent *event)
 {
-    bool mayClose = false;
-    guarded([&] { mayClose = FormCloseQuery(); });
-    // A post refused (a lock, a bad value) keeps the form open with the row as typed.
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    CloseRecordForm(event, [this] { return FormCloseQuery(); });
 }
 
 void TfrmLevyInfo::reject()
@@ -778,10 +741,7 @@ IMasterIndexLink &TfrmLevyInfo::indexLink() const
 
 TdtmMNI &TfrmLevyInfo::nameIndex() const
 {
-    TdtmMNI *module = m_nameIndex ? m_nameIndex : dtmMNI;
-    if (!module)
-        throw Exception(QStringLiteral("The master name index is not available."));
-    return *module;
+    return NameIndexModule(m_nameIndex);
 }
 
 // ---------------------------------------------------------------- money

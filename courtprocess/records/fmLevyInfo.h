@@ -183,7 +183,7 @@ private:
     GeoValidator m_geoValidator;
     LevyMoneyInputs m_inputs;
     LevyMoneyTotals m_totals;
-    bool m_showing = false;
+    bool m_showing = false; // set while the form shows: its own page changes are no user's
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_debtorsModel;

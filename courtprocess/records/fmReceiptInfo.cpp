@@ -5,6 +5,7 @@
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/IndexRecords.h"
 #include "courtprocess/records/RecordFormControls.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/SubjectBuilders.h"
 #include "courtprocess/reports/fmComboCategory.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 TfrmReceiptInfo *frmReceiptInfo = nullptr;
@@ -52,31 +54,6 @@ const QList<GridColumns::Column> &fineColumns()
     static const QList<GridColumns::Column> columns{{"TYPE", 19, "Fee Name"}, {"AMOUNT", 10, "Amount"}};
     return columns;
 }
-
-QString textOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asString();
-}
-
-Currency moneyOf(const Dataset &dataset, const char *fieldName)
-{
-    return dataset.fieldByName(QLatin1String(fieldName)).asCurrency();
-}
-
-// Set while the form shows: its own page changes are no user's.
-class Flag
-{
-public:
-    explicit Flag(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~Flag() { m_flag = false; }
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -321,25 +298,17 @@ void TfrmReceiptInfo::FormCreate()
 void TfrmReceiptInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (const QWidget *main = applicationForms().MainForm(); main && main != this && main->isVisible())
-        move(main->geometry().center() - rect().center());
-    try {
-        FormShow();
-    } catch (...) {
-        // Whatever the show did not reach stays read-only.
+    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
         SetEditAccess(false);
         tbsDescription->setEnabled(false);
         EnableCaseStylePanels(false);
         EnableSubjectPages(false);
-        handleCurrentException();
-    }
+    });
 }
 
 void TfrmReceiptInfo::FormShow()
 {
-    const Flag showing(m_showing);
+    const QScopedValueRollback<bool> showing(m_showing, true);
     TdtmTamor &dm = *dtmTamor;
     Dataset &document = *dm.tblDocView;
     m_viewer = m_viewerSource ? m_viewerSource() : Viewer();
@@ -417,12 +386,8 @@ void TfrmReceiptInfo::ApplyCategoryLayout()
 
     m_attachmentRights =
         AttachmentRights::FromCodes(m_viewer.attachmentsLevel, m_viewer.attachmentsDeleteLevel, xbEditAccess);
-    const bool attachments = m_attachmentRights.PageVisible;
-    PageControlMainForm->setTabVisible(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    PageControlMainForm->setTabEnabled(PageControlMainForm->indexOf(tbsAttachments), attachments);
-    miAttachments->setVisible(attachments);
-    miAttachments->setEnabled(attachments);
-    fraAttachments->ShowRecord(m_viewer.userPerNo, xsReceiptNo, m_attachmentRights);
+    ShowAttachmentsPage(PageControlMainForm, tbsAttachments, miAttachments, fraAttachments, m_viewer.userPerNo,
+                        xsReceiptNo, m_attachmentRights);
 }
 
 void TfrmReceiptInfo::SetEditAccess(bool Allowed)
@@ -634,19 +599,13 @@ void TfrmReceiptInfo::GoToSupplemental()
 
 void TfrmReceiptInfo::GoToAttachments()
 {
-    const int index = PageControlMainForm->indexOf(tbsAttachments);
-    if (!PageControlMainForm->isTabVisible(index))
-        return;
-    PageControlMainForm->setCurrentIndex(index);
-    fraAttachments->SetFocus();
+    if (SelectVisiblePage(PageControlMainForm, tbsAttachments))
+        fraAttachments->SetFocus();
 }
 
 bool TfrmReceiptInfo::focusNextPrevChild(bool next)
 {
-    QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
-    bool handled = false;
-    guarded([&] { handled = HandlePageTabKey(focusWidget(), PageControlCaseStyle, &key); });
-    return handled || TNoxThemeForm::focusNextPrevChild(next);
+    return HandlePageTabStep(focusWidget(), PageControlCaseStyle, next) || TNoxThemeForm::focusNextPrevChild(next);
 }
 
 // ---------------------------------------------------------------- options
@@ -953,13 +912,7 @@ bool TfrmReceiptInfo::FormCloseQuery()
 
 void TfrmReceiptInfo::closeEvent(QCloseEvent *event)
 {
-    bool mayClose = false;
-    guarded([&] { mayClose = FormCloseQuery(); });
-    // Not the dialog's own close handling: that would reject, and rejecting closes here.
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    CloseRecordForm(event, [this] { return FormCloseQuery(); });
 }
 
 void TfrmReceiptInfo::reject()
@@ -1016,11 +969,6 @@ namespace {
 
 const QString Caller = QStringLiteral("Tamor Process");
 
-QString fieldText(const Dataset &dataset, const char *column)
-{
-    return dataset.fieldByName(QLatin1String(column)).asString();
-}
-
 } // namespace
 
 void TfrmReceiptInfo::connectSubjectHandlers()
@@ -1073,10 +1021,7 @@ IMasterIndexLink &TfrmReceiptInfo::indexLink() const
 
 TdtmMNI &TfrmReceiptInfo::nameIndex() const
 {
-    TdtmMNI *module = m_subjectServices.nameIndex ? m_subjectServices.nameIndex : dtmMNI;
-    if (!module)
-        throw Exception(QStringLiteral("The master name index is not available."));
-    return *module;
+    return NameIndexModule(m_subjectServices.nameIndex);
 }
 
 Dataset &TfrmReceiptInfo::appendSubject(const QString &subjectType)
@@ -1132,7 +1077,7 @@ bool TfrmReceiptInfo::runSubjectDialog(const QString &caption, const std::functi
     if (blankNameOnPost) {
         // A subject without a name is not written: the new row is dropped instead.
         record.post = [post = record.post, cancel = record.cancel, blankNameOnPost] {
-            if (fieldText(*dtmTamor->tblSTS, "NAME").trimmed().isEmpty()) {
+            if (textOf(*dtmTamor->tblSTS, "NAME").trimmed().isEmpty()) {
                 cancel();
                 blankNameOnPost();
                 return;
@@ -1181,8 +1126,7 @@ void TfrmReceiptInfo::AddPersonFromMNIClick()
     const QString number = SubjectIndexNumber(answer);
     const IndexPersonRecord index = ReadIndexPerson(nameIndex(), number);
 
-    Dataset &subjects = appendSubject(QStringLiteral("P"));
-    try {
+    appendIndexSubject(QStringLiteral("P"), [&](Dataset &subjects) {
         setSubjectText(QStringLiteral("MNINO"), number);
         setSubjectText(QStringLiteral("NAME"), SubjectBuilders::DocumentSubjectName(index.person.name));
         if (const QString akaText = SubjectBuilders::DocumentSubjectAlias(index.alias); !akaText.isEmpty())
@@ -1193,14 +1137,7 @@ void TfrmReceiptInfo::AddPersonFromMNIClick()
              SubjectBuilders::AddressColumns(SubjectBuilders::DocumentSubjectAddress(index.address)))
             setSubjectText(column, value);
         setPersonServiceDefaults(subjects);
-        subjects.post();
-    } catch (...) {
-        if (subjects.isEditing())
-            subjects.cancel();
-        throw;
-    }
-    RequeryKeepingKey(subjects);
-    EnableSubjectPages(true);
+    });
 }
 
 void TfrmReceiptInfo::AddBusinessFromMBIClick()
@@ -1211,12 +1148,19 @@ void TfrmReceiptInfo::AddBusinessFromMBIClick()
     const QString number = SubjectIndexNumber(answer);
     const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
 
-    Dataset &subjects = appendSubject(QStringLiteral("B"));
-    try {
+    appendIndexSubject(QStringLiteral("B"), [&](Dataset &) {
         setSubjectText(QStringLiteral("MNINO"), number);
         setSubjectText(QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business));
         for (const auto &[column, value] : SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business)))
             setSubjectText(column, value);
+    });
+}
+
+void TfrmReceiptInfo::appendIndexSubject(const QString &subjectType, const std::function<void(Dataset &)> &Fill)
+{
+    Dataset &subjects = appendSubject(subjectType);
+    try {
+        Fill(subjects);
         subjects.post();
     } catch (...) {
         if (subjects.isEditing())
@@ -1232,9 +1176,9 @@ void TfrmReceiptInfo::ViewSubjectClick()
     if (!hasSubjects())
         return;
     Dataset &subjects = *dtmTamor->tblSTS;
-    const QString number = fieldText(subjects, "MNINO").trimmed();
+    const QString number = textOf(subjects, "MNINO").trimmed();
     if (!number.isEmpty()) {
-        const QString type = fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper();
+        const QString type = textOf(subjects, "SUBJECTTYPE").trimmed().toUpper();
         if (type == QLatin1String("P"))
             indexLink().LinkMasterNameIndex(number, m_viewer.user, Caller);
         else if (type == QLatin1String("B"))
@@ -1251,7 +1195,7 @@ void TfrmReceiptInfo::ViewSubjectClick()
         if (!subjects.isEditing())
             subjects.edit();
         runSubjectDialog(QStringLiteral("View/Edit Subject to Serve"));
-        if (!fieldText(subjects, "NAME").trimmed().isEmpty())
+        if (!textOf(subjects, "NAME").trimmed().isEmpty())
             break;
         MessageBoxes::warning(this, QApplication::applicationName(),
                               QStringLiteral("Subject name cannot be blank.  Please add a name."));
@@ -1326,16 +1270,16 @@ void TfrmReceiptInfo::FillServiceLocation(bool alternate)
     if (!hasSubjects())
         return;
     SubjectBuilders::SubjectAddress address;
-    address.streetNu = fieldText(subjects, "STREETNU");
-    address.dir = fieldText(subjects, "DIR");
-    address.street = fieldText(subjects, "STREET");
-    address.appt = fieldText(subjects, "APPT");
-    address.city = fieldText(subjects, "CITY");
-    address.state = fieldText(subjects, "STATE");
+    address.streetNu = textOf(subjects, "STREETNU");
+    address.dir = textOf(subjects, "DIR");
+    address.street = textOf(subjects, "STREET");
+    address.appt = textOf(subjects, "APPT");
+    address.city = textOf(subjects, "CITY");
+    address.state = textOf(subjects, "STATE");
     const QString location = alternate
-                                 ? SubjectBuilders::ServiceLocationFromAlternate(fieldText(subjects, "ALTSTREET"),
-                                                                                 fieldText(subjects, "ALTCITY"),
-                                                                                 fieldText(subjects, "ALTSTATE"))
+                                 ? SubjectBuilders::ServiceLocationFromAlternate(textOf(subjects, "ALTSTREET"),
+                                                                                 textOf(subjects, "ALTCITY"),
+                                                                                 textOf(subjects, "ALTSTATE"))
                                  : SubjectBuilders::ServiceLocationFromAddress(address);
     if (!subjects.isEditing())
         subjects.edit();
@@ -1367,12 +1311,12 @@ void TfrmReceiptInfo::ShowAssignmentControls()
     const Dataset &subjects = *dtmTamor->tblSTS;
     if (!hasSubjects())
         return;
-    const QString assignType = fieldText(subjects, "ASSIGNTYPE").trimmed().toUpper();
+    const QString assignType = textOf(subjects, "ASSIGNTYPE").trimmed().toUpper();
     if (assignType == QLatin1String("P") || assignType == QLatin1String("O")) {
         dblcAssignedTo->setVisible(assignType == QLatin1String("P"));
         dbedAssignedToOther->setVisible(assignType == QLatin1String("O"));
     }
-    const QString county = fieldText(subjects, "SVCCOUNTY").trimmed().toUpper();
+    const QString county = textOf(subjects, "SVCCOUNTY").trimmed().toUpper();
     if (county == QLatin1String("I") || county == QLatin1String("O")) {
         const bool inCounty = county == QLatin1String("I");
         dblcServedBy->setVisible(inCounty);
@@ -1400,12 +1344,12 @@ void TfrmReceiptInfo::SubjectFieldChanged(const Field *field)
 void TfrmReceiptInfo::CheckJuvenileService()
 {
     Dataset &subjects = *dtmTamor->tblSTS;
-    const QString serviceType = fieldText(subjects, "SVCTYPE").trimmed().toUpper();
+    const QString serviceType = textOf(subjects, "SVCTYPE").trimmed().toUpper();
     if (serviceType != QLatin1String("IN") && serviceType != QLatin1String("IE"))
         return;
-    if (fieldText(subjects, "SUBJECTTYPE").trimmed().toUpper() != QLatin1String("P"))
+    if (textOf(subjects, "SUBJECTTYPE").trimmed().toUpper() != QLatin1String("P"))
         return;
-    const QString number = fieldText(subjects, "MNINO").trimmed();
+    const QString number = textOf(subjects, "MNINO").trimmed();
     if (number.isEmpty())
         return;
     Dataset &person = *nameIndex().tblMNI;

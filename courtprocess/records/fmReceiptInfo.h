@@ -162,6 +162,9 @@ private:
     void CheckJuvenileService();
     // Appends a subject with the defaults every new subject takes.
     Dataset &appendSubject(const QString &subjectType);
+    // A subject from an index: appended, filled by Fill and posted (cancelled when that fails),
+    // then the subjects read again with it current.
+    void appendIndexSubject(const QString &subjectType, const std::function<void(Dataset &)> &Fill);
     // The person defaults: assignment to a person, served in the county, the CLD instructions.
     void setPersonServiceDefaults(Dataset &subjects);
     // Runs dlgSTS over the current subject; true on OK.
@@ -200,7 +203,7 @@ private:
     int m_mainPage = 0;
     int m_subjectPage = 0;
     int m_footerOption = -1;
-    bool m_showing = false;
+    bool m_showing = false; // set while the form shows: its own page changes are no user's
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_subjectsModel;

@@ -1,0 +1,33 @@
+#include "courtprocess/records/RecordFormEvents.h"
+
+#include "framework/app/ApplicationForms.h"
+#include "platform/crash/ErrorHandling.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QWidget>
+
+void ShowRecordForm(QWidget *Form, const QShowEvent *Event, const std::function<void()> &Show,
+                    const std::function<void()> &Failed)
+{
+    if (Event->spontaneous())
+        return;
+    if (const QWidget *main = applicationForms().MainForm(); main && main != Form && main->isVisible())
+        Form->move(main->geometry().center() - Form->rect().center());
+    try {
+        Show();
+    } catch (...) {
+        Failed();
+        handleCurrentException();
+    }
+}
+
+void CloseRecordForm(QCloseEvent *Event, const std::function<bool()> &MayClose)
+{
+    bool mayClose = false;
+    guarded([&] { mayClose = MayClose(); });
+    if (mayClose)
+        Event->accept();
+    else
+        Event->ignore();
+}
