@@ -3,7 +3,9 @@
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/forms/utThemeSupport.h"
 #include "framework/reference/dmMastCfg.h"
+#include "platform/report/FixedPitchMeasurer.h"
 #include "platform/report/RecordingOutput.h"
 
 #include <QList>
@@ -75,4 +77,15 @@ inline void recordPrints(TfrmTamorReports &reports, QList<RecordingOutput::Print
     reports.setOutputFactory([&prints](ReportOutput::Device device) {
         return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
     });
+}
+
+// The program's reports form reading the live record forms (as start-up makes it), measuring text
+// at a fixed pitch and recording its prints into prints.
+inline std::unique_ptr<TfrmTamorReports> constructLiveReportsForm(TdtmTamor &module, TdtmMastCfg &mastCfg,
+                                                                  QList<RecordingOutput::Print> &prints)
+{
+    auto reports = constructForm<TfrmTamorReports>(module, mastCfg, std::make_unique<TamorFormsReportContext>());
+    reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
+    recordPrints(*reports, prints);
+    return reports;
 }

@@ -1,5 +1,6 @@
 #include "attachments/capture/fmSoundRcr.h"
 #include "framework/util/_stdlib.h"
+#include "support/BlankWave.h"
 #include "support/Components.h"
 #include "support/FakeWaveMediaPlayer.h"
 #include "support/KeyInput.h"
@@ -15,25 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The 58-byte blank wave every recording starts from.
-const QByteArray blankWave = QByteArray::fromHex("52494646"
-                                                 "32000000"
-                                                 "57415645"
-                                                 "666d7420"
-                                                 "12000000"
-                                                 "0100"
-                                                 "0100"
-                                                 "22560000"
-                                                 "22560000"
-                                                 "0100"
-                                                 "0800"
-                                                 "0900"
-                                                 "66616374"
-                                                 "04000000"
-                                                 "00000000"
-                                                 "64617461"
-                                                 "00000000");
 
 QByteArray readFile(const QString &path)
 {

@@ -47,9 +47,7 @@ protected:
         module = createModule();
         dtmTamor = module.get();
         mastCfg = openMastCfgForReports();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::make_unique<TamorFormsReportContext>());
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        recordPrints(*reports, prints);
+        reports = constructLiveReportsForm(*module, *mastCfg, prints);
         frmTamorReports = reports.get();
         form = constructForm<TfrmReceiptInfo>();
         frmReceiptInfo = form.get();

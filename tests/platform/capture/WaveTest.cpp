@@ -1,6 +1,7 @@
 #include "platform/capture/QtWaveMediaPlayer.h"
 #include "platform/capture/WaveFile.h"
 #include "platform/capture/WaveFileWriter.h"
+#include "support/BlankWave.h"
 #include "support/FakeWaveMediaPlayer.h"
 #include "support/QtPrinters.h"
 
@@ -50,25 +51,6 @@ Decoded decode(const QByteArray &bytes)
     EXPECT_EQ(known.count(), 1);
     return {decoder.audioFormat(), decoder.readAll()};
 }
-
-// The empty wave file the sound recorder starts from.
-const QByteArray blankWave = QByteArray::fromHex("52494646"
-                                                 "32000000"
-                                                 "57415645"
-                                                 "666d7420"
-                                                 "12000000"
-                                                 "0100"
-                                                 "0100"
-                                                 "22560000"
-                                                 "22560000"
-                                                 "0100"
-                                                 "0800"
-                                                 "0900"
-                                                 "66616374"
-                                                 "04000000"
-                                                 "00000000"
-                                                 "64617461"
-                                                 "00000000");
 
 } // namespace
 
