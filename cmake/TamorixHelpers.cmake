@@ -25,6 +25,8 @@ endfunction()
 
 # One GoogleTest executable per folder below tests/. Tests whose full name contains
 # "postgres" (the value-parameterised database tests) are labelled postgres, all others sqlite.
+# A parameterised test is named by its generated suffix ("Engines/MyTest.Something/postgres"),
+# without GoogleTest's printed parameter value (NO_PRETTY_VALUES).
 function(tamorix_test_folder folder)
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h" "${folder}/*.ui" "${folder}/*.qrc")
   if(NOT sources)
@@ -44,12 +46,12 @@ function(tamorix_test_folder folder)
   endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${name}."
-    TEST_FILTER "-*postgres*"
+    TEST_FILTER "-*postgres*" NO_PRETTY_VALUES
     PROPERTIES LABELS sqlite ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   gtest_discover_tests(${target}
     TEST_PREFIX "${name}."
-    TEST_FILTER "*postgres*"
+    TEST_FILTER "*postgres*" NO_PRETTY_VALUES
     PROPERTIES LABELS postgres ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -39,16 +39,22 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures (once) and builds with Ninja. Extra arguments go to cmake at configure time.
+# Configures (once) and builds with Ninja: the named targets, or everything when none are named.
 build_project() {
   local werror=OFF
   if [ "${CI:-}" = "true" ]; then werror=ON; fi
   if [ ! -f "$TAMORIX_BUILD/build.ninja" ]; then
     log "configuring in $TAMORIX_BUILD"
-    cmake -S "$TAMORIX_ROOT" -B "$TAMORIX_BUILD" -G Ninja -DTAMORIX_WERROR="$werror" "$@" >/dev/null
+    cmake -S "$TAMORIX_ROOT" -B "$TAMORIX_BUILD" -G Ninja -DTAMORIX_WERROR="$werror" >/dev/null
   fi
-  log "building"
-  cmake --build "$TAMORIX_BUILD" --parallel "${TAMORIX_JOBS:-$(nproc)}"
+  local targets=()
+  if [ $# -gt 0 ]; then
+    log "building $*"
+    targets=(--target "$@")
+  else
+    log "building"
+  fi
+  cmake --build "$TAMORIX_BUILD" --parallel "${TAMORIX_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 # PostgreSQL clusters of scripts/test and scripts/run --postgres: the newest server's programs,
@@ -57,8 +63,9 @@ pg_bin_dir() {
   ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1
 }
 
+# From the root folder: the caller's may be one user postgres cannot enter (root's home, mode 0700).
 as_postgres() {
-  if [ "$(id -un)" = "postgres" ]; then "$@"; else su postgres -s /bin/sh -c "$(printf '%q ' "$@")"; fi
+  if [ "$(id -un)" = "postgres" ]; then "$@"; else su postgres -s /bin/sh -c "cd / && $(printf '%q ' "$@")"; fi
 }
 
 # The first port in a random window that nothing answers on.

@@ -57,6 +57,11 @@ std::string testEngineName(const ::testing::TestParamInfo<TestEngine> &info)
     return info.param == TestEngine::SQLite ? "sqlite" : "postgres";
 }
 
+void PrintTo(TestEngine engine, std::ostream *out)
+{
+    *out << (engine == TestEngine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 TestPgServer TestPgServer::fromEnvironment()
 {
     TestPgServer pg;

@@ -12,7 +12,10 @@ class SqlDialect;
 // The two engines every database test runs on.
 enum class TestEngine { SQLite, PostgreSQL };
 
+// The engine as the last part of a test's name: "Engines/MyTest.Something/postgres".
 std::string testEngineName(const ::testing::TestParamInfo<TestEngine> &info);
+// The engine in GoogleTest's messages ("where GetParam() = PostgreSQL").
+void PrintTo(TestEngine engine, std::ostream *out);
 
 // Where the private PostgreSQL cluster of scripts/test listens (TAMORIX_PG_HOST, TAMORIX_PG_PORT,
 // TAMORIX_PG_USER) and the application's login (TAMORIX_PG_APP_USER, default tamorix_app;
