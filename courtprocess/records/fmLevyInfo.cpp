@@ -111,6 +111,14 @@ RecordViewField viewField(const char *name, const char *caption, int width, bool
     return field;
 }
 
+// A payment, deposit or expense is money: OK refuses one without an amount.
+RecordViewField amountField()
+{
+    RecordViewField field = viewField("Amount", "Amount", 10);
+    field.required = true;
+    return field;
+}
+
 RecordViewField dateField(const char *name, const char *caption, int width)
 {
     RecordViewField field = viewField(name, caption, width);
@@ -368,7 +376,10 @@ void TfrmLevyInfo::connectHandlers()
     for (const auto &[item, page] : pageItems) {
         connect(item, &QAction::triggered, this, [this, page = page] { guarded([this, page] { GoToPage(page); }); });
     }
-    connect(PageControlMainForm, &QTabWidget::currentChanged, this, [this] {
+    connect(PageControlMainForm, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_showing && KeepPageWithRefusedValue(PageControlMainForm, m_mainPage))
+            return;
+        m_mainPage = index;
         if (!m_showing)
             PageControlMainFormChange();
     });
@@ -506,6 +517,8 @@ void TfrmLevyInfo::bbEditClick()
 void TfrmLevyInfo::GoToPage(QWidget *page)
 {
     PageControlMainForm->setCurrentWidget(page);
+    if (PageControlMainForm->currentWidget() != page)
+        return; // a refused value keeps its page
     EnablePages(false);
     page->setEnabled(true);
     FocusPageControl(page);
@@ -967,14 +980,14 @@ QList<RecordViewField> TfrmLevyInfo::DetailFields(Detail detail) const
         type.listModel = m_levyFeesModel.get();
         type.listKeyField = QStringLiteral("Name");
         return {dateField("ExpDate", "Date", 14), type, viewField("PayableTo", "PayableTo", 40, true),
-                viewField("Amount", "Amount", 10), viewField("CheckNo", "Check #", 10, true)};
+                amountField(), viewField("CheckNo", "Check #", 10, true)};
     }
     case Detail::Deposits:
     case Detail::Payments: {
         const bool deposits = detail == Detail::Deposits;
         RecordViewField receipt = viewField("ReceiptNo", "Receipt #", 20, true);
         receipt.readOnly = !templatesFlag(deposits ? "AllowDepositReceiptNumberEdit" : "AllowRefundReceiptNumberEdit");
-        return {dateField(deposits ? "DepDate" : "PayDate", "Date", 12), viewField("Amount", "Amount", 10),
+        return {dateField(deposits ? "DepDate" : "PayDate", "Date", 12), amountField(),
                 viewField("CheckNo", "Check #", 10, true), receipt};
     }
     case Detail::Interest:

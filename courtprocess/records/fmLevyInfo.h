@@ -184,6 +184,7 @@ private:
     LevyMoneyInputs m_inputs;
     LevyMoneyTotals m_totals;
     bool m_showing = false; // set while the form shows: its own page changes are no user's
+    int m_mainPage = 0;     // the main page shown, until a page change is taken
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_debtorsModel;

@@ -466,6 +466,8 @@ void TfrmReceiptInfo::bbEditClick()
 
 void TfrmReceiptInfo::MainPageChanged(int index)
 {
+    if (!m_showing && KeepPageWithRefusedValue(PageControlMainForm, m_mainPage))
+        return;
     const int previous = m_mainPage;
     m_mainPage = index;
     if (m_showing)
@@ -548,6 +550,8 @@ void TfrmReceiptInfo::PostAndRefreshRecord()
 void TfrmReceiptInfo::GoToDescription()
 {
     PageControlMainForm->setCurrentWidget(tbsDescription);
+    if (!mainPageIs(tbsDescription))
+        return; // a refused value keeps its page
     if (xbEditAccess) {
         tbsDescription->setEnabled(true);
         dbedAgencyNo->setFocus(Qt::TabFocusReason);
@@ -557,6 +561,8 @@ void TfrmReceiptInfo::GoToDescription()
 void TfrmReceiptInfo::GoToCaseStyle()
 {
     PageControlMainForm->setCurrentWidget(tbsCaseStyle);
+    if (!mainPageIs(tbsCaseStyle))
+        return; // a refused value keeps its page
     if (xbEditAccess)
         EnableCaseStylePanels(true);
 }
@@ -564,6 +570,8 @@ void TfrmReceiptInfo::GoToCaseStyle()
 void TfrmReceiptInfo::GoToSubjects()
 {
     PageControlMainForm->setCurrentWidget(tbsSubjectsToServe);
+    if (!mainPageIs(tbsSubjectsToServe))
+        return; // a refused value keeps its page
     if (xbEditAccess) {
         PageControlSTS->setCurrentWidget(tbsPersonalInfo);
         EnableSubjectPages(true);

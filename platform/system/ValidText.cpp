@@ -1,5 +1,7 @@
 #include "platform/system/ValidText.h"
 
+#include <algorithm>
+
 namespace ValidText {
 
 namespace {
@@ -39,6 +41,17 @@ QString repaired(const QString &text)
         result += length == 0 ? QString(QChar::ReplacementCharacter) : text.mid(i, length);
         i += length == 0 ? 1 : length;
     }
+    return result;
+}
+
+QString storable(const QString &text)
+{
+    const auto control = [](QChar c) {
+        return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n';
+    };
+    QString result = repaired(text);
+    if (std::any_of(result.cbegin(), result.cend(), control))
+        result.removeIf(control);
     return result;
 }
 

@@ -471,6 +471,10 @@ TEST_P(DocumentSubjectsTest, IndividualServiceOnAJuvenileIsRefused)
         boxes.clear();
         ASSERT_TRUE(dtmTamor->tblSTS->locate(QStringLiteral("NAME"), QLatin1String(c.name)));
         chooseInList(form->dblcSvcType, QLatin1String(c.typed));
+        // The list shows what the row holds, also after the refusal cleared it.
+        if (c.warned) {
+            EXPECT_EQ(form->dblcSvcType->currentText(), QString()) << c.name;
+        }
         form->PageControlSTS->setCurrentWidget(form->tbsPersonalInfo); // posts
         form->PageControlSTS->setCurrentWidget(form->tbsServiceInfo);
         EXPECT_EQ(subjectValue(QLatin1String(c.name), "svctype").toString(), QLatin1String(c.stored)) << c.name;
