@@ -575,15 +575,16 @@ TEST_P(DocumentFormTest, TypedValuesAreStoredAndABadDateKeepsTheFormOpen)
     QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
     key(Qt::Key_Tab);
     EXPECT_TRUE(form->dbdtStatusDate->hasInvalidText());
+    EXPECT_TRUE(form->dbdtStatusDate->hasFocus());
 
-    // The post refuses the date: nothing is written and the form stays open.
+    // The post refuses the date too: nothing is written and the form stays open.
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    const QString refused = QStringLiteral("Status Date: '13/45/2015' is not a valid date.");
+    EXPECT_EQ(errors(), QStringList({refused, refused}));
     EXPECT_EQ(column(paper, "agencyno").toString(), QStringLiteral("A-1"));
 
-    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
     key(Qt::Key_Tab);
     EXPECT_TRUE(form->close());

@@ -134,7 +134,9 @@ protected:
         QTest::keyClick(editor, Qt::Key_Tab);
     }
     // Chooses the key in the combo's drop-down list with the arrow keys and Enter, then leaves with Tab.
-    void chooseInList(DbLookupCombo *combo, const QString &key)
+    // Chooses the key's row of the list as a clerk does; the combo then shows the key unless
+    // a rule of the row refused it (refused).
+    void chooseInList(DbLookupCombo *combo, const QString &key, bool refused = false)
     {
         combo->setFocus(Qt::TabFocusReason);
         const int row = combo->rowOfKey(key);
@@ -148,7 +150,7 @@ protected:
             ASSERT_NE(list->currentIndex().row(), before);
         }
         QTest::keyClick(list, Qt::Key_Return);
-        EXPECT_EQ(combo->key().toString(), key);
+        EXPECT_EQ(combo->key().toString(), refused ? QString() : key);
         QTest::keyClick(combo, Qt::Key_Tab);
     }
     static bool italic(const DbGrid *grid, int row)
@@ -470,8 +472,8 @@ TEST_P(DocumentSubjectsTest, IndividualServiceOnAJuvenileIsRefused)
     for (const auto &c : cases) {
         boxes.clear();
         ASSERT_TRUE(dtmTamor->tblSTS->locate(QStringLiteral("NAME"), QLatin1String(c.name)));
-        chooseInList(form->dblcSvcType, QLatin1String(c.typed));
         // The list shows what the row holds, also after the refusal cleared it.
+        chooseInList(form->dblcSvcType, QLatin1String(c.typed), c.warned);
         if (c.warned) {
             EXPECT_EQ(form->dblcSvcType->currentText(), QString()) << c.name;
         }
