@@ -44,14 +44,15 @@ QString repaired(const QString &text)
     return result;
 }
 
-QString storable(const QString &text)
+QString withoutControls(const QString &text)
 {
     const auto control = [](QChar c) {
         return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n';
     };
-    QString result = repaired(text);
-    if (std::any_of(result.cbegin(), result.cend(), control))
-        result.removeIf(control);
+    if (!std::any_of(text.cbegin(), text.cend(), control))
+        return text;
+    QString result = text;
+    result.removeIf(control);
     return result;
 }
 
