@@ -839,12 +839,13 @@ void TfrmLevyInfo::CalculatePayments()
 {
     m_inputs = LoadMoneyInputs();
     LevyMoney::CalculatePayments(m_inputs, m_totals);
+    // Stored first (another user's lock may refuse it): the totals count what the rows hold.
+    guarded([this] { StoreInterestAmounts(); });
+    TakeStoredInterestAmounts();
     LevyMoney::CalculateTotalInterest(m_totals);
     LevyMoney::CalculateBalanceDue(m_inputs, m_totals);
     LevyMoney::ApplyPayments(m_inputs, m_totals);
     ShowTotals();
-    // The labels show what was computed whether or not another user lets the amounts be stored.
-    guarded([this] { StoreInterestAmounts(); });
 }
 
 void TfrmLevyInfo::CalculateInterestRecord()
@@ -862,6 +863,7 @@ void TfrmLevyInfo::CalculateTotalInterest()
     LevyMoneyTotals computed = m_totals;
     LevyMoney::CalculatePayments(m_inputs, computed);
     m_totals.interestAmounts = computed.interestAmounts;
+    TakeStoredInterestAmounts();
     LevyMoney::CalculateTotalInterest(m_totals);
     ShowTotals();
     CalculateBalanceDue();
@@ -889,6 +891,21 @@ void TfrmLevyInfo::StoreInterestAmounts()
     if (!rows.isActive() || rows.isEditing())
         return;
     dtmTamor->StoreLevyInterestAmounts(m_totals.interestAmounts);
+}
+
+void TfrmLevyInfo::TakeStoredInterestAmounts()
+{
+    // The grid shows the amounts the interest rows hold: the totals count the same ones, and
+    // where the computed amounts differ (not stored, another user holding a row) say so.
+    TKvMSTable &rows = *dtmTamor->tblLevyInt;
+    if (!rows.isActive() || rows.isEditing())
+        return;
+    const int column = rows.fieldByName(QStringLiteral("Amount")).index();
+    QList<Currency> stored;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        stored << moneyValue(rows.rowValue(row, column));
+    m_interestUnsaved = stored != m_totals.interestAmounts;
+    m_totals.interestAmounts = stored;
 }
 
 void TfrmLevyInfo::ShowTotals()
@@ -927,6 +944,8 @@ void TfrmLevyInfo::ShowTotals()
     };
     for (const auto &[label, amount] : labels)
         label->setText(LevyMoney::formatAmount(amount));
+    if (m_interestUnsaved)
+        lblTotalInterest->setText(lblTotalInterest->text() + QStringLiteral(" (new amounts not saved)"));
 }
 
 void TfrmLevyInfo::LiquidationAmountExit()

@@ -276,16 +276,18 @@ TEST_P(LevyFormTest, OpeningStoresOnlyTheInterestAmountsThatDifferAndNothingWhil
     form->close();
 
     // Two stale amounts, one of them held by another user: nothing is stored, one message is
-    // shown, and the labels show the computed interest.
+    // shown, and the grid and the totals agree on the amounts the rows hold, the total saying
+    // that the new ones are not saved.
     run(*tamor, QStringLiteral("UPDATE levyint SET amount = 7.77"));
     otherUserEditsInterestRow(2);
     show();
     ASSERT_EQ(errors().size(), 1) << boxes.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(interestAmounts(), QStringList({"7.77", "7.77"}));
-    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$0.55"));
-    EXPECT_EQ(form->lblTotalDue->text(), QStringLiteral("$1,012.55"));
-    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")).size(), 2);
+    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")), QStringList({"$7.77", "$7.77"}));
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$15.54 (new amounts not saved)"));
+    EXPECT_EQ(form->lblInterest->text(), QStringLiteral("$15.54"));
+    EXPECT_EQ(form->lblTotalDue->text(), QStringLiteral("$1,027.54")); // with the writ's 12.00 fee
     form->close();
 
     // Once the other user lets go, the next opening stores both.
