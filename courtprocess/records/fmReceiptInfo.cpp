@@ -486,6 +486,8 @@ void TfrmReceiptInfo::MainPageChanged(int index)
 
 void TfrmReceiptInfo::SubjectPageChanged(int index)
 {
+    if (!m_showing && KeepPageWithRefusedValue(PageControlSTS, m_subjectPage))
+        return;
     const int previous = m_subjectPage;
     m_subjectPage = index;
     if (m_showing)
@@ -588,6 +590,8 @@ void TfrmReceiptInfo::GoToSubjectPage(QWidget *page, QWidget *firstControl)
     if (xbEditAccess)
         EnableSubjectPages(true);
     PageControlSTS->setCurrentWidget(page);
+    if (PageControlSTS->currentWidget() != page)
+        return; // a refused value keeps its page
     if (xbEditAccess && page->isEnabled())
         firstControl->setFocus(Qt::TabFocusReason);
 }

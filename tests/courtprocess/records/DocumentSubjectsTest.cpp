@@ -487,6 +487,34 @@ TEST_P(DocumentSubjectsTest, IndividualServiceOnAJuvenileIsRefused)
     }
 }
 
+// An impossible service date stops at its field: named by its caption, the focus kept, and the
+// subject's pages do not change while it stands; nothing is stored.
+TEST_P(DocumentSubjectsTest, AnImpossibleServiceDateKeepsItsPage)
+{
+    addDocument(QStringLiteral("NON"));
+    addSubject(QStringLiteral("A PERSON"));
+    showForEdit();
+    showSubjectPage(form->tbsServiceInfo);
+    typeInto(form->dbdtSvcDate, QStringLiteral("2/30/2026"));
+    EXPECT_TRUE(form->dbdtSvcDate->hasFocus());
+    QApplication::processEvents(); // the user reads the message: a new action follows
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(form->PageControlSTS->currentWidget(), form->tbsServiceInfo);
+    EXPECT_TRUE(form->dbdtSvcDate->hasFocus());
+    // Shown on leaving and again for the page change (the address edit the focus passes through
+    // on the way may report it once more).
+    const QString refused = QStringLiteral("Service Date: '2/30/2026' is not a valid date.");
+    const QStringList shown = boxes.messagesOf(MessageBoxes::Kind::Error);
+    EXPECT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.count(refused), shown.size()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(subjectValue(QStringLiteral("A PERSON"), "svcdate").isNull());
+
+    typeInto(form->dbdtSvcDate, QStringLiteral("3/1/2026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(form->PageControlSTS->currentWidget(), form->tbsPersonalInfo);
+    EXPECT_EQ(subjectValue(QStringLiteral("A PERSON"), "svcdate").toDateTime().date(), QDate(2026, 3, 1));
+}
+
 TEST_P(DocumentSubjectsTest, ServicePageShowsTheControlsOfTheAssignmentAndThePlaceOfService)
 {
     addDocument(QStringLiteral("NON"));
