@@ -21,5 +21,6 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
          [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
         {QStringLiteral("Attachments of court-process records"), fillDemoAttachments},
         {QStringLiteral("sheriff, county and the wording of the printed papers"), fillDemoTemplateWording},
+        {QStringLiteral("service types of the child-support returns"), fillDemoChildSupportServiceTypes},
     };
 }

@@ -175,8 +175,11 @@ private:
     // writ has so far: each person or business is a debtor of the writ once.
     QString writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence, const QString &defendant,
                       const Address &defendantAddress, QStringList &writDebtors);
+    // supplemental: a child-support paper's texts for its five returns (purge, confinement,
+    // enforceable, fees earned, other), printed on them; empty for other papers.
     void writeSubject(const QString &receiptNo, const QString &levyNo, const QString &role, const QDateTime &entered,
-                      const QString &name, bool business, const Address &address, const QVariantList &service);
+                      const QString &name, bool business, const Address &address, const QVariantList &service,
+                      const QStringList &supplemental = {});
     void moveCounters();
     void moveDocumentNumberCounter();
 
@@ -206,8 +209,13 @@ private:
 void TamorSampleGenerator::run()
 {
     m_db = m_suite.open(QStringLiteral("TAMOR"));
-    if (demoScalar(*m_db, QStringLiteral("SELECT count(*) FROM receipts")).toInt() > 0)
+    if (demoScalar(*m_db, QStringLiteral("SELECT count(*) FROM receipts")).toInt() > 0) {
+        // An older demo suite gave its writs both fees: a writ carries one kind of fee.
+        QSqlQuery upgrade(m_db->database());
+        if (!upgrade.exec(QStringLiteral("UPDATE dockets SET certificationfee = 0 WHERE docketfee > 0 AND certificationfee > 0")))
+            throw EDatabaseError(upgrade.lastError().text());
         return;
+    }
     readEmployees();
     readProcessTypes();
 
@@ -227,7 +235,8 @@ void TamorSampleGenerator::run()
     m_w.subjects = writer("subjects", QStringLiteral(
         "uniquekey receiptno levyno role entered subjecttype name dba streetnu dir street appt city state zip phone "
         "assigntype assignedto officerdate officertime svccounty witnessfee printcomments printsuppinfo "
-        "servedby title svcdate svctime svclocation printsvclocation svctype svcinfo1 geoarea geosub1").split(QLatin1Char(' ')));
+        "servedby title svcdate svctime svclocation printsvclocation svctype svcinfo1 geoarea geosub1 "
+        "purge confine enforceable feesearned other").split(QLatin1Char(' ')));
     m_w.receiptFee = writer("receiptfee", {QStringLiteral("uniquekey"), QStringLiteral("receiptno"), QStringLiteral("type"), QStringLiteral("amount")});
     m_w.dockets = writer("dockets", QStringLiteral(
         "uniquekey receiptno agencyno caseno stateno bookno pageno status statusdate receivedate receivetime writdate "
@@ -427,7 +436,18 @@ void TamorSampleGenerator::writeDocument(const QDateTime &received)
             service = {QVariant(), QVariant(), day(QDate()), tod(QTime()), QVariant(), 0, QVariant(), QVariant()};
         }
         service.prepend(deputy.perNo); // assigned deputy
-        writeSubject(receiptNo, QString(), QStringLiteral("R"), received.addSecs(s), name, business, where, service);
+        // A served child-support paper prints its five returns, each with its own text.
+        QStringList supplemental;
+        if (category == QLatin1String("CLD") && status == QLatin1String("SERVED")) {
+            const qint64 purgeCents = 10000 * (1 + where.number.toInt() % 20);
+            supplemental = {QStringLiteral("PURGE AMOUNT OF $%1 TO BE PAID TO THE CLERK OF COURT").arg(DemoValue::money(purgeCents)),
+                            QStringLiteral("TO BE CONFINED UNTIL THE PURGE AMOUNT IS PAID"),
+                            QStringLiteral("ORDER OF SUPPORT ENFORCEABLE AS OF THE DATE OF SERVICE"),
+                            QStringLiteral("SERVICE FEE $40.00 EARNED"),
+                            QStringLiteral("COPY OF THE INCOME DEDUCTION ORDER LEFT WITH THE RESPONDENT")};
+        }
+        writeSubject(receiptNo, QString(), QStringLiteral("R"), received.addSecs(s), name, business, where, service,
+                     supplemental);
     }
 
     // Money.
@@ -518,7 +538,8 @@ void TamorSampleGenerator::writeDocument(const QDateTime &received)
 
 // service: assignedto, servedby, title, svcdate, svctime, svclocation, printsvclocation, svctype, svcinfo1.
 void TamorSampleGenerator::writeSubject(const QString &receiptNo, const QString &levyNo, const QString &role, const QDateTime &entered,
-                                        const QString &name, bool business, const Address &a, const QVariantList &service)
+                                        const QString &name, bool business, const Address &a, const QVariantList &service,
+                                        const QStringList &supplemental)
 {
     const bool assigned = !service.at(0).toString().isEmpty();
     QVariantList row = {m_random.key(), receiptNo, levyNo.isEmpty() ? QVariant() : QVariant(levyNo), role, dt(entered),
@@ -527,11 +548,13 @@ void TamorSampleGenerator::writeSubject(const QString &receiptNo, const QString 
                         a.number, a.dir, a.street, a.apt, a.city, kState, a.zip, a.phone,
                         assigned ? QStringLiteral("P") : QString(), service.at(0),
                         assigned ? day(entered.date().addDays(1)) : day(QDate()), assigned ? tod(QTime(8, 0)) : tod(QTime()),
-                        m_random.chance(95) ? QStringLiteral("I") : QStringLiteral("O"), 0, 1, 0};
+                        m_random.chance(95) ? QStringLiteral("I") : QStringLiteral("O"), 0, 1, supplemental.isEmpty() ? 0 : 1};
     row += service.mid(1);
     // The dispatch zone and district, taken from the house number so the random draws stay as they were.
     const int house = a.number.toInt();
     row << QStringLiteral("Z%1").arg(house % 3 + 1) << QStringLiteral("D%1").arg(house % 4 + 1);
+    for (int text = 0; text < 5; ++text)
+        row << (text < supplemental.size() ? QVariant(supplemental.at(text)) : QVariant());
     m_w.subjects->add(row);
 }
 
@@ -563,6 +586,9 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
 
     const QString payment = paymentType();
     const qint64 judgementCents = m_random.between(1500, 50000) * 100LL;
+    // A writ carries one kind of fee: the record & index fee or the certification fee (chosen
+    // without a draw of its own, so the rest of the sample stays as it was).
+    const bool recordFee = judgementCents / 100 % 2 == 0;
     m_w.dockets->add({
         m_random.key(), receiptNo, m_random.chance(30) ? QStringLiteral("%1%2CIV%3").arg(kAgency, yy(receivedDay), digits(m_random, 6)) : QString(),
         QStringLiteral("%1-CC-%2").arg(judgementDay.year()).arg(digits(m_random, 6)), QStringLiteral("ST") + digits(m_random, 7),
@@ -573,7 +599,7 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
         served ? m_random.pick(m_deputies).perNo : QString(), served ? where.line() : QString(), m_random.pick(kLookups.at(2).second), kHomeCounty,
         QStringLiteral("WRIT OF EXECUTION"), QStringLiteral("FINAL JUDGMENT IN THE AMOUNT OF $%1").arg(DemoValue::money(judgementCents)),
         plaintiff, defendant, m_random.chance(5) ? m_random.pick(kBusinessNames) : QString(), QString(), 0,
-        DemoValue::money(2000), DemoValue::money(1000), payment,
+        DemoValue::money(recordFee ? 2000 : 0), DemoValue::money(recordFee ? 0 : 1000), payment,
         payment == QLatin1String("K") ? digits(m_random, 4) : QString(), nextReceipt(receivedDay, QStringLiteral("E")), agentOrEmpty(85)});
 }
 

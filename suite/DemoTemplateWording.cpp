@@ -127,3 +127,40 @@ void fillDemoTemplateWording(DemoSuite &suite)
             throw EDatabaseError(query.lastError().text());
     }
 }
+
+const QList<DemoServiceType> &demoChildSupportServiceTypes()
+{
+    static const QList<DemoServiceType> types{
+        {QStringLiteral("DEMOSVCTYPECLDPURGE001"), QStringLiteral("PG"), QStringLiteral("PURGE"),
+         QStringLiteral("by delivering a true copy of the order setting the purge amount to the within named [SUBJECT] "
+                        "in person and informing [SUBJECT] of its contents")},
+        {QStringLiteral("DEMOSVCTYPECLDCONFIN01"), QStringLiteral("CF"), QStringLiteral("CONFINEMENT"),
+         QStringLiteral("by taking the within named [SUBJECT] into custody and delivering [SUBJECT] to the county "
+                        "detention facility as the order of confinement directs")},
+        {QStringLiteral("DEMOSVCTYPECLDENFORC01"), QStringLiteral("EF"), QStringLiteral("ENFORCEABLE"),
+         QStringLiteral("by delivering a true copy of the enforceable order of support to the within named [SUBJECT] "
+                        "in person")},
+        {QStringLiteral("DEMOSVCTYPECLDFEES0001"), QStringLiteral("FE"), QStringLiteral("FEES EARNED"),
+         QStringLiteral("by serving the within named [SUBJECT] as the writ directs, the fees earned being shown "
+                        "below")},
+        {QStringLiteral("DEMOSVCTYPECLDOTHER001"), QStringLiteral("OT"), QStringLiteral("OTHER"),
+         QStringLiteral("by delivering a true copy of the within process to the within named [SUBJECT] in person")},
+    };
+    return types;
+}
+
+void fillDemoChildSupportServiceTypes(DemoSuite &suite)
+{
+    const std::unique_ptr<SqlConnection> tamor = suite.open(QStringLiteral("TAMOR"));
+    for (const DemoServiceType &type : demoChildSupportServiceTypes()) {
+        QSqlQuery query(tamor->database());
+        query.prepare(QStringLiteral(
+            "INSERT INTO svctypes (uniquekey, code, category, type, printcategory, printtype, rtnsvcwording, combowording) "
+            "SELECT ?, ?, 'CHILD SUPPORT', ?, 1, 1, ?, ? WHERE NOT EXISTS "
+            "(SELECT 1 FROM svctypes WHERE category = 'CHILD SUPPORT' AND type = ?)"));
+        for (const QString &value : {type.key, type.code, type.type, type.wording, type.wording, type.type})
+            query.addBindValue(value);
+        if (!query.exec())
+            throw EDatabaseError(query.lastError().text());
+    }
+}

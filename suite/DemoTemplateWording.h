@@ -15,3 +15,18 @@ const QList<std::pair<QString, QString>> &demoTemplateWording();
 // Writes demoTemplateWording() into every column of the TEMPLATES row that is still empty, so an
 // older demo suite gets it and wording a clerk has typed stays. Throws EDatabaseError.
 void fillDemoTemplateWording(DemoSuite &suite);
+
+// The service types the five child-support returns print from (category "CHILD SUPPORT": PURGE,
+// CONFINEMENT, ENFORCEABLE, FEES EARNED, OTHER), each with its return-of-service wording.
+struct DemoServiceType
+{
+    QString key;
+    QString code;
+    QString type;
+    QString wording;
+};
+const QList<DemoServiceType> &demoChildSupportServiceTypes();
+
+// Adds the child-support service types a suite does not have yet (by category and type), so an
+// older demo suite gets them and a type an administrator has worded stays. Throws EDatabaseError.
+void fillDemoChildSupportServiceTypes(DemoSuite &suite);

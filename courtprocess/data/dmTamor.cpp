@@ -805,12 +805,18 @@ void TdtmTamor::OpenExecutionLevies(const QString &ReceiptNo)
 
 bool TdtmTamor::LevyExists(const QString &LevyNo)
 {
-    auto query = CommandQuery(QStringLiteral("SELECT LevyNo FROM Levy WHERE LevyNo = :LevyNo"));
-    query->setReadOnly(true);
-    query->sql().setRowLimit(1);
-    query->parameter(QStringLiteral("LevyNo")).setValue(LevyNo);
-    query->open();
-    return !query->isEmpty();
+    // Detail rows left under a number (by an older program or by hand) would pass to a new levy
+    // numbered alike: such a number counts as taken.
+    for (const char *table : {"Levy", "LevyPay", "LevyDep", "LevyExp", "LevyInt", "Subjects"}) {
+        auto query = CommandQuery(QStringLiteral("SELECT LevyNo FROM %1 WHERE LevyNo = :LevyNo").arg(QLatin1String(table)));
+        query->setReadOnly(true);
+        query->sql().setRowLimit(1);
+        query->parameter(QStringLiteral("LevyNo")).setValue(LevyNo);
+        query->open();
+        if (!query->isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QString TdtmTamor::AppendNewLevy(const TamorNewLevy &levy)

@@ -118,10 +118,12 @@ public:
     void OpenExecutionLevies(const QString &ReceiptNo);
     // Appends a levy to the writ's levies in tblLevy with its defaults (TEMPLATES' fees) and posts
     // it; tblLevy stays on it. Its number starts from the list rows + 1 and steps on past any
-    // number LEVY holds, also when another user takes it first. Raises EDBEditError when the
+    // number in use (LevyExists), also when another user takes it first. Raises EDBEditError when the
     // numbers of the writ are used up or its number is too short (ExecutionFormRules::LevyNumber).
     // Returns the levy number.
     QString AppendNewLevy(const TamorNewLevy &levy);
+    // Whether the number is in use: by a levy, or by rows of its detail tables (debtors,
+    // payments, deposits, expenses, interest), which a new levy of that number would inherit.
     bool LevyExists(const QString &LevyNo);
     // Deletes a levy with its costs, deposits, payments, interest rows and debtors: all or
     // nothing, in one write transaction, each row under its own lock. A refused lock

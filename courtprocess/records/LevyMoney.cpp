@@ -45,6 +45,11 @@ Currency principalOf(const LevyMoneyInputs &inputs)
     return Currency();
 }
 
+bool hasInterestOption(const LevyMoneyInputs &inputs)
+{
+    return inputs.intOption == u"J" || inputs.intOption == u"P" || inputs.intOption == u"B";
+}
+
 Currency sum(const QList<Currency> &amounts)
 {
     Currency total;
@@ -137,7 +142,9 @@ void CalculatePayments(const LevyMoneyInputs &inputs, LevyMoneyTotals &totals)
 
 Currency CalculateInterestRecord(const LevyMoneyInputs &inputs, const LevyInterestRow &row)
 {
-    if (!row.dateFrom.isValid() || !row.dateTo.isValid())
+    // Without an interest option there is no principal: the payments must not turn that into
+    // negative interest.
+    if (!row.dateFrom.isValid() || !row.dateTo.isValid() || !hasInterestOption(inputs))
         return Currency();
     // Only payments strictly inside the row split it; every row starts from the full principal.
     QList<LevyPayment> inside;

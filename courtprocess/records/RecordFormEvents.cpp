@@ -2,9 +2,12 @@
 
 #include "framework/app/ApplicationForms.h"
 #include "platform/crash/ErrorHandling.h"
+#include "platform/widgets/TypedControls.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QWidget>
 
 void ShowRecordForm(QWidget *Form, const QShowEvent *Event, const std::function<void()> &Show,
@@ -30,4 +33,17 @@ void CloseRecordForm(QCloseEvent *Event, const std::function<bool()> &MayClose)
         Event->accept();
     else
         Event->ignore();
+}
+
+bool KeepPageWithRefusedValue(QTabWidget *Pages, int Previous)
+{
+    QWidget *page = Pages->widget(Previous);
+    if (!page || Previous == Pages->currentIndex() || !TypedControls::writePending(page))
+        return false;
+    {
+        const QSignalBlocker quiet(Pages);
+        Pages->setCurrentIndex(Previous);
+    }
+    TypedControls::commitPending(page);
+    return true;
 }

@@ -4,6 +4,7 @@
 
 class QCloseEvent;
 class QShowEvent;
+class QTabWidget;
 class QWidget;
 
 // How the record forms show and close.
@@ -18,3 +19,8 @@ void ShowRecordForm(QWidget *Form, const QShowEvent *Event, const std::function<
 // refused for a lock or a bad value) keeps the form open with what was typed. Not the dialog's
 // own close handling: that would reject, and the forms' reject() closes.
 void CloseRecordForm(QCloseEvent *Event, const std::function<bool()> &MayClose);
+
+// A page change that would leave behind a value its field refuses (a date that is none, money
+// that is no amount) is undone: the page that holds it shows again, the value's message is shown
+// and the focus is put on it. True when the change was undone; the caller then does nothing more.
+bool KeepPageWithRefusedValue(QTabWidget *Pages, int Previous);

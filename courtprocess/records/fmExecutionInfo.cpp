@@ -417,6 +417,8 @@ void TfrmExecutionInfo::bbEditClick()
 void TfrmExecutionInfo::miDescriptionClick()
 {
     PageControlMainForm->setCurrentWidget(tbsDescription);
+    if (!mainPageIs(tbsDescription))
+        return; // a refused value keeps its page
     if (m_editAccess) {
         SetDescriptionEditable(true);
         dbedAgencyNo->setFocus(Qt::TabFocusReason);
@@ -426,6 +428,8 @@ void TfrmExecutionInfo::miDescriptionClick()
 void TfrmExecutionInfo::miCaseStyleClick()
 {
     PageControlMainForm->setCurrentWidget(tbsCaseStyle);
+    if (!mainPageIs(tbsCaseStyle))
+        return; // a refused value keeps its page
     if (m_editAccess)
         SetCaseStyleEditable(true);
 }
@@ -433,6 +437,8 @@ void TfrmExecutionInfo::miCaseStyleClick()
 void TfrmExecutionInfo::miLeviesClick()
 {
     PageControlMainForm->setCurrentWidget(tbsLevies);
+    if (!mainPageIs(tbsLevies))
+        return; // a refused value keeps its page
     if (m_editAccess) {
         SetLeviesEditable(true);
         dbgrPreviewLevies->setFocus(Qt::TabFocusReason);
@@ -454,6 +460,8 @@ bool TfrmExecutionInfo::focusNextPrevChild(bool next)
 
 void TfrmExecutionInfo::MainPageChanged(int index)
 {
+    if (!m_showing && KeepPageWithRefusedValue(PageControlMainForm, m_mainPage))
+        return;
     const QWidget *previous = PageControlMainForm->widget(m_mainPage);
     m_mainPage = index;
     if (m_showing)

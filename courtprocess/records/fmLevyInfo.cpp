@@ -111,6 +111,14 @@ RecordViewField viewField(const char *name, const char *caption, int width, bool
     return field;
 }
 
+// A payment, deposit or expense is money: OK refuses one without an amount.
+RecordViewField amountField()
+{
+    RecordViewField field = viewField("Amount", "Amount", 10);
+    field.required = true;
+    return field;
+}
+
 RecordViewField dateField(const char *name, const char *caption, int width)
 {
     RecordViewField field = viewField(name, caption, width);
@@ -368,7 +376,10 @@ void TfrmLevyInfo::connectHandlers()
     for (const auto &[item, page] : pageItems) {
         connect(item, &QAction::triggered, this, [this, page = page] { guarded([this, page] { GoToPage(page); }); });
     }
-    connect(PageControlMainForm, &QTabWidget::currentChanged, this, [this] {
+    connect(PageControlMainForm, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_showing && KeepPageWithRefusedValue(PageControlMainForm, m_mainPage))
+            return;
+        m_mainPage = index;
         if (!m_showing)
             PageControlMainFormChange();
     });
@@ -506,6 +517,8 @@ void TfrmLevyInfo::bbEditClick()
 void TfrmLevyInfo::GoToPage(QWidget *page)
 {
     PageControlMainForm->setCurrentWidget(page);
+    if (PageControlMainForm->currentWidget() != page)
+        return; // a refused value keeps its page
     EnablePages(false);
     page->setEnabled(true);
     FocusPageControl(page);
@@ -826,12 +839,13 @@ void TfrmLevyInfo::CalculatePayments()
 {
     m_inputs = LoadMoneyInputs();
     LevyMoney::CalculatePayments(m_inputs, m_totals);
+    // Stored first (another user's lock may refuse it): the totals count what the rows hold.
+    guarded([this] { StoreInterestAmounts(); });
+    TakeStoredInterestAmounts();
     LevyMoney::CalculateTotalInterest(m_totals);
     LevyMoney::CalculateBalanceDue(m_inputs, m_totals);
     LevyMoney::ApplyPayments(m_inputs, m_totals);
     ShowTotals();
-    // The labels show what was computed whether or not another user lets the amounts be stored.
-    guarded([this] { StoreInterestAmounts(); });
 }
 
 void TfrmLevyInfo::CalculateInterestRecord()
@@ -849,6 +863,7 @@ void TfrmLevyInfo::CalculateTotalInterest()
     LevyMoneyTotals computed = m_totals;
     LevyMoney::CalculatePayments(m_inputs, computed);
     m_totals.interestAmounts = computed.interestAmounts;
+    TakeStoredInterestAmounts();
     LevyMoney::CalculateTotalInterest(m_totals);
     ShowTotals();
     CalculateBalanceDue();
@@ -876,6 +891,21 @@ void TfrmLevyInfo::StoreInterestAmounts()
     if (!rows.isActive() || rows.isEditing())
         return;
     dtmTamor->StoreLevyInterestAmounts(m_totals.interestAmounts);
+}
+
+void TfrmLevyInfo::TakeStoredInterestAmounts()
+{
+    // The grid shows the amounts the interest rows hold: the totals count the same ones, and
+    // where the computed amounts differ (not stored, another user holding a row) say so.
+    TKvMSTable &rows = *dtmTamor->tblLevyInt;
+    if (!rows.isActive() || rows.isEditing())
+        return;
+    const int column = rows.fieldByName(QStringLiteral("Amount")).index();
+    QList<Currency> stored;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        stored << moneyValue(rows.rowValue(row, column));
+    m_interestUnsaved = stored != m_totals.interestAmounts;
+    m_totals.interestAmounts = stored;
 }
 
 void TfrmLevyInfo::ShowTotals()
@@ -914,6 +944,8 @@ void TfrmLevyInfo::ShowTotals()
     };
     for (const auto &[label, amount] : labels)
         label->setText(LevyMoney::formatAmount(amount));
+    if (m_interestUnsaved)
+        lblTotalInterest->setText(lblTotalInterest->text() + QStringLiteral(" (new amounts not saved)"));
 }
 
 void TfrmLevyInfo::LiquidationAmountExit()
@@ -967,14 +999,14 @@ QList<RecordViewField> TfrmLevyInfo::DetailFields(Detail detail) const
         type.listModel = m_levyFeesModel.get();
         type.listKeyField = QStringLiteral("Name");
         return {dateField("ExpDate", "Date", 14), type, viewField("PayableTo", "PayableTo", 40, true),
-                viewField("Amount", "Amount", 10), viewField("CheckNo", "Check #", 10, true)};
+                amountField(), viewField("CheckNo", "Check #", 10, true)};
     }
     case Detail::Deposits:
     case Detail::Payments: {
         const bool deposits = detail == Detail::Deposits;
         RecordViewField receipt = viewField("ReceiptNo", "Receipt #", 20, true);
         receipt.readOnly = !templatesFlag(deposits ? "AllowDepositReceiptNumberEdit" : "AllowRefundReceiptNumberEdit");
-        return {dateField(deposits ? "DepDate" : "PayDate", "Date", 12), viewField("Amount", "Amount", 10),
+        return {dateField(deposits ? "DepDate" : "PayDate", "Date", 12), amountField(),
                 viewField("CheckNo", "Check #", 10, true), receipt};
     }
     case Detail::Interest:

@@ -161,6 +161,7 @@ private:
     // Money.
     LevyMoneyInputs LoadMoneyInputs() const;
     void StoreInterestAmounts();
+    void TakeStoredInterestAmounts();
     void ShowTotals();
     void LiquidationAmountExit();
     void InterestChainExit();
@@ -184,6 +185,8 @@ private:
     LevyMoneyInputs m_inputs;
     LevyMoneyTotals m_totals;
     bool m_showing = false; // set while the form shows: its own page changes are no user's
+    int m_mainPage = 0;     // the main page shown, until a page change is taken
+    bool m_interestUnsaved = false; // the computed interest amounts differ from the stored ones
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_debtorsModel;

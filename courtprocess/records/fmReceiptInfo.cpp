@@ -466,6 +466,8 @@ void TfrmReceiptInfo::bbEditClick()
 
 void TfrmReceiptInfo::MainPageChanged(int index)
 {
+    if (!m_showing && KeepPageWithRefusedValue(PageControlMainForm, m_mainPage))
+        return;
     const int previous = m_mainPage;
     m_mainPage = index;
     if (m_showing)
@@ -484,6 +486,8 @@ void TfrmReceiptInfo::MainPageChanged(int index)
 
 void TfrmReceiptInfo::SubjectPageChanged(int index)
 {
+    if (!m_showing && KeepPageWithRefusedValue(PageControlSTS, m_subjectPage))
+        return;
     const int previous = m_subjectPage;
     m_subjectPage = index;
     if (m_showing)
@@ -548,6 +552,8 @@ void TfrmReceiptInfo::PostAndRefreshRecord()
 void TfrmReceiptInfo::GoToDescription()
 {
     PageControlMainForm->setCurrentWidget(tbsDescription);
+    if (!mainPageIs(tbsDescription))
+        return; // a refused value keeps its page
     if (xbEditAccess) {
         tbsDescription->setEnabled(true);
         dbedAgencyNo->setFocus(Qt::TabFocusReason);
@@ -557,6 +563,8 @@ void TfrmReceiptInfo::GoToDescription()
 void TfrmReceiptInfo::GoToCaseStyle()
 {
     PageControlMainForm->setCurrentWidget(tbsCaseStyle);
+    if (!mainPageIs(tbsCaseStyle))
+        return; // a refused value keeps its page
     if (xbEditAccess)
         EnableCaseStylePanels(true);
 }
@@ -564,6 +572,8 @@ void TfrmReceiptInfo::GoToCaseStyle()
 void TfrmReceiptInfo::GoToSubjects()
 {
     PageControlMainForm->setCurrentWidget(tbsSubjectsToServe);
+    if (!mainPageIs(tbsSubjectsToServe))
+        return; // a refused value keeps its page
     if (xbEditAccess) {
         PageControlSTS->setCurrentWidget(tbsPersonalInfo);
         EnableSubjectPages(true);
@@ -580,6 +590,8 @@ void TfrmReceiptInfo::GoToSubjectPage(QWidget *page, QWidget *firstControl)
     if (xbEditAccess)
         EnableSubjectPages(true);
     PageControlSTS->setCurrentWidget(page);
+    if (PageControlSTS->currentWidget() != page)
+        return; // a refused value keeps its page
     if (xbEditAccess && page->isEnabled())
         firstControl->setFocus(Qt::TabFocusReason);
 }

@@ -52,6 +52,12 @@ Currency Currency::fromUnits(std::int64_t units)
 
 Currency Currency::fromString(const QString &text)
 {
+    return fromString(text, 4);
+}
+
+Currency Currency::fromString(const QString &text, int decimals)
+{
+    const int places = clampDecimals(decimals);
     QString s = text.trimmed();
     bool negative = false;
     if (s.startsWith(u'-') || s.startsWith(u'+')) {
@@ -80,14 +86,15 @@ Currency Currency::fromString(const QString &text)
         if (value > __int128(std::numeric_limits<std::int64_t>::max()))
             overflow();
     }
-    // Half away from zero at four places depends on the fifth decimal alone.
+    // Half away from zero at n places depends on the decimal after them alone: the text is
+    // rounded once, never first to four places and then again.
     __int128 digits = 0;
     __int128 scale = 1;
-    for (QChar c : fraction.left(5)) {
+    for (QChar c : fraction.left(places + 1)) {
         digits = digits * 10 + (c.unicode() - '0');
         scale *= 10;
     }
-    __int128 raw = value * Scale + divideRounded(digits * Scale, scale);
+    __int128 raw = value * Scale + divideRounded(digits * powerOfTen(places), scale) * powerOfTen(4 - places);
     if (negative)
         raw = -raw;
     return Currency(checked(raw));

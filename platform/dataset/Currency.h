@@ -20,6 +20,9 @@ public:
     // Text such as "-1,234.5678" or "0.1"; blanks around, group commas and a leading "$" are
     // allowed; more than four decimals round half away from zero. Raises EConvertError.
     static Currency fromString(const QString &text);
+    // The same rounded to the given number of decimals (0..4) straight from the text, half away
+    // from zero ("10.00499" is 10.00 to the cent, never 10.0050 and then 10.01).
+    static Currency fromString(const QString &text, int decimals);
     // A value an engine handed back as a binary double (SQLite NUMERIC): rounded to four
     // decimals through its shortest decimal text, so 0.30000000000000004 reads 0.3000.
     static Currency fromDouble(double value);

@@ -388,6 +388,30 @@ bool Dataset::isModified() const
     return isEditing() && m_modified.contains(true);
 }
 
+namespace {
+
+// Text as the column can hold it: lone surrogates repaired; NUL removed, and in a text of limited
+// width every C0 control character but tab, CR and LF (texts without a width keep the others: the
+// program's own states, such as a saved search, separate their parts with them); longer than the
+// width refused here, before the engine sees it (its error would carry the row).
+QVariant storableText(const Field &field, const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString
+        || (field.dataType() != DataType::String && field.dataType() != DataType::Memo))
+        return value;
+    QString text = ValidText::repaired(value.toString());
+    if (field.dataType() == DataType::String && field.size() > 0)
+        text = ValidText::withoutControls(text);
+    else if (text.contains(QChar(0)))
+        text.remove(QChar(0));
+    if (field.dataType() == DataType::String && field.size() > 0
+        && DataValues::trimRight(text).size() > field.size())
+        throw EDBEditError(QStringLiteral("%1 is limited to %2 characters.").arg(field.displayLabel()).arg(field.size()));
+    return text;
+}
+
+} // namespace
+
 void Dataset::setFieldValue(Field &field, const QVariant &value)
 {
     if (m_current < 0)
@@ -404,8 +428,9 @@ void Dataset::setFieldValue(Field &field, const QVariant &value)
         throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     if (field.isReadOnly())
         throw EDBEditError(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
-    values[field.index()] = coerced;
-    m_modified[field.index()] = !sameValue(coerced, m_oldValues.value(field.index()));
+    const QVariant stored = storableText(field, coerced);
+    values[field.index()] = stored;
+    m_modified[field.index()] = !sameValue(stored, m_oldValues.value(field.index()));
     calculateFields();
     if (field.onChange())
         field.onChange()(field);

@@ -1,5 +1,7 @@
 #include "platform/system/ValidText.h"
 
+#include <algorithm>
+
 namespace ValidText {
 
 namespace {
@@ -39,6 +41,18 @@ QString repaired(const QString &text)
         result += length == 0 ? QString(QChar::ReplacementCharacter) : text.mid(i, length);
         i += length == 0 ? 1 : length;
     }
+    return result;
+}
+
+QString withoutControls(const QString &text)
+{
+    const auto control = [](QChar c) {
+        return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n';
+    };
+    if (!std::any_of(text.cbegin(), text.cend(), control))
+        return text;
+    QString result = text;
+    result.removeIf(control);
     return result;
 }
 

@@ -10,5 +10,8 @@ namespace ValidText {
 bool isValid(const QString &text);
 // The text itself when it is valid.
 QString repaired(const QString &text);
+// The text without the C0 control characters but tab, CR and LF (a pasted NUL ends a string for
+// PostgreSQL and for many readers of the data; the others are no typed text).
+QString withoutControls(const QString &text);
 
 } // namespace ValidText

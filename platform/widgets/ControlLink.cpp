@@ -6,13 +6,18 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 ControlLink::ControlLink(QWidget *control, std::function<void()> refresh)
     : m_control(control)
     , m_refresh(std::move(refresh))
 {
+    // What is typed next is a new action: its refusal shows again.
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { m_refusalShown = false; });
 }
 
 void ControlLink::setBinding(FieldBinding *binding)
@@ -26,6 +31,9 @@ void ControlLink::setBinding(FieldBinding *binding)
     }
     m_binding = binding;
     if (m_binding) {
+        // A control designed read-only (a key number) stays so whatever its field allows.
+        if (!m_designedReadOnly)
+            m_designedReadOnly = m_control->property("readOnly").toBool();
         m_binding->setParent(m_control);
         QObject::connect(m_binding, &FieldBinding::valueChanged, m_control, [this] {
             if (!m_writing)
@@ -43,7 +51,7 @@ bool ControlLink::ensureEditing()
 {
     if (!m_binding)
         return true;
-    if (m_binding->isControlReadOnly())
+    if (isReadOnly())
         return false;
     if (m_binding->isEditing())
         return true;
@@ -59,12 +67,25 @@ void ControlLink::write(const QVariant &value)
     if (!m_binding)
         return;
     m_writing = true;
+    QString refusal;
     guarded([&] {
         if (!m_binding->isEditing())
             m_binding->edit();
-        m_binding->setValue(value);
+        try {
+            m_binding->setValue(value);
+        } catch (const EConvertError &error) {
+            refusal = error.message();
+        } catch (const EDBEditError &error) {
+            refusal = error.message();
+        }
     });
     m_writing = false;
+    if (!refusal.isEmpty()) {
+        m_refresh(); // the control shows what the field holds, not the refused text
+        refuse(refusal);
+    } else if (m_binding && m_binding->value() != value) {
+        m_refresh(); // the field took another value (cleaned, or changed by a rule it runs)
+    }
 }
 
 QString ControlLink::tryWrite(const QVariant &value)
@@ -91,9 +112,65 @@ QVariant ControlLink::value() const
     return m_binding ? m_binding->value() : QVariant();
 }
 
+QString ControlLink::caption() const
+{
+    const QList<QLabel *> labels = m_control->window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() != m_control)
+            continue;
+        // "&Receive Date:" reads "Receive Date"; "&&" is a shown "&".
+        QString text;
+        const QString shown = label->text();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown.at(i) == u'&' && i + 1 < shown.size())
+                ++i;
+            text += shown.at(i);
+        }
+        while (text.endsWith(u':') || text.endsWith(u' '))
+            text.chop(1);
+        if (!text.trimmed().isEmpty())
+            return text.trimmed();
+    }
+    return m_binding ? m_binding->displayLabel() : m_control->objectName();
+}
+
+QString ControlLink::captioned(const QString &reason) const
+{
+    const QString name = caption();
+    // The field's own name in the reason ("AGENCYNO is limited to 20 characters.") gives way to
+    // the caption the user sees.
+    const QString label = m_binding ? m_binding->displayLabel() : QString();
+    QString message;
+    if (reason.startsWith(name))
+        message = reason;
+    else if (!label.isEmpty() && reason.startsWith(label + u' '))
+        message = name + reason.mid(label.size());
+    else
+        message = name + QStringLiteral(": ") + reason;
+    if (!message.endsWith(u'.'))
+        message += u'.';
+    return message;
+}
+
+void ControlLink::refuse(const QString &reason)
+{
+    if (!m_refusalShown) {
+        const QString message = captioned(reason);
+        guarded([&message] { throw EDBEditError(message); });
+        // Leaving the control and the OK or Enter that left it are one action: one message.
+        m_refusalShown = true;
+        QTimer::singleShot(0, m_control, [this] { m_refusalShown = false; });
+    }
+    if (m_control->isVisible()) {
+        m_control->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(m_control))
+            edit->selectAll();
+    }
+}
+
 bool ControlLink::isReadOnly() const
 {
-    return m_binding && m_binding->isControlReadOnly();
+    return m_binding && (*m_designedReadOnly || m_binding->isControlReadOnly());
 }
 
 bool leavesControl(const QFocusEvent *event)

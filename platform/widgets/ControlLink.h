@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -31,6 +32,16 @@ public:
     // returning why it cannot (empty when all is written).
     void setPendingWriter(std::function<QString()> writer) { m_writePending = std::move(writer); }
     QVariant value() const;
+    // The control's caption: the text of the label it is the buddy of ("Receive Date"), else
+    // the field's display label.
+    QString caption() const;
+    // A refused value's reason named by the caption: "Receive Date: '2/30/2026' is not a valid date."
+    QString captioned(const QString &reason) const;
+    // Shows why a typed value was refused, named by the caption (once for one action of the user,
+    // which may leave the control and press OK at once), and puts the focus back in the control
+    // with its text selected, so the user corrects it there.
+    void refuse(const QString &reason);
+    // Read-only by the binding, or because the control was read-only when it was first bound.
     bool isReadOnly() const;
 
 private:
@@ -38,7 +49,9 @@ private:
     std::function<void()> m_refresh;
     std::function<QString()> m_writePending;
     QPointer<FieldBinding> m_binding;
+    std::optional<bool> m_designedReadOnly; // the control's own read-only state when first bound
     bool m_writing = false;
+    bool m_refusalShown = false; // for the user's current action
 };
 
 // Keys that change a text control's contents (so the first one puts the dataset into edit).

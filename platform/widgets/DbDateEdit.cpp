@@ -117,7 +117,9 @@ void DbDateEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (!leavesControl(event) || (m_calendar && m_calendar->isVisible()))
         return;
-    if (commitText() && !isModified())
+    if (!acceptOnLeaving() && m_link.isBound())
+        return; // refused: the focus is back in the edit
+    if (!hasInvalidText() && !isModified())
         showDate(m_date); // the display format again
     emit exited();
 }

@@ -9,56 +9,105 @@
 
 #include <QKeyEvent>
 
+#include <cmath>
+
 DbEdit::DbEdit(QWidget *parent)
     : QLineEdit(parent)
     , m_link(this, [this] { refresh(); })
 {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, &DbEdit::commitText);
+    // Enter writes what is typed; leaving the edit does so in focusOutEvent.
+    connect(this, &QLineEdit::returnPressed, this, &DbEdit::commitText);
     m_link.setPendingWriter([this] {
         if (!m_link.isBound() || writesAsTyped() || !m_pending)
             return QString();
-        const QString refusal = m_link.tryWrite(pendingValue());
-        if (refusal.isEmpty()) {
-            m_pending = false;
-            refresh();
-        }
-        return refusal;
+        const QString refusal = writePending();
+        if (!refusal.isEmpty())
+            return m_link.captioned(refusal);
+        refresh();
+        return QString();
     });
 }
 
-QVariant DbEdit::pendingValue() const
+QVariant DbEdit::typedValue() const
 {
-    if (text().trimmed().isEmpty())
+    const QString typed = text().trimmed();
+    if (typed.isEmpty())
         return QVariant();
-    const FieldBinding::Kind kind = m_link.binding()->kind();
-    if (kind == FieldBinding::Kind::Date || kind == FieldBinding::Kind::DateTime) {
-        // As typed in the short date format, or the stored form; other text is refused by the field.
-        QDateTime typed = DateText::parseDateTime(text());
-        if (!typed.isValid())
-            typed = DataValues::parseDateTime(text());
-        if (typed.isValid())
-            return kind == FieldBinding::Kind::Date ? QVariant(typed.date()) : QVariant(typed);
+    if (m_moneyText)
+        return Currency::fromString(typed, 2).toString(2);
+    QString number = typed;
+    number.remove(u',');
+    bool ok = false;
+    switch (m_link.binding()->kind()) {
+    case FieldBinding::Kind::Money:
+        // Every money editor: what is typed is rounded to the cent once, so what shows is stored.
+        return QVariant::fromValue(Currency::fromString(typed, 2));
+    case FieldBinding::Kind::Integer: {
+        const qlonglong whole = number.toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid whole number").arg(typed));
+        return whole;
     }
-    return text();
+    case FieldBinding::Kind::Float: {
+        const double value = number.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(typed));
+        return value;
+    }
+    case FieldBinding::Kind::Date:
+    case FieldBinding::Kind::DateTime: {
+        // As typed in the short date format, or the stored form.
+        QDateTime date = DateText::parseDateTime(typed);
+        if (!date.isValid())
+            date = DataValues::parseDateTime(typed);
+        if (!date.isValid())
+            throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(typed));
+        return m_link.binding()->kind() == FieldBinding::Kind::Date ? QVariant(date.date()) : QVariant(date);
+    }
+    default:
+        return text();
+    }
 }
 
 bool DbEdit::writesAsTyped() const
 {
     const FieldBinding *binding = m_link.binding();
-    return !binding || binding->kind() == FieldBinding::Kind::Text || binding->kind() == FieldBinding::Kind::Memo;
+    return !m_moneyText
+           && (!binding || binding->kind() == FieldBinding::Kind::Text || binding->kind() == FieldBinding::Kind::Memo);
 }
 
-void DbEdit::commitText()
+bool DbEdit::writeTypedText()
+{
+    return !m_link.isBound() || writesAsTyped() || !m_pending || writePending().isEmpty();
+}
+
+QString DbEdit::writePending()
+{
+    QVariant value;
+    try {
+        value = typedValue();
+    } catch (const Exception &error) {
+        return error.message();
+    }
+    const QString refusal = m_link.tryWrite(value);
+    if (refusal.isEmpty())
+        m_pending = false;
+    return refusal;
+}
+
+bool DbEdit::commitText()
 {
     if (!m_link.isBound() || writesAsTyped() || !m_pending)
-        return;
-    m_pending = false;
-    // Text the field refuses is a refused edit, shown as such, not a failure of the program.
-    const QString refusal = m_link.tryWrite(pendingValue());
-    if (!refusal.isEmpty())
-        guarded([&refusal] { throw EDBEditError(refusal); });
-    refresh(); // the value as the field holds it (or the old one when it was refused)
+        return true;
+    // Text the field refuses stays as typed, the focus in the edit, until the user mends it.
+    const QString refusal = writePending();
+    if (!refusal.isEmpty()) {
+        m_link.refuse(refusal);
+        return false;
+    }
+    refresh(); // the value as the field holds it
+    return true;
 }
 
 void DbEdit::setBinding(FieldBinding *binding)
@@ -70,6 +119,11 @@ void DbEdit::setMaxLength(int length)
 {
     m_maxLengthSet = true;
     QLineEdit::setMaxLength(length);
+}
+
+void DbEdit::setMoneyText(bool moneyText)
+{
+    m_moneyText = moneyText;
 }
 
 void DbEdit::setUpperCase(bool upperCase)
@@ -89,8 +143,9 @@ void DbEdit::refresh()
     const QVariant value = m_link.value();
     // The edit shows the plain value while it has the focus, the masked one otherwise.
     const FieldBinding *binding = m_link.binding();
-    // What the user is typing stays until it is written (another field may change meanwhile).
-    if (!(m_pending && hasFocus() && binding->isEditing())) {
+    // What the user typed stays until it is written or the edit ends (another field may change
+    // meanwhile, a refused value waits to be mended).
+    if (!(m_pending && binding->isEditing())) {
         const QString shown = DisplayFormat::formatValue(hasFocus() ? QString() : binding->displayMask(), value);
         m_pending = false;
         if (shown != text())
@@ -141,7 +196,8 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (!leavesControl(event))
         return; // a context menu or another window: the user comes back to the plain text
-    commitText();
+    if (!commitText())
+        return; // refused: the focus is back in the edit
     refresh();
     emit exited();
 }

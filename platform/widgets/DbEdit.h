@@ -8,11 +8,14 @@
 // capitals; the maximum length follows the field's size unless set. A field with a display mask
 // shows its plain editing text while the edit has the focus and the masked text otherwise; a
 // number or date typed is written when the edit is left (or before a post), a date in the short
-// date format or as "yyyy-MM-dd". exited() follows every leaving, after the value is written.
+// date format or as "yyyy-MM-dd"; money is rounded to the cent as it is written. Text the field
+// refuses stays as typed and the focus stays in the edit, after a message naming its caption.
+// exited() follows every leaving, after the value is written.
 class DbEdit : public QLineEdit
 {
     Q_OBJECT
     Q_PROPERTY(bool upperCase READ upperCase WRITE setUpperCase)
+    Q_PROPERTY(bool moneyText READ moneyText WRITE setMoneyText)
 
 public:
     explicit DbEdit(QWidget *parent = nullptr);
@@ -24,8 +27,16 @@ public:
     bool upperCase() const { return m_upperCase; }
     void setUpperCase(bool upperCase);
 
-    // Writes a typed number or date into its field now (as leaving the edit does).
-    void commitText();
+    // An amount kept in a text column: only money text is taken, stored rounded to the cent
+    // ("12.35"), and written when the edit is left, as a money field is.
+    bool moneyText() const { return m_moneyText; }
+    void setMoneyText(bool moneyText);
+
+    // Writes a typed number or date into its field now (as leaving the edit does); false when
+    // the field refused it (the reason has been shown and the focus is in the edit).
+    bool commitText();
+    // The same without showing anything: false when the field refused the typed text.
+    bool writeTypedText();
 
 signals:
     void exited();
@@ -40,10 +51,14 @@ private:
     void refresh();
     void onTextEdited(const QString &text);
     bool writesAsTyped() const;
-    QVariant pendingValue() const;
+    // The typed text as the field's value; EConvertError saying why when it is none.
+    QVariant typedValue() const;
+    // Writes the typed text; why it was refused, or empty.
+    QString writePending();
 
     ControlLink m_link;
     bool m_upperCase = false;
+    bool m_moneyText = false;
     bool m_pending = false; // typed text not yet written
     bool m_maxLengthSet = false; // set by the form, not from the field's size
 };

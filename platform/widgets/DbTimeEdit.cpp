@@ -64,7 +64,8 @@ void DbTimeEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (!leavesControl(event))
         return;
-    commitText();
+    if (!acceptOnLeaving() && m_link.isBound())
+        return; // refused: the focus is back in the edit
     emit exited();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/widgets/DbTimeEdit.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/TypedControls.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -53,18 +54,6 @@ bool isBlank(const QVariant &value)
 {
     return value.isNull()
            || (value.metaType() == QMetaType::fromType<QString>() && value.toString().trimmed().isEmpty());
-}
-
-// Writes what the editor holds and has not written yet; false when that is refused.
-bool commitEditor(QWidget *control)
-{
-    if (auto *edit = qobject_cast<DbEdit *>(control))
-        edit->commitText();
-    if (auto *date = qobject_cast<DbDateEdit *>(control); date && !date->commitText())
-        return false;
-    if (auto *time = qobject_cast<DbTimeEdit *>(control); time && !time->commitText())
-        return false;
-    return true;
 }
 
 } // namespace
@@ -251,13 +240,10 @@ void RecordViewDialog::fitToFields()
 
 void RecordViewDialog::accept()
 {
-    // Editors write on leaving them: take what the focused one and every edit still hold first.
-    if (!commitEditor(focusWidget()))
+    // Editors write on leaving them: take what each still holds first; a refused value keeps
+    // the dialog open with the focus on it, and nothing is posted.
+    if (!TypedControls::commitPending(this))
         return;
-    for (QWidget *control : std::as_const(m_editors)) {
-        if (auto *edit = qobject_cast<DbEdit *>(control))
-            edit->commitText();
-    }
     if (!requiredFieldsGiven())
         return;
     bool posted = false;

@@ -12,7 +12,7 @@ TypedValueEdit::TypedValueEdit(QWidget *parent)
     m_link.setPendingWriter([this] {
         if (isModified() || hasInvalidText())
             commitText();
-        return m_invalidReason;
+        return hasInvalidText() ? m_link.captioned(m_invalidReason) : QString();
     });
 }
 
@@ -29,14 +29,34 @@ void TypedValueEdit::refresh()
     setReadOnly(m_link.isReadOnly());
 }
 
+bool TypedValueEdit::acceptText()
+{
+    if (commitText())
+        return true;
+    m_link.refuse(m_invalidReason);
+    return false;
+}
+
+bool TypedValueEdit::acceptOnLeaving()
+{
+    // Unbound (a search bar, an option dialog) the owner reports invalid text when it reads it.
+    return m_link.isBound() ? acceptText() : commitText();
+}
+
 void TypedValueEdit::setInvalidReason(const QString &reason)
 {
     if (reason == m_invalidReason)
         return;
+    if (m_invalidReason.isEmpty())
+        m_validPalette = palette();
     m_invalidReason = reason;
     setToolTip(reason);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, reason.isEmpty() ? QPalette().color(QPalette::Text) : Qt::red);
+    if (reason.isEmpty()) {
+        setPalette(m_validPalette); // the normal colours of every state, disabled too
+        return;
+    }
+    QPalette colours = m_validPalette;
+    colours.setColor(QPalette::Text, Qt::red);
     setPalette(colours);
 }
 

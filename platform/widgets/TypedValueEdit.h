@@ -3,12 +3,14 @@
 #include "platform/widgets/ControlLink.h"
 
 #include <QLineEdit>
+#include <QPalette>
 #include <QVariant>
 
 // The base of the one-line edits that read their text into a typed value (DbDateEdit,
 // DbTimeEdit). Text that is no value is kept as typed and marked invalid (red, with the reason
-// as tool tip) instead of being lost; before the dataset posts, typed text not read yet is read,
-// and invalid text stops the post.
+// as tool tip) instead of being lost; leaving a bound edit with such text shows why, named by
+// its caption, and keeps the focus in it; before the dataset posts, typed text not read yet is
+// read, and invalid text stops the post.
 class TypedValueEdit : public QLineEdit
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
 
     // Reads the edit's text now (as leaving it does); true when it is empty or a value.
     virtual bool commitText() = 0;
+    // The same; when the text is no value, shows why (named by the caption) and puts the focus
+    // back in the edit.
+    bool acceptText();
 
 signals:
     // Leaving the control, after its value is in the field (whether or not it changed).
@@ -37,6 +42,8 @@ protected:
     virtual void showValue(const QVariant &fieldValue) = 0;
 
     void setInvalidReason(const QString &reason);
+    // On leaving the edit: reads its text; false when a bound edit refused it (the focus is back).
+    bool acceptOnLeaving();
     // A key that edits asks the dataset into edit first; refused, the key is dropped.
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -46,4 +53,5 @@ private:
     void refresh();
 
     QString m_invalidReason;
+    QPalette m_validPalette; // the colours before the text was marked invalid
 };

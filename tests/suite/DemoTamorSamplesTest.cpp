@@ -137,6 +137,12 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
                        " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.clerk)"
                        " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.assignedto)"),
         QStringLiteral("SELECT count(*) FROM dockets d WHERE d.servedby <> '' AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = d.servedby)"),
+        // a writ carries one kind of fee
+        QStringLiteral("SELECT count(*) FROM dockets WHERE (docketfee > 0) = (certificationfee > 0)"),
+        // a served child-support paper has the texts its five returns print
+        QStringLiteral("SELECT count(*) FROM receipts r JOIN subjects s ON s.receiptno = r.receiptno WHERE r.category = 'CLD'"
+                       " AND r.status = 'SERVED' AND (s.printsuppinfo = 0 OR s.purge IS NULL OR s.confine IS NULL"
+                       " OR s.enforceable IS NULL OR s.feesearned IS NULL OR s.other IS NULL)"),
     };
     for (const QString &sql : broken)
         EXPECT_EQ(count(sql), 0) << sql.toStdString();
@@ -250,6 +256,24 @@ TEST_P(DemoTamorSamplesTest, TheSheriffCountyAndWordingFillOnlyTheEmptyColumns)
             EXPECT_FALSE(row.value(k).toString().trimmed().isEmpty()) << row.record().fieldName(k).toStdString();
         }
     }
+}
+
+// An older demo suite is brought to the rules: its writs keep one kind of fee, and the
+// child-support returns get their service types with wording, added once.
+TEST_P(DemoTamorSamplesTest, AnOlderSuiteGetsOneFeePerWritAndTheChildSupportServiceTypes)
+{
+    auto suite = makeSuite();
+    run(QStringLiteral("UPDATE dockets SET docketfee = 20, certificationfee = 10"));
+    run(QStringLiteral("UPDATE svctypes SET rtnsvcwording = 'AS WORDED HERE' WHERE code = 'IN'"));
+    fillDemoTamor(*suite, volume);
+    fillDemoChildSupportServiceTypes(*suite);
+    fillDemoChildSupportServiceTypes(*suite);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dockets WHERE (docketfee > 0) = (certificationfee > 0)")), 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT type FROM svctypes WHERE category = 'CHILD SUPPORT' AND rtnsvcwording <> ''"
+                                    " ORDER BY type")),
+              QStringList({"CONFINEMENT", "ENFORCEABLE", "FEES EARNED", "OTHER", "PURGE"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT code) FROM svctypes")), count(QStringLiteral("SELECT count(*) FROM svctypes")));
+    EXPECT_EQ(column(QStringLiteral("SELECT rtnsvcwording FROM svctypes WHERE code = 'IN'")), QStringList({"AS WORDED HERE"}));
 }
 
 TAMORIX_BOTH_ENGINES(DemoTamorSamplesTest);

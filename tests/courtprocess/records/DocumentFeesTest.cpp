@@ -429,6 +429,40 @@ TEST_P(DocumentFeesTest, AnAddedFineStoresItsTypesNameAndTheTotalFollows)
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
 }
 
+// Amounts are stored to the cent as they are typed and shown, so the fines' total is the sum of
+// the fines the grid shows.
+TEST_P(DocumentFeesTest, TypedFinesAndFeesAreStoredToTheCentAndTheTotalAddsWhatShows)
+{
+    const QString paper = QStringLiteral("15-000031CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    addFine(paper, QStringLiteral("PURGE"), QStringLiteral("10.00"));
+    show(paper);
+    pressEdit();
+    typeOver(form->dbedOtherFees, QStringLiteral("12.345"));
+    tab();
+    EXPECT_EQ(form->dbedOtherFees->text(), QStringLiteral("$12.35"));
+    for (const int downs : {1, 2}) { // ARREARS, FILING
+        ModalDialogSteps<RecordViewDialog> steps{[downs](RecordViewDialog *dialog) {
+            for (int down = 0; down < downs; ++down)
+                sendKey(dialog->editor(QStringLiteral("TYPE")), Qt::Key_Down);
+            typeOver(dialog->editor(QStringLiteral("AMOUNT")), QStringLiteral("10.005"));
+            sendKey(dialog->editor(QStringLiteral("AMOUNT")), Qt::Key_Return);
+        }};
+        QTest::mouseClick(form->btnAddFine, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Amount")), QStringList({"$10.01", "$10.01", "$10.00"}));
+    EXPECT_EQ(form->totalDueText(), QStringLiteral("$30.02"));
+    EXPECT_TRUE(form->close());
+    QStringList stored;
+    QSqlQuery amounts = run(*tamor, QStringLiteral("SELECT amount FROM receiptfee ORDER BY type"));
+    while (amounts.next())
+        stored << Currency::fromString(amounts.value(0).toString()).toString();
+    EXPECT_EQ(stored, QStringList({"10.0100", "10.0100", "10.0000"}));
+    EXPECT_EQ(Currency::fromString(column(paper, "otherfees").toString()).toString(), QStringLiteral("12.3500"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(DocumentFeesTest, AnIncompleteFineIsRefusedAndACancelledAddLeavesNothing)
 {
     const QString paper = QStringLiteral("15-000031CLD");

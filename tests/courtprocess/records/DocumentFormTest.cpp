@@ -8,12 +8,14 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
+#include "platform/widgets/FieldBinding.h"
 #include "support/Components.h"
 #include "support/GridTexts.h"
 #include "support/KeyInput.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QTest>
 
@@ -573,20 +575,100 @@ TEST_P(DocumentFormTest, TypedValuesAreStoredAndABadDateKeepsTheFormOpen)
     QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
     key(Qt::Key_Tab);
     EXPECT_TRUE(form->dbdtStatusDate->hasInvalidText());
+    EXPECT_TRUE(form->dbdtStatusDate->hasFocus());
 
-    // The post refuses the date: nothing is written and the form stays open.
+    // The post refuses the date too: nothing is written and the form stays open.
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    const QString refused = QStringLiteral("Status Date: '13/45/2015' is not a valid date.");
+    EXPECT_EQ(errors(), QStringList({refused, refused}));
     EXPECT_EQ(column(paper, "agencyno").toString(), QStringLiteral("A-1"));
 
-    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
     key(Qt::Key_Tab);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(column(paper, "agencyno").toString(), QStringLiteral("HCSO-2015-A-LONG-AGE"));
     EXPECT_EQ(column(paper, "statusdate").toDateTime().date(), QDate(2015, 3, 9));
+}
+
+// Hostile text in every width-limited text field of the description page, through the field
+// setter and pasted as a clerk would: what the column cannot hold is refused before the engine
+// sees it, in plain words; control characters are removed, lone surrogates repaired, direction
+// marks kept; the form still closes.
+TEST_P(DocumentFormTest, HostileTextInWidthLimitedFieldsIsRefusedOrStoredSafely)
+{
+    const QString paper = QStringLiteral("15-000020ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    show(paper);
+    pressEdit();
+    QList<DbEdit *> edits;
+    for (DbEdit *edit : form->tbsDescription->findChildren<DbEdit *>()) {
+        const FieldBinding *binding = edit->binding();
+        if (binding && binding->kind() == FieldBinding::Kind::Text && binding->size() > 0 && !edit->isReadOnly())
+            edits << edit;
+    }
+    ASSERT_GE(edits.size(), 3);
+    const QString nul = QStringLiteral("AB") + QChar(0) + QStringLiteral("CD") + QChar(0x1b);
+    const QString surrogate = QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B");
+    const QString marks = QChar(0x200F) + QStringLiteral("AB") + QChar(0x200E);
+    const QString repaired = QStringLiteral("A") + QChar(QChar::ReplacementCharacter) + QStringLiteral("B");
+    Dataset &document = *dtmTamor->tblDocView;
+    for (DbEdit *edit : std::as_const(edits)) {
+        Field &field = document.fieldByName(edit->binding()->fieldName());
+        SCOPED_TRACE(field.name().toStdString());
+        const int width = field.size();
+        const QString limited = QStringLiteral("%1 is limited to %2 characters.").arg(field.displayLabel()).arg(width);
+        // Through the setter: too long is refused with a plain message, the rest is stored safely.
+        const struct
+        {
+            QString value;
+            QString stored; // empty: refused
+        } cases[] = {
+            {QString(width + 1, u'X'), QString()}, {QString(10000, u'X'), QString()}, {QString(width, u'X'), QString(width, u'X')},
+            {nul, QStringLiteral("ABCD")},         {surrogate, repaired},               {marks, marks},
+        };
+        for (const auto &c : cases) {
+            document.edit();
+            if (c.stored.isEmpty()) {
+                try {
+                    field.setValue(c.value);
+                    ADD_FAILURE() << "accepted " << c.value.size() << " characters";
+                } catch (const EDBEditError &error) {
+                    EXPECT_EQ(error.message(), limited);
+                }
+                document.cancel();
+                continue;
+            }
+            field.setValue(c.value);
+            document.post();
+            EXPECT_EQ(column(paper, field.name().toLatin1().constData()).toString(), c.stored);
+        }
+    }
+
+    // Pasted: cut to the width by the edit, cleaned by the field.
+    const struct
+    {
+        QString pasted;
+        QString stored; // empty: the edit's width of the pasted text
+    } pastes[] = {{QString(10000, u'X'), QString()}, {nul, QStringLiteral("ABCD")}, {surrogate, repaired}, {marks, marks}};
+    for (const auto &p : pastes) {
+        for (DbEdit *edit : std::as_const(edits)) {
+            QApplication::clipboard()->setText(p.pasted);
+            edit->setFocus(Qt::TabFocusReason);
+            sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+            sendKey(edit, Qt::Key_V, QString(), Qt::ControlModifier);
+        }
+        key(Qt::Key_F2); // a page change posts the document
+        key(Qt::Key_F1);
+        for (DbEdit *edit : std::as_const(edits)) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            const QString expected = p.stored.isEmpty() ? p.pasted.left(edit->maxLength()) : p.stored;
+            EXPECT_EQ(column(paper, edit->binding()->fieldName().toLatin1().constData()).toString(), expected);
+        }
+    }
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(errors(), QStringList());
 }
 
 TEST_P(DocumentFormTest, ASubPageChangePostsTheSubjectAndTabStepsThroughTheCaseStylePages)

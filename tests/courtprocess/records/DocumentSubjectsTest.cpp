@@ -134,7 +134,9 @@ protected:
         QTest::keyClick(editor, Qt::Key_Tab);
     }
     // Chooses the key in the combo's drop-down list with the arrow keys and Enter, then leaves with Tab.
-    void chooseInList(DbLookupCombo *combo, const QString &key)
+    // Chooses the key's row of the list as a clerk does; the combo then shows the key unless
+    // a rule of the row refused it (refused).
+    void chooseInList(DbLookupCombo *combo, const QString &key, bool refused = false)
     {
         combo->setFocus(Qt::TabFocusReason);
         const int row = combo->rowOfKey(key);
@@ -148,7 +150,7 @@ protected:
             ASSERT_NE(list->currentIndex().row(), before);
         }
         QTest::keyClick(list, Qt::Key_Return);
-        EXPECT_EQ(combo->key().toString(), key);
+        EXPECT_EQ(combo->key().toString(), refused ? QString() : key);
         QTest::keyClick(combo, Qt::Key_Tab);
     }
     static bool italic(const DbGrid *grid, int row)
@@ -470,7 +472,11 @@ TEST_P(DocumentSubjectsTest, IndividualServiceOnAJuvenileIsRefused)
     for (const auto &c : cases) {
         boxes.clear();
         ASSERT_TRUE(dtmTamor->tblSTS->locate(QStringLiteral("NAME"), QLatin1String(c.name)));
-        chooseInList(form->dblcSvcType, QLatin1String(c.typed));
+        // The list shows what the row holds, also after the refusal cleared it.
+        chooseInList(form->dblcSvcType, QLatin1String(c.typed), c.warned);
+        if (c.warned) {
+            EXPECT_EQ(form->dblcSvcType->currentText(), QString()) << c.name;
+        }
         form->PageControlSTS->setCurrentWidget(form->tbsPersonalInfo); // posts
         form->PageControlSTS->setCurrentWidget(form->tbsServiceInfo);
         EXPECT_EQ(subjectValue(QLatin1String(c.name), "svctype").toString(), QLatin1String(c.stored)) << c.name;
@@ -479,6 +485,34 @@ TEST_P(DocumentSubjectsTest, IndividualServiceOnAJuvenileIsRefused)
                   c.warned)
             << c.name << " " << boxes.shown.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// An impossible service date stops at its field: named by its caption, the focus kept, and the
+// subject's pages do not change while it stands; nothing is stored.
+TEST_P(DocumentSubjectsTest, AnImpossibleServiceDateKeepsItsPage)
+{
+    addDocument(QStringLiteral("NON"));
+    addSubject(QStringLiteral("A PERSON"));
+    showForEdit();
+    showSubjectPage(form->tbsServiceInfo);
+    typeInto(form->dbdtSvcDate, QStringLiteral("2/30/2026"));
+    EXPECT_TRUE(form->dbdtSvcDate->hasFocus());
+    QApplication::processEvents(); // the user reads the message: a new action follows
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(form->PageControlSTS->currentWidget(), form->tbsServiceInfo);
+    EXPECT_TRUE(form->dbdtSvcDate->hasFocus());
+    // Shown on leaving and again for the page change (the address edit the focus passes through
+    // on the way may report it once more).
+    const QString refused = QStringLiteral("Service Date: '2/30/2026' is not a valid date.");
+    const QStringList shown = boxes.messagesOf(MessageBoxes::Kind::Error);
+    EXPECT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.count(refused), shown.size()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(subjectValue(QStringLiteral("A PERSON"), "svcdate").isNull());
+
+    typeInto(form->dbdtSvcDate, QStringLiteral("3/1/2026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(form->PageControlSTS->currentWidget(), form->tbsPersonalInfo);
+    EXPECT_EQ(subjectValue(QStringLiteral("A PERSON"), "svcdate").toDateTime().date(), QDate(2026, 3, 1));
 }
 
 TEST_P(DocumentSubjectsTest, ServicePageShowsTheControlsOfTheAssignmentAndThePlaceOfService)

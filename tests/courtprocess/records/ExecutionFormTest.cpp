@@ -239,13 +239,15 @@ TEST_P(ExecutionFormTest, APostRefusedKeepsTheFormOpenWithWhatWasTyped)
     form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("13/45/2015"));
     key(Qt::Key_Tab);
+    // Refused when it is left, named by its caption; the focus stays in the date.
+    EXPECT_TRUE(form->dbdtStatusDate->hasFocus());
     key(Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().contains(QStringLiteral("13/45/2015"))) << errors().first().toStdString();
+    const QString refused = QStringLiteral("Status Date: '13/45/2015' is not a valid date.");
+    EXPECT_EQ(errors(), QStringList({refused, refused}));
     EXPECT_EQ(writColumn(writ, "agencyno").toString(), QStringLiteral("A-1"));
 
-    form->dbdtStatusDate->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->dbdtStatusDate, QStringLiteral("3/9/2015"));
     key(Qt::Key_Tab);
     EXPECT_TRUE(form->close());
@@ -362,6 +364,45 @@ TEST_P(ExecutionFormTest, ANumberAnotherUserTakesFirstIsSteppedPast)
     EXPECT_THROW(dtmTamor->AppendNewLevy(levy), EDatabaseError);
     EXPECT_EQ(levies(writ), QStringList({"15-000129-1", "15-000129-2"}));
     EXPECT_EQ(dtmTamor->tblLevy->state(), Dataset::State::Browse);
+}
+
+// Rows left under a levy number (a levy renumbered or removed by hand) never pass to a new levy.
+TEST_P(ExecutionFormTest, ANewLevyNeverTakesANumberThatDetailRowsStillHold)
+{
+    const QString writ = QStringLiteral("ABC15TMR000131EXEC");
+    addWrit(writ);
+    addLevy(writ, QStringLiteral("15-000131-1"));
+    addLevyDetails(writ, QStringLiteral("15-000131-2"));
+    run(*tamor, QStringLiteral("INSERT INTO levyint (uniquekey, levyno) VALUES ('ORPHAN3', '15-000131-3')"));
+    TamorNewLevy levy{.receiptNo = writ, .clerk = QStringLiteral("1001"), .created = Now, .listRows = 1};
+    EXPECT_EQ(dtmTamor->AppendNewLevy(levy), QStringLiteral("15-000131-4"));
+    EXPECT_EQ(levies(writ), QStringList({"15-000131-1", "15-000131-4"}));
+    for (const char *table : {"levyexp", "levydep", "levypay", "levyint", "subjects"})
+        EXPECT_EQ(count(table, QStringLiteral("15-000131-4")), 0) << table;
+}
+
+// The writ's number is never editable: not by typing, not after Edit or a page change.
+TEST_P(ExecutionFormTest, TheExecutionNumberCannotBeTypedOver)
+{
+    const QString writ = QStringLiteral("ABC15TMR000132EXEC");
+    addWrit(writ);
+    addLevy(writ, QStringLiteral("15-000132-1"));
+    show(writ);
+    click(form->bbEdit);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(form->dbedReceiptNo->isReadOnly());
+        form->dbedReceiptNo->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_End);
+        QTest::keyClicks(form->dbedReceiptNo, QStringLiteral("9"));
+        key(Qt::Key_Backspace);
+        EXPECT_EQ(form->dbedReceiptNo->text(), writ);
+        key(Qt::Key_F2); // a page change posts the writ
+        key(Qt::Key_F1);
+    }
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(writColumn(writ, "receiptno").toString(), writ);
+    EXPECT_EQ(levies(writ), QStringList({"15-000132-1"}));
+    EXPECT_EQ(errors(), QStringList());
 }
 
 TEST_P(ExecutionFormTest, ANewLevyTakesItsDefaultsFromTheWritTheClerkAndTheTemplates)

@@ -276,16 +276,18 @@ TEST_P(LevyFormTest, OpeningStoresOnlyTheInterestAmountsThatDifferAndNothingWhil
     form->close();
 
     // Two stale amounts, one of them held by another user: nothing is stored, one message is
-    // shown, and the labels show the computed interest.
+    // shown, and the grid and the totals agree on the amounts the rows hold, the total saying
+    // that the new ones are not saved.
     run(*tamor, QStringLiteral("UPDATE levyint SET amount = 7.77"));
     otherUserEditsInterestRow(2);
     show();
     ASSERT_EQ(errors().size(), 1) << boxes.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(interestAmounts(), QStringList({"7.77", "7.77"}));
-    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$0.55"));
-    EXPECT_EQ(form->lblTotalDue->text(), QStringLiteral("$1,012.55"));
-    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")).size(), 2);
+    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")), QStringList({"$7.77", "$7.77"}));
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$15.54 (new amounts not saved)"));
+    EXPECT_EQ(form->lblInterest->text(), QStringLiteral("$15.54"));
+    EXPECT_EQ(form->lblTotalDue->text(), QStringLiteral("$1,027.54")); // with the writ's 12.00 fee
     form->close();
 
     // Once the other user lets go, the next opening stores both.
@@ -370,7 +372,7 @@ TEST_P(LevyFormTest, MoneyShowsAsMoneyAndPlainWhileItsEditHasTheFocus)
     // Another page posts the levy.
     key(Qt::Key_F4);
     EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromUnits(25));
-    EXPECT_EQ(levyColumn("plainreturn").toString(), QStringLiteral("25"));
+    EXPECT_EQ(levyColumn("plainreturn").toString(), QStringLiteral("25.00")); // money text, to the cent
     ModalDialogSteps<RecordViewDialog> payment{[](RecordViewDialog *dialog) {
         auto *amount = qobject_cast<DbEdit *>(fieldEditor(dialog, "Amount"));
         ASSERT_NE(amount, nullptr);
@@ -388,6 +390,204 @@ TEST_P(LevyFormTest, MoneyShowsAsMoneyAndPlainWhileItsEditHasTheFocus)
     EXPECT_EQ(Currency::fromString(scalar(*tamor, QStringLiteral("SELECT sum(amount) FROM levypay")).toString()),
               Currency::fromUnits(525));
     EXPECT_EQ(form->lblPayments->text(), QStringLiteral("$525.00"));
+    EXPECT_EQ(errors(), QStringList());
+}
+
+// The key numbers are designed read-only and stay so through Edit, typing and page changes: a
+// changed levy number would leave its payments, deposits, expenses and interest rows behind.
+TEST_P(LevyFormTest, TheLevyAndExecutionNumbersCannotBeTypedOver)
+{
+    addLevy();
+    addPayment("2019-10-15 00:00:00", "100.00");
+    show();
+    form->bbEdit->click();
+    for (int round = 0; round < 2; ++round) {
+        for (DbEdit *number : {form->dbedLevyNo, form->dbedReceiptNo}) {
+            SCOPED_TRACE(number->objectName().toStdString());
+            EXPECT_TRUE(number->isReadOnly());
+            const QString shown = number->text();
+            number->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_End);
+            QTest::keyClicks(number, QStringLiteral("9"));
+            key(Qt::Key_Backspace);
+            EXPECT_EQ(number->text(), shown);
+        }
+        key(Qt::Key_F3); // a page change posts the levy
+        key(Qt::Key_F1);
+    }
+    form->close();
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT levyno, receiptno FROM levy")),
+              QStringList({Levy + QLatin1Char('|') + Execution}));
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT levyno FROM levypay")), QStringList({Levy}));
+    EXPECT_EQ(errors(), QStringList());
+}
+
+// What is typed into a money edit is rounded to the cent when the edit is left: the edit shows
+// what is stored, and the sheriff's fees add up what the edits show.
+TEST_P(LevyFormTest, TypedMoneyIsStoredToTheCentAsItIsShown)
+{
+    addLevy();
+    show();
+    form->bbEdit->click();
+    const struct
+    {
+        const char *typed;
+        const char *stored;
+        const char *shown;
+        const char *sheriffsFees; // with the writ's 12.00 certification fee
+    } cases[] = {
+        {"12.345", "12.35", "$12.35", "$24.35"},          {"1,234.565", "1234.57", "$1,234.57", "$1,246.57"},
+        {"10.004", "10.00", "$10.00", "$22.00"},          {"10.005", "10.01", "$10.01", "$22.01"},
+        {"-0.005", "-0.01", "-$0.01", "$11.99"},          {"25", "25.00", "$25.00", "$37.00"},
+        {"$1,234.50", "1234.50", "$1,234.50", "$1,246.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        key(Qt::Key_F3);
+        ASSERT_TRUE(form->dbedLevyFee->hasFocus());
+        typeKeys(form->dbedLevyFee, QLatin1String(c.typed)); // over the selected value
+        key(Qt::Key_Tab);
+        EXPECT_EQ(form->dbedLevyFee->text(), QLatin1String(c.shown));
+        EXPECT_EQ(form->lblSheriffsFees->text(), QLatin1String(c.sheriffsFees));
+        key(Qt::Key_F4); // posts the levy
+        EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromString(QLatin1String(c.stored)));
+    }
+
+    // The refunds are text columns that take money alone, rounded alike.
+    key(Qt::Key_F3);
+    typeOver(form->dbedPlainReturn, QStringLiteral("ten dollars"));
+    EXPECT_EQ(errors(), QStringList({"Amount: 'ten dollars' is not a valid currency value."}));
+    EXPECT_TRUE(form->dbedPlainReturn->hasFocus());
+    EXPECT_EQ(form->dbedPlainReturn->text(), QStringLiteral("ten dollars"));
+    form->dbedPlainReturn->selectAll();
+    typeKeys(form->dbedPlainReturn, QStringLiteral("12.345"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(form->dbedPlainReturn->text(), QStringLiteral("$12.35"));
+    key(Qt::Key_F4);
+    EXPECT_EQ(levyColumn("plainreturn").toString(), QStringLiteral("12.35"));
+    EXPECT_EQ(errors().size(), 1);
+}
+
+// A value its field refuses keeps the record-view dialog open with the focus on it; nothing is
+// posted until it is mended, and a payment needs an amount.
+TEST_P(LevyFormTest, ARefusedValueKeepsItsDialogOpenAndStoresNothing)
+{
+    addLevy({{"judgementamount", "1000.00"}, {"intoption", "J"}});
+    addInterest("2021-01-01 00:00:00", "2021-12-31 00:00:00", "6");
+    show();
+    form->bbEdit->click();
+    key(Qt::Key_F4);
+    ModalDialogSteps<RecordViewDialog> payment{[this](RecordViewDialog *dialog) {
+        auto *amount = qobject_cast<DbEdit *>(fieldEditor(dialog, "Amount"));
+        ASSERT_NE(amount, nullptr);
+        typeInto(dialog, "Amount", QStringLiteral("1000x"));
+        EXPECT_EQ(errors(), QStringList({"Amount: '1000x' is not a valid currency value."}));
+        EXPECT_TRUE(amount->hasFocus());
+        EXPECT_EQ(amount->text(), QStringLiteral("1000x"));
+        sendKey(amount, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(amount->hasFocus());
+        // Emptied, it is refused as missing.
+        sendKey(amount, Qt::Key_A, QString(), Qt::ControlModifier);
+        sendKey(amount, Qt::Key_Delete);
+        sendKey(amount, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Warning), QStringList({"Amount must have a value."}));
+        EXPECT_TRUE(amount->hasFocus());
+        typeInto(dialog, "Amount", QStringLiteral("12.345"));
+        sendKey(amount, Qt::Key_Return);
+    }};
+    QTest::mouseClick(form->btnAddPayment, Qt::LeftButton);
+    EXPECT_EQ(payment.pending(), 0);
+    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT amount FROM levypay")).size(), 1);
+    EXPECT_EQ(Currency::fromString(scalar(*tamor, QStringLiteral("SELECT amount FROM levypay")).toString()),
+              Currency::fromString(QStringLiteral("12.35")));
+    EXPECT_EQ(columnTexts(form->dbgrPayments, QStringLiteral("Amount")), QStringList({"$12.35"}));
+
+    // The interest rate: "7x" in a new row, "seven" over 6.
+    QApplication::setActiveWindow(form.get());
+    key(Qt::Key_F3);
+    boxes.clear();
+    ModalDialogSteps<RecordViewDialog> interest{[this](RecordViewDialog *dialog) {
+        typeInto(dialog, "DateFrom", QStringLiteral("1/1/2022"));
+        typeInto(dialog, "DateTo", QStringLiteral("12/31/2022"));
+        typeInto(dialog, "Rate", QStringLiteral("7x"));
+        EXPECT_EQ(errors(), QStringList({"Rate (%): '7x' is not a valid number."}));
+        EXPECT_TRUE(fieldEditor(dialog, "Rate")->hasFocus());
+        pressButton(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog->isVisible());
+        typeInto(dialog, "Rate", QStringLiteral("7"));
+        pressButton(dialog, QDialogButtonBox::Ok);
+    }};
+    ASSERT_TRUE(form->btnAddInterest->isVisible() && form->btnAddInterest->isEnabled());
+    QTest::mouseClick(form->btnAddInterest, Qt::LeftButton);
+    EXPECT_EQ(interest.pending(), 0) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+    const auto rates = [this] {
+        QList<double> stored;
+        for (const QString &rate : column(*tamor, QStringLiteral("SELECT rate FROM levyint ORDER BY datefrom")))
+            stored << rate.toDouble();
+        return stored;
+    };
+    EXPECT_EQ(rates(), QList<double>({6.0, 7.0}));
+
+    boxes.clear();
+    dtmTamor->tblLevyInt->first();
+    ModalDialogSteps<RecordViewDialog> edit{[this](RecordViewDialog *dialog) {
+        typeInto(dialog, "Rate", QStringLiteral("seven"));
+        EXPECT_EQ(errors(), QStringList({"Rate (%): 'seven' is not a valid number."}));
+        sendKey(fieldEditor(dialog, "Rate"), Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        sendKey(fieldEditor(dialog, "Rate"), Qt::Key_Escape);
+    }};
+    QTest::mouseClick(form->btnEditInterest, Qt::LeftButton);
+    EXPECT_EQ(edit.pending(), 0);
+    EXPECT_EQ(rates(), QList<double>({6.0, 7.0}));
+}
+
+// An impossible date is refused when its edit is left, named by its caption; the focus stays
+// and no page change is taken while it stands.
+TEST_P(LevyFormTest, AnImpossibleDateStopsAtItsField)
+{
+    addLevy({{"receivedate", "2026-02-01 00:00:00"}});
+    show();
+    form->bbEdit->click();
+    ASSERT_TRUE(form->dbdtReceiveDate->hasFocus());
+    sendKey(form->dbdtReceiveDate, Qt::Key_A, QString(), Qt::ControlModifier);
+    typeKeys(form->dbdtReceiveDate, QStringLiteral("2/30/2026"));
+    key(Qt::Key_Tab);
+    const QString refused = QStringLiteral("Receive Date: '2/30/2026' is not a valid date.");
+    EXPECT_EQ(errors(), QStringList({refused}));
+    EXPECT_TRUE(form->dbdtReceiveDate->hasFocus());
+    QApplication::processEvents(); // the user reads the message: a new action follows
+    key(Qt::Key_F3);
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsDescription);
+    EXPECT_TRUE(form->tbsDescription->isEnabled());
+    EXPECT_TRUE(form->dbdtReceiveDate->hasFocus());
+    EXPECT_EQ(form->dbdtReceiveDate->text(), QStringLiteral("2/30/2026"));
+    EXPECT_EQ(errors(), QStringList({refused, refused}));
+    EXPECT_EQ(levyColumn("receivedate").toDateTime().date(), QDate(2026, 2, 1));
+
+    // Mended, the page change posts it.
+    sendKey(form->dbdtReceiveDate, Qt::Key_A, QString(), Qt::ControlModifier);
+    typeKeys(form->dbdtReceiveDate, QStringLiteral("3/1/2026"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsCalculations);
+    EXPECT_EQ(levyColumn("receivedate").toDateTime().date(), QDate(2026, 3, 1));
+    EXPECT_EQ(errors().size(), 2);
+}
+
+// Without an interest option there is no principal: a payment inside an interest row must not
+// give negative interest, on screen or stored.
+TEST_P(LevyFormTest, WithoutAnInterestOptionEveryInterestRowEarnsNothing)
+{
+    addLevy({{"judgementamount", "10000.00"}});
+    addInterest("2021-01-01 00:00:00", "2021-12-31 00:00:00", "6", "1.00");
+    addPayment("2021-07-02 00:00:00", "4000.00");
+    show();
+    EXPECT_EQ(interestAmounts(), QStringList({"0.00"}));
+    EXPECT_EQ(columnTexts(form->dbgrInterest, QStringLiteral("Amount")), QStringList({"$0.00"}));
+    EXPECT_EQ(form->lblTotalInterest->text(), QStringLiteral("$0.00"));
+    EXPECT_EQ(form->xdTotalInterest, Currency());
     EXPECT_EQ(errors(), QStringList());
 }
 

@@ -152,6 +152,9 @@ TEST(LevyMoney, InterestOfOneRow)
         {"reversed", "2021-12-31", "2021-01-01", "6", {{"2021-06-01", "5000"}}, "0.00"},
         {"IntOption empty", "2021-01-01", "2021-12-31", "6", {}, "0.00", ""},
         {"IntOption unknown", "2021-01-01", "2021-12-31", "6", {}, "0.00", "X"},
+        // No principal: a payment inside must not make the rest of the row negative.
+        {"IntOption empty, payment inside", "2021-01-01", "2021-12-31", "6", {{"2021-07-02", "4000"}}, "0.00", ""},
+        {"IntOption unknown, payment inside", "2021-01-01", "2021-12-31", "6", {{"2021-07-02", "4000"}}, "0.00", "X"},
         {"rate empty", "2021-01-01", "2021-12-31", "0", {}, "0.00"},
         {"DateFrom empty", "", "2021-12-31", "6", {}, "0.00"},
         {"DateTo empty", "2021-01-01", "", "6", {{"2021-07-02", "4000"}}, "0.00"},

@@ -71,3 +71,19 @@ TEST(Currency, RoundsHalfAwayFromZero)
     EXPECT_THROW(Currency::fromDouble(std::numeric_limits<double>::infinity()), EConvertError);
     EXPECT_THROW(Currency::fromDouble(1e300), EConvertError);
 }
+
+TEST(Currency, TextRoundsOnceToTheWantedDecimals)
+{
+    struct Case { const char *text; int decimals; const char *expected; };
+    const Case cases[] = {
+        {"12.345", 2, "12.3500"},      {"1,234.565", 2, "1234.5700"}, {"10.004", 2, "10.0000"},
+        {"10.005", 2, "10.0100"},      {"-0.005", 2, "-0.0100"},      {"25", 2, "25.0000"},
+        {"$1,234.50", 2, "1234.5000"}, {"10.00499", 2, "10.0000"},    {"10.00499", 4, "10.0050"},
+        {"0.5", 0, "1.0000"},          {"-2.5", 0, "-3.0000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Currency::fromString(QString::fromLatin1(c.text), c.decimals).toString(), QString::fromLatin1(c.expected));
+    }
+    EXPECT_THROW(Currency::fromString(QStringLiteral("ten dollars"), 2), EConvertError);
+}

@@ -140,7 +140,8 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
         receipts.post();
         FAIL() << "a date that is no date was posted";
     } catch (const EDBEditError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("'3/45/2015' is not a valid date"));
+        // Named by the control's caption: unlabelled, the field's.
+        EXPECT_EQ(error.message(), QStringLiteral("receivedate: '3/45/2015' is not a valid date."));
     }
     EXPECT_EQ(receipts.state(), Dataset::State::Edit);
     EXPECT_EQ(date.text(), QStringLiteral("3/45/2015"));
@@ -172,10 +173,11 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
     EXPECT_TRUE(stored(QStringLiteral("SELECT receivedate FROM receipts WHERE uniquekey = 'K2'")).isNull());
 }
 
-TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndTheValueStays)
+TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndKeepsTheFocus)
 {
     // The kinds of the errors handed to the error handling: a refused edit is no program failure,
-    // so the crash reporter shows it in the ordinary error box.
+    // so the crash reporter shows it in the ordinary error box. The typed text stays, with the
+    // focus, for the user to mend; nothing is stored meanwhile.
     struct Kinds : ErrorHandler
     {
         void notify(const std::exception &error) override { names << typeid(error).name(); }
@@ -200,8 +202,16 @@ TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndTheVa
     input::type(amount, QStringLiteral("0zz"));
     next->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(kinds->names, QList<std::string>({typeid(EDBEditError).name()}));
+    EXPECT_EQ(amount->text(), QStringLiteral("0zz"));
+    EXPECT_TRUE(amount->hasFocus());
+    try {
+        receipts.post();
+        ADD_FAILURE() << "posted a refused amount";
+    } catch (const EDBEditError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("amount: '0zz' is not a valid currency value."));
+    }
+    receipts.cancel();
     EXPECT_EQ(amount->text(), QStringLiteral("1234.5"));
-    receipts.post();
     EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
               Currency::fromString(QStringLiteral("1234.5")));
     installErrorHandler(std::move(previous));

@@ -311,6 +311,13 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
         if (c.refused && !errors.messages.isEmpty()) {
             EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("abc")));
         }
+        if (c.refused) {
+            // The refused text stays, with the focus, until it is mended; a cancel drops it.
+            EXPECT_TRUE(cost->hasFocus());
+            EXPECT_EQ(cost->text(), QStringLiteral("abc"));
+            receipts.cancel();
+            tab();
+        }
         if (receipts.isEditing())
             receipts.post();
         EXPECT_EQ(Currency::fromString(scalar(QStringLiteral("SELECT servicecost FROM receipts")).toString()),
