@@ -79,6 +79,23 @@ void addHeadings(ReportStrip &strip, const QString &prefix, const QList<Activity
     }
 }
 
+// The section's name over its column headings.
+void addHeadingStrip(ReportBand &band, const QString &name, const QList<ActivityColumn> &columns)
+{
+    ReportStrip *strip = band.addStrip(2 * Line);
+    AddLabel(*strip, QStringLiteral("lbl") + name + QStringLiteral("Title"), QRect(0, 0, 8000, Line), name, true);
+    addHeadings(*strip, QStringLiteral("lbl") + name + QStringLiteral("Heading"), columns, Line);
+}
+
+// A section's title and column headings in its sub-report's title (unless a section above
+// already printed them), and again above its rows on each further page they continue on.
+void addSectionTitle(SubReport &sub, const QString &name, const QList<ActivityColumn> &columns, bool inTitle = true)
+{
+    if (inTitle)
+        addHeadingStrip(*sub.title(), name, columns);
+    addHeadingStrip(*sub.continuationHeader(), name, columns);
+}
+
 const QList<ActivityColumn> &levyColumns()
 {
     static const QList<ActivityColumn> columns{
@@ -120,9 +137,7 @@ void addDocuments(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
         {"Payment Type", nullptr, 16700, 4300, false},    {"Receipt #", "DepositReceipt", 21100, 2300, false},
         {"Refund", "Refund", 23400, 2000, true},
     };
-    ReportStrip *title = sub->title()->addStrip(2 * Line);
-    AddLabel(*title, QStringLiteral("lblDocumentsTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Documents"), true);
-    addHeadings(*title, QStringLiteral("lblDocumentsHeading"), columns, Line);
+    addSectionTitle(*sub, QStringLiteral("Documents"), columns);
     ReportStrip *line = sub->detail()->addStrip(Line);
     for (const ActivityColumn &column : columns) {
         const QRect rect(column.left, 0, column.width, Line);
@@ -152,9 +167,7 @@ void addExecutions(ReportBand &detail, TfrmTamorReports &reports, QList<std::fun
         {"Agency Number", "AgencyNo", 6500, 3400, false}, {"Certification", "CertificationFee", 9900, 2300, true},
         {"Payment Type", nullptr, 12400, 4300, false},    {"Receipt #", "FeeReceipt", 16800, 2600, false},
     };
-    ReportStrip *title = sub->title()->addStrip(2 * Line);
-    AddLabel(*title, QStringLiteral("lblExecutionsTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Executions"), true);
-    addHeadings(*title, QStringLiteral("lblExecutionsHeading"), columns, Line);
+    addSectionTitle(*sub, QStringLiteral("Executions"), columns);
     ReportStrip *line = sub->detail()->addStrip(Line);
     for (const ActivityColumn &column : columns) {
         const QRect rect(column.left, 0, column.width, Line);
@@ -172,9 +185,7 @@ void addLevyMoney(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &deposits = *reports.pipeTamor4;
     SubReport *costDeposits =
         addActivitySection(detail, deposits, {"CostDeposits", "Number of Cost Deposits: ", "DepositAmount"}, totals);
-    ReportStrip *title = costDeposits->title()->addStrip(2 * Line);
-    AddLabel(*title, QStringLiteral("lblLeviesTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Levies"), true);
-    addHeadings(*title, QStringLiteral("lblLeviesHeading"), levyColumns(), Line);
+    addSectionTitle(*costDeposits, QStringLiteral("Levies"), levyColumns());
     addLevyLine(*costDeposits, deposits, QStringLiteral("dbtCostDep"), QStringLiteral("Cost Deposit"),
                 QStringLiteral("DepositDate"), QStringLiteral("DepositAmount"), QStringLiteral("DepositType"),
                 QStringLiteral("DepositCheckNo"), QStringLiteral("DepositReceipt"));
@@ -182,6 +193,7 @@ void addLevyMoney(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &additional = *reports.pipeTamor5;
     SubReport *addl =
         addActivitySection(detail, additional, {"AddlDeposits", "Number of Add'l Deposits: ", "Amount"}, totals);
+    addSectionTitle(*addl, QStringLiteral("Levies"), levyColumns(), false);
     addLevyLine(*addl, additional, QStringLiteral("dbtAddlDep"), QStringLiteral("Add'l Deposit"),
                 QStringLiteral("DepDate"), QStringLiteral("Amount"), QString(), QStringLiteral("CheckNo"),
                 QStringLiteral("DepReceipt"));
@@ -189,6 +201,7 @@ void addLevyMoney(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &payments = *reports.pipeQuery6;
     SubReport *paid =
         addActivitySection(detail, payments, {"Payments", "Number of Debtor Payments: ", "Amount"}, totals);
+    addSectionTitle(*paid, QStringLiteral("Levies"), levyColumns(), false);
     addLevyLine(*paid, payments, QStringLiteral("dbtPayment"), QStringLiteral("Debtor Payment"),
                 QStringLiteral("PayDate"), QStringLiteral("Amount"), QString(), QStringLiteral("CheckNo"),
                 QStringLiteral("PayReceipt"));

@@ -73,6 +73,8 @@ ReportLabel *AddText(ReportStrip &strip, const QString &name, const QRect &rect)
 {
     auto *label = strip.add<ReportLabel>(name, rect);
     label->setFont(ValueFont());
+    label->setWordWrap(true);
+    label->setStretches(true);
     return label;
 }
 
@@ -81,6 +83,8 @@ DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, con
     auto *text = strip.add<DBText>(name, rect, field);
     text->setFont(ValueFont());
     text->setDisplayFormat(mask);
+    text->setWordWrap(true);
+    text->setStretches(true);
     return text;
 }
 

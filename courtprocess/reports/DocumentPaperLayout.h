@@ -46,7 +46,8 @@ ReportFont CaptionFont();
 ReportFont ValueFont();
 
 ReportLabel *AddCaption(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption);
-// A label whose text a band rule sets.
+// A label whose text a band rule sets, and a field: a value wider than its frame wraps, and the
+// lines below it move down.
 ReportLabel *AddText(ReportStrip &strip, const QString &name, const QRect &rect);
 DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, const QString &field,
                  const QString &mask = QString());

@@ -66,6 +66,7 @@ void addHistoryLines(Report &report)
     AddRule(*header, QStringLiteral("lnHeading"), QRect(0, Line + 50, HistoryWidth, 100));
 
     ReportGroup *group = report.addGroup(QStringLiteral("LevyNo"));
+    group->setRepeatsOnEachPage(true);
     ReportStrip *groupHeader = group->header()->addStrip(Line + 100);
     AddField(*groupHeader, QStringLiteral("dbtExecutionNumber"), QRect(0, 100, 8000, Line),
              QStringLiteral("ExecutionNumber"))

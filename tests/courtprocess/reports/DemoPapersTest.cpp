@@ -1,0 +1,300 @@
+#include "courtprocess/data/DocumentPrintQueries.h"
+#include "courtprocess/data/ExecutionPrintQueries.h"
+#include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/main/TamorReportMenu.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
+#include "courtprocess/reports/TamorLedgers.h"
+#include "framework/data/KvMSAccess.h"
+#include "platform/report/FontMeasurer.h"
+#include "support/ReportPages.h"
+#include "support/ReportSpecimens.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+using Entry = TamorReportMenu::Entry;
+
+// The texts of the print that do not fit their frames, measured as the print measured them: a
+// run past either side of its item, or (where the item clips) a line below its foot.
+QStringList cutTexts(const RenderedReport &printed, const TextMeasurer &measurer)
+{
+    QStringList cut;
+    for (int p = 0; p < printed.pages.size(); ++p) {
+        for (const PageItem &item : printed.pages.at(p).items) {
+            const PageText *text = item.text();
+            if (!text || item.plainText().trimmed().isEmpty())
+                continue;
+            bool fits = true;
+            for (const TextLine &line : text->lines) {
+                for (const TextRun &run : line.runs) {
+                    const double right = run.x + measurer.width(run.text.trimmed(), run.font);
+                    fits = fits && run.x >= -2 && right <= item.rect.width() + 2;
+                }
+            }
+            if (text->clip && !text->lines.isEmpty())
+                fits = fits && text->lines.last().baseline <= item.rect.height();
+            if (!fits)
+                cut << QStringLiteral("%1 page %2 %3: \"%4\"").arg(printed.name).arg(p + 1).arg(item.name, item.plainText());
+        }
+    }
+    return cut;
+}
+
+// Tokens of the wording left unmerged: a bracketed word, or the text an unknown token gives.
+QStringList unmergedTokens(const RenderedReport &printed)
+{
+    static const QRegularExpression token(QStringLiteral("\\[[A-Z0-9_]+\\]|UNKNOWN"));
+    QStringList found;
+    for (const Page &page : printed.pages) {
+        for (const PageItem &item : page.items) {
+            if (item.text() && token.match(item.plainText()).hasMatch())
+                found << printed.name + QLatin1Char(' ') + item.name + QStringLiteral(": ") + item.plainText();
+        }
+    }
+    return found;
+}
+
+// A grouped list: each page holding one of its rows holds the headings of the row's groups.
+struct GroupHeadings
+{
+    QString report;
+    QString row; // an item of the innermost band that prints rows
+    QStringList headings;
+};
+
+QStringList pagesWithoutHeadings(const RenderedReport &printed, const QList<GroupHeadings> &lists)
+{
+    QStringList missing;
+    for (const GroupHeadings &list : lists) {
+        if (list.report != printed.name)
+            continue;
+        for (int p = 0; p < printed.pages.size(); ++p) {
+            const Page &page = printed.pages.at(p);
+            if (!findItem(page, list.row))
+                continue;
+            for (const QString &heading : list.headings) {
+                if (!findItem(page, heading))
+                    missing << QStringLiteral("%1 page %2 of %3: no %4 above %5")
+                                   .arg(printed.name)
+                                   .arg(p + 1)
+                                   .arg(printed.pages.size())
+                                   .arg(heading, list.row);
+            }
+        }
+    }
+    return missing;
+}
+
+} // namespace
+
+// The demo suite printed whole in the program's fonts: every entry of the Reports menu over all
+// its dates, the papers of documents of every category (the child-support returns of each kind
+// too), of writs and levies, and the ledgers.
+class DemoPapersTest : public ReportsFormTest
+{
+protected:
+    QList<DemoSampleStep> sampleSteps() const override { return demoSampleSteps(); }
+
+    void createForm()
+    {
+        ReportsFormTest::createForm();
+        reports->setMeasurer(std::make_unique<FontMeasurer>());
+        module->qryEmpMastLookup->setSql(OfficerListQuery::build(true, {}).sql);
+        module->qryEmpMastLookup->open();
+    }
+
+    // The option dialog: the whole demo period and the first row of the mode's list.
+    bool answer(const QString &mode, QString &from, QString &to, QString &option) const
+    {
+        from = QStringLiteral("01/01/2000");
+        to = QStringLiteral("12/31/2030");
+        const auto first = [&](Dataset &list, const char *field) {
+            if (!list.isActive())
+                list.open();
+            list.first();
+            option = list.fieldByName(QLatin1String(field)).asString();
+        };
+        if (mode == QLatin1String("Officer"))
+            first(*module->qryEmpMastLookup, "Name");
+        else if (mode == QLatin1String("Clerk"))
+            first(*module->qryUsers, "USERNAME");
+        else if (mode == QLatin1String("RecStatus"))
+            first(*module->tblRecStatus, "Name");
+        else if (mode == QLatin1String("ExecStatus"))
+            first(*module->tblExecStatus, "Name");
+        return true;
+    }
+
+    void printMenuReports()
+    {
+        TamorReportMenu menu(*module, *reports, [this](const QString &mode, QString &from, QString &to,
+                                                       QString &option) { return answer(mode, from, to, option); });
+        menu.Today = [] { return QDate(2026, 1, 15); };
+        menu.geoAreaCaption = QStringLiteral("Zone");
+        menu.geoSub1Caption = QStringLiteral("District");
+        for (int entry = int(Entry::ActivityReport); entry <= int(Entry::GeoArea); ++entry)
+            menu.Run(Entry(entry));
+    }
+
+    // The first documents of each category, each paper for its first subject; a child-support
+    // document's returns of every kind.
+    void printDocumentPapers()
+    {
+        QSqlQuery documents =
+            run(*tamor, QStringLiteral("SELECT R.receiptno, R.category, S.uniquekey FROM receipts R "
+                                       "JOIN subjects S ON S.receiptno = R.receiptno AND S.role = 'R' "
+                                       "ORDER BY R.category, R.receiptno, S.uniquekey"));
+        QHash<QString, int> perCategory;
+        QSet<QString> printed;
+        while (documents.next()) {
+            const QString receiptNo = documents.value(0).toString();
+            const QString category = documents.value(1).toString();
+            if (printed.contains(receiptNo) || perCategory[category] >= 4)
+                continue;
+            printed << receiptNo;
+            ++perCategory[category];
+            const QString key = documents.value(2).toString();
+            module->OpenDocument(receiptNo);
+            context->processType = module->tblDocView->fieldByName(QStringLiteral("TypeWrit")).asString();
+            DocumentPrintQueries::OpenReceipt(*module, receiptNo);
+            reports->Print(QStringLiteral("rptDocReceipt"), QStringLiteral("Screen"));
+            DocumentPrintQueries::OpenWorksheet(*module, receiptNo);
+            reports->Print(QStringLiteral("rptDocWkSht"), QStringLiteral("Screen"));
+            QStringList returnTypes{QStringLiteral("None")};
+            if (category == QLatin1String("CLD"))
+                returnTypes << QStringLiteral("Confinement") << QStringLiteral("Enforceable")
+                            << QStringLiteral("FeesEarned") << QStringLiteral("Purge") << QStringLiteral("Other");
+            for (const QString &type : std::as_const(returnTypes)) {
+                context->documentType = type;
+                DocumentPrintQueries::OpenReturnOfService(*module, receiptNo, key);
+                reports->Print(QStringLiteral("rptDocRtnSvc"), QStringLiteral("Screen"));
+                if (type == QLatin1String("Confinement") && !childSupportSpecimen) {
+                    childSupportSpecimen = true;
+                    writeSpecimen(prints.last().report, engine() + QStringLiteral("-confinement"));
+                }
+            }
+            DocumentPrintQueries::OpenServiceCategories(*module);
+            QStringList categories;
+            for (module->qryTamor2->first(); !module->qryTamor2->eof(); module->qryTamor2->next())
+                categories << module->qryTamor2->fields().at(0)->asString();
+            reports->SetCategories(categories);
+            DocumentPrintQueries::OpenWorksheetReturn(*module, receiptNo);
+            reports->Print(QStringLiteral("rptDocCombo"), QStringLiteral("Screen"));
+        }
+    }
+
+    // The papers of the first levies that have debtors, with their writs, and their ledgers.
+    void printExecutionPapers()
+    {
+        QSqlQuery levies = run(*tamor, QStringLiteral("SELECT L.levyno, L.receiptno FROM levy L WHERE EXISTS "
+                                                      "(SELECT 1 FROM subjects S WHERE S.levyno = L.levyno) "
+                                                      "ORDER BY L.levyno"));
+        for (int count = 0; count < 6 && levies.next(); ++count) {
+            const QString levyNo = levies.value(0).toString();
+            const QString receiptNo = levies.value(1).toString();
+            module->OpenExecution(receiptNo);
+            module->OpenExecutionLevies(receiptNo);
+            module->tblLevy->locate(QStringLiteral("LevyNo"), levyNo);
+            const QList<std::pair<QString, std::function<void()>>> papers{
+                {QStringLiteral("rptExecReceipt"), [&] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
+                {QStringLiteral("rptExecRtnSvc"), [&] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
+                {QStringLiteral("rptLevyReceipt"),
+                 [&] {
+                     reports->xsReportType = QStringLiteral("Payment");
+                     ExecutionPrintQueries::OpenLevyReceipt(*module, levyNo);
+                 }},
+                {QStringLiteral("rptLevyWkSht"), [&] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
+                {QStringLiteral("rptSaleRtnSvc"),
+                 [&] {
+                     context->levyType = QStringLiteral("LevyRtn");
+                     ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
+                 }},
+                {QStringLiteral("rptSaleRtnSvc"),
+                 [&] {
+                     context->levyType = QStringLiteral("SaleRtn");
+                     ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
+                 }},
+                {QStringLiteral("rptSaleNotice"), [&] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
+                {QStringLiteral("rptNoticeOfLevy"), [&] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
+                {QStringLiteral("rptReleaseOfLevy"), [&] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
+            for (const auto &[report, open] : papers) {
+                open();
+                reports->Print(report, QStringLiteral("Screen"));
+            }
+            TamorLedgers::PrintAccountLedger(*module, *reports, levyNo, receiptNo, QStringLiteral("Screen"));
+        }
+    }
+
+    QString engine() const { return isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+    // The specimens to look at as PNG pages: the first print of each of these reports.
+    void writeSpecimens(const QStringList &names) const
+    {
+        QSet<QString> written;
+        for (const RecordingOutput::Print &print : std::as_const(prints)) {
+            const QString name = print.report.name;
+            if (!names.contains(name) || written.contains(name))
+                continue;
+            written << name;
+            writeSpecimen(print.report, engine());
+        }
+    }
+
+    bool childSupportSpecimen = false;
+};
+
+TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsGroup)
+{
+    createForm();
+    printMenuReports();
+    printDocumentPapers();
+    printExecutionPapers();
+
+    const QList<GroupHeadings> lists{
+        {QStringLiteral("rptGeoArea"),
+         QStringLiteral("dbtName"),
+         {QStringLiteral("lblGeoArea"), QStringLiteral("lblGeoSub1"), QStringLiteral("lblReceiptNo")}},
+        {QStringLiteral("rptDocumentDesc"),
+         QStringLiteral("dbtName"),
+         {QStringLiteral("lblCategoryDescription"), QStringLiteral("lblReceiptNo")}},
+        {QStringLiteral("rptUnserved"), QStringLiteral("dbtName"), {QStringLiteral("lblReceiptNo")}},
+        {QStringLiteral("rptLevyDesc"), QStringLiteral("dbtLevyNo"), {QStringLiteral("lblReceiptNo")}},
+        {QStringLiteral("rptDOR"),
+         QStringLiteral("dbtReceiptNo"),
+         {QStringLiteral("lblCategoryDescription"), QStringLiteral("lblColumn0")}},
+        {QStringLiteral("rptLedger"), QStringLiteral("dbtDocReceiptNo"), {QStringLiteral("lblDocumentsHeading2100")}},
+        {QStringLiteral("rptLedger"), QStringLiteral("dbtExecReceiptNo"), {QStringLiteral("lblExecutionsHeading2100")}},
+        {QStringLiteral("rptLedger"), QStringLiteral("dbtCostDepReceiptNo"), {QStringLiteral("lblLeviesHeading2100")}},
+        {QStringLiteral("rptLedger"), QStringLiteral("dbtAddlDepReceiptNo"), {QStringLiteral("lblLeviesHeading2100")}},
+        {QStringLiteral("rptLedger"), QStringLiteral("dbtPaymentReceiptNo"), {QStringLiteral("lblLeviesHeading2100")}},
+    };
+    const FontMeasurer measurer;
+    QStringList cut;
+    QStringList tokens;
+    QStringList headings;
+    QSet<QString> names;
+    for (const RecordingOutput::Print &print : std::as_const(prints)) {
+        names << print.report.name;
+        cut << cutTexts(print.report, measurer);
+        tokens << unmergedTokens(print.report);
+        headings << pagesWithoutHeadings(print.report, lists);
+    }
+    // Every report and paper of the module printed.
+    for (const char *name :
+         {"rptLedger", "rptAgents", "rptDocumentDesc", "rptDOR", "rptExecutionDesc", "rptExecutionFinancialHistory",
+          "rptLevyDesc", "rptProcessCounts", "rptUnserved", "rptGeoArea", "rptDocReceipt", "rptDocWkSht",
+          "rptDocRtnSvc", "rptDocCombo", "rptExecReceipt", "rptExecRtnSvc", "rptLevyReceipt", "rptLevyWkSht",
+          "rptSaleRtnSvc", "rptSaleNotice", "rptNoticeOfLevy", "rptReleaseOfLevy", "rptAccountLedger"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " texts cut off:\n" << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(tokens.isEmpty()) << tokens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(headings.isEmpty()) << headings.size() << " pages without their group:\n"
+                                    << headings.join(QLatin1Char('\n')).toStdString();
+
+    writeSpecimens({QStringLiteral("rptDOR"), QStringLiteral("rptExecutionDesc"), QStringLiteral("rptGeoArea"),
+                    QStringLiteral("rptLedger")});
+}
+
+TAMORIX_BOTH_ENGINES(DemoPapersTest);
