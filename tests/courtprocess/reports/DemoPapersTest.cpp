@@ -6,6 +6,7 @@
 #include "courtprocess/reports/TamorLedgers.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/report/FontMeasurer.h"
+#include "platform/report/ReportDisplay.h"
 #include "support/ReportPages.h"
 #include "support/ReportSpecimens.h"
 
@@ -197,28 +198,7 @@ protected:
             module->OpenExecution(receiptNo);
             module->OpenExecutionLevies(receiptNo);
             module->tblLevy->locate(QStringLiteral("LevyNo"), levyNo);
-            const QList<std::pair<QString, std::function<void()>>> papers{
-                {QStringLiteral("rptExecReceipt"), [&] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
-                {QStringLiteral("rptExecRtnSvc"), [&] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
-                {QStringLiteral("rptLevyReceipt"),
-                 [&] {
-                     reports->xsReportType = QStringLiteral("Payment");
-                     ExecutionPrintQueries::OpenLevyReceipt(*module, levyNo);
-                 }},
-                {QStringLiteral("rptLevyWkSht"), [&] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
-                {QStringLiteral("rptSaleRtnSvc"),
-                 [&] {
-                     context->levyType = QStringLiteral("LevyRtn");
-                     ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
-                 }},
-                {QStringLiteral("rptSaleRtnSvc"),
-                 [&] {
-                     context->levyType = QStringLiteral("SaleRtn");
-                     ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
-                 }},
-                {QStringLiteral("rptSaleNotice"), [&] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
-                {QStringLiteral("rptNoticeOfLevy"), [&] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
-                {QStringLiteral("rptReleaseOfLevy"), [&] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
+            const QList<std::pair<QString, std::function<void()>>> papers = executionPapers(receiptNo, levyNo);
             for (const auto &[report, open] : papers) {
                 open();
                 reports->Print(report, QStringLiteral("Screen"));
@@ -295,6 +275,99 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
 
     writeSpecimens({QStringLiteral("rptDOR"), QStringLiteral("rptExecutionDesc"), QStringLiteral("rptGeoArea"),
                     QStringLiteral("rptLedger")});
+}
+
+// Phrases built from parts print without the parts that are empty, names are not doubled and
+// money totals print as money, on the demo suite's own rows.
+TEST_P(DemoPapersTest, BuiltPhrasesLeaveOutEmptyPartsAndTotalsPrintAsMoney)
+{
+    createForm();
+    const auto firstRow = [this](const QString &sql) {
+        QSqlQuery query = run(*tamor, sql);
+        EXPECT_TRUE(query.next()) << sql.toStdString();
+        return std::pair{query.value(0).toString(), query.value(1).toString()};
+    };
+    const auto printReturn = [this](const std::pair<QString, QString> &subject) {
+        module->OpenDocument(subject.first);
+        context->documentType = QStringLiteral("None");
+        DocumentPrintQueries::OpenReturnOfService(*module, subject.first, subject.second);
+        reports->Print(QStringLiteral("rptDocRtnSvc"), QStringLiteral("Screen"));
+        return textOf(prints.last().report.pages.at(0), QStringLiteral("lblServedBy"));
+    };
+    const auto unserved = firstRow(QStringLiteral(
+        "SELECT receiptno, uniquekey FROM subjects WHERE role = 'R' AND svccounty = 'I' AND "
+        "COALESCE(servedby, '') = '' AND COALESCE(title, '') = '' ORDER BY receiptno"));
+    const auto served = firstRow(QStringLiteral(
+        "SELECT receiptno, uniquekey FROM subjects WHERE role = 'R' AND svccounty = 'I' AND "
+        "COALESCE(servedby, '') <> '' AND COALESCE(title, '') <> '' ORDER BY receiptno"));
+    const QString servedTitle = scalar(*tamor, QStringLiteral("SELECT title FROM subjects WHERE uniquekey = ?"),
+                                       {served.second}).toString().trimmed();
+    const QString servedBy = scalar(*tamor, QStringLiteral("SELECT servedby FROM subjects WHERE uniquekey = ?"),
+                                    {served.second}).toString();
+    const QString first = scalar(*empmast, QStringLiteral("SELECT fname FROM empmast WHERE perno = ?"), {servedBy})
+                              .toString().trimmed();
+    const QString last = scalar(*empmast, QStringLiteral("SELECT lname FROM empmast WHERE perno = ?"), {servedBy})
+                             .toString().trimmed();
+    const auto levy = firstRow(QStringLiteral(
+        "SELECT L.levyno, X.courtname FROM levy L JOIN dockets X ON X.receiptno = L.receiptno "
+        "WHERE UPPER(X.courtname) LIKE '% COURT' ORDER BY L.levyno"));
+    const auto printNotice = [this](const QString &levyNo) {
+        ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo);
+        reports->Print(QStringLiteral("rptNoticeOfLevy"), QStringLiteral("Screen"));
+        return textOf(prints.last().report.pages.at(0), QStringLiteral("lblCourt"));
+    };
+
+    // The DOR billing over the whole demo: each category's total is its rows' sum as money.
+    const auto billingTotals = [this] {
+        TamorReportMenu menu(*module, *reports, [](const QString &, QString &from, QString &to, QString &) {
+            from = QStringLiteral("01/01/2000");
+            to = QStringLiteral("12/31/2030");
+            return true;
+        });
+        menu.Run(Entry::DorBilling);
+        return allTexts(prints.last().report, QStringLiteral("dbcTotalRevenue")).join(QLatin1Char('|'));
+    };
+    const auto summedTotals = [this] {
+        QStringList totals;
+        QString category;
+        Currency sum;
+        Dataset &rows = *module->qryTamor;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString rowCategory = rows.fieldByName(QStringLiteral("Category")).asString();
+            if (rowCategory != category && !category.isNull()) {
+                totals << ReportDisplay::text(QStringLiteral("$#,##0.00"), QVariant::fromValue(sum));
+                sum = Currency();
+            }
+            category = rowCategory;
+            sum = sum + rows.fieldByName(QStringLiteral("ServiceCost")).asCurrency();
+        }
+        if (!category.isNull())
+            totals << ReportDisplay::text(QStringLiteral("$#,##0.00"), QVariant::fromValue(sum));
+        return totals.join(QLatin1Char('|'));
+    };
+
+    struct Case
+    {
+        const char *what;
+        std::function<QString()> printed;
+        std::function<QString()> expected;
+    };
+    const Case cases[] = {
+        {"an unserved return names no server", [&] { return printReturn(unserved); }, [] { return QString(); }},
+        {"a served return names the deputy and title",
+         [&] { return printReturn(served); },
+         [&] { return first.left(1) + QStringLiteral(". ") + last + QStringLiteral(", ") + servedTitle; }},
+        {"the notice of levy's court line says COURT once",
+         [&] { return printNotice(levy.first); },
+         [&] { return levy.second.trimmed() + QStringLiteral(" IN AND FOR"); }},
+        {"the DOR billing totals print as money", billingTotals, summedTotals},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString printed = c.printed();
+        EXPECT_EQ(printed, c.expected());
+        EXPECT_FALSE(printed.contains(QStringLiteral(". ,")) || printed.contains(QStringLiteral("COURT COURT")));
+    }
 }
 
 TAMORIX_BOTH_ENGINES(DemoPapersTest);
