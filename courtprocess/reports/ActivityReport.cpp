@@ -79,30 +79,31 @@ void addHeadings(ReportStrip &strip, const QString &prefix, const QList<Activity
     }
 }
 
-// The section's name over its column headings.
-void addHeadingStrip(ReportBand &band, const QString &name, const QList<ActivityColumn> &columns)
+// The section's name (when named) over its column headings.
+void addHeadingStrip(ReportBand &band, const QString &name, const QList<ActivityColumn> &columns, bool named)
 {
-    ReportStrip *strip = band.addStrip(2 * Line);
-    AddLabel(*strip, QStringLiteral("lbl") + name + QStringLiteral("Title"), QRect(0, 0, 8000, Line), name, true);
-    addHeadings(*strip, QStringLiteral("lbl") + name + QStringLiteral("Heading"), columns, Line);
+    ReportStrip *strip = band.addStrip(named ? 2 * Line : Line);
+    if (named)
+        AddLabel(*strip, QStringLiteral("lbl") + name + QStringLiteral("Title"), QRect(0, 0, 8000, Line), name, true);
+    addHeadings(*strip, QStringLiteral("lbl") + name + QStringLiteral("Heading"), columns, named ? Line : 0);
 }
 
-// A section's title and column headings in its sub-report's title (unless a section above
-// already printed them), and again above its rows on each further page they continue on.
-void addSectionTitle(SubReport &sub, const QString &name, const QList<ActivityColumn> &columns, bool inTitle = true)
+// A section's title and column headings in its sub-report's title (a section that follows one
+// of the same name repeats only the headings), and again above its rows on each further page
+// they continue on.
+void addSectionTitle(SubReport &sub, const QString &name, const QList<ActivityColumn> &columns, bool named = true)
 {
-    if (inTitle)
-        addHeadingStrip(*sub.title(), name, columns);
-    addHeadingStrip(*sub.continuationHeader(), name, columns);
+    addHeadingStrip(*sub.title(), name, columns, named);
+    addHeadingStrip(*sub.continuationHeader(), name, columns, true);
 }
 
 const QList<ActivityColumn> &levyColumns()
 {
     static const QList<ActivityColumn> columns{
-        {"Date", nullptr, 0, 2000, false},           {"Execution Number", nullptr, 2100, 4300, false},
-        {"Levy Number", nullptr, 6500, 2200, false}, {"Type Payment", nullptr, 8800, 2700, false},
-        {"Amount", nullptr, 11500, 2400, true},      {"Payment Type", nullptr, 14100, 4300, false},
-        {"Receipt #", nullptr, 18500, 2600, false},
+        {"Date", nullptr, 0, 2000, false},           {"Execution Number", nullptr, 2100, 4600, false},
+        {"Levy Number", nullptr, 6800, 2500, false}, {"Type Payment", nullptr, 9400, 2700, false},
+        {"Amount", nullptr, 12200, 2400, true},      {"Payment Type", nullptr, 14700, 4300, false},
+        {"Receipt #", nullptr, 19100, 2600, false},
     };
     return columns;
 }
@@ -131,11 +132,11 @@ void addDocuments(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     SubReport *sub =
         addActivitySection(detail, pipeline, {"Documents", "Number of Documents: ", "DepositAmount"}, totals);
     static const QList<ActivityColumn> columns{
-        {"Date", "ReceiveDate", 0, 2000, false},          {"Document Number", "ReceiptNo", 2100, 4300, false},
-        {"Agency Number", "AgencyNo", 6500, 3400, false}, {"Service Cost", "ServiceCost", 9900, 2300, true},
-        {"Other Fees", "OtherFees", 12200, 2100, true},   {"Deposit", "DepositAmount", 14300, 2200, true},
+        {"Date", "ReceiveDate", 0, 2000, false},          {"Document Number", "ReceiptNo", 2100, 4600, false},
+        {"Agency Number", "AgencyNo", 6800, 3300, false}, {"Service Cost", "ServiceCost", 10200, 2200, true},
+        {"Other Fees", "OtherFees", 12500, 2000, true},   {"Deposit", "DepositAmount", 14600, 1900, true},
         {"Payment Type", nullptr, 16700, 4300, false},    {"Receipt #", "DepositReceipt", 21100, 2300, false},
-        {"Refund", "Refund", 23400, 2000, true},
+        {"Refund", "Refund", 23500, 1900, true},
     };
     addSectionTitle(*sub, QStringLiteral("Documents"), columns);
     ReportStrip *line = sub->detail()->addStrip(Line);
@@ -163,9 +164,9 @@ void addExecutions(ReportBand &detail, TfrmTamorReports &reports, QList<std::fun
     SubReport *sub =
         addActivitySection(detail, pipeline, {"Executions", "Number of Executions: ", "CertificationFee"}, totals);
     static const QList<ActivityColumn> columns{
-        {"Date", "ReceiveDate", 0, 2000, false},          {"Execution Number", "ReceiptNo", 2100, 4300, false},
-        {"Agency Number", "AgencyNo", 6500, 3400, false}, {"Certification", "CertificationFee", 9900, 2300, true},
-        {"Payment Type", nullptr, 12400, 4300, false},    {"Receipt #", "FeeReceipt", 16800, 2600, false},
+        {"Date", "ReceiveDate", 0, 2000, false},          {"Execution Number", "ReceiptNo", 2100, 4600, false},
+        {"Agency Number", "AgencyNo", 6800, 3300, false}, {"Certification", "CertificationFee", 10200, 2200, true},
+        {"Payment Type", nullptr, 12500, 4300, false},    {"Receipt #", "FeeReceipt", 16900, 2600, false},
     };
     addSectionTitle(*sub, QStringLiteral("Executions"), columns);
     ReportStrip *line = sub->detail()->addStrip(Line);

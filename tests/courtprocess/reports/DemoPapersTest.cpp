@@ -10,6 +10,7 @@
 #include "support/ReportPages.h"
 #include "support/ReportSpecimens.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -37,10 +38,56 @@ QStringList cutTexts(const RenderedReport &printed, const TextMeasurer &measurer
             if (text->clip && !text->lines.isEmpty())
                 fits = fits && text->lines.last().baseline <= item.rect.height();
             if (!fits)
-                cut << QStringLiteral("%1 page %2 %3: \"%4\"").arg(printed.name).arg(p + 1).arg(item.name, item.plainText());
+                cut << QStringLiteral("%1 %2 (page %3): \"%4\"").arg(printed.name, item.name).arg(p + 1).arg(item.plainText());
         }
     }
     return cut;
+}
+
+// Texts of the print that touch or overlap another text on the same line: less than a millimetre
+// of paper between the ink of two items.
+QStringList touchingTexts(const RenderedReport &printed, const TextMeasurer &measurer)
+{
+    struct Ink
+    {
+        QRect box;
+        const PageItem *item;
+    };
+    QStringList touching;
+    for (int p = 0; p < printed.pages.size(); ++p) {
+        QList<Ink> inks;
+        for (const PageItem &item : printed.pages.at(p).items) {
+            const PageText *text = item.text();
+            if (!text)
+                continue;
+            int top = 0;
+            for (const TextLine &line : text->lines) {
+                for (const TextRun &run : line.runs) {
+                    const QString ink = run.text.trimmed();
+                    if (ink.isEmpty())
+                        continue;
+                    const int left = item.rect.x() + run.x + int(measurer.width(run.text.left(run.text.indexOf(ink)), run.font));
+                    inks << Ink{QRect(left, item.rect.y() + top, int(measurer.width(ink, run.font)), line.bottom - top), &item};
+                }
+                top = line.bottom;
+            }
+        }
+        for (int a = 0; a < inks.size(); ++a) {
+            for (int b = a + 1; b < inks.size(); ++b) {
+                const QRect &first = inks.at(a).box;
+                const QRect &second = inks.at(b).box;
+                if (inks.at(a).item == inks.at(b).item || first.y() + first.height() <= second.y() + 100
+                    || second.y() + second.height() <= first.y() + 100)
+                    continue;
+                if (first.adjusted(-100, 0, 100, 0).intersects(second))
+                    touching << QStringLiteral("%1 %2 touches %3 (page %4): \"%5\" \"%6\"")
+                                    .arg(printed.name, inks.at(a).item->name, inks.at(b).item->name)
+                                    .arg(p + 1)
+                                    .arg(inks.at(a).item->plainText(), inks.at(b).item->plainText());
+            }
+        }
+    }
+    return touching;
 }
 
 // Tokens of the wording left unmerged: a bracketed word, or the text an unknown token gives.
@@ -77,15 +124,29 @@ QStringList pagesWithoutHeadings(const RenderedReport &printed, const QList<Grou
                 continue;
             for (const QString &heading : list.headings) {
                 if (!findItem(page, heading))
-                    missing << QStringLiteral("%1 page %2 of %3: no %4 above %5")
-                                   .arg(printed.name)
+                    missing << QStringLiteral("%1: no %2 above %3 (page %4 of %5)")
+                                   .arg(printed.name, heading, list.row)
                                    .arg(p + 1)
-                                   .arg(printed.pages.size())
-                                   .arg(heading, list.row);
+                                   .arg(printed.pages.size());
             }
         }
     }
     return missing;
+}
+
+// One line per kind of finding (the text before " (page"): how often, and its first instance.
+std::string summary(const QStringList &findings)
+{
+    QMap<QString, std::pair<int, QString>> kinds;
+    for (const QString &finding : findings) {
+        auto &kind = kinds[finding.left(finding.indexOf(QStringLiteral(" (page")))];
+        if (kind.first++ == 0)
+            kind.second = finding;
+    }
+    QString text = QString::number(findings.size()) + QStringLiteral(" found:");
+    for (const auto &[count, first] : std::as_const(kinds))
+        text += QStringLiteral("\n%1x %2").arg(count).arg(first);
+    return text.toStdString();
 }
 
 } // namespace
@@ -252,12 +313,14 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
     };
     const FontMeasurer measurer;
     QStringList cut;
+    QStringList touching;
     QStringList tokens;
     QStringList headings;
     QSet<QString> names;
     for (const RecordingOutput::Print &print : std::as_const(prints)) {
         names << print.report.name;
         cut << cutTexts(print.report, measurer);
+        touching << touchingTexts(print.report, measurer);
         tokens << unmergedTokens(print.report);
         headings << pagesWithoutHeadings(print.report, lists);
     }
@@ -268,10 +331,11 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
           "rptDocRtnSvc", "rptDocCombo", "rptExecReceipt", "rptExecRtnSvc", "rptLevyReceipt", "rptLevyWkSht",
           "rptSaleRtnSvc", "rptSaleNotice", "rptNoticeOfLevy", "rptReleaseOfLevy", "rptAccountLedger"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
-    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " texts cut off:\n" << cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << "texts cut off by their frames: " << summary(cut);
+    touching.removeDuplicates();
+    EXPECT_TRUE(touching.isEmpty()) << "texts touching on a line: " << summary(touching);
     EXPECT_TRUE(tokens.isEmpty()) << tokens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(headings.isEmpty()) << headings.size() << " pages without their group:\n"
-                                    << headings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(headings.isEmpty()) << "pages without their group's heading: " << summary(headings);
 
     writeSpecimens({QStringLiteral("rptDOR"), QStringLiteral("rptExecutionDesc"), QStringLiteral("rptGeoArea"),
                     QStringLiteral("rptLedger")});
