@@ -76,8 +76,6 @@ ReportLabel *AddText(ReportStrip &strip, const QString &name, const QRect &rect)
 {
     auto *label = strip.add<ReportLabel>(name, rect);
     label->setFont(ValueFont());
-    label->setWordWrap(true);
-    label->setStretches(true);
     return label;
 }
 

@@ -393,6 +393,9 @@ void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnT
     texts.signer = AddText(signature, QStringLiteral("lblSigner"),
                            LineRect(RightCaptionX + 800, 4, Width - RightCaptionX - 2600));
     texts.signer->setAlignment(Qt::AlignHCenter);
+    // The signer as the levy names them, however long: wrapped under the signature line.
+    texts.signer->setWordWrap(true);
+    texts.signer->setStretches(true);
 }
 
 void addLevyFees(ReportBand &band)
