@@ -187,12 +187,17 @@ PreparedStrip BandLayout::layOut(const ReportStrip &strip, const ItemContext &co
     for (const auto &item : strip.items()) {
         if (!item->isVisible())
             continue;
-        for (ItemOutput &output : item->layOutAll(context)) {
+        QList<ItemOutput> outputs = item->layOutAll(context);
+        // Text that grew past its stored height moves the lines below it; a grid of outputs (a
+        // crosstab) is laid out whole by its item.
+        const bool single = outputs.size() == 1;
+        for (ItemOutput &output : outputs) {
             if (output.skipped)
                 continue;
             allEmpty = allEmpty && output.empty;
             const QRect &rect = output.item.rect;
-            storedBottoms << (output.stretches ? rect.y() + qMin(rect.height(), item->rect().height()) : bottomOf(rect));
+            const bool grows = single && output.stretches;
+            storedBottoms << (grows ? rect.y() + qMin(rect.height(), item->rect().height()) : bottomOf(rect));
             prepared.items << std::move(output);
         }
     }

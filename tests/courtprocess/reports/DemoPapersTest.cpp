@@ -279,7 +279,7 @@ protected:
             if (!names.contains(name) || written.contains(name))
                 continue;
             written << name;
-            writeSpecimen(print.report, engine());
+            writeSpecimen(print.report, engine(), 8); // the first pages: the geography report has many
         }
     }
 
