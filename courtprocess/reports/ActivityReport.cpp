@@ -79,13 +79,31 @@ void addHeadings(ReportStrip &strip, const QString &prefix, const QList<Activity
     }
 }
 
+// The section's name (when named) over its column headings.
+void addHeadingStrip(ReportBand &band, const QString &name, const QList<ActivityColumn> &columns, bool named)
+{
+    ReportStrip *strip = band.addStrip(named ? 2 * Line : Line);
+    if (named)
+        AddLabel(*strip, QStringLiteral("lbl") + name + QStringLiteral("Title"), QRect(0, 0, 8000, Line), name, true);
+    addHeadings(*strip, QStringLiteral("lbl") + name + QStringLiteral("Heading"), columns, named ? Line : 0);
+}
+
+// A section's title and column headings in its sub-report's title (a section that follows one
+// of the same name repeats only the headings), and again above its rows on each further page
+// they continue on.
+void addSectionTitle(SubReport &sub, const QString &name, const QList<ActivityColumn> &columns, bool named = true)
+{
+    addHeadingStrip(*sub.title(), name, columns, named);
+    addHeadingStrip(*sub.continuationHeader(), name, columns, true);
+}
+
 const QList<ActivityColumn> &levyColumns()
 {
     static const QList<ActivityColumn> columns{
-        {"Date", nullptr, 0, 2000, false},           {"Execution Number", nullptr, 2100, 4300, false},
-        {"Levy Number", nullptr, 6500, 2200, false}, {"Type Payment", nullptr, 8800, 2700, false},
-        {"Amount", nullptr, 11500, 2400, true},      {"Payment Type", nullptr, 14100, 4300, false},
-        {"Receipt #", nullptr, 18500, 2600, false},
+        {"Date", nullptr, 0, 2000, false},           {"Execution Number", nullptr, 2100, 4600, false},
+        {"Levy Number", nullptr, 6800, 2500, false}, {"Type Payment", nullptr, 9400, 2700, false},
+        {"Amount", nullptr, 12200, 2400, true},      {"Payment Type", nullptr, 14700, 4300, false},
+        {"Receipt #", nullptr, 19100, 2600, false},
     };
     return columns;
 }
@@ -114,15 +132,13 @@ void addDocuments(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     SubReport *sub =
         addActivitySection(detail, pipeline, {"Documents", "Number of Documents: ", "DepositAmount"}, totals);
     static const QList<ActivityColumn> columns{
-        {"Date", "ReceiveDate", 0, 2000, false},          {"Document Number", "ReceiptNo", 2100, 4300, false},
-        {"Agency Number", "AgencyNo", 6500, 3400, false}, {"Service Cost", "ServiceCost", 9900, 2300, true},
-        {"Other Fees", "OtherFees", 12200, 2100, true},   {"Deposit", "DepositAmount", 14300, 2200, true},
+        {"Date", "ReceiveDate", 0, 2000, false},          {"Document Number", "ReceiptNo", 2100, 4600, false},
+        {"Agency Number", "AgencyNo", 6800, 3300, false}, {"Service Cost", "ServiceCost", 10200, 2200, true},
+        {"Other Fees", "OtherFees", 12500, 2000, true},   {"Deposit", "DepositAmount", 14600, 1900, true},
         {"Payment Type", nullptr, 16700, 4300, false},    {"Receipt #", "DepositReceipt", 21100, 2300, false},
-        {"Refund", "Refund", 23400, 2000, true},
+        {"Refund", "Refund", 23500, 1900, true},
     };
-    ReportStrip *title = sub->title()->addStrip(2 * Line);
-    AddLabel(*title, QStringLiteral("lblDocumentsTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Documents"), true);
-    addHeadings(*title, QStringLiteral("lblDocumentsHeading"), columns, Line);
+    addSectionTitle(*sub, QStringLiteral("Documents"), columns);
     ReportStrip *line = sub->detail()->addStrip(Line);
     for (const ActivityColumn &column : columns) {
         const QRect rect(column.left, 0, column.width, Line);
@@ -148,13 +164,11 @@ void addExecutions(ReportBand &detail, TfrmTamorReports &reports, QList<std::fun
     SubReport *sub =
         addActivitySection(detail, pipeline, {"Executions", "Number of Executions: ", "CertificationFee"}, totals);
     static const QList<ActivityColumn> columns{
-        {"Date", "ReceiveDate", 0, 2000, false},          {"Execution Number", "ReceiptNo", 2100, 4300, false},
-        {"Agency Number", "AgencyNo", 6500, 3400, false}, {"Certification", "CertificationFee", 9900, 2300, true},
-        {"Payment Type", nullptr, 12400, 4300, false},    {"Receipt #", "FeeReceipt", 16800, 2600, false},
+        {"Date", "ReceiveDate", 0, 2000, false},          {"Execution Number", "ReceiptNo", 2100, 4600, false},
+        {"Agency Number", "AgencyNo", 6800, 3300, false}, {"Certification", "CertificationFee", 10200, 2200, true},
+        {"Payment Type", nullptr, 12500, 4300, false},    {"Receipt #", "FeeReceipt", 16900, 2600, false},
     };
-    ReportStrip *title = sub->title()->addStrip(2 * Line);
-    AddLabel(*title, QStringLiteral("lblExecutionsTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Executions"), true);
-    addHeadings(*title, QStringLiteral("lblExecutionsHeading"), columns, Line);
+    addSectionTitle(*sub, QStringLiteral("Executions"), columns);
     ReportStrip *line = sub->detail()->addStrip(Line);
     for (const ActivityColumn &column : columns) {
         const QRect rect(column.left, 0, column.width, Line);
@@ -172,9 +186,7 @@ void addLevyMoney(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &deposits = *reports.pipeTamor4;
     SubReport *costDeposits =
         addActivitySection(detail, deposits, {"CostDeposits", "Number of Cost Deposits: ", "DepositAmount"}, totals);
-    ReportStrip *title = costDeposits->title()->addStrip(2 * Line);
-    AddLabel(*title, QStringLiteral("lblLeviesTitle"), QRect(0, 0, 8000, Line), QStringLiteral("Levies"), true);
-    addHeadings(*title, QStringLiteral("lblLeviesHeading"), levyColumns(), Line);
+    addSectionTitle(*costDeposits, QStringLiteral("Levies"), levyColumns());
     addLevyLine(*costDeposits, deposits, QStringLiteral("dbtCostDep"), QStringLiteral("Cost Deposit"),
                 QStringLiteral("DepositDate"), QStringLiteral("DepositAmount"), QStringLiteral("DepositType"),
                 QStringLiteral("DepositCheckNo"), QStringLiteral("DepositReceipt"));
@@ -182,6 +194,7 @@ void addLevyMoney(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &additional = *reports.pipeTamor5;
     SubReport *addl =
         addActivitySection(detail, additional, {"AddlDeposits", "Number of Add'l Deposits: ", "Amount"}, totals);
+    addSectionTitle(*addl, QStringLiteral("Levies"), levyColumns(), false);
     addLevyLine(*addl, additional, QStringLiteral("dbtAddlDep"), QStringLiteral("Add'l Deposit"),
                 QStringLiteral("DepDate"), QStringLiteral("Amount"), QString(), QStringLiteral("CheckNo"),
                 QStringLiteral("DepReceipt"));
@@ -189,6 +202,7 @@ void addLevyMoney(ReportBand &detail, TfrmTamorReports &reports, QList<std::func
     ReportPipeline &payments = *reports.pipeQuery6;
     SubReport *paid =
         addActivitySection(detail, payments, {"Payments", "Number of Debtor Payments: ", "Amount"}, totals);
+    addSectionTitle(*paid, QStringLiteral("Levies"), levyColumns(), false);
     addLevyLine(*paid, payments, QStringLiteral("dbtPayment"), QStringLiteral("Debtor Payment"),
                 QStringLiteral("PayDate"), QStringLiteral("Amount"), QString(), QStringLiteral("CheckNo"),
                 QStringLiteral("PayReceipt"));

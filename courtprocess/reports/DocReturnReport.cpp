@@ -101,13 +101,11 @@ void addSignature(Report &report, TfrmTamorReports &reports, const WordingContex
     AddPrintedByLine(footer, LineRect(0, 0, Width), QStringLiteral("Printed By:  "), reports.context(), false);
 }
 
-// The deputy who served, for a service in the county; else whoever the paper names.
-QString servedByText(const ReportRecord &subject)
+// "<process type> RETURN OF SERVICE"; a child-support return names its kind before "RETURN".
+QString ReturnTitle(const QString &processType, const QString &reportType)
 {
-    if (subject.text(QStringLiteral("SvcCounty")) != QLatin1String("I"))
-        return subject.trimmed(QStringLiteral("ServedBy"));
-    return InitialName(subject.text(QStringLiteral("FName")), subject.trimmed(QStringLiteral("LName")))
-           + QStringLiteral(", ") + subject.trimmed(QStringLiteral("Title"));
+    return JoinPresent({processType, ChildSupportReturnType(reportType), QStringLiteral("RETURN OF SERVICE")},
+                       QStringLiteral(" "));
 }
 
 QString moneyText(const ReportRecord &paper)
@@ -151,9 +149,13 @@ void fillReturn(const ReturnItems &items, const ReportRecord &paper, const Wordi
     items.clerkOfCourtCaption->setVisible(!paper.isBlank(QStringLiteral("ClerkOfCourt")));
     const ReturnWording service = ReturnOfServiceWording(reportType, paper, wording);
     items.serviceType->setCaption(service.label);
-    items.description->setText(service.description);
+    // A child-support return states its own service; without wording for it the paper says so
+    // rather than leaving the sworn statement blank.
+    const bool unworded = !ChildSupportReturnType(reportType).isEmpty() && service.description.trimmed().isEmpty();
+    items.description->setText(unworded ? QStringLiteral("No wording is configured for this return.")
+                                        : service.description);
     items.supplementary->setText(service.supplementary);
-    items.servedBy->setCaption(servedByText(paper));
+    items.servedBy->setCaption(ServedByText(paper).trimmed());
     items.money->setText(moneyText(paper));
     items.domesticViolence->setText(domesticViolenceText(paper, wording));
 
@@ -168,8 +170,9 @@ std::unique_ptr<Report> BuildDocReturnOfService(TfrmTamorReports &reports)
 {
     auto report = NewReport(reports, QStringLiteral("rptDocRtnSvc"), QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
+    const QString reportType = reports.context().documentReportType();
     AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
-               reports.context().processTypeText() + QStringLiteral(" RETURN OF SERVICE"), true);
+               ReturnTitle(reports.context().processTypeText(), reportType), true);
 
     ReturnItems items;
     ReportBand &detail = *report->detail();
@@ -180,7 +183,6 @@ std::unique_ptr<Report> BuildDocReturnOfService(TfrmTamorReports &reports)
     addSignature(*report, reports, *wording, items);
 
     const ReportRecord paper(*reports.pipeTamor);
-    const QString reportType = reports.context().documentReportType();
     detail.setBeforeGenerate([items, paper, wording, reportType, &reports](ReportBand &, int) {
         fillReturn(items, paper, *wording, reportType, reports.DocumentCategory());
     });

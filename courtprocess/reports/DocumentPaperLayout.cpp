@@ -42,6 +42,9 @@ ReportLabel *AddHeading(Report &report, TfrmTamorReports &reports, bool logos, c
     heading.countyLine->setFont(ValueFont());
     auto *label = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(textX, 1600, textWidth, 700), title);
     label->setFont(TamorReportLayout::Font(12, true));
+    // A long title (a process type with the kind of its return) takes a second line.
+    label->setWordWrap(true);
+    label->setStretches(true);
     for (ReportLabel *centred : {heading.agencyName, heading.countyLine, label})
         centred->setAlignment(Qt::AlignHCenter);
     return label;
@@ -81,6 +84,8 @@ DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, con
     auto *text = strip.add<DBText>(name, rect, field);
     text->setFont(ValueFont());
     text->setDisplayFormat(mask);
+    text->setWordWrap(true);
+    text->setStretches(true);
     return text;
 }
 

@@ -48,6 +48,7 @@ ReportFont ValueFont();
 ReportLabel *AddCaption(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption);
 // A label whose text a band rule sets.
 ReportLabel *AddText(ReportStrip &strip, const QString &name, const QRect &rect);
+// A field: a value wider than its frame wraps, and the lines below it move down.
 DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, const QString &field,
                  const QString &mask = QString());
 // Wrapped field text that stretches downward.

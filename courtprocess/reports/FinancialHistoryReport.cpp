@@ -66,6 +66,7 @@ void addHistoryLines(Report &report)
     AddRule(*header, QStringLiteral("lnHeading"), QRect(0, Line + 50, HistoryWidth, 100));
 
     ReportGroup *group = report.addGroup(QStringLiteral("LevyNo"));
+    group->setRepeatsOnEachPage(true);
     ReportStrip *groupHeader = group->header()->addStrip(Line + 100);
     AddField(*groupHeader, QStringLiteral("dbtExecutionNumber"), QRect(0, 100, 8000, Line),
              QStringLiteral("ExecutionNumber"))
@@ -75,9 +76,12 @@ void addHistoryLines(Report &report)
     AddField(*line, QStringLiteral("dbtLevyNo"), c.levy, QStringLiteral("LevyNo"))->setSuppressRepeatedValues(true);
     AddField(*line, QStringLiteral("dbtTransactionDate"), c.date, QStringLiteral("TransactionDateTimeStamp"))
         ->setBlankText(QStringLiteral("Unknown"));
-    AddField(*line, QStringLiteral("dbtTransactionDescription"), c.description,
-             QStringLiteral("TransactionDescription"))
-        ->setTextProvider([](QString &text) { text = ProperCase(text); });
+    // A long description (a payee's name) wraps, and its line grows to hold it.
+    DBText *description = AddField(*line, QStringLiteral("dbtTransactionDescription"), c.description,
+                                   QStringLiteral("TransactionDescription"));
+    description->setTextProvider([](QString &text) { text = ProperCase(text); });
+    description->setWordWrap(true);
+    description->setStretches(true);
     DBText *receipt = AddField(*line, QStringLiteral("dbtDepositAmount"), c.receipts, QStringLiteral("DepositAmount"),
                                Qt::AlignRight, MoneyMask);
     DBText *disbursement = AddField(*line, QStringLiteral("dbtDisbursementAmount"), c.disbursements,

@@ -166,8 +166,7 @@ std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 
     const ReportRecord levy(*reports.pipeTamor);
     detail.setBeforeGenerate([=](ReportBand &, int) {
-        courtName->setCaption(TextOrBlankLine(levy.text(QStringLiteral("CourtName")), 10)
-                              + QStringLiteral(" COURT IN AND FOR"));
+        courtName->setCaption(CourtInAndForText(levy.text(QStringLiteral("CourtName"))));
         courtCounty->setCaption(levy.trimmed(QStringLiteral("County")) + QStringLiteral(" COUNTY, ") + place.state);
         caseNumber->setCaption(TextOrBlankLine(levy.text(QStringLiteral("CaseNo")), 15));
         rich->setRichText(richWording(QStringLiteral("LevyNotice"), levy, *wording));

@@ -388,11 +388,14 @@ void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnT
         ->setCaption(TemplateCountyName(wording));
     AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 3, 800), QStringLiteral("By:"));
     AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 2600));
-    AddCaption(signature, QStringLiteral("lblNo"), LineRect(Width - 1700, 3, 500), QStringLiteral("No."));
+    AddCaption(signature, QStringLiteral("lblNo"), LineRect(Width - 1800, 3, 600), QStringLiteral("No."));
     AddRule(signature, QStringLiteral("lineNo"), LineRect(Width - 1200, 3, 1200));
     texts.signer = AddText(signature, QStringLiteral("lblSigner"),
                            LineRect(RightCaptionX + 800, 4, Width - RightCaptionX - 2600));
     texts.signer->setAlignment(Qt::AlignHCenter);
+    // The signer as the levy names them, however long: wrapped under the signature line.
+    texts.signer->setWordWrap(true);
+    texts.signer->setStretches(true);
 }
 
 void addLevyFees(ReportBand &band)
@@ -436,8 +439,8 @@ void addVariousCosts(ReportBand &band, ReportPipeline *costs)
     DBText *type = AddField(line, QStringLiteral("dbtType"), LineRect(300, 0, 4800), QStringLiteral("Type"));
     type->setSuppressRepeatedValues(true);
     addMoneyField(line, QStringLiteral("ExpAmount"), LineRect(MoneyX, 0, MoneyWidth));
-    ReportLabel *check = AddCaption(line, QStringLiteral("lblExpCheck"), LineRect(8000, 0, 1200), QStringLiteral("Check #"));
-    AddField(line, QStringLiteral("dbtExpCheckNo"), LineRect(9300, 0, 2500), QStringLiteral("ExpCheckNo"));
+    ReportLabel *check = AddCaption(line, QStringLiteral("lblExpCheck"), LineRect(8000, 0, 1400), QStringLiteral("Check #"));
+    AddField(line, QStringLiteral("dbtExpCheckNo"), LineRect(9500, 0, 2300), QStringLiteral("ExpCheckNo"));
     AddField(line, QStringLiteral("dbtPayableTo"), LineRect(11900, 0, Width - 11900), QStringLiteral("PayableTo"));
     const ReportRecord cost(*costs);
     sub->detail()->setBeforeGenerate(

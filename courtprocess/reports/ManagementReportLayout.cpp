@@ -44,7 +44,10 @@ ReportLabel *AddLabel(ReportStrip &strip, const QString &name, const QRect &rect
 
 DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, const QString &field)
 {
-    return strip.add<DBText>(name, rect, field);
+    auto *text = strip.add<DBText>(name, rect, field);
+    text->setWordWrap(true);
+    text->setStretches(true);
+    return text;
 }
 
 QRect AcrossHeading(const Report &report, int y, int height)

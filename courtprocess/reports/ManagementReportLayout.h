@@ -56,7 +56,8 @@ inline constexpr int Line = 450;
 
 ReportFont captionFont(double points = 10);
 
-// A caption and a field of the band's pipeline.
+// A caption, and a field of the band's pipeline: a value wider than its frame wraps, and the
+// lines below it move down.
 ReportLabel *AddLabel(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption,
                       const ReportFont &font = captionFont());
 DBText *AddField(ReportStrip &strip, const QString &name, const QRect &rect, const QString &field);

@@ -12,6 +12,7 @@
 #include "platform/report/DBCalc.h"
 #include "platform/report/DBText.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportGroup.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportLine.h"
 #include "platform/report/ReportMemo.h"
@@ -37,6 +38,15 @@ Pair AddPair(ReportStrip &strip, int x, int y, const QString &caption, int capti
 {
     return {AddLabel(strip, QStringLiteral("lbl") + field, QRect(x, y, captionWidth, Line), caption),
             AddField(strip, QStringLiteral("dbt") + field, QRect(x + captionWidth, y, fieldWidth, Line), field)};
+}
+
+// A group of the list whose header repeats at the top of each page the group continues on, so
+// every page says which group it shows.
+ReportGroup *AddRepeatingGroup(Report &report, const QString &breakField)
+{
+    ReportGroup *group = report.addGroup(breakField);
+    group->setRepeatsOnEachPage(true);
+    return group;
 }
 
 void AddRule(ReportStrip &strip, const QString &name, int y, int width)
@@ -202,7 +212,7 @@ std::unique_ptr<Report> BuildUnserved(const ManagementReportSources &sources)
                  QRect(0, 0, PortraitWidth, Line), sources.caption(QStringLiteral("pplblUnservedDateRange")));
     range->setAlignment(Qt::AlignHCenter);
 
-    ReportGroup *paper = report->addGroup(QStringLiteral("ReceiptNo"));
+    ReportGroup *paper = AddRepeatingGroup(*report, QStringLiteral("ReceiptNo"));
     ReportStrip *header = paper->header()->addStrip(5 * Line + 200);
     AddPair(*header, 0, 100, QStringLiteral("Document Number:"), 3700, QStringLiteral("ReceiptNo"), 5900);
     AddPair(*header, 9800, 100, QStringLiteral("Agency Number:"), 3100, QStringLiteral("AgencyNo"), 6150);
@@ -276,11 +286,11 @@ std::unique_ptr<Report> BuildDocumentDesc(const ManagementReportSources &sources
                             QStringLiteral("pplblRecDescDateRange"));
 
     // The group breaks on the category; its header names the first row's process type.
-    ReportGroup *category = report->addGroup(QStringLiteral("Category"));
+    ReportGroup *category = AddRepeatingGroup(*report, QStringLiteral("Category"));
     AddCategoryDescription(*category->header()->addStrip(Line + 300), QRect(0, 200, LandscapeWidth, Line + 100),
                            sources);
     AddRule(*category->footer()->addStrip(300), QStringLiteral("linCategory"), 100, LandscapeWidth);
-    ReportGroup *paper = report->addGroup(QStringLiteral("ReceiptNo"));
+    ReportGroup *paper = AddRepeatingGroup(*report, QStringLiteral("ReceiptNo"));
     AddDocumentHeader(*report, *paper->header());
     AddRule(*paper->footer()->addStrip(200), QStringLiteral("linPaper"), 100, LandscapeWidth);
 
@@ -373,7 +383,7 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
     AddHeadingWithDateRange(*report, sources, QStringLiteral("pplblLevyDescTitle"),
                             QStringLiteral("pplblLevyDescDateRange"));
 
-    ReportGroup *writ = report->addGroup(QStringLiteral("ReceiptNo"));
+    ReportGroup *writ = AddRepeatingGroup(*report, QStringLiteral("ReceiptNo"));
     ReportStrip *writHeader = writ->header()->addStrip(3 * Line + 300);
     AddPair(*writHeader, 0, 200, QStringLiteral("Execution Number:"), 3700, QStringLiteral("ReceiptNo"), 5400);
     AddPair(*writHeader, 9200, 200, QStringLiteral("Agency Number:"), 3400, QStringLiteral("AgencyNo"), 4700);
@@ -398,7 +408,7 @@ std::unique_ptr<Report> BuildLevyDesc(const ManagementReportSources &sources)
     });
     AddRule(*writ->footer()->addStrip(200), QStringLiteral("linWrit"), 100, LandscapeWidth);
 
-    ReportGroup *levy = report->addGroup(QStringLiteral("LevyNo"));
+    ReportGroup *levy = AddRepeatingGroup(*report, QStringLiteral("LevyNo"));
     ReportStrip *levyHeader = levy->header()->addStrip(2 * Line + 100);
     AddPair(*levyHeader, 600, 50, QStringLiteral("Levy Number:"), 3100, QStringLiteral("LevyNo"), 4800);
     AddPair(*levyHeader, 9200, 50, QStringLiteral("Start Date:"), 3400, QStringLiteral("StartDate"), 4700);
@@ -426,7 +436,7 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
     memo->setAlignment(Qt::AlignHCenter);
     AddDateRange(*heading, *report, QStringLiteral("pplblDorDateRange"), sources);
 
-    ReportGroup *category = report->addGroup(QStringLiteral("Category"));
+    ReportGroup *category = AddRepeatingGroup(*report, QStringLiteral("Category"));
     ReportBand &header = *category->header();
     AddCategoryDescription(*header.addStrip(Line + 300), QRect(0, 200, LandscapeWidth, Line + 100), sources);
     ReportStrip *columns = header.addStrip(Line + 150);
@@ -464,8 +474,8 @@ std::unique_ptr<Report> BuildDOR(const ManagementReportSources &sources)
              QStringLiteral("Total Revenue:"));
     auto *revenue = totals->add<DBCalc>(QStringLiteral("dbcTotalRevenue"), QRect(19400, 100 + Line, 3000, Line),
                                         DBCalc::Kind::Sum, QStringLiteral("ServiceCost"));
-    // The billing total's "$#.##", with "$0" for nothing billed ("$" alone would lose the amount).
-    revenue->setDisplayFormat(QStringLiteral("$#.##;-$#.##;$0"));
+    // Money as money: "$3,160.00", "$0.00" for nothing billed.
+    revenue->setDisplayFormat(QStringLiteral("$#,##0.00"));
     revenue->setResetGroup(*report, *category);
 
     // The footer: the sheriff, the page, the county and the printed-by line, set each time it
@@ -499,7 +509,7 @@ std::unique_ptr<Report> BuildGeoArea(const ManagementReportSources &sources)
     const QStringList captions = sources.context->geographyCaptions();
     const ReportPipeline *rows = sources.pipeTamor;
     const auto levelHeader = [&](const QString &field, const QString &name, const QString &levelCaption, int indent) {
-        ReportGroup *group = report->addGroup(field);
+        ReportGroup *group = AddRepeatingGroup(*report, field);
         ReportLabel *label =
             AddLabel(*group->header()->addStrip(Line + 250), name,
                      QRect(indent, 150, LandscapeWidth - indent, Line + 50), QString(), captionFont(11));
@@ -509,7 +519,7 @@ std::unique_ptr<Report> BuildGeoArea(const ManagementReportSources &sources)
     };
     levelHeader(QStringLiteral("GeoArea"), QStringLiteral("lblGeoArea"), captions.value(0), 0);
     levelHeader(QStringLiteral("GeoSub1"), QStringLiteral("lblGeoSub1"), captions.value(1), 600);
-    ReportGroup *paper = report->addGroup(QStringLiteral("ReceiptNo"));
+    ReportGroup *paper = AddRepeatingGroup(*report, QStringLiteral("ReceiptNo"));
     AddDocumentHeader(*report, *paper->header());
     AddRule(*paper->footer()->addStrip(200), QStringLiteral("linPaper"), 100, LandscapeWidth);
 

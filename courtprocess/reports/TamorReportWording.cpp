@@ -5,6 +5,7 @@
 #include "platform/dataset/DisplayFormat.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -79,14 +80,6 @@ QString paperLocation(const ReportRecord &paper)
            + paper.trimmed(QStringLiteral("PageNo"));
 }
 
-QString servedBy(const ReportRecord &paper)
-{
-    if (paper.text(QStringLiteral("SvcCounty")) != QLatin1String("I"))
-        return paper.text(QStringLiteral("ServedBy"));
-    return InitialName(paper.text(QStringLiteral("FName")), paper.trimmed(QStringLiteral("LName")))
-           + QStringLiteral(", ") + paper.trimmed(QStringLiteral("Title"));
-}
-
 Resolver trimmedField(const char *field)
 {
     return [field](const ReportRecord &paper, const WordingContext &) { return paper.trimmed(QLatin1String(field)); };
@@ -145,7 +138,7 @@ const QHash<QString, Resolver> &tokenTable()
         {QStringLiteral("[SALEDATE]"), dateField("SaleDate")},
         {QStringLiteral("[SALELOCATION]"), trimmedField("SaleLocation")},
         {QStringLiteral("[SALETIME]"), timeField("SaleTime")},
-        {QStringLiteral("[SERVEDBY]"), [](const ReportRecord &p, const WordingContext &) { return servedBy(p); }},
+        {QStringLiteral("[SERVEDBY]"), [](const ReportRecord &p, const WordingContext &) { return ServedByText(p); }},
         {QStringLiteral("[SERVEDTO]"), trimmedField("SvcInfo1")},
         {QStringLiteral("[SERVICEDATE]"),
          [](const ReportRecord &p, const WordingContext &c) { return dateTimeText(p, c, QStringLiteral("SvcDate")); }},
@@ -224,21 +217,27 @@ struct ReturnSelection
     QString supplementaryField;
 };
 
-// Empty for a report type that is no return.
-ReturnSelection selectReturn(const QString &reportType, const ReportRecord &paper)
+// The child-support returns by report type: the service type and the supplementary field.
+const QHash<QString, std::pair<QString, QString>> &childSupportReturns()
 {
-    if (reportType == QLatin1String("None"))
-        return {paper.text(QStringLiteral("SvcCategory")), paper.text(QStringLiteral("SvcType")),
-                QStringLiteral("SuppInfo")};
-    static const QHash<QString, std::pair<QString, QString>> childSupport{
+    static const QHash<QString, std::pair<QString, QString>> returns{
         {QStringLiteral("Purge"), {QStringLiteral("PURGE"), QStringLiteral("Purge")}},
         {QStringLiteral("Confinement"), {QStringLiteral("CONFINEMENT"), QStringLiteral("Confine")}},
         {QStringLiteral("Enforceable"), {QStringLiteral("ENFORCEABLE"), QStringLiteral("Enforceable")}},
         {QStringLiteral("FeesEarned"), {QStringLiteral("FEES EARNED"), QStringLiteral("FeesEarned")}},
         {QStringLiteral("Other"), {QStringLiteral("OTHER"), QStringLiteral("OTHER")}},
     };
-    const auto found = childSupport.constFind(reportType);
-    if (found == childSupport.constEnd())
+    return returns;
+}
+
+// Empty for a report type that is no return.
+ReturnSelection selectReturn(const QString &reportType, const ReportRecord &paper)
+{
+    if (reportType == QLatin1String("None"))
+        return {paper.text(QStringLiteral("SvcCategory")), paper.text(QStringLiteral("SvcType")),
+                QStringLiteral("SuppInfo")};
+    const auto found = childSupportReturns().constFind(reportType);
+    if (found == childSupportReturns().constEnd())
         return {};
     return {QStringLiteral("CHILD SUPPORT"), found->first, found->second};
 }
@@ -316,7 +315,39 @@ QString TextOrBlankLine(const QString &text, int count)
 
 QString InitialName(const QString &first, const QString &rest)
 {
-    return first.left(1) + QStringLiteral(". ") + rest;
+    const QString initial = first.trimmed().left(1);
+    const QString name = rest.trimmed();
+    if (initial.isEmpty())
+        return name;
+    return name.isEmpty() ? initial + QLatin1Char('.') : initial + QStringLiteral(". ") + name;
+}
+
+QString JoinPresent(const QStringList &parts, const QString &separator)
+{
+    QStringList present;
+    for (const QString &part : parts) {
+        if (!part.trimmed().isEmpty())
+            present << part.trimmed();
+    }
+    return present.join(separator);
+}
+
+QString ServedByText(const ReportRecord &paper)
+{
+    if (paper.text(QStringLiteral("SvcCounty")) != QLatin1String("I"))
+        return paper.text(QStringLiteral("ServedBy"));
+    return JoinPresent({InitialName(paper.text(QStringLiteral("FName")), paper.text(QStringLiteral("LName"))),
+                        paper.text(QStringLiteral("Title"))},
+                       QStringLiteral(", "));
+}
+
+QString CourtInAndForText(const QString &courtName)
+{
+    static const QRegularExpression endsWithCourt(QStringLiteral("\\bCOURT$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QString court = TextOrBlankLine(courtName, 10);
+    const QString courtWord = endsWithCourt.match(court).hasMatch() ? QString() : QStringLiteral(" COURT");
+    return court + courtWord + QStringLiteral(" IN AND FOR");
 }
 
 QString PaymentTypeText(const QString &code)
@@ -436,6 +467,11 @@ ReturnWording ReturnOfServiceWording(const QString &reportType, const ReportReco
     if (paper.flag(QStringLiteral("PrintSuppInfo")))
         wording.supplementary = paper.text(selection.supplementaryField);
     return wording;
+}
+
+QString ChildSupportReturnType(const QString &reportType)
+{
+    return childSupportReturns().value(reportType).first;
 }
 
 QString NoticeOfLevySwornText(const ReportRecord &levy, const QDate &today)

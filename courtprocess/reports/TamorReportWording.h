@@ -31,9 +31,17 @@ QString ResolveTemplateToken(const QString &token, const ReportRecord &paper, co
 QString OrdinalSuffix(const QString &day);
 // The trimmed text, or count underscores when that is empty.
 QString TextOrBlankLine(const QString &text, int count);
-// The first letter of the first name, ". " and the rest ("J. DOE"); an empty first name gives
-// ". DOE".
+// The first letter of the first name, ". " and the rest ("J. DOE"); a part that is empty is
+// left out with its separator ("DOE", "J.", "").
 QString InitialName(const QString &first, const QString &rest);
+// The parts that are not blank, trimmed and joined by separator.
+QString JoinPresent(const QStringList &parts, const QString &separator);
+// Who served the paper: for a service in the county the deputy's initial name and title
+// ("J. DOE, DEPUTY"), else the ServedBy text as stored; empty when nobody served it.
+QString ServedByText(const ReportRecord &paper);
+// "<court> COURT IN AND FOR", the court a blank line when empty; a court name that already ends
+// with the word COURT does not get it twice.
+QString CourtInAndForText(const QString &courtName);
 // The printed wording of a payment type, which the check number follows directly.
 QString PaymentTypeText(const QString &code);
 
@@ -64,6 +72,10 @@ struct ReturnWording
 // an empty label and description: a sworn return must not state another kind of service.
 ReturnWording ReturnOfServiceWording(const QString &reportType, const ReportRecord &paper,
                                      const WordingContext &context);
+
+// The service type a child-support return states ("CONFINEMENT", "FEES EARNED"); empty for
+// the plain return and any other report type.
+QString ChildSupportReturnType(const QString &reportType);
 
 // The sworn declarations of the notice and the release of levy: the dated line, an empty line
 // and the line naming SoldBy (a blank line of 40 when none).

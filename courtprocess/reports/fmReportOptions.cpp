@@ -1,6 +1,7 @@
 #include "courtprocess/reports/fmReportOptions.h"
 
 #include "courtprocess/data/dmTamor.h"
+#include "courtprocess/reports/ReportDateRange.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/crash/ErrorHandling.h"
@@ -134,9 +135,19 @@ bool TfrmReportOptions::ValidateOptions()
             valid = false;
         }
     }
-    if (!valid)
+    if (!valid) {
         MessageBoxes::information(this, QApplication::applicationName(), message + QStringLiteral(" to continue."));
-    return valid;
+        return false;
+    }
+    // A reversed range selects nothing: a report of it would print empty totals as if true.
+    const QDate from = ReportOptionDate(dbdtDateFrom->text());
+    const QDate to = ReportOptionDate(dbdtDateTo->text());
+    if (from.isValid() && to.isValid() && from > to) {
+        MessageBoxes::information(this, QApplication::applicationName(),
+                                  QStringLiteral("The From date must not be after the To date."));
+        return false;
+    }
+    return true;
 }
 
 void TfrmReportOptions::SetDateRange(const QuickDateRange &range)

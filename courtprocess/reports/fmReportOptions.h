@@ -39,7 +39,8 @@ public:
     // The mode: "Officer", "Clerk", "Date", "RecStatus" or "ExecStatus".
     QString Report;
 
-    // Shows the message and returns false when the input is incomplete or a date is no date.
+    // Shows the message and returns false when the input is incomplete, a date is no date or the
+    // From date is after the To date.
     bool ValidateOptions();
     // Puts the range into the two date edits (the time of day is not shown).
     void SetDateRange(const QuickDateRange &range);

@@ -4,6 +4,9 @@
 #include "platform/report/ReportPipeline.h"
 #include "platform/report/SubReport.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 int bottomOf(const QRect &rect)
@@ -39,6 +42,51 @@ bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &f
     second.item.rect =
         QRect(item.item.rect.x(), top + taken, item.item.rect.width(), qMax(0, bottomOf(item.item.rect) - top - taken));
     return true;
+}
+
+
+// Moves the lines of a strip down below text that stretched past its stored height: a line (the
+// items that start at one height) moves by the most that any grown item above it, or an item
+// that moved, reaches into it, so values below wrapped text never print over it while a column
+// beside it keeps its places. Returns how far the lowest moved line went.
+int moveBelowGrownText(QList<ItemOutput> &items, const QList<int> &storedBottoms)
+{
+    QList<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return items.at(a).item.rect.y() < items.at(b).item.rect.y(); });
+    QList<int> shift(items.size(), 0);
+    int deepest = 0;
+    for (qsizetype first = 0; first < order.size();) {
+        const int top = items.at(order.at(first)).item.rect.y();
+        qsizetype end = first;
+        while (end < order.size() && items.at(order.at(end)).item.rect.y() == top)
+            ++end;
+        int lineShift = 0;
+        for (qsizetype above = 0; above < first; ++above) {
+            const int j = order.at(above);
+            const int reach = shift.at(j) + bottomOf(items.at(j).item.rect) - storedBottoms.at(j);
+            if (reach <= lineShift || storedBottoms.at(j) > top)
+                continue;
+            const QRect &grown = items.at(j).item.rect;
+            for (qsizetype k = first; k < end; ++k) {
+                const QRect &rect = items.at(order.at(k)).item.rect;
+                if (rect.x() < grown.x() + grown.width() && grown.x() < rect.x() + rect.width()) {
+                    lineShift = reach;
+                    break;
+                }
+            }
+        }
+        for (qsizetype k = first; k < end; ++k)
+            shift[order.at(k)] = lineShift;
+        deepest = qMax(deepest, lineShift);
+        first = end;
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (shift.at(i) > 0)
+            items[i].item.translate(0, shift.at(i));
+    }
+    return deepest;
 }
 
 } // namespace
@@ -135,21 +183,34 @@ PreparedStrip BandLayout::layOut(const ReportStrip &strip, const ItemContext &co
         return prepared;
     }
     bool allEmpty = true;
+    QList<int> storedBottoms;
     for (const auto &item : strip.items()) {
         if (!item->isVisible())
             continue;
-        for (ItemOutput &output : item->layOutAll(context)) {
+        QList<ItemOutput> outputs = item->layOutAll(context);
+        // Text that grew past its stored height moves the lines below it; a grid of outputs (a
+        // crosstab) is laid out whole by its item.
+        const bool single = outputs.size() == 1;
+        for (ItemOutput &output : outputs) {
             if (output.skipped)
                 continue;
             allEmpty = allEmpty && output.empty;
-            if (output.stretches)
-                prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
+            const QRect &rect = output.item.rect;
+            const bool grows = single && output.stretches;
+            storedBottoms << (grows ? rect.y() + qMin(rect.height(), item->rect().height()) : bottomOf(rect));
             prepared.items << std::move(output);
         }
     }
     if (strip.closesUp() && allEmpty) {
         prepared.height = 0;
         prepared.items.clear();
+        return prepared;
+    }
+    const int shifted = moveBelowGrownText(prepared.items, storedBottoms);
+    prepared.height += shifted;
+    for (const ItemOutput &output : std::as_const(prepared.items)) {
+        if (output.stretches)
+            prepared.height = qMax(prepared.height, bottomOf(output.item.rect));
     }
     return prepared;
 }

@@ -1,6 +1,7 @@
 #include "platform/report/ReportEngine.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/ReportGroup.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPipeline.h"
 #include "platform/report/ReportSystemVariable.h"
@@ -83,6 +84,8 @@ void ReportEngine::printRows(int rows)
         if (index > 0)
             printGroupFooters(groupCount - 1, broken, row - 1);
         const bool groupStarts = broken < groupCount;
+        m_openGroups = qMin(m_openGroups, broken);
+        m_groupRow = row;
         QList<PreparedBand> bands;
         for (int g = broken; g < groupCount; ++g)
             bands << prepareWithChildren(*groups[g]->header(), pipeline, row, true);
@@ -91,6 +94,7 @@ void ReportEngine::printRows(int rows)
     }
     if (rows > 0)
         printGroupFooters(groupCount - 1, 0, rowAt(pipeline, rows - 1));
+    m_openGroups = 0;
 }
 
 // The outermost group whose break field changes from the previous row to this one; inner groups
@@ -109,8 +113,13 @@ int ReportEngine::firstBrokenGroup(int row) const
 
 void ReportEngine::printGroupFooters(int innermost, int outermost, int row)
 {
-    for (int g = innermost; g >= outermost; --g)
+    // A footer that moves on to a new page prints under its group's repeated header.
+    m_groupRow = row;
+    for (int g = innermost; g >= outermost; --g) {
+        m_openGroups = qMin(m_openGroups, g + 1);
         placeAll(prepareWithChildren(*m_report.groups()[g]->footer(), m_report.pipeline(), row), 0);
+        m_openGroups = g;
+    }
 }
 
 void ReportEngine::printSummary(int rows)
@@ -129,8 +138,12 @@ void ReportEngine::runSubReport(SubReport &subReport, int x)
     const int left = x + subReport.rect().x();
     m_flow.moveDown(subReport.rect().y());
     placeAll(prepareWithChildren(*subReport.title(), pipeline, rows > 0 ? rowAt(pipeline, 0) : -1), left);
-    for (int index = 0; index < rows; ++index)
+    m_continuations << Continuation{&subReport, left, -1};
+    for (int index = 0; index < rows; ++index) {
+        m_continuations.last().row = rowAt(pipeline, index);
         placeAll(prepareWithChildren(*subReport.detail(), pipeline, rowAt(pipeline, index)), left);
+    }
+    m_continuations.removeLast();
     placeAll(prepareWithChildren(*subReport.summary(), pipeline, rows > 0 ? rowAt(pipeline, rows - 1) : -1), left);
 }
 
@@ -185,6 +198,11 @@ void ReportEngine::place(const PreparedBand &band, int x)
                 placeStrip(strip, x, band);
         }
         m_breakPending = m_breakPending || band.newPageAfter;
+    }
+    const auto &groups = m_report.groups();
+    for (int g = 0; g < int(groups.size()); ++g) {
+        if (band.band == groups[g]->header())
+            m_openGroups = g + 1;
     }
     commitRow();
 }
@@ -273,6 +291,7 @@ void ReportEngine::startColumn()
         putFixed(band, m_flow.columnLeft(), m_flow.y());
         m_flow.moveDown(band.height());
     }
+    repeatHeaders();
     m_flow.markColumnTop();
     m_columnOpen = true;
 }
@@ -325,6 +344,37 @@ void ReportEngine::putFixed(const PreparedBand &band, int x, int y)
                                 .arg(m_report.name(), strip.subReport->name(), band.band->name()));
         m_flow.put(strip, x, y, band.band->name(), band.row);
         y += strip.height;
+    }
+}
+
+// The headers of the open groups that repeat, then the continuation headers of the flowing
+// sub-reports, each on the row it reads; then the pipelines are back where they were.
+void ReportEngine::repeatHeaders()
+{
+    ReportPipeline *pipeline = m_report.pipeline();
+    const int resume = currentRowOf(pipeline);
+    const auto &groups = m_report.groups();
+    for (int g = 0; g < m_openGroups && g < int(groups.size()); ++g) {
+        if (groups[g]->repeatsOnEachPage())
+            putAtTop(prepareWithChildren(*groups[g]->header(), pipeline, m_groupRow, true), m_flow.columnLeft());
+    }
+    if (pipeline)
+        pipeline->moveTo(resume);
+    for (const Continuation &continuation : std::as_const(m_continuations)) {
+        ReportPipeline *rows = continuation.subReport->pipeline();
+        const int resumeRow = currentRowOf(rows);
+        putAtTop(prepareWithChildren(*continuation.subReport->continuationHeader(), rows, continuation.row),
+                 m_flow.columnLeft() + continuation.x);
+        if (rows)
+            rows->moveTo(resumeRow);
+    }
+}
+
+void ReportEngine::putAtTop(const QList<PreparedBand> &bands, int x)
+{
+    for (const PreparedBand &band : bands) {
+        putFixed(band, x, m_flow.y());
+        m_flow.moveDown(band.visible ? band.height() : 0);
     }
 }
 

@@ -17,7 +17,9 @@ class TextMeasurer;
 // row) in their stored height, the footer at the page's foot. Groups break when a break field's text changes; detail
 // columns fill down, then across. A band that does not fit moves on when kept together, else splits between its strips;
 // a strip taller than a page splits its stretching text by lines and clips the rest. A hook that throws ends the
-// generation: nothing is returned, so nothing reaches an output.
+// generation: nothing is returned, so nothing reaches an output. Below the column header of a page or column that a
+// group continues on, the headers of the open groups that repeat print again, then the continuation header of a
+// sub-report whose rows continue.
 class ReportEngine
 {
 public:
@@ -55,6 +57,8 @@ private:
     void newPage();
     void applyPendingBreak();
     void putFixed(const PreparedBand &band, int x, int y);
+    void repeatHeaders();
+    void putAtTop(const QList<PreparedBand> &bands, int x);
     static int reservedHeight(const ReportBand &band);
     void fillPageVariables(QList<Page> &pages) const;
 
@@ -67,4 +71,16 @@ private:
     int m_headerTop = 0;
     bool m_columnOpen = false;
     bool m_breakPending = false;
+    // The outermost groups whose header has printed and whose footer has not ended; their headers
+    // repeat reading m_groupRow.
+    int m_openGroups = 0;
+    int m_groupRow = -1;
+    // A sub-report whose rows are flowing, at its left, on the row being placed.
+    struct Continuation
+    {
+        SubReport *subReport = nullptr;
+        int x = 0;
+        int row = -1;
+    };
+    QList<Continuation> m_continuations;
 };

@@ -6,6 +6,7 @@ SubReport::SubReport(const QString &name, const QRect &rect, ReportPipeline *pip
     , m_title(ReportBand::Type::Title, name + QStringLiteral(".Title"))
     , m_detail(ReportBand::Type::Detail, name + QStringLiteral(".Detail"))
     , m_summary(ReportBand::Type::Summary, name + QStringLiteral(".Summary"))
+    , m_continuationHeader(ReportBand::Type::ColumnHeader, name + QStringLiteral(".ContinuationHeader"))
 {
 }
 

@@ -308,6 +308,44 @@ TEST_P(DocumentReportsTest, TheReturnsWordingMoneyAndDomesticViolenceOptions)
     EXPECT_EQ(textOf(other, QStringLiteral("lblServedBy")), "CONSTABLE RAY");
 }
 
+// Each child-support return names its kind in its title and states the service its wording
+// says; a kind without wording says so rather than leaving the sworn statement blank. An unserved
+// subject's return names no server: no stray initial or comma.
+TEST_P(DocumentReportsTest, EachChildSupportReturnNamesItsKindAndSaysWhenItHasNoWording)
+{
+    addDocument(Paper, QStringLiteral("CLD"));
+    const QString subject = addSubject(Paper, QStringLiteral("JOHN SUBJECT"), 1, {{"svccounty", "I"}});
+    insert(*tamor, "svctypes",
+           {{"uniquekey", "SVC-PURGE"}, {"code", "CP"}, {"category", "CHILD SUPPORT"}, {"type", "PURGE"},
+            {"printcategory", 0}, {"printtype", 1}, {"rtnsvcwording", "PURGE COLLECTED FROM [SUBJECT]"}});
+    createForm();
+    context->processType = QStringLiteral("CONTEMPT");
+    struct Case
+    {
+        const char *type;
+        const char *title;
+        const char *statement;
+    };
+    const QString none = QStringLiteral("No wording is configured for this return.");
+    const Case cases[] = {
+        {"Confinement", "CONTEMPT CONFINEMENT RETURN OF SERVICE", "No wording is configured for this return."},
+        {"Enforceable", "CONTEMPT ENFORCEABLE RETURN OF SERVICE", "No wording is configured for this return."},
+        {"FeesEarned", "CONTEMPT FEES EARNED RETURN OF SERVICE", "No wording is configured for this return."},
+        {"Purge", "CONTEMPT PURGE RETURN OF SERVICE", "PURGE COLLECTED FROM JOHN SUBJECT"},
+        {"Other", "CONTEMPT OTHER RETURN OF SERVICE", "No wording is configured for this return."},
+        {"None", "CONTEMPT RETURN OF SERVICE", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        context->documentType = QLatin1String(c.type);
+        DocumentPrintQueries::OpenReturnOfService(*module, Paper, subject);
+        const Page page = print(QStringLiteral("rptDocRtnSvc"), Paper).pages.at(0);
+        EXPECT_EQ(textOf(page, QStringLiteral("lblTitle")), QLatin1String(c.title));
+        EXPECT_EQ(textOf(page, QStringLiteral("memServiceDescription")), QLatin1String(c.statement));
+        EXPECT_EQ(textOf(page, QStringLiteral("lblServedBy")), "");
+    }
+}
+
 TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
 {
     const auto serviceType = [this](const char *code, const char *category, const char *type, int printCategory,

@@ -482,28 +482,7 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
     module->OpenExecutionLevies(receiptNo);
     module->tblLevy->locate(QStringLiteral("LevyNo"), levyNo);
 
-    const QList<std::pair<QString, std::function<void()>>> papers{
-        {QStringLiteral("rptExecReceipt"), [&] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
-        {QStringLiteral("rptExecRtnSvc"), [&] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
-        {QStringLiteral("rptLevyReceipt"),
-         [&] {
-             reports->xsReportType = QStringLiteral("Payment");
-             ExecutionPrintQueries::OpenLevyReceipt(*module, levyNo);
-         }},
-        {QStringLiteral("rptLevyWkSht"), [&] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
-        {QStringLiteral("rptSaleRtnSvc"),
-         [&] {
-             context->levyType = QStringLiteral("LevyRtn");
-             ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
-         }},
-        {QStringLiteral("rptSaleRtnSvc"),
-         [&] {
-             context->levyType = QStringLiteral("SaleRtn");
-             ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
-         }},
-        {QStringLiteral("rptSaleNotice"), [&] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
-        {QStringLiteral("rptNoticeOfLevy"), [&] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
-        {QStringLiteral("rptReleaseOfLevy"), [&] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
+    const QList<std::pair<QString, std::function<void()>>> papers = executionPapers(receiptNo, levyNo);
     // The demo's sheriff signs every paper that has a signature, and its wording prints merged:
     // the first words of the template, no token left and none unknown.
     const QHash<QString, std::pair<QString, QString>> wordingOf{

@@ -272,7 +272,7 @@ TEST(ManagementReports, BillingTotalsPerCategoryAndItsFooter)
     rows.captions.insert(QStringLiteral("pplblDorDateRange"), QStringLiteral("Date Range: 03/01/2015 - 03/05/2015"));
     const RenderedReport report = rows.print(BuildDOR);
     EXPECT_EQ(allTexts(report, QStringLiteral("dbcTotalRecords")), (QStringList{"2", "1", "1"}));
-    EXPECT_EQ(allTexts(report, QStringLiteral("dbcTotalRevenue")), (QStringList{"$40", "$12.5", "$0"}));
+    EXPECT_EQ(allTexts(report, QStringLiteral("dbcTotalRevenue")), (QStringList{"$40.00", "$12.50", "$0.00"}));
     const Page &page = report.pages.first();
     EXPECT_EQ(textOf(page, QStringLiteral("mmoDorTitle")),
               "DOR BILLING FOR SERVICE OF PROCESS OF THE CHILD SUPPORT ENFORCEMENT");

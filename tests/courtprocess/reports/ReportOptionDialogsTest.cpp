@@ -115,8 +115,7 @@ TEST_P(ReportOptionDialogs, DateModeNeedsOnlyTheRangeWhichTheQuickButtonsFill)
     EXPECT_EQ(from, QStringLiteral("02/01/2015"));
     EXPECT_EQ(to, QStringLiteral("02/28/2015"));
 
-    // Text that is no date is refused with its reason; a from date after the to date is taken
-    // as given.
+    // Text that is no date is refused with its reason.
     ModalDialogSteps<TfrmReportOptions> notADate{
         [&](TfrmReportOptions *dialog) {
             typeDate(component<DbDateEdit>(*dialog, "dbdtDateFrom"), QStringLiteral("4/31/2015"));
@@ -129,14 +128,40 @@ TEST_P(ReportOptionDialogs, DateModeNeedsOnlyTheRangeWhichTheQuickButtonsFill)
     EXPECT_EQ(notADate.pending(), 0);
     EXPECT_EQ(information.messages,
               QStringList({"'4/31/2015' is not a valid date.\n\nPlease correct it to continue."}));
+}
 
-    ModalDialogSteps<TfrmReportOptions> reversed{[&](TfrmReportOptions *dialog) {
-        typeDate(component<DbDateEdit>(*dialog, "dbdtDateFrom"), QStringLiteral("4/1/2015"));
+// A From date after the To date would print an empty report as if true: it is refused and the
+// dialog stays open with what was typed until the range is put right.
+TEST_P(ReportOptionDialogs, AReversedRangeIsRefusedAndTheDialogStaysOpen)
+{
+    QString fromKept;
+    ModalDialogSteps<TfrmReportOptions> reversed{
+        [&](TfrmReportOptions *dialog) {
+            typeDate(component<DbDateEdit>(*dialog, "dbdtDateFrom"), QStringLiteral("4/1/2015"));
+            typeDate(component<DbDateEdit>(*dialog, "dbdtDateTo"), QStringLiteral("3/1/2015"));
+            sendKey(component<QPushButton>(*dialog, "bbOptionsOkay"), Qt::Key_Space);
+        },
+        [&](TfrmReportOptions *dialog) {
+            fromKept = component<DbDateEdit>(*dialog, "dbdtDateFrom")->text();
+            typeDate(component<DbDateEdit>(*dialog, "dbdtDateTo"), QStringLiteral("4/30/2015"));
+            sendKey(component<QPushButton>(*dialog, "bbOptionsOkay"), Qt::Key_Space);
+        },
+    };
+    EXPECT_TRUE(show(QStringLiteral("Date")));
+    EXPECT_EQ(reversed.pending(), 0);
+    EXPECT_EQ(information.messages, QStringList({"The From date must not be after the To date."}));
+    EXPECT_EQ(fromKept, QStringLiteral("04/01/2015"));
+    EXPECT_EQ(from, QStringLiteral("04/01/2015"));
+    EXPECT_EQ(to, QStringLiteral("04/30/2015"));
+
+    // The same day at both ends is a range of one day.
+    ModalDialogSteps<TfrmReportOptions> oneDay{[&](TfrmReportOptions *dialog) {
+        typeDate(component<DbDateEdit>(*dialog, "dbdtDateFrom"), QStringLiteral("3/1/2015"));
         typeDate(component<DbDateEdit>(*dialog, "dbdtDateTo"), QStringLiteral("3/1/2015"));
         sendKey(component<QPushButton>(*dialog, "bbOptionsOkay"), Qt::Key_Space);
     }};
     EXPECT_TRUE(show(QStringLiteral("Date")));
-    EXPECT_EQ(from, QStringLiteral("04/01/2015"));
+    EXPECT_EQ(information.messages.size(), 1);
     EXPECT_EQ(to, QStringLiteral("03/01/2015"));
 }
 

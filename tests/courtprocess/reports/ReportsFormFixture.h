@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/data/ExecutionPrintQueries.h"
 #include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/reference/dmMastCfg.h"
@@ -44,6 +45,34 @@ protected:
         reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
         if (recording)
             recordPrints(*reports, prints);
+    }
+
+    // The papers of a writ and one of its levies (the levy and sale returns both), each with what
+    // opens its rows as the record forms do before they print it.
+    QList<std::pair<QString, std::function<void()>>> executionPapers(const QString &receiptNo, const QString &levyNo)
+    {
+        return {
+            {QStringLiteral("rptExecReceipt"), [=, this] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
+            {QStringLiteral("rptExecRtnSvc"), [=, this] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
+            {QStringLiteral("rptLevyReceipt"),
+             [=, this] {
+                 reports->xsReportType = QStringLiteral("Payment");
+                 ExecutionPrintQueries::OpenLevyReceipt(*module, levyNo);
+             }},
+            {QStringLiteral("rptLevyWkSht"), [=, this] { ExecutionPrintQueries::OpenLevyWorksheet(*module, levyNo); }},
+            {QStringLiteral("rptSaleRtnSvc"),
+             [=, this] {
+                 context->levyType = QStringLiteral("LevyRtn");
+                 ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
+             }},
+            {QStringLiteral("rptSaleRtnSvc"),
+             [=, this] {
+                 context->levyType = QStringLiteral("SaleRtn");
+                 ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
+             }},
+            {QStringLiteral("rptSaleNotice"), [=, this] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
+            {QStringLiteral("rptNoticeOfLevy"), [=, this] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
+            {QStringLiteral("rptReleaseOfLevy"), [=, this] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
     }
 
     std::unique_ptr<TdtmTamor> module;

@@ -151,7 +151,9 @@ TEST(TamorReportWording, MergeTemplateReplacesEachTokenByTheTable)
         {"served in county without first name",
          "[SERVEDBY]",
          {{"SvcCounty", "I"}, {"LName", "DOE "}, {"Title", " DEPUTY"}},
-         ". DOE, DEPUTY"},
+         "DOE, DEPUTY"},
+        {"unserved in county: no server, no separators", "[SERVEDBY]", {{"SvcCounty", "I"}}, ""},
+        {"served in county without title", "[SERVEDBY]", {{"SvcCounty", "I"}, {"FName", "ANN"}, {"LName", "LEE"}}, "A. LEE"},
         {"served in county",
          "[SERVEDBY]",
          {{"SvcCounty", "I"}, {"FName", "John"}, {"LName", "DOE"}, {"Title", "SGT"}},
@@ -226,7 +228,9 @@ TEST(TamorReportWording, SmallTexts)
     EXPECT_EQ(TextOrBlankLine(QStringLiteral("   "), 15), QString(15, QLatin1Char('_')));
     EXPECT_EQ(TextOrBlankLine(QString(), 0), "");
     EXPECT_EQ(InitialName(QStringLiteral("JOHN"), QStringLiteral("DOE")), "J. DOE");
-    EXPECT_EQ(InitialName(QString(), QStringLiteral("DOE")), ". DOE");
+    EXPECT_EQ(InitialName(QString(), QStringLiteral("DOE")), "DOE");
+    EXPECT_EQ(InitialName(QStringLiteral("JOHN"), QString()), "J.");
+    EXPECT_EQ(InitialName(QString(), QString()), "");
 
     const QList<std::pair<QString, QString>> payments{
         {"C", "Cash "},
