@@ -18,11 +18,13 @@ struct ShownBox
     QString title;
     QString text;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool defaultMarked = false; // drawn as the default button, and the focus on it
     bool seen = false;
 };
 
 // The real boxes, as a clerk sees them: the icon of the kind, the title and text given, and a
-// question's default button as asked (Enter answers with it).
+// question's default button as asked, marked as the default and holding the focus (Enter
+// answers with it).
 TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
 {
     const struct
@@ -64,8 +66,10 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || shown.seen)
                 return;
+            QPushButton *defaultButton = box->defaultButton();
             shown = {box->icon(), box->windowTitle(), box->text(),
-                     box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton, true};
+                     defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
+                     defaultButton && defaultButton->isDefault() && box->focusWidget() == defaultButton, true};
             QTest::keyClick(box, Qt::Key_Return);
         });
         timer.start(10); // answers the box with Enter: its default button
@@ -75,6 +79,7 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
         EXPECT_EQ(shown.title, QStringLiteral("Information"));
         EXPECT_EQ(shown.text, QStringLiteral("Saved."));
         EXPECT_EQ(shown.defaultButton, c.defaultButton);
+        EXPECT_TRUE(shown.defaultMarked);
     }
 }
 
