@@ -28,6 +28,8 @@
 #include <QDialog>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QToolButton>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -273,6 +275,32 @@ TEST_F(Widgets, DateEditEmptyInvalidAndTypedText)
 
     field->changeBehind(QVariant());
     EXPECT_EQ(edit.text(), QString());
+}
+
+// A form's width of 92 pixels cut the first digit: the whole date shows left of the calendar
+// button, with and without the focus.
+TEST_F(Widgets, DateEditShowsAFullDateBesideItsButtonWhateverWidthTheFormGave)
+{
+    QWidget form;
+    auto *layout = new QHBoxLayout(&form);
+    auto *edit = new DbDateEdit;
+    edit->setMinimumWidth(92);
+    edit->setMaximumWidth(92);
+    layout->addWidget(edit);
+    layout->addStretch();
+    edit->setDate(QDate(2026, 12, 13));
+    form.show();
+    QApplication::processEvents();
+    const QToolButton *button = edit->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+    EXPECT_EQ(edit->text(), QStringLiteral("12/13/2026"));
+    edit->setCursorPosition(int(edit->text().size()));
+    const QRect end = edit->cursorRect();
+    edit->setCursorPosition(0);
+    const QRect start = edit->cursorRect();
+    EXPECT_GE(end.left() - start.left(), textWidth - 1) << "the text scrolled: it does not fit";
+    EXPECT_LE(end.right(), button->geometry().left());
 }
 
 TEST_F(Widgets, DateEditCalendarPicksADate)
