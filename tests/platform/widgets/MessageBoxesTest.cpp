@@ -20,6 +20,7 @@ struct ShownBox
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     bool defaultMarked = false; // drawn as the default button, and the focus on it
     bool seen = false;
+    QStringList buttons;
 };
 
 // The real boxes, as a clerk sees them: the icon of the kind, the title and text given, and a
@@ -69,7 +70,12 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
             QPushButton *defaultButton = box->defaultButton();
             shown = {box->icon(), box->windowTitle(), box->text(),
                      defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
-                     defaultButton && defaultButton->isDefault() && box->focusWidget() == defaultButton, true};
+                     defaultButton && defaultButton->isDefault() && box->focusWidget() == defaultButton
+                         && box->testAttribute(Qt::WA_KeyboardFocusChange),
+                     true,
+                     {}};
+            for (const QAbstractButton *button : box->buttons())
+                shown.buttons << button->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
         timer.start(10); // answers the box with Enter: its default button
@@ -80,6 +86,8 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
         EXPECT_EQ(shown.text, QStringLiteral("Saved."));
         EXPECT_EQ(shown.defaultButton, c.defaultButton);
         EXPECT_TRUE(shown.defaultMarked);
+        for (const QString &button : shown.buttons)
+            EXPECT_TRUE(button.contains(QLatin1Char('&'))) << button.toStdString() << ": a mnemonic";
     }
 }
 

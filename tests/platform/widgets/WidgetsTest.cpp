@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QToolButton>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -296,9 +297,9 @@ TEST_F(Widgets, DateEditShowsAFullDateBesideItsButtonWhateverWidthTheFormGave)
     const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
     EXPECT_EQ(edit->text(), QStringLiteral("12/13/2026"));
     edit->setCursorPosition(int(edit->text().size()));
-    const QRect end = edit->cursorRect();
+    const QRect end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     edit->setCursorPosition(0);
-    const QRect start = edit->cursorRect();
+    const QRect start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     EXPECT_GE(end.left() - start.left(), textWidth - 1) << "the text scrolled: it does not fit";
     EXPECT_LE(end.right(), button->geometry().left());
 }
@@ -466,7 +467,8 @@ TEST_F(LookupComboTest, AClosedListTakesTypedLettersHomeAndEnd)
     }
     EXPECT_EQ(combo.currentText(), QStringLiteral("Red"));
 
-    // A read-only field keeps its value.
+    // A record another user holds keeps its value.
+    field->changeBehind(QStringLiteral("R"));
     field->refuseEdit = true;
     QTest::keyClick(&combo, Qt::Key_G);
     EXPECT_EQ(field->value(), QVariant(QStringLiteral("R")));
@@ -883,7 +885,7 @@ TEST_F(RecordViewTest, EnterInAnyEditorPressesOk)
         RecordViewDialog dialog(record(), {type, "Name", "CourtDate"}, nullptr);
         QStringList buttonTexts;
         QTimer::singleShot(0, &dialog, [&] {
-            for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+            for (const QPushButton *button : dialog.findChildren<QPushButton *>())
                 buttonTexts << button->text();
             QWidget *editor = dialog.editor(QLatin1String(field));
             editor->setFocus();
