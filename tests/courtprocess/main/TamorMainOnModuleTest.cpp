@@ -704,13 +704,13 @@ TEST_P(TamorMainOnModule, SearchKeysWorkStraightAfterTheTabKeysAndTheCountFollow
     EXPECT_EQ(count(window->fraTMRExecsSearch()), QStringLiteral("2"));
     pressHere(Qt::Key_F2);
     pressHere(Qt::Key_F8);
-    EXPECT_EQ(documents->model()->rowCount(), 4);
-    EXPECT_EQ(count(docsBar()), QStringLiteral("4"));
+    EXPECT_EQ(documents->model()->rowCount(), 3); // the served paper is filtered out
+    EXPECT_EQ(count(docsBar()), QStringLiteral("3"));
 
     boxes.answer = true;
     QTest::keyClick(documents, Qt::Key_D, Qt::AltModifier);
-    EXPECT_EQ(documents->model()->rowCount(), 3);
-    EXPECT_EQ(count(docsBar()), QStringLiteral("3"));
+    EXPECT_EQ(documents->model()->rowCount(), 2);
+    EXPECT_EQ(count(docsBar()), QStringLiteral("2"));
 
     pressHere(Qt::Key_F3);
     environment->number = QStringLiteral("HC15TMR000101");
