@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <QKeyEvent>
 
 TfrmTamorSelectAgent *frmTamorSelectAgent = nullptr;
@@ -301,8 +302,14 @@ bool TfrmTamorSelectAgent::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        // The list's keys act once, when let go; their presses go nowhere else.
-        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+        // The list's keys act once, when let go; their presses go nowhere else. A key let go here
+        // whose press went elsewhere (the Enter that closed a message box or opened this dialog)
+        // does nothing.
+        if (key->isAutoRepeat())
+            return true;
+        if (event->type() == QEvent::KeyPress)
+            FListKeyPressed = key->key();
+        else if (std::exchange(FListKeyPressed, 0) == key->key())
             guarded([this, key] { ListKeyReleased(key); });
         return true;
     default:

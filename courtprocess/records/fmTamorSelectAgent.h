@@ -77,6 +77,7 @@ private:
     QList<QLineEdit *> FFindEdits;
     bool FAssigned = false;
     bool FFindMissed = false;
+    int FListKeyPressed = 0; // a list key pressed in a find edit, acted on when let go there
 };
 
 // The dialog while _Execute runs; null otherwise.

@@ -4,37 +4,10 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QWidget>
-
-namespace {
-
-// The last refused edit. Keys typed while its box was shown reach the controls right after it
-// closes; the same refusal then is not shown again for each of them, they are dropped.
-struct Refusal
-{
-    QElapsedTimer shown;
-    std::string reason;
-};
-
-Refusal &lastRefusal()
-{
-    static Refusal refusal;
-    return refusal;
-}
-
-bool repeatsLastRefusal(const std::exception &error)
-{
-    const Refusal &last = lastRefusal();
-    return last.shown.isValid() && last.shown.elapsed() < QApplication::keyboardInputInterval()
-           && last.reason == error.what();
-}
-
-} // namespace
 
 ControlLink::ControlLink(QWidget *control, std::function<void()> refresh)
     : m_control(control)
@@ -74,21 +47,10 @@ bool ControlLink::ensureEditing()
         return false;
     if (m_binding->isEditing())
         return true;
-    guarded([this] {
-        try {
-            m_binding->edit();
-        } catch (const std::exception &error) {
-            const bool repeated = repeatsLastRefusal(error);
-            lastRefusal().reason = error.what();
-            if (!repeated)
-                throw; // shown once per attempt to edit
-        }
-    });
+    guardedEditAttempt([this] { m_binding->edit(); });
     const bool editing = m_binding && m_binding->isEditing();
-    if (!editing) {
-        lastRefusal().shown.start();
+    if (!editing)
         m_refresh(); // show the field's value again, not what the refused key left behind
-    }
     return editing;
 }
 

@@ -238,6 +238,10 @@ TEST_P(AgentDialogsTest, AFindTextThatFindsNobodyLeavesNoAgentToAssign)
         sendKey(name, Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(boxes.shown, QStringList({"information: No agent begins with \"ZZZQ\"."}));
+        // The Enter that closes the box is let go in the edit: it asks nothing again.
+        QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &letGo);
+        EXPECT_EQ(boxes.shown.size(), 1);
 
         // Found again: the row shows and Enter may assign.
         for (int i = 0; i < 4; ++i)

@@ -67,6 +67,10 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || shown.seen)
                 return;
+            if (!box->isActiveWindow()) { // a busy machine may not have activated it yet
+                QApplication::setActiveWindow(box);
+                return;
+            }
             QPushButton *defaultButton = box->defaultButton();
             shown = {box->icon(), box->windowTitle(), box->text(),
                      defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
