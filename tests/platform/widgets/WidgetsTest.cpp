@@ -278,15 +278,15 @@ TEST_F(Widgets, DateEditEmptyInvalidAndTypedText)
     EXPECT_EQ(edit.text(), QString());
 }
 
-// A form's width of 92 pixels cut the first digit: the whole date shows left of the calendar
-// button, with and without the focus.
+// The forms give their date edits a fixed width (92 pixels) that cut the first digit at the
+// default font: the whole date shows left of the calendar button, whatever width was given.
 TEST_F(Widgets, DateEditShowsAFullDateBesideItsButtonWhateverWidthTheFormGave)
 {
     QWidget form;
     auto *layout = new QHBoxLayout(&form);
     auto *edit = new DbDateEdit;
-    edit->setMinimumWidth(92);
-    edit->setMaximumWidth(92);
+    edit->setMinimumWidth(60);
+    edit->setMaximumWidth(60);
     layout->addWidget(edit);
     layout->addStretch();
     edit->setDate(QDate(2026, 12, 13));
