@@ -2,6 +2,7 @@
 
 #include "attachments/capture/utIPCameraSettings.h"
 #include "platform/crash/ErrorHandling.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ void TfrmVideoCaptureConfig::CreateComponents()
     instruction->setFont(bold);
     auto *content = new QLabel(QStringLiteral("Enter a name for the new IP camera"), names);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, names);
+    giveStandardButtonsMnemonics(buttons);
     connect(buttons, &QDialogButtonBox::accepted, names, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, names, &QDialog::reject);
     auto *texts = new QVBoxLayout;

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QAbstractItemView>
 #include <QStyle>
 
 namespace {
@@ -556,9 +559,9 @@ void TfraAttachments::actAddFromFileExecute()
 {
     if (!IsControlShowing(this))
         return;
-    if (OpenDialog->exec() != QDialog::Accepted)
+    const QStringList files = ChooseFiles(OpenDialog);
+    if (files.isEmpty())
         return;
-    const QStringList files = OpenDialog->selectedFiles();
     try {
         // The whole batch or nothing.
         SqlTransaction transaction(connection());
@@ -678,10 +681,27 @@ void TfraAttachments::actSaveAsExecute()
 {
     if (!IsControlShowing(this) || RecordCount() == 0)
         return;
-    SaveDialog->selectFile(FdtmAttachments->qryAttachmentList->fieldByName(QStringLiteral("FileName")).asString());
-    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
-        SaveAttachmentWithProgress(CurrentKey(), SaveDialog->selectedFiles().constFirst());
+    const QString name = FdtmAttachments->qryAttachmentList->fieldByName(QStringLiteral("FileName")).asString();
+    if (const QStringList files = ChooseFiles(SaveDialog, name); !files.isEmpty())
+        SaveAttachmentWithProgress(CurrentKey(), files.constFirst());
     SetFocus();
+}
+
+QStringList TfraAttachments::ChooseFiles(QFileDialog *dialog, const QString &proposedName)
+{
+    static QString lastFolder; // the user's, for this run of the program
+    dialog->setDirectory(!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : QDir::homePath());
+    if (!proposedName.isEmpty())
+        dialog->selectFile(proposedName);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    for (QCompleter *suggestions : dialog->findChildren<QCompleter *>()) {
+        if (suggestions->popup())
+            suggestions->popup()->hide();
+    }
+    const QStringList files = accepted ? dialog->selectedFiles() : QStringList();
+    if (!files.isEmpty())
+        lastFolder = QFileInfo(files.constFirst()).absolutePath();
+    return files;
 }
 
 void TfraAttachments::actDeleteExecute()

@@ -165,6 +165,10 @@ private:
 
     void CreateComponents();
     void ConnectHandlers();
+    // Runs a file dialog from the user's last folder (else the home folder), with a file name
+    // proposed where given; the chosen files, none on Cancel. Its file-name suggestions close
+    // with it; the folder is remembered for the next dialog.
+    static QStringList ChooseFiles(QFileDialog *dialog, const QString &proposedName = {});
     void SetUpGrid();
     // The grid's columns: icon, file name, size, date added, comments, then the further ones.
     static QList<GridColumns::Column> GridColumnList(const QString &AAdditionalFields);

@@ -645,6 +645,10 @@ void TfrmTamorMain::selectTab(QWidget *tab)
         return;
     pcTabs->setCurrentIndex(index);
     guarded([this] { pcTabsChange(); });
+    // The tab's search keys work where the focus is on the tab: the key that chose it leaves the
+    // focus there, also when it was outside both tabs (straight after the login).
+    if (!isInside(QApplication::focusWidget(), tab))
+        currentGrid()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TfrmTamorMain::ApplyDefaultFilters()

@@ -8,10 +8,12 @@
 #include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QHeaderView>
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <QKeyEvent>
 
 TfrmTamorSelectAgent *frmTamorSelectAgent = nullptr;
@@ -108,6 +110,13 @@ void TfrmTamorSelectAgent::SetupGrid()
     grdAgents->setTabKeyNavigation(false);
     grdAgents->horizontalHeader()->setSectionsMovable(false);
     grdAgents->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A row the grid shows again (chosen with the mouse or the keys, or found) is the answer.
+    connect(grdAgents->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && FFindMissed) {
+            FFindMissed = false;
+            UpdateAssignEnabled();
+        }
+    });
 }
 
 void TfrmTamorSelectAgent::ConnectHandlers()
@@ -150,7 +159,7 @@ bool TfrmTamorSelectAgent::_Execute(QWidget *oAOwner, QString &sAttorneyID)
 
 bool TfrmTamorSelectAgent::TakeAnswer(QString &sAttorneyID)
 {
-    const bool assigned = FAssigned && HasCurrentRow();
+    const bool assigned = FAssigned && HasChosenRow();
     sAttorneyID = assigned ? qryAgents->fieldByName(AgentId).asString() : QString();
     qryAgents->close();
     return assigned;
@@ -212,10 +221,11 @@ void TfrmTamorSelectAgent::SetAgentOrder(int page)
 
 void TfrmTamorSelectAgent::ReopenAt(const QVariant &uniqueKey)
 {
+    const bool missed = FFindMissed;
     qryAgents->open();
     if (uniqueKey.isNull() || !qryAgents->locate(AgentKey, uniqueKey))
         qryAgents->first();
-    UpdateAssignEnabled();
+    ShowFindMissed(missed);
 }
 
 QVariant TfrmTamorSelectAgent::CurrentKey() const
@@ -228,9 +238,26 @@ bool TfrmTamorSelectAgent::HasCurrentRow() const
     return qryAgents->isActive() && !qryAgents->isEmpty();
 }
 
+bool TfrmTamorSelectAgent::HasChosenRow() const
+{
+    return HasCurrentRow() && !FFindMissed;
+}
+
+void TfrmTamorSelectAgent::ShowFindMissed(bool missed)
+{
+    FFindMissed = missed && HasCurrentRow();
+    if (FFindMissed) {
+        grdAgents->selectionModel()->clear();
+    } else if (HasCurrentRow() && !grdAgents->currentIndex().isValid()) {
+        const int column = qMax(grdAgents->horizontalHeader()->logicalIndex(0), 0);
+        grdAgents->setCurrentIndex(FAgentsModel->index(qryAgents->recNo() - 1, column));
+    }
+    UpdateAssignEnabled();
+}
+
 void TfrmTamorSelectAgent::UpdateAssignEnabled()
 {
-    btnAssign->setEnabled(HasCurrentRow());
+    btnAssign->setEnabled(HasChosenRow());
 }
 
 // ---------------------------------------------------------------- finding and choosing
@@ -241,10 +268,10 @@ void TfrmTamorSelectAgent::Find()
     if (page < 0 || page >= int(FindPages.size()) || !HasCurrentRow())
         return;
     const QString text = FFindEdits.at(page)->text().trimmed();
-    if (text.isEmpty())
-        return;
-    qryAgents->locate(QString::fromLatin1(FindPages[size_t(page)].searched), text,
-                      Dataset::LocateOption::CaseInsensitive | Dataset::LocateOption::PartialKey);
+    const bool found = text.isEmpty()
+                       || qryAgents->locate(QString::fromLatin1(FindPages[size_t(page)].searched), text,
+                                            Dataset::LocateOption::CaseInsensitive | Dataset::LocateOption::PartialKey);
+    ShowFindMissed(!found);
 }
 
 void TfrmTamorSelectAgent::Assign()
@@ -257,8 +284,10 @@ void TfrmTamorSelectAgent::Assign()
 
 void TfrmTamorSelectAgent::MoveToRow(int recNo)
 {
-    if (HasCurrentRow())
-        qryAgents->setRecNo(qBound(1, recNo, qryAgents->recordCount()));
+    if (!HasCurrentRow())
+        return;
+    qryAgents->setRecNo(qBound(1, recNo, qryAgents->recordCount()));
+    ShowFindMissed(false);
 }
 
 bool TfrmTamorSelectAgent::eventFilter(QObject *watched, QEvent *event)
@@ -273,8 +302,14 @@ bool TfrmTamorSelectAgent::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        // The list's keys act once, when let go; their presses go nowhere else.
-        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+        // The list's keys act once, when let go; their presses go nowhere else. A key let go here
+        // whose press went elsewhere (the Enter that closed a message box or opened this dialog)
+        // does nothing.
+        if (key->isAutoRepeat())
+            return true;
+        if (event->type() == QEvent::KeyPress)
+            FListKeyPressed = key->key();
+        else if (std::exchange(FListKeyPressed, 0) == key->key())
             guarded([this, key] { ListKeyReleased(key); });
         return true;
     default:
@@ -290,7 +325,12 @@ void TfrmTamorSelectAgent::ListKeyReleased(const QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Assign();
+        if (FFindMissed)
+            MessageBoxes::information(this, QStringLiteral("Information"),
+                                      QStringLiteral("No agent begins with \"%1\".")
+                                          .arg(FFindEdits.at(PageControlFind->currentIndex())->text().trimmed()));
+        else
+            Assign();
         break;
     case Qt::Key_PageUp:
         MoveToRow(current - PageRows);

@@ -14,7 +14,9 @@ class SqlDialect;
 
 // Finds an agent (ATTORNEYS) in a filtered list and answers its record id: find pages by name,
 // firm and id that also set the list's order, filters by status and enabled flag, a read-only
-// grid. "Assign Agent" is enabled exactly while the list has a current row.
+// grid. "Assign Agent" is enabled exactly while the list has a current row; a find text that
+// begins no agent's column leaves the grid without one, so Enter never assigns an agent found
+// by an earlier text.
 class TfrmTamorSelectAgent : public QDialog, public Ui::TfrmTamorSelectAgent
 {
     Q_OBJECT
@@ -39,7 +41,8 @@ public:
     void RequeryAgents();
     // Orders the list (and its first columns) for a find page, staying on the same agent.
     void SetAgentOrder(int page);
-    // Goes to the first agent whose column of the active find page begins with its edit's text.
+    // Goes to the first agent whose column of the active find page begins with its edit's text;
+    // when none does, the grid shows no current row until a text finds one or a row is chosen.
     void Find();
     void Assign();
 
@@ -59,6 +62,9 @@ private:
     void ListKeyReleased(const QKeyEvent *event);
     void MoveToRow(int recNo);
     bool HasCurrentRow() const;
+    // A current row that the grid shows (none after a find text that found nobody).
+    bool HasChosenRow() const;
+    void ShowFindMissed(bool missed);
     void UpdateAssignEnabled();
     // Reopens the list, then goes back to the agent with that row key (else the first row).
     void ReopenAt(const QVariant &uniqueKey);
@@ -70,6 +76,8 @@ private:
     std::unique_ptr<GridColumns> FColumns;
     QList<QLineEdit *> FFindEdits;
     bool FAssigned = false;
+    bool FFindMissed = false;
+    int FListKeyPressed = 0; // a list key pressed in a find edit, acted on when let go there
 };
 
 // The dialog while _Execute runs; null otherwise.

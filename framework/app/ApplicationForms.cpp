@@ -1,10 +1,19 @@
 #include "framework/app/ApplicationForms.h"
 
+#include <QApplication>
+
 ApplicationForms::~ApplicationForms()
 {
     for (Entry &entry : m_entries)
         entry.clearReference = nullptr;
     destroyAll();
+}
+
+QWidget *ApplicationForms::OpeningWindow() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_mainForm;
 }
 
 void ApplicationForms::adopt(std::unique_ptr<QObject> object, std::function<void()> clearReference,

@@ -51,6 +51,9 @@ public:
     }
 
     QWidget *MainForm() const { return m_mainForm; }
+    // The window a dialog opens over: the active one (a record form over the main window), else
+    // the main form; a dialog parented to it keeps that window in front of the main window.
+    QWidget *OpeningWindow() const;
     bool isEmpty() const { return m_entries.empty(); }
 
     // Destroys every object, the last created first, clearing each one's variable first.

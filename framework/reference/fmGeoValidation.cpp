@@ -557,7 +557,7 @@ bool ValidateGeoAddressXY(GeoAddress &address, TdtmMastCfg *mastCfg, const GeoPi
             throw EDatabaseError(QStringLiteral("the master configuration is not loaded."));
         TKvMSQuery &query = *configuration->qryCADGEO;
         const auto restoreQuery = qScopeGuard([&query] { query.setSql(kAllRows); });
-        const std::unique_ptr<TfrmGeoValidation> form = constructForm<TfrmGeoValidation>(applicationForms().MainForm());
+        const std::unique_ptr<TfrmGeoValidation> form = constructForm<TfrmGeoValidation>(applicationForms().OpeningWindow());
         validated = GeoValidation(address, *configuration, *form, pick, cursor).run();
     } catch (const EDatabaseError &error) {
         cursor.reset();

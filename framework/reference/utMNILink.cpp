@@ -31,7 +31,7 @@ QFunctionPointer resolved(QLibrary &library, const char *exportName, const char 
 
 TMasterIndexLibraries::TMasterIndexLibraries(FolderSource folder, WindowHandleSource windowHandle)
     : m_folder(folder ? std::move(folder) : FolderSource(GetLinkLibraryFolder))
-    , m_windowHandle(windowHandle ? std::move(windowHandle) : WindowHandleSource(MainWindowHandle))
+    , m_windowHandle(windowHandle ? std::move(windowHandle) : WindowHandleSource(OpeningWindowHandle))
     , m_nameIndex{"NameIndexLink.so", "MasterNameIndex_Linked", nullptr}
     , m_businessIndex{"BusinessIndexLink.so", "MasterBusinessIndex_Linked", nullptr}
 {
@@ -90,12 +90,12 @@ QLibrary &TMasterIndexLibraries::loaded(LinkLibrary &library)
     return *library.library;
 }
 
-std::uintptr_t MainWindowHandle()
+std::uintptr_t OpeningWindowHandle()
 {
-    const QWidget *mainForm = applicationForms().MainForm();
-    if (!mainForm || !mainForm->testAttribute(Qt::WA_WState_Created))
+    const QWidget *window = applicationForms().OpeningWindow();
+    if (!window || !window->testAttribute(Qt::WA_WState_Created))
         return 0;
-    return std::uintptr_t(mainForm->winId());
+    return std::uintptr_t(window->winId());
 }
 
 IMasterIndexLink &MasterIndexLink()

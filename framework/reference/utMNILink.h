@@ -35,7 +35,7 @@ public:
     using WindowHandleSource = std::function<std::uintptr_t()>;
 
     // folder: the library folder, ending in "/" (GetLinkLibraryFolder by default); windowHandle:
-    // the handle passed to SetAppHandle (MainWindowHandle by default).
+    // the handle passed to SetAppHandle (OpeningWindowHandle by default).
     explicit TMasterIndexLibraries(FolderSource folder = {}, WindowHandleSource windowHandle = {});
     ~TMasterIndexLibraries() override;
     TMasterIndexLibraries(const TMasterIndexLibraries &) = delete;
@@ -68,8 +68,9 @@ private:
     LinkLibrary m_businessIndex;
 };
 
-// The main window's native handle when it has a window, else 0.
-std::uintptr_t MainWindowHandle();
+// The native handle of the window the index window opens over (the active one, else the main
+// window) when it has one, else 0.
+std::uintptr_t OpeningWindowHandle();
 
 // The program's libraries (one set per process).
 IMasterIndexLink &MasterIndexLink();

@@ -88,6 +88,21 @@ int TfraDAVSearch::SearchPageCount() const
     return pcSearch->count() - 1;
 }
 
+void TfraDAVSearch::SetDataSet(Dataset *dataSet)
+{
+    if (Dataset *previous = DataSet())
+        disconnect(previous, nullptr, this, nullptr);
+    FFilterList->SetDataSet(dataSet);
+    if (!dataSet)
+        return;
+    // A delete, a refresh after a record form or a new record changes the rows without a search.
+    const auto recount = [this] { UpdateResultCountDisplay(false); };
+    connect(dataSet, &Dataset::reset, this, recount);
+    connect(dataSet, &Dataset::rowInserted, this, recount);
+    connect(dataSet, &Dataset::rowRemoved, this, recount);
+    connect(dataSet, &Dataset::stateChanged, this, recount);
+}
+
 void TfraDAVSearch::SetShortcutArea(QWidget *area)
 {
     area->addActions({actApply, actSave, actClearAll});

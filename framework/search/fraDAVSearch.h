@@ -25,7 +25,8 @@ public:
     ~TfraDAVSearch() override;
 
     Dataset *DataSet() const { return FFilterList->DataSet(); }
-    void SetDataSet(Dataset *dataSet) { FFilterList->SetDataSet(dataSet); }
+    // The list the bar searches; the count follows its rows whatever changes them.
+    void SetDataSet(Dataset *dataSet);
     TFilterList *FilterList() const { return FFilterList.get(); }
     QString SearchString();
     void SetSearchString(const QString &value);

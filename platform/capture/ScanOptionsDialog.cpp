@@ -1,5 +1,7 @@
 #include "platform/capture/ScanOptionsDialog.h"
 
+#include "platform/widgets/DialogButtons.h"
+
 #include <QPushButton>
 #include <QtMath>
 
@@ -24,6 +26,7 @@ ScanOptionsDialog::ScanOptionsDialog(ScannerSource &source, const QString &scann
     ShowResolution(source.option(QStringLiteral("resolution")));
     ShowChoices(cbSource, lblSource, source.option(QStringLiteral("source")));
     btnsDialog->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Scan"));
+    giveStandardButtonsMnemonics(btnsDialog);
     connect(btnsDialog, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(btnsDialog, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

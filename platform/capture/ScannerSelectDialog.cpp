@@ -1,5 +1,7 @@
 #include "platform/capture/ScannerSelectDialog.h"
 
+#include "platform/widgets/DialogButtons.h"
+
 #include <QPushButton>
 
 ScannerSelectDialog::ScannerSelectDialog(const QList<ScannerDevice> &devices, int current, QWidget *parent)
@@ -9,6 +11,7 @@ ScannerSelectDialog::ScannerSelectDialog(const QList<ScannerDevice> &devices, in
     for (const ScannerDevice &device : devices)
         lstScanners->addItem(deviceText(device));
     lstScanners->setCurrentRow(current >= 0 && current < devices.size() ? current : 0);
+    giveStandardButtonsMnemonics(btnsDialog);
     QPushButton *ok = btnsDialog->button(QDialogButtonBox::Ok);
     ok->setEnabled(!devices.isEmpty());
     connect(btnsDialog, &QDialogButtonBox::accepted, this, &QDialog::accept);

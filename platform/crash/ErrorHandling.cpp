@@ -3,7 +3,13 @@
 #include "platform/crash/MinimalErrorHandler.h"
 #include "platform/system/Exceptions.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
+
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -43,4 +49,40 @@ void handleCurrentException() noexcept
         // A handler that breaks its promise not to throw must not take the program down here.
         std::fprintf(stderr, "Tamorix: the error handler failed\n");
     }
+}
+
+namespace {
+
+struct Refusal
+{
+    QElapsedTimer shown; // since its box closed
+    std::string reason;
+};
+
+int keyboardInterval()
+{
+    const auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    return application ? QGuiApplication::styleHints()->keyboardInputInterval() : 400;
+}
+
+} // namespace
+
+void guardedEditAttempt(const std::function<void()> &attempt) noexcept
+{
+    static Refusal last;
+    bool refused = false;
+    guarded([&] {
+        try {
+            attempt();
+        } catch (const std::exception &error) {
+            refused = true;
+            const bool repeated = last.shown.isValid() && last.shown.elapsed() < keyboardInterval()
+                                  && last.reason == error.what();
+            last.reason = error.what();
+            if (!repeated)
+                throw; // shown once per attempt to edit
+        }
+    });
+    if (refused)
+        last.shown.start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <typeindex>
 
@@ -42,3 +43,9 @@ void guarded(Function &&function) noexcept
         handleCurrentException();
     }
 }
+
+// Runs a user's attempt to edit (a dataset asked into edit by a key) as guarded does. Keys typed
+// while a refusal's box showed reach the controls right after it closes: the same refusal again
+// within the desktop's keyboard interval of the last one is not shown again, so an attempt to
+// edit brings one box and the keys typed meanwhile are dropped.
+void guardedEditAttempt(const std::function<void()> &attempt) noexcept;

@@ -62,6 +62,6 @@ bool DataSource::beginUserEdit()
         return true;
     if (!m_autoEdit)
         return false;
-    guarded([this] { m_dataset->edit(); });
+    guardedEditAttempt([this] { m_dataset->edit(); });
     return m_dataset && m_dataset->isEditing();
 }

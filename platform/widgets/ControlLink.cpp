@@ -55,7 +55,7 @@ bool ControlLink::ensureEditing()
         return false;
     if (m_binding->isEditing())
         return true;
-    guarded([this] { m_binding->edit(); });
+    guardedEditAttempt([this] { m_binding->edit(); });
     const bool editing = m_binding && m_binding->isEditing();
     if (!editing)
         m_refresh(); // show the field's value again, not what the refused key left behind

@@ -22,7 +22,7 @@ public:
     bool isBound() const { return m_binding != nullptr; }
 
     // Unbound controls are always editable. A bound one asks its dataset into edit; false when
-    // that was refused (the error has been shown).
+    // that was refused (the error has been shown, once for the keys typed while it showed).
     bool ensureEditing();
     // Writes into the field when bound; does nothing unbound.
     void write(const QVariant &value);

@@ -70,9 +70,19 @@ void DbCodeCombo::onActivated(int index)
 
 void DbCodeCombo::keyPressEvent(QKeyEvent *event)
 {
+    // Enter belongs to the window (a dialog's default button), not to the closed list.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    if (const std::optional<int> row = m_typedSearch.rowForKey(*this, event)) {
+        event->accept();
+        if (*row >= 0 && !m_link.isReadOnly())
+            onActivated(*row);
+        return;
+    }
     const bool changes = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
-                         || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown
-                         || event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+                         || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
     if (changes && !m_link.ensureEditing())
         return;
     QComboBox::keyPressEvent(event);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/widgets/ControlLink.h"
+#include "platform/widgets/TypedSearch.h"
 
 #include <QComboBox>
 
 // A drop-down list that shows texts and stores codes ("Served" shown, "S" stored). A stored code
 // that is not in the list is shown as it is rather than lost; no code shows the entry of the
-// empty code ("None"), where the list has one.
+// empty code ("None"), where the list has one. The closed list takes keys as desktop lists do:
+// typed text goes to the first entry that starts with it, Home and End to the first and last;
+// Enter goes on to the window (a dialog's default button).
 class DbCodeCombo : public QComboBox
 {
     Q_OBJECT
@@ -42,4 +45,5 @@ private:
 
     ControlLink m_link;
     QString m_code;
+    TypedSearch m_typedSearch;
 };

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QStyle>
@@ -91,6 +92,56 @@ void DbDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     TypedValueEdit::keyPressEvent(event);
+}
+
+int DbDateEdit::fullDateWidth() const
+{
+    const QFontMetrics metrics(font());
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    }
+    int text = 0;
+    for (const QString &format : {editingFormat(), m_displayFormat}) {
+        QString shown = DisplayFormat::formatDate(format, QDate(2028, 12, 28));
+        for (QChar &c : shown) {
+            if (c.isDigit())
+                c = widestDigit;
+        }
+        text = qMax(text, metrics.horizontalAdvance(shown));
+    }
+    // What QLineEdit's own hint adds around its 17 characters: frame, margins and the button.
+    const int around = TypedValueEdit::sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return text + around + metrics.horizontalAdvance(QLatin1Char(' ')); // and room for the cursor
+}
+
+QSize DbDateEdit::sizeHint() const
+{
+    QSize hint = TypedValueEdit::sizeHint();
+    hint.setWidth(qMax(hint.width(), fullDateWidth()));
+    return hint;
+}
+
+QSize DbDateEdit::minimumSizeHint() const
+{
+    QSize hint = TypedValueEdit::minimumSizeHint();
+    hint.setWidth(qMax(hint.width(), fullDateWidth()));
+    return hint;
+}
+
+bool DbDateEdit::event(QEvent *event)
+{
+    const bool handled = TypedValueEdit::event(event);
+    // A form's fixed width (set before the edit shows) or a larger font must not cut the date.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
+        const int width = fullDateWidth();
+        if (maximumWidth() < width)
+            setMaximumWidth(width);
+        if (minimumWidth() > 0 && minimumWidth() < width)
+            setMinimumWidth(width);
+    }
+    return handled;
 }
 
 QString DbDateEdit::editingFormat() const

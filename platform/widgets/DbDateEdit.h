@@ -11,6 +11,8 @@ class QCalendarWidget;
 // is kept as typed and marked invalid (red, with the reason as tool tip) instead of being lost.
 // Dates are read and shown in the program's short date format; a display format with month or
 // day names shows only while the edit does not have the focus (the editing text is numeric).
+// The edit is never narrower than a full date with its calendar button at its font, whatever
+// width a form gave it.
 class DbDateEdit : public TypedValueEdit
 {
     Q_OBJECT
@@ -47,6 +49,9 @@ public:
     static QDate parseDate(const QString &text, int epoch, const QString &shortDateFormat);
     static int expandYear(int twoDigitYear, int epoch);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void dateChanged(QDate date);
 
@@ -56,8 +61,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // A full date's text ("12/28/2028" at the widest digits) with the frame and the calendar
+    // button around it.
+    int fullDateWidth() const;
     void showDate(QDate date);
     void acceptDate(QDate date);
     // The format the edit shows its date in now and reads typed text in.

@@ -5,6 +5,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,6 +47,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     keepTypedTextValid(lineEdit());
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
+    m_view->installEventFilter(this);
     setListOnly(true);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::userChose);
     connect(lineEdit(), &QLineEdit::textEdited, this, &DbLookupCombo::typedInCapitals);
@@ -69,7 +71,7 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
     m_moveListCursor = nullptr;
     setModel(model);
     setModelColumn(displayColumn);
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { showKey(m_key); });
+    connect(model, &QAbstractItemModel::modelReset, this, &DbLookupCombo::listReset, Qt::UniqueConnection);
     applyColumns();
     showKey(m_key);
 }
@@ -116,14 +118,23 @@ void DbLookupCombo::userChose(int row)
     chooseKey(keyAt(row));
 }
 
-bool DbLookupCombo::searchTyped(const QString &text)
+// A reset list view forgets its hidden, moved and sized columns.
+void DbLookupCombo::listReset()
 {
-    const int row = findText(text, Qt::MatchStartsWith);
+    if (sender() != model())
+        return;
+    applyColumns();
+    showKey(m_key);
+}
+
+void DbLookupCombo::showListRow(int row)
+{
     if (row < 0)
-        return false;
+        return;
+    const QModelIndex index = model()->index(row, modelColumn());
+    m_view->setCurrentIndex(index);
     m_view->selectRow(row);
-    m_view->scrollTo(model()->index(row, modelColumn()));
-    return true;
+    m_view->scrollTo(index);
 }
 
 void DbLookupCombo::setColumns(const QList<Column> &columns)
@@ -268,17 +279,12 @@ void DbLookupCombo::typedInCapitals(const QString &text)
 
 void DbLookupCombo::keyPressEvent(QKeyEvent *event)
 {
+    if (m_view->isVisible() && openListKey(event)) {
+        event->accept();
+        return;
+    }
     const bool clearKey = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-    if (m_listOnly && m_dropDownOnTyping && isEditingKey(event) && !clearKey) {
-        if (m_link.isReadOnly())
-            return;
-        if (!m_view->isVisible()) {
-            m_typed.clear();
-            showPopup();
-        }
-        if (!searchTyped(m_typed + event->text()))
-            m_typed.clear();
-        m_typed += event->text();
+    if (m_listOnly && !clearKey && closedListKey(event)) {
         event->accept();
         return;
     }
@@ -294,8 +300,12 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!m_listOnly && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter takes typed text, then belongs to the window (a dialog's default button).
         commitTypedText();
+        event->ignore();
+        return;
+    }
     if (m_upperCase && !m_listOnly && event->text() != event->text().toUpper()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(), event->isAutoRepeat(),
@@ -306,6 +316,69 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
     if (moves && currentIndex() >= 0)
         userChose(currentIndex());
+}
+
+bool DbLookupCombo::closedListKey(QKeyEvent *event)
+{
+    const bool typing = TypedSearch::isTyping(event);
+    if (m_dropDownOnTyping && typing) {
+        if (m_link.isReadOnly())
+            return true;
+        m_typedSearch.clear();
+        showPopup();
+        return typedIntoOpenList(event);
+    }
+    const std::optional<int> row = m_typedSearch.rowForKey(*this, event);
+    if (!row)
+        return false;
+    if (*row >= 0 && !m_link.isReadOnly())
+        userChose(*row);
+    return true;
+}
+
+bool DbLookupCombo::openListKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const int row = m_view->currentIndex().row();
+        hidePopup();
+        if (row >= 0)
+            userChose(row);
+        return true;
+    }
+    case Qt::Key_Escape:
+        hidePopup();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (event->modifiers() & Qt::AltModifier)
+            return false;
+        QApplication::sendEvent(m_view, event);
+        return true;
+    default:
+        return typedIntoOpenList(event);
+    }
+}
+
+bool DbLookupCombo::typedIntoOpenList(const QKeyEvent *event)
+{
+    const std::optional<int> row = m_typedSearch.rowForKey(*this, event);
+    if (!row)
+        return false;
+    showListRow(*row);
+    return true;
+}
+
+// Keys that reach the open list itself: its own search would look in whichever column is
+// current (a hidden key, a code), not in the shown text.
+bool DbLookupCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress && typedIntoOpenList(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QComboBox::eventFilter(watched, event);
 }
 
 void DbLookupCombo::focusOutEvent(QFocusEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/ControlLink.h"
+#include "platform/widgets/TypedSearch.h"
 
 #include <QComboBox>
 #include <QList>
@@ -16,7 +17,11 @@ class QTableView;
 // kept as the key. The clear key (Delete or Backspace) empties a list-only combo when allowed.
 // A key that is not in the list is kept and shown as it is. Over a dataset, the user's choice
 // also moves the dataset's cursor to the chosen row. Free text is cut to the bound field's size;
-// an upper-case combo turns typed and pasted text into capitals.
+// an upper-case combo turns typed and pasted text into capitals. A list-only combo takes keys as
+// desktop lists do (typed text goes to the first entry that starts with it, Home and End to the
+// first and last); while its list is open the list takes the keys, whichever control they reach.
+// Enter on the closed list goes on to the window (a dialog's default button).
+// The list's columns stay as set whenever its model is reset (a dataset reopened or refreshed).
 class DbLookupCombo : public QComboBox
 {
     Q_OBJECT
@@ -59,8 +64,8 @@ public:
     bool allowClearKey() const { return m_allowClearKey; }
     void setAllowClearKey(bool allow) { m_allowClearKey = allow; }
 
-    // A list-only combo opens its list at the first typed letter and goes to the first entry
-    // that starts with what was typed.
+    // A list-only combo opens its list at the first typed letter (instead of choosing the entry
+    // at once) and goes to the first entry that starts with what was typed.
     bool dropDownOnTyping() const { return m_dropDownOnTyping; }
     void setDropDownOnTyping(bool dropDown) { m_dropDownOnTyping = dropDown; }
 
@@ -82,8 +87,16 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void listReset();
+    // A key while the list is open: Enter takes the list's row, Esc closes it, typed text and
+    // Home and End go to an entry, the moving keys move in the list. False for other keys.
+    bool openListKey(QKeyEvent *event);
+    bool typedIntoOpenList(const QKeyEvent *event);
+    // A key in the closed list of a list-only combo: typed text, Home or End.
+    bool closedListKey(QKeyEvent *event);
     void refresh();
     void showKey(const QVariant &key);
     void chooseKey(const QVariant &key);
@@ -91,7 +104,7 @@ private:
     void typedInCapitals(const QString &text);
     void applyColumns();
     void userChose(int row);
-    bool searchTyped(const QString &text);
+    void showListRow(int row);
     QVariant keyAt(int row) const;
 
     ControlLink m_link;
@@ -104,6 +117,6 @@ private:
     bool m_allowClearKey = false;
     bool m_dropDownOnTyping = false;
     bool m_upperCase = false;
-    QString m_typed;
+    TypedSearch m_typedSearch;
     std::function<void(int row)> m_moveListCursor; // a dataset list follows the user's choice
 };

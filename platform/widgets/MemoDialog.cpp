@@ -1,5 +1,7 @@
 #include "platform/widgets/MemoDialog.h"
 
+#include "platform/widgets/DialogButtons.h"
+
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@ MemoDialog::MemoDialog(QWidget *parent)
     setObjectName(QStringLiteral("MemoDialog"));
     m_editor->setObjectName(QStringLiteral("memo"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    giveStandardButtonsMnemonics(buttons);
     buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,31 +1,62 @@
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace {
+
+QMessageBox::Icon iconOf(MessageBoxes::Kind kind)
+{
+    switch (kind) {
+    case MessageBoxes::Kind::Information:
+        return QMessageBox::Information;
+    case MessageBoxes::Kind::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxes::Kind::Error:
+        return QMessageBox::Critical;
+    case MessageBoxes::Kind::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+// The answer Enter gives shows: the default button in the platform's default look, with the
+// focus drawn on it from the start (styles draw the focus only once the keyboard has moved it,
+// and showing the box counts as no such move).
+class MarkedDefaultBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            update();
+        }
+    }
+};
 
 bool showMessageBox(const MessageBoxes::Box &box)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false; // no widgets to show it with
     QWidget *parent = box.parent ? box.parent : QApplication::activeWindow();
-    switch (box.kind) {
-    case MessageBoxes::Kind::Information:
-        QMessageBox::information(parent, box.title, box.text, QMessageBox::Ok);
-        return false;
-    case MessageBoxes::Kind::Warning:
-        QMessageBox::warning(parent, box.title, box.text, QMessageBox::Ok);
-        return false;
-    case MessageBoxes::Kind::Error:
-        QMessageBox::critical(parent, box.title, box.text, QMessageBox::Ok);
-        return false;
-    case MessageBoxes::Kind::Question:
-        return QMessageBox::question(parent, box.title, box.text, QMessageBox::Yes | QMessageBox::No,
-                                     box.defaultYes ? QMessageBox::Yes : QMessageBox::No)
-               == QMessageBox::Yes;
+    const bool question = box.kind == MessageBoxes::Kind::Question;
+    MarkedDefaultBox message(iconOf(box.kind), box.title, box.text,
+                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    for (const auto &[button, text] : {std::pair{QMessageBox::Ok, "&OK"}, std::pair{QMessageBox::Yes, "&Yes"},
+                                       std::pair{QMessageBox::No, "&No"}}) {
+        if (QAbstractButton *shown = message.button(button))
+            shown->setText(QString::fromLatin1(text));
     }
-    return false;
+    message.setDefaultButton(!question ? QMessageBox::Ok : box.defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    return message.exec() == QMessageBox::Yes;
 }
 
 MessageBoxes::Presenter &currentPresenter()

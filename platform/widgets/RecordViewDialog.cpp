@@ -11,6 +11,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/DbTimeEdit.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/FieldBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/TypedControls.h"
@@ -79,6 +80,7 @@ RecordViewDialog::RecordViewDialog(Record record, const QList<RecordViewField> &
     scroll->setWidget(page);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
+    giveStandardButtonsMnemonics(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &RecordViewDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &RecordViewDialog::reject);
     auto *layout = new QVBoxLayout(this);

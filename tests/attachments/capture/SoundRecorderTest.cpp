@@ -70,7 +70,7 @@ protected:
         for (const QPushButton *button : {form->btnPlay, form->btnPause, form->btnStop, form->btnRecord,
                                           form->btnAppend, form->btnClear, form->btnSave})
             if (button->isEnabled())
-                names << button->text();
+                names << QString(button->text()).remove(u'&');
         return names.join(u' ');
     }
 

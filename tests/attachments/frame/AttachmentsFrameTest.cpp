@@ -434,6 +434,7 @@ TEST_P(AttachmentsFrameTest, SaveAsWritesTheBytesUnderTheChosenName)
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(files->objectName(), QStringLiteral("SaveDialog"));
         EXPECT_EQ(files->windowTitle(), QStringLiteral("Save file as"));
+        EXPECT_NE(files->directory().absolutePath(), QDir::currentPath()) << "not the program's folder";
         proposed = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         files->setDirectory(dataFolder());
         files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("copy.bin"));
@@ -442,6 +443,14 @@ TEST_P(AttachmentsFrameTest, SaveAsWritesTheBytesUnderTheChosenName)
     QTest::mouseClick(frame->tbSaveAs, Qt::LeftButton);
     EXPECT_EQ(proposed, QStringLiteral("a.bin"));
     EXPECT_EQ(readFile(QDir(dataFolder()).filePath(QStringLiteral("copy.bin"))), bytes);
+    // The next Save As starts in the folder saved to.
+    QString startedIn;
+    answerNextDialog([&](QDialog *dialog) {
+        startedIn = qobject_cast<QFileDialog *>(dialog)->directory().absolutePath();
+        dialog->reject();
+    });
+    QTest::mouseClick(frame->tbSaveAs, Qt::LeftButton);
+    EXPECT_EQ(startedIn, QDir(dataFolder()).absolutePath());
 
     // An attachment without bytes writes nothing and says nothing.
     clickRow(1);

@@ -322,6 +322,35 @@ TEST_P(ConfigListsTest, LeavingAPagePostsItsChanges)
     EXPECT_EQ(column(*tamor, QStringLiteral("SELECT dvistandard FROM templates")), QStringList({"Served per order"}));
 }
 
+// Keys typed into a record another user holds: one box for the keys typed while it shows, none
+// of them lands; a new attempt is told again, and once the record is let go the keys edit.
+TEST_P(ConfigListsTest, KeysTypedIntoAHeldRecordBringOneBoxPerAttempt)
+{
+    auto other = createModule();
+    other->tblTemplates->edit();
+    openForm();
+    showPage(ReportOptions);
+    boxes.clear();
+    const QString before = form->edtSHERIFF->text();
+    form->edtSHERIFF->setFocus();
+    typeKeys(form->edtSHERIFF, QStringLiteral("ABCD"));
+    ASSERT_EQ(boxes.kinds, QList<MessageBoxes::Kind>({MessageBoxes::Kind::Error})) << boxes.messages.join("\n---\n").toStdString();
+    EXPECT_TRUE(boxes.messages[0].startsWith(QStringLiteral("The requested lock could not be granted.")))
+        << boxes.messages[0].toStdString();
+    EXPECT_EQ(form->edtSHERIFF->text(), before);
+
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    typeKeys(form->edtSHERIFF, QStringLiteral("E"));
+    EXPECT_EQ(boxes.kinds.size(), 2);
+    EXPECT_EQ(form->edtSHERIFF->text(), before);
+
+    other->tblTemplates->cancel();
+    typeKeys(form->edtSHERIFF, QStringLiteral("F"));
+    EXPECT_EQ(boxes.kinds.size(), 2);
+    EXPECT_TRUE(module->tblTemplates->isEditing());
+    EXPECT_TRUE(form->edtSHERIFF->text().contains(QLatin1Char('F')));
+}
+
 TEST_P(ConfigListsTest, CodeListsAddEditAndDeleteTheirOwnRows)
 {
     openForm();

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -683,6 +684,42 @@ TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)
             << table;
     EXPECT_FALSE(gridColumn(QStringLiteral("Document No")).contains(QStringLiteral("HC15TMR000002ENF")));
     EXPECT_EQ(gridColumn(QStringLiteral("Document No")).size(), 4);
+}
+
+// Straight after the login the tab keys leave the focus on the tab, so its search keys work; the
+// count always equals the rows listed, however they changed; a new writ is the grid's row.
+TEST_P(TamorMainOnModule, SearchKeysWorkStraightAfterTheTabKeysAndTheCountFollowsTheRows)
+{
+    for (const char *number : {"HC15TMR000009EXEC", "HC15TMR000010EXEC"})
+        run(*tamor, QStringLiteral("INSERT INTO dockets (uniquekey, receiptno, status) VALUES (?, ?, 'NOT SATISFIED')"),
+            {NewUniqueKey(), QLatin1String(number)});
+    showWindow();
+    const auto count = [](TfraDAVSearch *bar) { return component<QLabel>(*bar, "lblResultCount")->text(); };
+    DbGrid *writs = component<DbGrid>(*window, "dbgrExecutions");
+    DbGrid *documents = component<DbGrid>(*window, "dbgrReceipts");
+
+    pressHere(Qt::Key_F3);
+    pressHere(Qt::Key_F8);
+    EXPECT_EQ(writs->model()->rowCount(), 2);
+    EXPECT_EQ(count(window->fraTMRExecsSearch()), QStringLiteral("2"));
+    pressHere(Qt::Key_F2);
+    pressHere(Qt::Key_F8);
+    EXPECT_EQ(documents->model()->rowCount(), 3); // the served paper is filtered out
+    EXPECT_EQ(count(docsBar()), QStringLiteral("3"));
+
+    boxes.answer = true;
+    QTest::keyClick(documents, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(documents->model()->rowCount(), 2);
+    EXPECT_EQ(count(docsBar()), QStringLiteral("2"));
+
+    pressHere(Qt::Key_F3);
+    environment->number = QStringLiteral("HC15TMR000101");
+    pressHere(Qt::Key_Insert);
+    EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000101EXEC"}));
+    EXPECT_EQ(count(window->fraTMRExecsSearch()), QString::number(writs->model()->rowCount()));
+    const QStringList listed = gridColumn(QStringLiteral("Execution No"), "dbgrExecutions");
+    EXPECT_EQ(listed.value(writs->currentIndex().row()), QStringLiteral("HC15TMR000101EXEC")) << listed.join(' ').toStdString();
+    EXPECT_EQ(module->tblExecMain->fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HC15TMR000101EXEC"));
 }
 
 TEST_P(TamorMainOnModule, AWritWhosePaymentAnotherUserEditsIsNotDeletedAtAll)

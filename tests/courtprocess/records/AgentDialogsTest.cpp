@@ -13,6 +13,7 @@
 #include "platform/widgets/DbMemo.h"
 #include "support/Components.h"
 #include "support/KeyInput.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/ModalDialogSteps.h"
 
 #include <QApplication>
@@ -221,6 +222,45 @@ TEST_P(AgentDialogsTest, TypingFindsByPrefixAndTheListKeysMoveThroughIt)
     EXPECT_TRUE(TfrmTamorSelectAgent::_Execute(nullptr, id));
     EXPECT_EQ(id, QStringLiteral("6-15"));
     EXPECT_EQ(frmTamorSelectAgent, nullptr);
+}
+
+// A name that matches nobody leaves no agent to assign: Enter says so instead of assigning the
+// row an earlier text found, until a text finds an agent or a row is chosen again.
+TEST_P(AgentDialogsTest, AFindTextThatFindsNobodyLeavesNoAgentToAssign)
+{
+    MessageBoxRecorder boxes;
+    QString id;
+    whileShown<TfrmTamorSelectAgent>(frmTamorSelectAgent, [&boxes](TfrmTamorSelectAgent &dialog) {
+        auto *name = component<QLineEdit>(dialog, "edtFindLastName");
+        typeKeys(name, QStringLiteral("ZZZQ"));
+        EXPECT_FALSE(dialog.grdAgents->currentIndex().isValid());
+        EXPECT_FALSE(dialog.btnAssign->isEnabled());
+        sendKey(name, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxes.shown, QStringList({"information: No agent begins with \"ZZZQ\"."}));
+        // The Enter that closes the box is let go in the edit: it asks nothing again.
+        QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &letGo);
+        EXPECT_EQ(boxes.shown.size(), 1);
+
+        // Found again: the row shows and Enter may assign.
+        for (int i = 0; i < 4; ++i)
+            sendKey(name, Qt::Key_Backspace);
+        typeKeys(name, QStringLiteral("TUR"));
+        EXPECT_EQ(dialog.grdAgents->currentIndex().row(), 5);
+        EXPECT_TRUE(dialog.btnAssign->isEnabled());
+        typeKeys(name, QStringLiteral("Q"));
+        EXPECT_FALSE(dialog.btnAssign->isEnabled());
+        // A row chosen with the list's keys is the answer again.
+        sendKey(name, Qt::Key_Down);
+        EXPECT_EQ(dialog.grdAgents->currentIndex().row(), 6);
+        EXPECT_TRUE(dialog.btnAssign->isEnabled());
+        sendKey(name, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(TfrmTamorSelectAgent::_Execute(nullptr, id));
+    EXPECT_EQ(id, QStringLiteral("7-15"));
+    EXPECT_EQ(boxes.shown.size(), 1);
 }
 
 TEST_P(AgentDialogsTest, EachFindPageSetsTheOrderAndTheFirstColumns)

@@ -79,7 +79,7 @@ TEST(LoginDialogTest, WithoutChangeTheCheckBoxIsHiddenAndTheFormShorter)
     EXPECT_EQ(allowed->width(), plain->width());
     // The components and captions of the stored form.
     EXPECT_EQ(allowed->btnLogin->text(), QStringLiteral("&Login"));
-    EXPECT_EQ(allowed->btnCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(allowed->btnCancel->text(), QStringLiteral("Ca&ncel"));
     EXPECT_EQ(allowed->ckRequestChangePassword->text(), QStringLiteral("&Change password after login"));
 }
 

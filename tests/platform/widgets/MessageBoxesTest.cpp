@@ -18,11 +18,14 @@ struct ShownBox
     QString title;
     QString text;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool defaultMarked = false; // drawn as the default button, and the focus on it
     bool seen = false;
+    QStringList buttons;
 };
 
 // The real boxes, as a clerk sees them: the icon of the kind, the title and text given, and a
-// question's default button as asked (Enter answers with it).
+// question's default button as asked, marked as the default and holding the focus (Enter
+// answers with it).
 TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
 {
     const struct
@@ -64,8 +67,19 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || shown.seen)
                 return;
+            if (!box->isActiveWindow()) { // a busy machine may not have activated it yet
+                QApplication::setActiveWindow(box);
+                return;
+            }
+            QPushButton *defaultButton = box->defaultButton();
             shown = {box->icon(), box->windowTitle(), box->text(),
-                     box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton, true};
+                     defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
+                     defaultButton && defaultButton->isDefault() && box->focusWidget() == defaultButton
+                         && box->testAttribute(Qt::WA_KeyboardFocusChange),
+                     true,
+                     {}};
+            for (const QAbstractButton *button : box->buttons())
+                shown.buttons << button->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
         timer.start(10); // answers the box with Enter: its default button
@@ -75,6 +89,9 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
         EXPECT_EQ(shown.title, QStringLiteral("Information"));
         EXPECT_EQ(shown.text, QStringLiteral("Saved."));
         EXPECT_EQ(shown.defaultButton, c.defaultButton);
+        EXPECT_TRUE(shown.defaultMarked);
+        for (const QString &button : shown.buttons)
+            EXPECT_TRUE(button.contains(QLatin1Char('&'))) << button.toStdString() << ": a mnemonic";
     }
 }
 

@@ -28,6 +28,9 @@
 #include <QDialog>
 #include <QCalendarWidget>
 #include <QHeaderView>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -86,15 +89,28 @@ TEST_F(Widgets, RefusedEditLeavesTheTextAndShowsTheError)
     auto *field = new FakeBinding(QStringLiteral("kept"));
     field->refuseEdit = true;
     edit.setBinding(field);
-    input::type(&edit, QStringLiteral("x"));
+    // The keys typed while the refusal shows are dropped: one box for them all.
+    input::type(&edit, QStringLiteral("xyz"));
     input::key(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), QStringLiteral("kept"));
     EXPECT_EQ(field->value(), QVariant(QStringLiteral("kept")));
-    ASSERT_EQ(recorder->messages.size(), 2);
-    EXPECT_EQ(recorder->messages.front(), QStringLiteral("Record locked by another user"));
+    ASSERT_EQ(recorder->messages, QStringList({"Record locked by another user"}));
+
+    // A new attempt after a pause is refused with its own box.
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    input::type(&edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit.text(), QStringLiteral("kept"));
+    EXPECT_EQ(recorder->messages.size(), 2);
     // Moving the cursor is no edit.
+    const int attempts = field->editCalls;
     input::key(&edit, Qt::Key_Left);
-    EXPECT_EQ(field->editCalls, 2);
+    EXPECT_EQ(field->editCalls, attempts);
+
+    // A lock let go meanwhile: the next key edits.
+    field->refuseEdit = false;
+    input::type(&edit, QStringLiteral("c"));
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(field->value().toString().size(), 5);
 }
 
 TEST_F(Widgets, UnboundControlsWork)
@@ -262,6 +278,28 @@ TEST_F(Widgets, DateEditEmptyInvalidAndTypedText)
     EXPECT_EQ(edit.text(), QString());
 }
 
+// The forms give their date edits a fixed width (92 pixels) that cut the first digit at the
+// default font: the whole date shows left of the calendar button, whatever width was given.
+TEST_F(Widgets, DateEditShowsAFullDateBesideItsButtonWhateverWidthTheFormGave)
+{
+    QWidget form;
+    auto *layout = new QHBoxLayout(&form);
+    auto *edit = new DbDateEdit;
+    edit->setMinimumWidth(60);
+    edit->setMaximumWidth(60);
+    layout->addWidget(edit);
+    layout->addStretch();
+    edit->setDate(QDate(2026, 12, 13));
+    form.show();
+    QApplication::processEvents();
+    const QToolButton *button = edit->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+    EXPECT_EQ(edit->text(), QStringLiteral("12/13/2026"));
+    EXPECT_GE(button->geometry().left(), textWidth + 2) << "the text must end before the button";
+    EXPECT_LE(button->geometry().right(), edit->width());
+}
+
 TEST_F(Widgets, DateEditCalendarPicksADate)
 {
     DbDateEdit edit;
@@ -295,6 +333,17 @@ TEST_F(Widgets, TimeEditReadsCommonForms)
     EXPECT_EQ(edit.text(), QStringLiteral("12:00 PM"));
 }
 
+// A list whose rows are read anew, as a dataset's model is on a reopen or refresh.
+class ResettableList : public QStandardItemModel
+{
+public:
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
 class LookupComboTest : public Widgets
 {
 protected:
@@ -309,7 +358,7 @@ protected:
         combo.setColumns({{1, QStringLiteral("Colour"), 12}, {0, QStringLiteral("Code"), 4}});
     }
 
-    QStandardItemModel list;
+    ResettableList list;
     DbLookupCombo combo;
 };
 
@@ -370,6 +419,77 @@ TEST_F(LookupComboTest, ChoosingClearingAndTyping)
     EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Colour"));
     EXPECT_EQ(view->horizontalHeader()->logicalIndex(0), 1);
     EXPECT_GT(view->columnWidth(1), view->columnWidth(0));
+}
+
+TEST_F(LookupComboTest, TheListKeepsItsColumnsWhenItsRowsAreReadAgain)
+{
+    combo.setColumns({{1, QStringLiteral("Colour"), 12}});
+    const QTableView *view = combo.listView();
+    const int width = view->columnWidth(1);
+    for (int reading = 1; reading <= 2; ++reading) {
+        SCOPED_TRACE(reading);
+        list.reset();
+        input::key(&combo, Qt::Key_Down, QString(), Qt::AltModifier);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(view->isColumnHidden(0)) << "the code stays hidden";
+        EXPECT_FALSE(view->isColumnHidden(1));
+        EXPECT_EQ(view->columnWidth(1), width);
+        EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Colour"));
+        input::key(&combo, Qt::Key_Escape);
+        EXPECT_FALSE(view->isVisible());
+    }
+}
+
+// As desktop lists do: letters typed together find the first entry that starts with them, a
+// letter that extends no match starts anew, Home and End go to the first and last entries.
+TEST_F(LookupComboTest, AClosedListTakesTypedLettersHomeAndEnd)
+{
+    list.appendRow({new QStandardItem("K"), new QStandardItem("Black")});
+    auto *field = new FakeBinding(QStringLiteral("R"));
+    combo.setBinding(field);
+    const struct
+    {
+        Qt::Key key;
+        const char *stored;
+    } steps[] = {
+        {Qt::Key_G, "G"}, {Qt::Key_B, "B"},   {Qt::Key_L, "B"}, {Qt::Key_A, "K"},
+        {Qt::Key_Home, "R"}, {Qt::Key_End, "K"}, {Qt::Key_X, "K"}, {Qt::Key_R, "R"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(&combo, step.key);
+        EXPECT_EQ(field->value(), QVariant(QString::fromLatin1(step.stored)));
+        EXPECT_FALSE(combo.listView()->isVisible());
+    }
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Red"));
+
+    // A record another user holds keeps its value.
+    field->changeBehind(QStringLiteral("R"));
+    field->refuseEdit = true;
+    QTest::keyClick(&combo, Qt::Key_G);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("R")));
+}
+
+// A list that drops down on typing: the letters after the first and Enter choose in the open
+// list whether they reach the list or still the combo.
+TEST_F(LookupComboTest, AnOpenListTakesTheKeysAndEnterWhereverTheyArrive)
+{
+    list.appendRow({new QStandardItem("K"), new QStandardItem("Black")});
+    combo.setDropDownOnTyping(true);
+    for (const bool atTheList : {true, false}) {
+        SCOPED_TRACE(atTheList ? "keys at the open list" : "keys at the combo");
+        auto *field = new FakeBinding(QStringLiteral("R"));
+        combo.setBinding(field);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new word
+        QTest::keyClick(&combo, Qt::Key_B);
+        ASSERT_TRUE(combo.listView()->isVisible());
+        QWidget *target = atTheList ? static_cast<QWidget *>(combo.listView()) : &combo;
+        QTest::keyClicks(target, QStringLiteral("la"));
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_FALSE(combo.listView()->isVisible());
+        EXPECT_EQ(field->value(), QVariant(QStringLiteral("K")));
+        EXPECT_EQ(combo.currentText(), QStringLiteral("Black"));
+    }
 }
 
 TEST_F(LookupComboTest, UpperCaseFreeTextIsTypedAndPastedInCapitalsAndCutToTheField)
@@ -441,6 +561,14 @@ TEST_F(Widgets, CodeComboMapsShownTextsToCodes)
     field->changeBehind(QStringLiteral("Q"));
     EXPECT_EQ(combo.currentText(), QStringLiteral("Q"));
     EXPECT_EQ(combo.code(), QStringLiteral("Q"));
+
+    // The closed list takes typed letters, Home and End.
+    QTest::keyClick(&combo, Qt::Key_N);
+    EXPECT_EQ(combo.code(), QStringLiteral("N"));
+    QTest::keyClick(&combo, Qt::Key_Home);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("S")));
+    QTest::keyClick(&combo, Qt::Key_End);
+    EXPECT_EQ(field->value(), QVariant(QStringLiteral("N")));
 }
 
 TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
@@ -738,6 +866,34 @@ TEST_F(RecordViewTest, OpensWithTheFocusInTheFirstEditor)
     });
     dialog.exec();
     EXPECT_EQ(focused, dialog.editor("Name"));
+}
+
+// Enter in any one-line editor presses OK, a code list and a date edit too; the buttons have
+// mnemonics.
+TEST_F(RecordViewTest, EnterInAnyEditorPressesOk)
+{
+    values.insert("Type", "P");
+    RecordViewField type("Type");
+    type.editor = RecordViewField::Editor::CodeList;
+    type.codes = {{QStringLiteral("BUSINESS"), QStringLiteral("B")}, {QStringLiteral("PERSON"), QStringLiteral("P")}};
+    for (const char *field : {"Type", "Name", "CourtDate"}) {
+        SCOPED_TRACE(field);
+        RecordViewDialog dialog(record(), {type, "Name", "CourtDate"}, nullptr);
+        QStringList buttonTexts;
+        QTimer::singleShot(0, &dialog, [&] {
+            for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+                buttonTexts << button->text();
+            QWidget *editor = dialog.editor(QLatin1String(field));
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_Return);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        buttonTexts.sort();
+        EXPECT_EQ(buttonTexts, QStringList({"&Cancel", "&OK"}));
+    }
+    EXPECT_EQ(posts, 3);
 }
 
 TEST_F(RecordViewTest, CancelIsConfirmedAndClosingCountsAsCancel)
