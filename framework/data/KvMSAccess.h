@@ -91,6 +91,7 @@ public:
     bool IsLocked();
 
 protected:
+    void internalOpen() override;
     void internalEdit() override;
     void internalPost() override;
     void internalCancel() override;

@@ -259,6 +259,26 @@ TEST_F(WaveMediaPlayerTest, NothingWorksOnAClosedFileAndAMissingInputChangesNoth
     player.close(); // twice is fine
 }
 
+// Only where the system has no sound input (as CI): the plain error the recorder shows.
+TEST(QtWaveMediaPlayer, WithoutASoundInputRecordingIsRefusedWithWhatToDo)
+{
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "the system has a sound input";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("AudioFile.wav"));
+    writeFile(path, blankWave);
+    QtWaveMediaPlayer player;
+    player.setFileName(path);
+    player.open();
+    try {
+        player.startRecording();
+        FAIL() << "recorded without a sound input";
+    } catch (const EEnvironmentError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("No sound input device is available. Connect one (or choose it in "
+                                                  "the computer's sound settings) and try again."));
+    }
+}
+
 // Only where the system has a sound input (CI has none).
 TEST(QtWaveMediaPlayer, RecordsFromTheDefaultInputAndPlaysItBack)
 {
