@@ -156,17 +156,23 @@ void TKvRecordLocking<Base>::internalOpen()
 }
 
 template <class Base>
-void TKvRecordLocking<Base>::internalEdit()
+void TKvRecordLocking<Base>::RunLocked(const std::function<void()> &step)
 {
-    RunOnLiveConnection(*this, [this] {
+    RunOnLiveConnection(*this, [this, &step] {
         LockRecord();
         try {
-            Base::internalEdit();
+            step();
         } catch (...) {
             UnlockRecord();
             throw;
         }
     });
+}
+
+template <class Base>
+void TKvRecordLocking<Base>::internalEdit()
+{
+    RunLocked([this] { Base::internalEdit(); });
 }
 
 template <class Base>
@@ -192,15 +198,7 @@ template <class Base>
 void TKvRecordLocking<Base>::internalDelete()
 {
     // While this dataset edits the row it already holds the lock, and keeps it.
-    RunOnLiveConnection(*this, [this] {
-        LockRecord();
-        try {
-            Base::internalDelete();
-        } catch (...) {
-            UnlockRecord();
-            throw;
-        }
-    });
+    RunLocked([this] { Base::internalDelete(); });
     UnlockRecord();
 }
 

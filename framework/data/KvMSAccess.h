@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFlags>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -100,6 +101,9 @@ protected:
 
     void LockRecord();
     void UnlockRecord();
+    // Runs a step under the current row's lock, on a live connection (RunOnLiveConnection); a
+    // failed step drops the lock.
+    void RunLocked(const std::function<void()> &step);
 
 private:
     QString FLockTableName;
