@@ -172,6 +172,7 @@ QString rewriteQualifiers(const QString &sql,
     return result;
 }
 
+// Whether a SQLite data folder is still there to list and enter.
 bool isReadableFolder(const QString &path)
 {
     const QFileInfo folder(path);
@@ -267,7 +268,8 @@ bool SqlConnection::noticeLoss()
 void SqlConnection::throwStatementError(const QString &serverText)
 {
     if (noticeLoss()) {
-        qWarning("Connection to %s lost: %s", qPrintable(m_settings.server), qPrintable(serverText));
+        qWarning("Connection to %s lost: %s", qPrintable(isPostgres() ? m_settings.server : m_settings.dataFolder),
+                 qPrintable(serverText));
         throw EConnectionLost(m_lostAnEdit ? EConnectionLost::changeLostText() : EConnectionLost::retryText());
     }
     if (isBusy()) {
