@@ -296,7 +296,9 @@ void TfrmScanImage::PrintImage(QPageLayout::Orientation AOrientation)
     FPrinter->setDocName(QStringLiteral("Scanned Image"));
     QPainter painter;
     if (!painter.begin(FPrinter.get()))
-        throw Exception(QStringLiteral("The printer \"%1\" could not start printing.").arg(FPrinter->printerName()));
+        throw EEnvironmentError(QStringLiteral("The printer \"%1\" could not start printing. Check that it is on and "
+                                               "connected, or choose another printer.")
+                                    .arg(FPrinter->printerName()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(fitImage(FPicture.size(), painter.viewport()), FPicture);
     if (!painter.end())

@@ -120,8 +120,8 @@ void TfrmSoundRcr::FormCreate()
     // Private to the user and named unpredictably.
     FFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("AudioXXXXXX")));
     if (!FFolder->isValid())
-        throw Exception(QStringLiteral("The working folder for the recording could not be made in \"%1\": %2.")
-                            .arg(QDir::tempPath(), FFolder->errorString()));
+        throw EEnvironmentError(QStringLiteral("The working folder for the recording could not be made in \"%1\": %2.")
+                                    .arg(QDir::tempPath(), FFolder->errorString()));
     fFilePath = FFolder->path();
     Recorded = false;
     StopTimer = false;
@@ -156,8 +156,8 @@ void TfrmSoundRcr::Reset()
     QFile working(WorkingFileName());
     if (!blank.open(QIODevice::ReadOnly) || !working.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || working.write(blank.readAll()) != blank.size() || !working.flush())
-        throw Exception(QStringLiteral("The audio file \"%1\" could not be written: %2.")
-                            .arg(working.fileName(), working.errorString()));
+        throw EEnvironmentError(QStringLiteral("The audio file \"%1\" could not be written: %2.")
+                                    .arg(working.fileName(), working.errorString()));
     working.close();
     FMediaPlayer->setFileName(working.fileName());
     FMediaPlayer->open();

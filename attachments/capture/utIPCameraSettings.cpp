@@ -1,5 +1,6 @@
 #include "attachments/capture/utIPCameraSettings.h"
 
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -59,7 +60,8 @@ void TKvIPCameraSettings::GetCameras()
     if (FAgencyKey.isEmpty())
         LookUpAgencyKey();
     TKvMSQuery query;
-    query.setConnection(&FdbCFG.connection());
+    LinkDataSet(query, FdbCFG);
+    ConnectDataSet(query);
     query.setReadOnly(true);
     query.setSql(QStringLiteral("SELECT CameraName, CameraURL, UserName, %1, RotationAngle FROM CfgIPCamera "
                                 "WHERE AgencyFKey = :AgencyFKey ORDER BY CameraName")
@@ -238,7 +240,8 @@ void TKvIPCameraSettings::Execute(const QString &ASql, const QStringList &AParam
                                   bool ASecret)
 {
     TKvMSQuery statement;
-    statement.setConnection(&FdbCFG.connection());
+    LinkDataSet(statement, FdbCFG);
+    ConnectDataSet(statement);
     statement.setSql(ASql);
     statement.setSecretParameters(ASecret);
     for (qsizetype i = 0; i < AParamNames.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "attachments/frame/AttachmentCaptureForms.h"
 #include "attachments/frame/AttachmentRights.h"
+#include "attachments/store/utFileSysUtils.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/forms/ControlShowing.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -563,15 +565,23 @@ void TfraAttachments::actAddFromFileExecute()
     if (files.isEmpty())
         return;
     try {
-        // The whole batch or nothing.
-        SqlTransaction transaction(connection());
+        // Every file is checked before the transaction starts: no transaction holds the
+        // database's write lock while a message waits for the user.
+        QStringList accepted;
         for (const QString &file : files) {
             const QFileInfo info(file);
             const qint64 size = info.exists() ? info.size() : -1;
             if (CheckFileSize(info.absoluteFilePath(), size)) {
-                const QString key = FdtmAttachments->CreateAttachmentRecord();
-                LoadAttachmentWithProgress(key, file);
+                QFile readable(file);
+                OpenForReading(readable);
+                accepted << file;
             }
+        }
+        // The whole batch or nothing.
+        SqlTransaction transaction(connection());
+        for (const QString &file : std::as_const(accepted)) {
+            const QString key = FdtmAttachments->CreateAttachmentRecord();
+            LoadAttachmentWithProgress(key, file);
         }
         transaction.commit();
     } catch (...) {

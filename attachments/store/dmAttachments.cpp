@@ -458,8 +458,8 @@ QString TdtmAttachments::OpenedCopiesFolder()
         auto folder =
             std::make_unique<QTemporaryDir>(GetTempDirectory() + QStringLiteral("tamorix-attachments-XXXXXX"));
         if (!folder->isValid())
-            throw Exception(QStringLiteral("No private folder for opened attachments could be made in '%1': %2")
-                                .arg(GetTempDirectory(false), folder->errorString()));
+            throw EEnvironmentError(QStringLiteral("No private folder for opened attachments could be made in '%1': %2")
+                                        .arg(GetTempDirectory(false), folder->errorString()));
         m_openedCopies = std::move(folder);
     }
     return m_openedCopies->path();
@@ -559,13 +559,13 @@ bool TdtmAttachments::SaveAttachmentToFile(const QString &AUniqueKey, const QStr
     }
     QSaveFile file(AFileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot create '%1': %2").arg(AFileName, file.errorString()));
+        throw EEnvironmentError(QStringLiteral("Cannot create '%1': %2").arg(AFileName, file.errorString()));
     // The offset of the chunk's first byte counted from 1, against the size.
     BlobTransfer::read(db, location, size, file,
                        [&](qint64 done, qint64 total) { Progress(AProgress, done + 1, total); });
     reading.commit();
     if (!file.commit())
-        throw Exception(QStringLiteral("Cannot write '%1': %2").arg(AFileName, file.errorString()));
+        throw EEnvironmentError(QStringLiteral("Cannot write '%1': %2").arg(AFileName, file.errorString()));
     return true;
 }
 
@@ -576,8 +576,7 @@ bool TdtmAttachments::LoadAttachmentFromFile(const QString &AUniqueKey, const QS
     if (qryOneAttachment->isEmpty())
         return false;
     QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open '%1': %2").arg(AFileName, file.errorString()));
+    OpenForReading(file);
     const qint64 size = file.size();
     SqlConnection &db = connection();
     try {

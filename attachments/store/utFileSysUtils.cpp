@@ -4,6 +4,7 @@
 #include "platform/system/FileAssociations.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -52,6 +53,13 @@ QString FitFileName(const QString &fileName, int maxLength)
 void ShellOpenDocument(const QUrl &target, FileAssociations &associations)
 {
     if (!associations.open(target))
-        throw Exception(
-            QStringLiteral("No program on this computer opens %1.").arg(target.toDisplayString(QUrl::PreferLocalFile)));
+        throw EEnvironmentError(QStringLiteral("No program on this computer opens %1. Ask your administrator to set up "
+                                               "a program that opens it.")
+                                    .arg(target.toDisplayString(QUrl::PreferLocalFile)));
+}
+
+void OpenForReading(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw EEnvironmentError(QStringLiteral("Cannot open '%1': %2").arg(file.fileName(), file.errorString()));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class FileAssociations;
+class QFile;
 class QUrl;
 
 // The user's temporary folder, with or without a trailing "/".
@@ -17,5 +18,8 @@ QString MakeUniqueFileName(const QString &fileName, const QString &folder = QStr
 QString FitFileName(const QString &fileName, int maxLength);
 
 // Hands a local file or an address to the program the desktop associates with it. Raises
-// Exception when no program could be started.
+// EEnvironmentError when no program could be started.
 void ShellOpenDocument(const QUrl &target, FileAssociations &associations);
+
+// Opens the file for reading; EEnvironmentError "Cannot open '<name>': <reason>" when it cannot.
+void OpenForReading(QFile &file);

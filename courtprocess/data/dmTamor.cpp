@@ -951,7 +951,8 @@ void TdtmTamor::DeleteRowByRow(const QString &sql, const QString &parameter, con
 std::unique_ptr<TKvMSQuery> TdtmTamor::CommandQuery(const QString &sql)
 {
     auto query = std::make_unique<TKvMSQuery>();
-    query->setConnection(&dbTamor->connection());
+    LinkDataSet(*query, *dbTamor);
+    ConnectDataSet(*query);
     query->setSql(sql);
     return query;
 }

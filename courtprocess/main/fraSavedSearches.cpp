@@ -1,6 +1,7 @@
 #include "courtprocess/main/fraSavedSearches.h"
 
 #include "framework/access/dmAccess.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
@@ -173,12 +174,8 @@ TfraSavedSearches::TfraSavedSearches(const TSavedSearchesSetup &setup, QWidget *
 
     if (!FSetup.MobileInstallation) {
         FDatabase = FSetup.Database;
-        if (FDatabase) {
-            connect(FDatabase, &TKvSQLDatabase::BeforeDisconnect, this, [this] {
-                qrySavedSearches->close();
-                qrySavedSearches->setConnection(nullptr);
-            });
-        }
+        if (FDatabase)
+            LinkDataSet(*qrySavedSearches, *FDatabase);
         if (FSetup.AddAfterLoginEvent) {
             QPointer<TfraSavedSearches> self(this);
             FSetup.AddAfterLoginEvent([self] {
@@ -205,11 +202,7 @@ bool TfraSavedSearches::Active() const
 
 void TfraSavedSearches::PrepareQuery()
 {
-    SqlConnection *connection = &FDatabase->connection();
-    if (qrySavedSearches->connection() != connection) {
-        qrySavedSearches->close();
-        qrySavedSearches->setConnection(connection);
-    }
+    ConnectDataSet(*qrySavedSearches);
 }
 
 void TfraSavedSearches::SetProgramName(const QString &value)

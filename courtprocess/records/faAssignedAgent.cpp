@@ -4,6 +4,7 @@
 #include "courtprocess/records/RecordFormKeys.h"
 #include "courtprocess/records/fmTamorAttorneyRecord.h"
 #include "courtprocess/records/fmTamorSelectAgent.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
@@ -60,7 +61,8 @@ void TfraAssignedAgent::Setup(DataSource *ARecordSource, QTabWidget *ACaseStyleP
     m_recordSource = ARecordSource;
     m_caseStylePages = ACaseStylePages;
     m_plaintiffsPage = APlaintiffsPage;
-    qryAgentDisplay->setConnection(&dtmTamor->dbTamor->connection());
+    LinkDataSet(*qryAgentDisplay, *dtmTamor->dbTamor);
+    ConnectDataSet(*qryAgentDisplay);
 }
 
 void TfraAssignedAgent::ShowAssignedAgent()

@@ -10,6 +10,7 @@
 #include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -101,7 +102,8 @@ TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
     setupUi(this);
     qryPreviewLevies->setObjectName(QStringLiteral("qryPreviewLevies"));
     dsPreviewLevies->setObjectName(QStringLiteral("dsPreviewLevies"));
-    qryPreviewLevies->setConnection(&dtmTamor->dbTamor->connection());
+    LinkDataSet(*qryPreviewLevies, *dtmTamor->dbTamor);
+    ConnectDataSet(*qryPreviewLevies);
     qryPreviewLevies->setReadOnly(true);
     qryPreviewLevies->SetRecordLocksMake(false);
     PageControlMainForm->setStyleSheet(

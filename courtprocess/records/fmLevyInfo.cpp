@@ -10,6 +10,7 @@
 #include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/app/ApplicationForms.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
@@ -426,7 +427,8 @@ void TfrmLevyInfo::FormCreate()
     TdtmTamor &dm = *dtmTamor;
     qryLevyType = new TKvMSQuery(this);
     qryLevyType->setObjectName(QStringLiteral("qryLevyType"));
-    qryLevyType->setConnection(&dm.dbTamor->connection());
+    LinkDataSet(*qryLevyType, *dm.dbTamor);
+    ConnectDataSet(*qryLevyType);
     qryLevyType->setReadOnly(true);
     qryLevyType->setSql(
         QStringLiteral("SELECT LongDescr, ChoiceID FROM cfg.CfgChoices WHERE GroupID = :GroupID ORDER BY Priority"));

@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/ScopedForm.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
@@ -21,7 +22,8 @@ TfrmTamorAttorneyRecord::TfrmTamorAttorneyRecord(QWidget *AOwner)
     setupUi(this);
     qryRecord->setObjectName(QStringLiteral("qryRecord"));
     dsRecord->setObjectName(QStringLiteral("dsRecord"));
-    qryRecord->setConnection(&dtmTamor->dbTamor->connection());
+    LinkDataSet(*qryRecord, *dtmTamor->dbTamor);
+    ConnectDataSet(*qryRecord);
     qryRecord->setSql(QStringLiteral("SELECT *\nFROM ATTORNEYS \nWHERE (AttorneyID = :AttorneyID)"));
     qryRecord->sql().setRowLimit(1);
     qryRecord->parameter(QStringLiteral("AttorneyID")).setDataType(DataType::String);

@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "courtprocess/records/ScopedForm.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
@@ -80,7 +81,8 @@ TfrmTamorSelectAgent::TfrmTamorSelectAgent(QWidget *AOwner)
 {
     setupUi(this);
     qryAgents->setObjectName(QStringLiteral("qryAgents"));
-    qryAgents->setConnection(&dtmTamor->dbTamor->connection());
+    LinkDataSet(*qryAgents, *dtmTamor->dbTamor);
+    ConnectDataSet(*qryAgents);
     qryAgents->setReadOnly(true);
     qryAgents->setSql(QStringLiteral("SELECT COALESCE(LNAME,'') || ', ' || COALESCE(FMNAME,'') AS AttorneyName, *\n"
                                      "FROM ATTORNEYS\nWHERE &Where\nORDER BY &OrderBy"));

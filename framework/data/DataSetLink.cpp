@@ -6,6 +6,8 @@
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/system/Exceptions.h"
 
 #include <QPointer>
 
@@ -34,8 +36,58 @@ void LinkDataSet(Dataset &dataSet, TKvSQLDatabase &database)
         guard->close();
         guard->setConnection(nullptr);
     });
+    QObject::connect(&database, &TKvSQLDatabase::ConnectionReplaced, &dataSet, [guard, &database] {
+        if (!guard)
+            return;
+        try {
+            FollowReplacedConnection(*guard, database);
+        } catch (const Exception &error) {
+            // Not thrown through Qt: the dataset stays on the lost connection, whose next
+            // statement fails plainly.
+            qWarning("%s did not follow its new connection: %s", qPrintable(guard->objectName()), qPrintable(error.message()));
+        }
+    });
     if (database.Connected())
         dataSet.setConnection(&database.connection());
+}
+
+void FollowReplacedConnection(Dataset &dataSet, TKvSQLDatabase &database)
+{
+    if (dataSet.isEditing()) {
+        // Its record lock went with the lost session: the change cannot be saved safely.
+        database.NoteLostEdit();
+        try {
+            dataSet.cancel();
+        } catch (const Exception &error) {
+            qWarning("Edit of %s not cancelled: %s", qPrintable(dataSet.objectName()), qPrintable(error.message()));
+            dataSet.close();
+        }
+    }
+    dataSet.setConnection(&database.connection());
+}
+
+void RunOnLiveConnection(Dataset &dataSet, const std::function<void()> &step)
+{
+    TKvSQLDatabase *database = LinkedDatabase(dataSet);
+    if (database && database->ConnectionLost()) {
+        if (dataSet.connection() && dataSet.connection()->inTransaction())
+            throw EConnectionLost();
+        database->connection(); // replaces it first
+    }
+    SqlConnection *used = dataSet.connection();
+    try {
+        step();
+        return;
+    } catch (const EDatabaseError &) {
+        if (!database || !used || !used->noticeLoss())
+            throw;
+        if (used->lostAnEdit())
+            throw EConnectionLost(EConnectionLost::changeLostText());
+        // Work done earlier in a transaction of the lost connection is gone: not run again.
+        if (used->inTransaction() || dataSet.connection() == used)
+            throw EConnectionLost();
+    }
+    step();
 }
 
 TKvSQLDatabase *LinkedDatabase(const Dataset &dataSet)
@@ -48,7 +100,7 @@ void ConnectDataSet(Dataset &dataSet)
     TKvSQLDatabase *database = LinkedDatabase(dataSet);
     if (!database)
         return;
-    if (!database->Connected() || !dataSet.connection())
+    if (!database->Connected() || !dataSet.connection() || database->ConnectionLost())
         dataSet.setConnection(&database->connection());
 }
 

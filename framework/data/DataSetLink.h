@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 class DataSource;
@@ -21,6 +22,14 @@ class TKvSQLDatabase;
 // and is closed and lets go of it before the connection goes. Linked to another connection, it is
 // closed and lets go of the one before.
 void LinkDataSet(Dataset &dataSet, TKvSQLDatabase &database);
+// After the dataset's program connection was replaced (the server ended the old one): an edit in
+// progress is cancelled and noted as lost, and the dataset, open or not, takes the new connection.
+void FollowReplacedConnection(Dataset &dataSet, TKvSQLDatabase &database);
+// Runs a step of the dataset that talks to the engine (open, edit, post, delete). When the step
+// fails because the server ended the connection, the program connection is replaced and the step
+// runs once more on the new one; EConnectionLost instead when an edit was lost with the old one
+// or no new connection could be opened.
+void RunOnLiveConnection(Dataset &dataSet, const std::function<void()> &step);
 // The program connection the dataset is linked to (null when none).
 TKvSQLDatabase *LinkedDatabase(const Dataset &dataSet);
 // Connects the dataset's program connection when needed (EDatabaseError when it cannot).

@@ -1,5 +1,6 @@
 #include "framework/data/KvMSAccess.h"
 
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvUniqueID.h"
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/sql/SqlConnection.h"
@@ -149,22 +150,37 @@ void TKvRecordLocking<Base>::UnlockRecord()
 }
 
 template <class Base>
+void TKvRecordLocking<Base>::internalOpen()
+{
+    RunOnLiveConnection(*this, [this] { Base::internalOpen(); });
+}
+
+template <class Base>
+void TKvRecordLocking<Base>::RunLocked(const std::function<void()> &step)
+{
+    RunOnLiveConnection(*this, [this, &step] {
+        LockRecord();
+        try {
+            step();
+        } catch (...) {
+            UnlockRecord();
+            throw;
+        }
+    });
+}
+
+template <class Base>
 void TKvRecordLocking<Base>::internalEdit()
 {
-    LockRecord();
-    try {
-        Base::internalEdit();
-    } catch (...) {
-        UnlockRecord();
-        throw;
-    }
+    RunLocked([this] { Base::internalEdit(); });
 }
 
 template <class Base>
 void TKvRecordLocking<Base>::internalPost()
 {
     const bool editing = this->state() == Dataset::State::Edit;
-    Base::internalPost();
+    // A lost connection cancels the edit (its lock went with the session): never run twice.
+    RunOnLiveConnection(*this, [this] { Base::internalPost(); });
     if (editing)
         UnlockRecord();
 }
@@ -182,13 +198,7 @@ template <class Base>
 void TKvRecordLocking<Base>::internalDelete()
 {
     // While this dataset edits the row it already holds the lock, and keeps it.
-    LockRecord();
-    try {
-        Base::internalDelete();
-    } catch (...) {
-        UnlockRecord();
-        throw;
-    }
+    RunLocked([this] { Base::internalDelete(); });
     UnlockRecord();
 }
 

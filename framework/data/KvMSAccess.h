@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFlags>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,7 @@ public:
     bool IsLocked();
 
 protected:
+    void internalOpen() override;
     void internalEdit() override;
     void internalPost() override;
     void internalCancel() override;
@@ -99,6 +101,9 @@ protected:
 
     void LockRecord();
     void UnlockRecord();
+    // Runs a step under the current row's lock, on a live connection (RunOnLiveConnection); a
+    // failed step drops the lock.
+    void RunLocked(const std::function<void()> &step);
 
 private:
     QString FLockTableName;

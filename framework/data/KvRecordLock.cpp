@@ -1,6 +1,7 @@
 #include "framework/data/KvRecordLock.h"
 
 #include "framework/data/KvMSAccess.h"
+#include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/SystemInfo.h"
 
@@ -351,17 +352,26 @@ void PostgresRecordLocks::prepareSession()
 bool PostgresRecordLocks::tryLock(const QString &name, const RecordLockDetails &details,
                                   std::optional<RecordLockDetails> *holder)
 {
+    // Inside a client transaction a failed statement must not abort it: a savepoint, rolled
+    // back on every path that fails, keeps the transaction usable.
+    std::optional<SqlTransaction> savepoint;
+    if (m_connection.inTransaction())
+        savepoint.emplace(m_connection);
     prepareSession();
-    // Inside a client transaction a failed statement must not abort it: a savepoint keeps the
-    // transaction usable, so the advisory lock can be given back at once.
-    const bool inTransaction = m_connection.inTransaction();
-    if (inTransaction)
-        m_connection.execute(QStringLiteral("SAVEPOINT tmx_record_lock"));
-    const bool taken = take(name, details);
+    bool taken = false;
+    try {
+        taken = take(name, details);
+    } catch (const EDatabaseError &) {
+        // The failed statement may have taken the advisory lock: given back once the savepoint
+        // made the transaction usable again.
+        savepoint.reset();
+        giveBackAdvisoryLock(m_connection.database(), name);
+        throw;
+    }
     if (!taken)
         *holder = readHolder(name);
-    if (inTransaction) {
-        m_connection.execute(QStringLiteral("RELEASE SAVEPOINT tmx_record_lock"));
+    if (savepoint) {
+        savepoint->commit();
         if (taken)
             m_takenInTransaction.insert(name, details);
     }
@@ -375,13 +385,8 @@ bool PostgresRecordLocks::take(const QString &name, const RecordLockDetails &det
         m_takePreparedFor = details;
     }
     bindRequest(m_take, name, details);
-    if (!m_take.exec()) {
-        const QString error = serverText(m_take.lastError());
-        if (m_connection.inTransaction())
-            m_connection.execute(QStringLiteral("ROLLBACK TO SAVEPOINT tmx_record_lock"));
-        giveBackAdvisoryLock(m_connection.database(), name);
-        throw EDatabaseError(error);
-    }
+    if (!m_take.exec())
+        throw EDatabaseError(serverText(m_take.lastError()));
     const bool taken = m_take.next();
     m_take.finish();
     return taken;

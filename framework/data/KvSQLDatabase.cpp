@@ -1,6 +1,7 @@
 #include "framework/data/KvSQLDatabase.h"
 
 #include "framework/config/TollvikCfg.h"
+#include "framework/data/DataSetLink.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
@@ -12,7 +13,8 @@ TKvSQLDatabase::DataSetFactory &dataSetFactory()
     // The framework's query unless another class is registered.
     static TKvSQLDatabase::DataSetFactory factory = [](TKvSQLDatabase &database, QObject *owner) -> Dataset * {
         auto query = std::make_unique<TKvMSQuery>(owner);
-        query->setConnection(&database.connection());
+        LinkDataSet(*query, database);
+        ConnectDataSet(*query);
         return query.release(); // owned by owner, or by the caller without one
     };
     return factory;
@@ -80,13 +82,41 @@ void TKvSQLDatabase::Connect()
 
 void TKvSQLDatabase::DoConnect()
 {
+    m_connection = OpenConnection();
+}
+
+std::unique_ptr<SqlConnection> TKvSQLDatabase::OpenConnection()
+{
     ApplyConfigInfo();
     if (m_connectString.isEmpty() && FKvConfigInfo && !FProgramName.isEmpty())
         throw EDatabaseError(QStringLiteral("No connection string for program '%1' (ConnectLib).").arg(FProgramName));
     auto connection = SqlConnection::open(m_connectString);
     if (m_options.DefaultLockTimeout > 0)
         connection->setLockTimeout(m_options.DefaultLockTimeout);
-    m_connection = std::move(connection);
+    connection->setLostHandler([this] {
+        try {
+            return ReplaceLostConnection();
+        } catch (const Exception &error) {
+            // Tried again at the next action (connection()).
+            qWarning("Connection of %s not opened again: %s", qPrintable(FProgramName), qPrintable(error.message()));
+            return false;
+        }
+    });
+    return connection;
+}
+
+bool TKvSQLDatabase::ConnectionLost() const
+{
+    return m_connection && m_connection->isLost();
+}
+
+bool TKvSQLDatabase::ReplaceLostConnection()
+{
+    std::unique_ptr<SqlConnection> replacement = OpenConnection();
+    m_lostConnections.push_back(std::exchange(m_connection, std::move(replacement)));
+    m_lostEdits = 0;
+    emit ConnectionReplaced();
+    return std::exchange(m_lostEdits, 0) > 0;
 }
 
 void TKvSQLDatabase::Disconnect()
@@ -100,6 +130,8 @@ void TKvSQLDatabase::Disconnect()
 
 SqlConnection &TKvSQLDatabase::connection()
 {
+    if (ConnectionLost() && ReplaceLostConnection())
+        throw EConnectionLost(EConnectionLost::changeLostText());
     Connect();
     return *m_connection;
 }

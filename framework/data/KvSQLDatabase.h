@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Dataset;
 class SqlConnection;
@@ -63,8 +64,18 @@ public:
     bool Connected() const { return m_connection != nullptr; }
     void SetConnected(bool value) { value ? Connect() : Disconnect(); }
 
-    // The open connection, connecting first when closed.
+    // The open connection, connecting first when closed. A connection the server ended is
+    // replaced first (ReplaceLostConnection); EConnectionLost when an edit was lost with it.
     SqlConnection &connection();
+    // Whether the server ended the open connection.
+    bool ConnectionLost() const;
+    // Opens a new connection (looking the connection string up again) in place of one the server
+    // ended; linked datasets follow it (ConnectionReplaced) and an edit in progress on the lost
+    // one is cancelled, its record lock gone with the session. Returns whether an edit was lost.
+    // Throws EDatabaseError when no new connection can be opened; the lost one then stays.
+    bool ReplaceLostConnection();
+    // Called by a dataset whose edit is cancelled because its connection was lost.
+    void NoteLostEdit() { ++m_lostEdits; }
 
     // A dataset on this connection owned by owner (the framework's query).
     Dataset *CreateDataSet(QObject *owner);
@@ -74,16 +85,22 @@ signals:
     void AfterConnect();
     void BeforeDisconnect();
     void AfterDisconnect();
+    // A new connection took the place of one the server ended (datasets follow it).
+    void ConnectionReplaced();
 
 protected:
     virtual void DoConnect();
 
 private:
     void ApplyConfigInfo();
+    std::unique_ptr<SqlConnection> OpenConnection();
 
     QString FProgramName;
     QPointer<TKvCustomConfigInfo> FKvConfigInfo;
     TKvSQLDatabaseOptions m_options;
     QString m_connectString;
     std::unique_ptr<SqlConnection> m_connection;
+    // Connections the server ended, kept while callers up the stack may still hold them.
+    std::vector<std::unique_ptr<SqlConnection>> m_lostConnections;
+    int m_lostEdits = 0;
 };

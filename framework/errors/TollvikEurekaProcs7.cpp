@@ -293,6 +293,10 @@ void Initialize(Setup setup)
     state->handlerIds.append(reporter->addNotificationHandler(ConfigureErrorReport, true));
     state->handlerIds.append(reporter->addCustomFieldsHandler(AddCustomErrorFields, true));
     reporter->skipExceptionClass(std::type_index(typeid(EDBEditError)));
+    // Expected conditions the user can act on: the ordinary error box, no report.
+    reporter->skipExceptionClass(std::type_index(typeid(EConnectionLost)));
+    reporter->skipExceptionClass(std::type_index(typeid(EDatabaseBusy)));
+    reporter->skipExceptionClass(std::type_index(typeid(EEnvironmentError)));
 
     CrashReportOptions options = reporter->storedOptions();
     setFixedOptions(options);

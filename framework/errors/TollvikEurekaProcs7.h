@@ -102,7 +102,8 @@ struct Setup
 };
 
 // Creates the field lists and the reporter, installs the reporter as the application's error
-// handler and registers the handlers; skips EDBEditError.
+// handler and registers the handlers; skips EDBEditError and the expected conditions shown in the
+// ordinary error box (EConnectionLost, EDatabaseBusy, EEnvironmentError).
 void Initialize(Setup setup = Setup());
 // Unregisters the handlers, restores the previous error handler, then frees the lists.
 void Finalize();

@@ -23,7 +23,8 @@ QFunctionPointer resolved(QLibrary &library, const char *exportName, const char 
 {
     const QFunctionPointer function = library.resolve(exportName);
     if (!function)
-        throw Exception(QStringLiteral("%1 not found in %2").arg(QLatin1String(exportName), QLatin1String(fileName)));
+        throw EEnvironmentError(QStringLiteral("%1 not found in %2. Ask your administrator to install it again.")
+                                    .arg(QLatin1String(exportName), QLatin1String(fileName)));
     return function;
 }
 
@@ -82,10 +83,10 @@ QLibrary &TMasterIndexLibraries::loaded(LinkLibrary &library)
         return *library.library;
     const QString path = m_folder() + QLatin1String(library.fileName);
     if (!QFileInfo(path).isFile())
-        throw Exception(QStringLiteral("%1 not found").arg(path));
+        throw EEnvironmentError(QStringLiteral("%1 not found. Ask your administrator to install it.").arg(path));
     auto candidate = std::make_unique<QLibrary>(path);
     if (!candidate->load())
-        throw Exception(QStringLiteral("Error loading %1").arg(path));
+        throw EEnvironmentError(QStringLiteral("Error loading %1. Ask your administrator to install it again.").arg(path));
     library.library = std::move(candidate);
     return *library.library;
 }

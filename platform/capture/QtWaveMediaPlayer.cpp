@@ -33,10 +33,13 @@ void checkDevice(const QAudioDevice &device, const QAudioFormat &audio, const Wa
                  const QString &direction)
 {
     if (device.isNull())
-        throw Exception(QStringLiteral("No sound %1 device is available.").arg(direction));
+        throw EEnvironmentError(QStringLiteral("No sound %1 device is available. Connect one (or choose it in the "
+                                               "computer's sound settings) and try again.")
+                                    .arg(direction));
     if (!device.isFormatSupported(audio))
-        throw Exception(QStringLiteral("The sound %1 device \"%2\" does not take %3 sound.")
-                            .arg(direction, device.description(), formatText(format)));
+        throw EEnvironmentError(QStringLiteral("The sound %1 device \"%2\" does not take %3 sound. Choose another "
+                                               "device in the computer's sound settings and try again.")
+                                    .arg(direction, device.description(), formatText(format)));
 }
 
 } // namespace
@@ -62,8 +65,9 @@ void QtWaveMediaPlayer::startInput(const WaveFormat &format)
     auto source = std::make_unique<QAudioSource>(device, audio);
     QIODevice *input = source->start();
     if (!input || source->error() != QAudio::NoError)
-        throw Exception(
-            QStringLiteral("The sound input device \"%1\" could not start recording.").arg(device.description()));
+        throw EEnvironmentError(QStringLiteral("The sound input device \"%1\" could not start recording. Close other "
+                                               "programs that use it and try again.")
+                                    .arg(device.description()));
     connect(input, &QIODevice::readyRead, this, [this] {
         guarded([this] {
             if (m_input)
@@ -109,8 +113,9 @@ void QtWaveMediaPlayer::startOutput(const WaveFormat &format, const QByteArray &
     m_sink->start(&m_output);
     if (m_sink->error() != QAudio::NoError) {
         stopOutput();
-        throw Exception(
-            QStringLiteral("The sound output device \"%1\" could not start playing.").arg(device.description()));
+        throw EEnvironmentError(QStringLiteral("The sound output device \"%1\" could not start playing. Close other "
+                                               "programs that use it and try again.")
+                                    .arg(device.description()));
     }
 }
 

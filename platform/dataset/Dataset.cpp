@@ -279,8 +279,9 @@ Dataset::~Dataset() = default;
 
 void Dataset::setConnection(SqlConnection *connection)
 {
-    if (isActive())
-        throw EDatabaseError(QStringLiteral("Cannot change the connection of an open dataset."));
+    // Rows read stay: a replaced connection reaches the same database.
+    if (isEditing())
+        throw EDatabaseError(QStringLiteral("Cannot change the connection of a dataset while it edits."));
     m_connection = connection;
     m_primaryKeyRead = false;
     m_described.reset();
@@ -469,11 +470,11 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
     // driver a scan of the text for placeholders (and PostgreSQL two more round trips).
     if (statement.values.isEmpty() && !secretValues) {
         if (!query.exec(text))
-            throw EDatabaseError(serverText(query.lastError()));
+            connection.throwStatementError(serverText(query.lastError()));
         return query;
     }
     if (!query.prepare(text))
-        throw EDatabaseError(serverText(query.lastError()));
+        connection.throwStatementError(serverText(query.lastError()));
     for (const QVariant &value : statement.values) {
         if (value.typeId() == QMetaType::QDateTime)
             query.addBindValue(connection.dialect().dateTimeParameter(value.toDateTime()));
@@ -483,7 +484,7 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw EDatabaseError(serverText(query.lastError()));
+        connection.throwStatementError(serverText(query.lastError()));
     return query;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -50,8 +51,12 @@ void interpretSqlite(const QString &text, ConnectionSettings &settings)
     settings.dataFolder = ConnectionString::value(text, QStringLiteral("Data Source"));
     if (settings.dataFolder.isEmpty())
         throw EDatabaseError(QStringLiteral("The SQLite connection string names no Data Source (the suite's data folder)."));
-    if (!QDir(settings.dataFolder).exists())
-        throw EDatabaseError(QStringLiteral("Data folder '%1' not found.").arg(settings.dataFolder));
+    // Gone, or out of reach: said plainly, naming it (the engine's own text names neither).
+    const QFileInfo folder(settings.dataFolder);
+    if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+        throw EConnectionLost(QStringLiteral("The data folder %1 is missing or cannot be read. "
+                                             "Ask your administrator to make it available.")
+                                  .arg(QDir::toNativeSeparators(settings.dataFolder)));
     settings.dataFolder = QDir(settings.dataFolder).absolutePath();
     if (settings.suiteDatabase.isEmpty())
         throw EDatabaseError(QStringLiteral("The SQLite connection string names no Initial Catalog (the suite database)."));

@@ -172,6 +172,23 @@ QString rewriteQualifiers(const QString &sql,
     return result;
 }
 
+// Whether a SQLite data folder is still there to list and enter.
+bool isReadableFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isReadable() && folder.isExecutable();
+}
+
+// The client library's handle of a PostgreSQL connection (null when there is none).
+PGconn *postgresHandle(const QSqlDatabase &database)
+{
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 } // namespace
 
 SqlConnection::SqlConnection(const ConnectionSettings &settings)
@@ -226,9 +243,46 @@ const SqlDialect &SqlConnection::dialect() const
     return sqliteDialect();
 }
 
-void SqlConnection::fail(const QString &what, const QString &text) const
+void SqlConnection::fail(const QString &what, const QString &text)
 {
-    throw EDatabaseError(text.isEmpty() ? QStringLiteral("%1 failed.").arg(what) : text);
+    throwStatementError(text.isEmpty() ? QStringLiteral("%1 failed.").arg(what) : text);
+}
+
+bool SqlConnection::isLost() const
+{
+    if (!isPostgres())
+        return !isReadableFolder(m_settings.dataFolder);
+    PGconn *conn = postgresHandle(database());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+bool SqlConnection::noticeLoss()
+{
+    if (!isLost())
+        return false;
+    if (!std::exchange(m_lossNoticed, true) && m_lostHandler)
+        m_lostAnEdit = m_lostHandler();
+    return true;
+}
+
+void SqlConnection::throwStatementError(const QString &serverText)
+{
+    if (noticeLoss()) {
+        qWarning("Connection to %s lost: %s", qPrintable(isPostgres() ? m_settings.server : m_settings.dataFolder),
+                 qPrintable(serverText));
+        throw EConnectionLost(m_lostAnEdit ? EConnectionLost::changeLostText() : EConnectionLost::retryText());
+    }
+    if (isBusy()) {
+        qWarning("Database %s busy: %s", qPrintable(m_settings.suiteDatabase), qPrintable(serverText));
+        throw EDatabaseBusy();
+    }
+    throw EDatabaseError(serverText);
+}
+
+bool SqlConnection::isBusy() const
+{
+    // SQLite's write lock held by another connection past the busy timeout.
+    return !isPostgres() && (sqlite3_extended_errcode(sqliteHandle()) & 0xff) == SQLITE_BUSY;
 }
 
 void SqlConnection::openSqlite()
@@ -440,11 +494,9 @@ void SqlConnection::executeScript(const QString &script)
 {
     const QByteArray text = script.toUtf8();
     if (isPostgres()) {
-        const QVariant handle = database().driver()->handle();
-        if (!handle.isValid()
-            || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-            throw EDatabaseError(QStringLiteral("No PostgreSQL connection handle (%1).").arg(QString::fromLatin1(handle.typeName())));
-        PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+        PGconn *conn = postgresHandle(database());
+        if (!conn)
+            throw EDatabaseError(QStringLiteral("No PostgreSQL connection handle."));
         PGresult *result = PQexec(conn, text.constData());
         const ExecStatusType status = PQresultStatus(result);
         const QString error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();

@@ -83,6 +83,21 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Whether the server ended the connection (PostgreSQL: the client library saw it end). A
+    // lost connection stays lost; its owner replaces it.
+    bool isLost() const;
+    // Told once, by the first failure that finds the connection lost; the owner replaces the
+    // connection there and answers whether an edit in progress was lost with it. Must not throw.
+    void setLostHandler(std::function<bool()> handler) { m_lostHandler = std::move(handler); }
+    // Whether the connection is lost; the first time it is, the lost handler is told.
+    bool noticeLoss();
+    // Whether the lost handler answered that an edit was lost with this connection.
+    bool lostAnEdit() const { return m_lostAnEdit; }
+    // After a failed statement: EConnectionLost when the connection is lost, EDatabaseBusy when
+    // another connection held the write lock past the busy timeout, else EDatabaseError with the
+    // engine's text.
+    [[noreturn]] void throwStatementError(const QString &serverText);
+
     // Objects living as long as the connection, by key; they are destroyed first when the
     // connection goes, while it is still open.
     std::shared_ptr<SqlConnectionExtension> extension(const QByteArray &key) const;
@@ -104,8 +119,9 @@ private:
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
-    [[noreturn]] void fail(const QString &what, const QString &serverText) const;
+    [[noreturn]] void fail(const QString &what, const QString &serverText);
     void notifyTransactionEnded();
+    bool isBusy() const;
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -121,5 +137,8 @@ private:
     };
     QHash<QString, Rewrite> m_rewrites;
     bool m_inTransaction = false;
+    std::function<bool()> m_lostHandler;
+    bool m_lossNoticed = false;
+    bool m_lostAnEdit = false;
     std::vector<std::pair<QByteArray, std::shared_ptr<SqlConnectionExtension>>> m_extensions;
 };

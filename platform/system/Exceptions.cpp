@@ -18,3 +18,23 @@ EAbort::EAbort()
     : Exception(QStringLiteral("Operation aborted"))
 {
 }
+
+QString EConnectionLost::retryText()
+{
+    return QStringLiteral("The connection to the database was lost; please try again.");
+}
+
+QString EConnectionLost::changeLostText()
+{
+    return QStringLiteral("The connection to the database was lost; your last change was not saved.");
+}
+
+EConnectionLost::EConnectionLost(const QString &message)
+    : EDatabaseError(message)
+{
+}
+
+EDatabaseBusy::EDatabaseBusy()
+    : EDatabaseError(QStringLiteral("Another user is saving; try again in a moment."))
+{
+}

@@ -49,3 +49,34 @@ class EDBEditError : public EDatabaseError
 public:
     using EDatabaseError::EDatabaseError;
 };
+
+// The database cannot be reached any more: the server ended the connection (a restart, an
+// administrator, the network, an idle time-out) or the data folder is gone. The program connects
+// again at the next action; the message says so plainly.
+class EConnectionLost : public EDatabaseError
+{
+public:
+    // "The connection to the database was lost; please try again."
+    static QString retryText();
+    // "The connection to the database was lost; your last change was not saved."
+    static QString changeLostText();
+
+    explicit EConnectionLost(const QString &message = retryText());
+};
+
+// The database stayed busy (another connection holds its write lock) longer than a statement
+// waits: "Another user is saving; try again in a moment." The work in hand is kept, to try again.
+class EDatabaseBusy : public EDatabaseError
+{
+public:
+    EDatabaseBusy();
+};
+
+// Something outside the program that it needs is missing or refuses (a file, a device, a
+// program for a file type, a link library): an expected condition, shown in the ordinary error
+// box with what the user can do, never reported as a fault.
+class EEnvironmentError : public Exception
+{
+public:
+    using Exception::Exception;
+};

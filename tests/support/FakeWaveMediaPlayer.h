@@ -38,7 +38,7 @@ protected:
     void startInput(const WaveFormat &format) override
     {
         if (noInput)
-            throw Exception(QStringLiteral("No sound input device is available."));
+            throw EEnvironmentError(QStringLiteral("No sound input device is available."));
         m_input = format;
     }
     void stopInput() override { m_input.reset(); }

@@ -2,6 +2,7 @@
 #include "framework/util/_stdlib.h"
 #include "support/BlankWave.h"
 #include "support/Components.h"
+#include "support/CrashDialogRecorder.h"
 #include "support/FakeWaveMediaPlayer.h"
 #include "support/KeyInput.h"
 #include "support/MessageBoxRecorder.h"
@@ -251,7 +252,9 @@ TEST_F(SoundRecorderTest, ANameTheFileSystemRefusesWarnsAndAnotherNameSaves)
 TEST_F(SoundRecorderTest, WithoutAnInputRecordReportsTheErrorAndChangesNoButton)
 {
     player->noInput = true;
+    CrashDialogRecorder reporter;
     click(form->btnRecord);
+    EXPECT_FALSE(reporter.reported()) << "a missing device is no fault of the program";
     EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("error: No sound input device is available.")});
     EXPECT_EQ(enabledButtons(), QStringLiteral("Record"));
     EXPECT_EQ(player->mode(), WaveMediaPlayer::Mode::Stopped);

@@ -1,6 +1,7 @@
 #include "AttachmentsFrameFixture.h"
 
 #include "framework/data/KvMSAccess.h"
+#include "support/CrashDialogRecorder.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,6 +33,9 @@ TEST_P(AttachmentsFrameTest, AddsABatchOfFilesInOneTransactionSkippingTooLargeOn
     writeFile(QStringLiteral("first.txt"), first);
     const QString large = writeFile(QStringLiteral("large.bin"), randomBytes(200));
     writeFile(QStringLiteral("third.txt"), third);
+    // No transaction holds the database while the "too large" message waits for the user.
+    QList<bool> checkedInTransaction;
+    frame->beforeSizeCheck = [&](const QString &) { checkedInTransaction << inTransaction(); };
 
     QTest::mouseClick(frame->tbAdd, Qt::LeftButton);
     EXPECT_EQ(popups, 1);
@@ -41,6 +45,7 @@ TEST_P(AttachmentsFrameTest, AddsABatchOfFilesInOneTransactionSkippingTooLargeOn
 
     EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("information: [") + QFileInfo(large).absoluteFilePath()
                                        + QStringLiteral("] is too large to be added as an attachment.")});
+    EXPECT_EQ(checkedInTransaction, QList<bool>(3, false));
     EXPECT_FALSE(inTransaction());
     EXPECT_EQ(listed("FileName"), (QStringList{QStringLiteral("first.txt"), QStringLiteral("third.txt")}));
     const QStringList keys = listed("UniqueKey");
@@ -66,8 +71,10 @@ TEST_P(AttachmentsFrameTest, AFileThatCannotBeReadDropsTheWholeBatch)
     };
     answerFileDialog(dataFolder(),
                      {QStringLiteral("first.txt"), QStringLiteral("second.txt"), QStringLiteral("third.txt")});
+    CrashDialogRecorder reporter;
     frame->actAddFromFile->trigger();
 
+    EXPECT_FALSE(reporter.reported()) << "an unreadable file is no fault of the program";
     ASSERT_EQ(boxes.count(MessageBoxes::Kind::Error), 1) << boxes.shown.join(u'\n').toStdString();
     EXPECT_TRUE(boxes.messages.first().startsWith(QStringLiteral("Cannot open '") + third))
         << boxes.messages.first().toStdString();
@@ -417,6 +424,22 @@ TEST_P(AttachmentsFrameTest, AddressesAreAddedAsShortcutsAndOpenedWithTheirError
     EXPECT_TRUE(frame->errors.first().startsWith(QStringLiteral("Error opening URL \"https://h/docs/page.html\": ")))
         << frame->errors.first().toStdString();
     EXPECT_EQ(boxes.shown, QStringList());
+}
+
+TEST_P(AttachmentsFrameTest, AFileNoProgramOpensIsAPlainErrorNotACrashReport)
+{
+    storeRow(QStringLiteral("K1"), QStringLiteral("D1"), QStringLiteral("a.pdf"), "pdf");
+    showDocument(QStringLiteral("D1"));
+    associations->refuse = true;
+    CrashDialogRecorder reporter;
+    clickRow(0);
+    QTest::mouseClick(frame->tbOpen, Qt::LeftButton);
+    EXPECT_FALSE(reporter.reported());
+    ASSERT_EQ(boxes.count(MessageBoxes::Kind::Error), 1) << boxes.shown.join(u'\n').toStdString();
+    const QString message = boxes.messagesOf(MessageBoxes::Kind::Error).first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error opening file \""))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Ask your administrator to set up a program that opens it.")))
+        << message.toStdString();
 }
 
 TEST_P(AttachmentsFrameTest, SaveAsWritesTheBytesUnderTheChosenName)

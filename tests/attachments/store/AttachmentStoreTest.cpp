@@ -196,7 +196,7 @@ TEST_P(TdtmAttachmentsTest, OnlyWebAndMailAddressesAreOpened)
     } catch (const EKvURLOpenError &error) {
         EXPECT_EQ(error.message(),
                   QStringLiteral("Error opening URL \"mailto:clerk@example.org\": No program on this computer opens "
-                                 "mailto:clerk@example.org."));
+                                 "mailto:clerk@example.org. Ask your administrator to set up a program that opens it."));
     }
 }
 
@@ -229,7 +229,9 @@ TEST_P(TdtmAttachmentsTest, OpenedCopiesArePrivateAndGoWithTheStore)
     } catch (const Exception &error) {
         const QString third = QDir(folder).filePath(QStringLiteral("report (3).pdf"));
         EXPECT_EQ(error.message(),
-                  QStringLiteral("Error opening file \"%1\": No program on this computer opens %1.").arg(third));
+                  QStringLiteral("Error opening file \"%1\": No program on this computer opens %1. Ask your administrator "
+                                 "to set up a program that opens it.")
+                      .arg(third));
     }
     EXPECT_EQ(store->TempFiles().size(), 3);
     const QString empty = store->CreateAttachmentRecord();

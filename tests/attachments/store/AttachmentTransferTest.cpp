@@ -119,6 +119,32 @@ TEST_P(AttachmentTransferTest, AnUploadReplacesEveryChunk)
     EXPECT_EQ(store->CurrentAttachment().Size(), 10);
 }
 
+TEST_P(AttachmentTransferTest, AnUploadAfterTheServerEndedTheSessionSucceedsByTheSecondTry)
+{
+    const QString key = addFile(writeFile(QStringLiteral("scan.tif"), randomBytes(1000)));
+    if (isPostgres()) {
+        // An administrator ends the store's session.
+        QSqlQuery pid(connection().database());
+        ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        owner(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid.value(0).toInt()});
+    }
+    const QByteArray bytes = randomBytes(600000);
+    const QString path = writeFile(QStringLiteral("writ.pdf"), bytes);
+    int attempts = 1;
+    try {
+        EXPECT_TRUE(store->LoadAttachmentFromFile(key, path));
+    } catch (const EConnectionLost &error) {
+        EXPECT_EQ(error.message(), EConnectionLost::retryText());
+        ++attempts;
+        EXPECT_TRUE(store->LoadAttachmentFromFile(key, path));
+    }
+    EXPECT_LE(attempts, 2);
+    EXPECT_EQ(chunkLengths(key), (QList<int>{512000, 88000}));
+    const QString target = QDir(dataFolder()).filePath(QStringLiteral("back.pdf"));
+    ASSERT_TRUE(store->SaveAttachmentToFile(key, target));
+    EXPECT_EQ(readFile(target), bytes);
+}
+
 TEST_P(AttachmentTransferTest, AFailureInsideAnAddLeavesNoRowAndNoChunks)
 {
     refuseSecondChunks();

@@ -112,6 +112,83 @@ TEST_P(TdtmTamorTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
     EXPECT_FALSE(module->tblTemplates->isEmpty());
 }
 
+// Runs an action of a clerk at most twice: a lost connection may fail the first try, plainly.
+template <typename Action>
+int attemptsUntilDone(Action action)
+{
+    try {
+        action();
+        return 1;
+    } catch (const EConnectionLost &error) {
+        EXPECT_EQ(error.message(), EConnectionLost::retryText());
+    }
+    action();
+    return 2;
+}
+
+TEST_P(TdtmTamorTest, AfterTheServerEndsTheSessionDocumentsOpenEditAndPostAgain)
+{
+    addDocument(QStringLiteral("HCSO15TMR000004NON"));
+    addDocument(QStringLiteral("HCSO15TMR000005NON"));
+    addSubject(QStringLiteral("HCSO15TMR000004NON"), QStringLiteral("SERVE ME"), QStringLiteral("1001"));
+    auto module = createModule();
+    module->OpenDocument(QStringLiteral("HCSO15TMR000004NON"));
+    // An administrator ends the module's session (on SQLite the session lives on).
+    const auto endSession = [&] {
+        if (!isPostgres())
+            return;
+        QSqlQuery pid(module->dbTamor->connection().database());
+        ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        QSqlQuery end(rawConnection(QStringLiteral("TAMOR")));
+        ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt())) && end.next());
+        ASSERT_TRUE(end.value(0).toBool());
+    };
+    const auto storedAttorney = [&](const QString &receiptNo) {
+        return scalar(*tamor, QStringLiteral("SELECT attorneyid FROM receipts WHERE receiptno = ?"), {receiptNo}).toString();
+    };
+
+    endSession();
+    EXPECT_LE(attemptsUntilDone([&] { module->OpenDocument(QStringLiteral("HCSO15TMR000005NON")); }), 2);
+    EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HCSO15TMR000005NON"));
+
+    endSession();
+    EXPECT_LE(attemptsUntilDone([&] { module->tblDocView->edit(); }), 2);
+    module->tblDocView->fieldByName(QStringLiteral("ATTORNEYID")).setAsString(QStringLiteral("A-1"));
+    module->tblDocView->post();
+    EXPECT_EQ(storedAttorney(QStringLiteral("HCSO15TMR000005NON")), QStringLiteral("A-1"));
+
+    // An edit open when the session ends is not saved, and says so; its lock went with the
+    // session, so another user may edit the row at once.
+    module->OpenDocument(QStringLiteral("HCSO15TMR000004NON"));
+    module->tblDocView->edit();
+    module->tblDocView->fieldByName(QStringLiteral("ATTORNEYID")).setAsString(QStringLiteral("A-2"));
+    endSession();
+    if (isPostgres()) {
+        auto other = createModule();
+        other->OpenDocument(QStringLiteral("HCSO15TMR000004NON"));
+        EXPECT_NO_THROW(other->tblDocView->edit());
+        other->tblDocView->cancel();
+        try {
+            module->tblDocView->post();
+            FAIL() << "posted on a session the server ended";
+        } catch (const EConnectionLost &error) {
+            EXPECT_EQ(error.message(), EConnectionLost::changeLostText());
+        }
+        EXPECT_EQ(module->tblDocView->state(), Dataset::State::Browse);
+        EXPECT_TRUE(module->tblDocView->fieldByName(QStringLiteral("ATTORNEYID")).asString().isEmpty());
+        EXPECT_TRUE(storedAttorney(QStringLiteral("HCSO15TMR000004NON")).isEmpty());
+        module->tblDocView->edit();
+        module->tblDocView->fieldByName(QStringLiteral("ATTORNEYID")).setAsString(QStringLiteral("A-2"));
+    }
+    module->tblDocView->post();
+    EXPECT_EQ(storedAttorney(QStringLiteral("HCSO15TMR000004NON")), QStringLiteral("A-2"));
+    // The subjects followed the new connection too.
+    module->tblSTS->edit();
+    module->tblSTS->fieldByName(QStringLiteral("SVCTYPE")).setAsString(QStringLiteral("IN"));
+    module->tblSTS->post();
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT svctype FROM subjects WHERE name = 'SERVE ME'")).toString(), QStringLiteral("IN"));
+}
+
 TEST_P(TdtmTamorTest, ACounterHeldByAnotherUserIsRefusedAtOnce)
 {
     setCounter(QStringLiteral("RECEIPT"), 7);

@@ -480,6 +480,31 @@ TEST_P(RecordLockTest, OtherFailuresAreDatabaseErrorsNotLockErrors)
     }
 }
 
+TEST_P(RecordLockTest, AFailedHolderReadLeavesTheTransactionUsableForTheNextLock)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the holder is read by a statement on PostgreSQL only";
+    auto holder = startHolder();
+    ASSERT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));
+    auto locks = RecordLocks::of(*connection);
+    locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k0")));
+    // The application role may still take locks but no longer tell who holds them.
+    execRaw(QStringLiteral("KVADMIN"), {QStringLiteral("REVOKE SELECT ON pg_catalog.pg_locks FROM PUBLIC")});
+    connection->beginTransaction();
+    try {
+        locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+        FAIL() << "locked a row the helper holds";
+    } catch (const EKvDBLockError &) {
+        FAIL() << "the holder was read although the role may not read it";
+    } catch (const EDatabaseError &) {
+    }
+    const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2"));
+    locks->unlock(&ownerA, name);
+    EXPECT_NO_THROW(connection->commit());
+    EXPECT_EQ(locks->count(), 0);
+    EXPECT_EQ(holder->send(QStringLiteral("lock Receipts k2")), QStringLiteral("LOCKED"));
+}
+
 TEST_P(RecordLockTest, TheServerWatchesALockingSessionWithKeepalives)
 {
     if (!isPostgres())

@@ -333,21 +333,32 @@ TEST_F(CrashReportSetUp, SkipListByExactTypeWithTheOrdinaryBox)
     SkipExceptionClass<ELockErrorStandIn>();
     SkipExceptionClass<ELockErrorStandIn>();
     SkipExceptionClass<EDBEditError>();
-    EXPECT_EQ(Reporter()->skippedClasses().size(), 2) << "EDBEditError from initialisation and the stand-in, once each";
+    EXPECT_EQ(Reporter()->skippedClasses().size(), 5)
+        << "EDBEditError, EConnectionLost, EDatabaseBusy and EEnvironmentError from initialisation and the stand-in, once each";
 
     raise<ELockErrorStandIn>(QStringLiteral("Record is locked by jdoe on WS-12"));
     raise<EDBEditError>(QStringLiteral("Field 'Amount' must have a value"));
+    raise<EConnectionLost>(EConnectionLost::changeLostText());
+    try {
+        throw EDatabaseBusy();
+    } catch (...) {
+        handleCurrentException();
+    }
+    raise<EEnvironmentError>(QStringLiteral("/srv/suite/lib/NameIndexLink.so not found"));
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_TRUE(sender->sent.isEmpty());
-    EXPECT_EQ(boxes.titles, (QStringList{QStringLiteral("Tamorix"), QStringLiteral("Tamorix")}));
+    EXPECT_EQ(boxes.titles, QStringList(5, QStringLiteral("Tamorix")));
     EXPECT_EQ(boxes.messages, (QStringList{QStringLiteral("Record is locked by jdoe on WS-12"),
-                                           QStringLiteral("Field 'Amount' must have a value")}));
+                                           QStringLiteral("Field 'Amount' must have a value"),
+                                           EConnectionLost::changeLostText(),
+                                           QStringLiteral("Another user is saving; try again in a moment."),
+                                           QStringLiteral("/srv/suite/lib/NameIndexLink.so not found")}));
 
     raise<EDerivedEditError>(QStringLiteral("a derived class"));
     EXPECT_EQ(dialogs.size(), 1);
     ASSERT_EQ(sender->sent.size(), 1);
     EXPECT_TRUE(sentReport(0).contains(QStringLiteral("EDerivedEditError")));
-    EXPECT_EQ(boxes.messages.size(), 2);
+    EXPECT_EQ(boxes.messages.size(), 5);
 
     bool handled = true;
     CrashReportOptions options;

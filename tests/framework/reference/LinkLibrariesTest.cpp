@@ -1,7 +1,10 @@
 #include "framework/config/TollvikCfg.h"
 #include "framework/reference/utLibPath.h"
 #include "framework/reference/utMNILink.h"
+#include "platform/crash/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
+#include "support/CrashDialogRecorder.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +105,7 @@ TEST_F(LibraryFolderTest, WithoutLibPathALibraryIsLookedForBesideTheIniFile)
     EXPECT_EQ(message([&] {
                   libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process"));
               }),
-              path(QStringLiteral("Suite/Tollvik.Cfg/NameIndexLink.so not found")));
+              path(QStringLiteral("Suite/Tollvik.Cfg/NameIndexLink.so not found. Ask your administrator to install it.")));
 }
 
 class LinkLibrariesTest : public ::testing::Test
@@ -138,9 +141,9 @@ TEST_F(LinkLibrariesTest, ErrorsNameTheFileOrExportAndLeaveTheLibraryCallable)
         QString error;
     } cases[] = {
         {[&] { return libraries.LinkMasterBusinessIndex(QString(), QString(), QString()); },
-         QStringLiteral("Error loading ") + folder() + QStringLiteral("BusinessIndexLink.so")},
+         QStringLiteral("Error loading ") + folder() + QStringLiteral("BusinessIndexLink.so. Ask your administrator to install it again.")},
         {[&] { return libraries.LinkMasterNameIndex(QString(), QString(), QString()); },
-         QStringLiteral("MasterNameIndex_Linked not found in NameIndexLink.so")},
+         QStringLiteral("MasterNameIndex_Linked not found in NameIndexLink.so. Ask your administrator to install it again.")},
     };
     for (const auto &c : cases) {
         for (int attempt = 1; attempt <= 2; ++attempt)
@@ -150,7 +153,7 @@ TEST_F(LinkLibrariesTest, ErrorsNameTheFileOrExportAndLeaveTheLibraryCallable)
     QFile::remove(folder() + QStringLiteral("BusinessIndexLink.so"));
     for (int attempt = 1; attempt <= 2; ++attempt)
         EXPECT_EQ(message([&] { libraries.LinkMasterBusinessIndex(QString(), QString(), QString()); }),
-                  folder() + QStringLiteral("BusinessIndexLink.so not found"));
+                  folder() + QStringLiteral("BusinessIndexLink.so not found. Ask your administrator to install it."));
 }
 
 TEST_F(LinkLibrariesTest, AnswersAreReadUpToTwentyFourCharactersFromOneLoadedLibrary)
@@ -184,7 +187,17 @@ TEST_F(LinkLibrariesTest, BusinessIndexThroughItsOwnLibraryAndExport)
     EXPECT_EQ(log(), QStringLiteral("load;handle:77;business:B-1|DEPUTY|Tamor Process;"));
     // The name index has a library of its own, which is missing.
     EXPECT_EQ(message([&] { libraries.LinkMasterNameIndex(QString(), QString(), QString()); }),
-              folder() + QStringLiteral("NameIndexLink.so not found"));
+              folder() + QStringLiteral("NameIndexLink.so not found. Ask your administrator to install it."));
+}
+
+TEST_F(LinkLibrariesTest, AMissingLibraryIsAPlainErrorNotACrashReport)
+{
+    ErrorBoxRecorder boxes;
+    CrashDialogRecorder reporter;
+    guarded([&] { libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")); });
+    EXPECT_FALSE(reporter.reported());
+    EXPECT_EQ(boxes.messages,
+              QStringList{folder() + QStringLiteral("NameIndexLink.so not found. Ask your administrator to install it.")});
 }
 
 TEST_F(LinkLibrariesTest, ACallFromInsideARunningCallReturnsEmptyWithoutReachingTheLibrary)

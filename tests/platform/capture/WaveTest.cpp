@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWaveDecoder>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -259,6 +260,36 @@ TEST_F(WaveMediaPlayerTest, NothingWorksOnAClosedFileAndAMissingInputChangesNoth
     player.close(); // twice is fine
 }
 
+namespace {
+
+// The system's player on a blank wave file, opened.
+std::unique_ptr<QtWaveMediaPlayer> openedPlayer(const QString &path)
+{
+    writeFile(path, blankWave);
+    auto player = std::make_unique<QtWaveMediaPlayer>();
+    player->setFileName(path);
+    player->open();
+    return player;
+}
+
+} // namespace
+
+// Only where the system has no sound input (as CI): the plain error the recorder shows.
+TEST(QtWaveMediaPlayer, WithoutASoundInputRecordingIsRefusedWithWhatToDo)
+{
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "the system has a sound input";
+    QTemporaryDir folder;
+    const auto player = openedPlayer(folder.filePath(QStringLiteral("AudioFile.wav")));
+    try {
+        player->startRecording();
+        FAIL() << "recorded without a sound input";
+    } catch (const EEnvironmentError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("No sound input device is available. Connect one (or choose it in "
+                                                  "the computer's sound settings) and try again."));
+    }
+}
+
 // Only where the system has a sound input (CI has none).
 TEST(QtWaveMediaPlayer, RecordsFromTheDefaultInputAndPlaysItBack)
 {
@@ -266,21 +297,18 @@ TEST(QtWaveMediaPlayer, RecordsFromTheDefaultInputAndPlaysItBack)
         GTEST_SKIP() << "no sound input or output device";
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("AudioFile.wav"));
-    writeFile(path, blankWave);
-    QtWaveMediaPlayer player;
-    player.setFileName(path);
-    player.open();
-    player.startRecording();
+    const auto player = openedPlayer(path);
+    player->startRecording();
     QTest::qWait(500);
-    player.stop();
-    EXPECT_GT(player.length(), 100);
+    player->stop();
+    EXPECT_GT(player->length(), 100);
     const Decoded decoded = decode(readFile(path));
     EXPECT_EQ(decoded.format.sampleRate(), 22050);
-    EXPECT_EQ(decoded.samples.size() * 1000 / 22050, player.length());
+    EXPECT_EQ(decoded.samples.size() * 1000 / 22050, player->length());
 
-    QSignalSpy notified(&player, &WaveMediaPlayer::notify);
-    player.setPosition(0);
-    player.play();
+    QSignalSpy notified(player.get(), &WaveMediaPlayer::notify);
+    player->setPosition(0);
+    player->play();
     EXPECT_TRUE(notified.wait(5000));
-    EXPECT_EQ(player.mode(), WaveMediaPlayer::Mode::Stopped);
+    EXPECT_EQ(player->mode(), WaveMediaPlayer::Mode::Stopped);
 }

@@ -56,7 +56,9 @@ TEST(ConnectionStringTest, RefusesWhatCannotWork)
          QStringLiteral("The connection string names no Provider: use Provider=SQLite or Provider=PostgreSQL.")},
         {QStringLiteral(""), QStringLiteral("The connection string is empty.")},
         {QStringLiteral("Provider=SQLite;Data Source=%1/none;Initial Catalog=cfg").arg(folder.path()),
-         QStringLiteral("Data folder '%1/none' not found.").arg(folder.path())},
+         QStringLiteral("The data folder %1/none is missing or cannot be read. Ask your administrator to make it "
+                        "available.")
+             .arg(folder.path())},
         {QStringLiteral("Provider=SQLite;Data Source=%1").arg(folder.path()),
          QStringLiteral("The SQLite connection string names no Initial Catalog (the suite database).")},
         {QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=../x").arg(folder.path()),

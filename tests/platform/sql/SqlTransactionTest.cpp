@@ -142,8 +142,8 @@ TEST_P(SqlTransactionTest, AWritingTransactionTakesTheSqliteWriteLockAtOnce)
     try {
         SqlTransaction second(*other);
         ADD_FAILURE() << "the second writer got the write lock";
-    } catch (const EDatabaseError &error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("locked"))) << error.what();
+    } catch (const EDatabaseBusy &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Another user is saving; try again in a moment."));
     }
     EXPECT_FALSE(other->inTransaction());
     insert(*connection, QStringLiteral("A"));

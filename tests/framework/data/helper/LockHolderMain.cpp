@@ -11,6 +11,8 @@
 //   set <field> <value>     SET
 //   post | cancel | delete  POSTED | CANCELLED | DELETED (or ERROR <message>)
 //   state                   STATE Browse|Edit|Insert|Inactive
+//   begin | commit          BEGUN | COMMITTED: a write transaction (on SQLite it holds the
+//                           database's write lock until it ends)
 //
 // Messages are percent-encoded so that their CR LF stay on one line.
 
@@ -97,6 +99,14 @@ private:
         if (command == QLatin1String("delete")) {
             m_query->deleteRecord();
             return QStringLiteral("DELETED");
+        }
+        if (command == QLatin1String("begin")) {
+            m_connection->beginTransaction(true);
+            return QStringLiteral("BEGUN");
+        }
+        if (command == QLatin1String("commit")) {
+            m_connection->commit();
+            return QStringLiteral("COMMITTED");
         }
         if (command == QLatin1String("state"))
             return QStringLiteral("STATE ") + QString::fromLatin1(QMetaEnum::fromType<Dataset::State>().valueToKey(int(m_query->state())));
