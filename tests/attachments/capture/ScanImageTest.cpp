@@ -321,8 +321,9 @@ TEST_F(ScanImageTest, AFeederGivesOnePagePerScanAndTheLatestReplacesThePreview)
 // The page comes on a worker thread behind a progress box; its Cancel ends the scan.
 TEST_F(ScanImageTest, CancelWhileScanningEndsTheScanWithoutAPicture)
 {
-    // About 45 s a page unless cancelled.
-    useSaneTestBackend("test\n", "resolution 600\nread-delay true\nread-delay-duration 200000\n");
+    // Some minutes a page unless cancelled, so that an end well within a minute, even on a
+    // loaded machine, can only come from the cancel.
+    useSaneTestBackend("test\n", "resolution 600\nread-delay true\nread-delay-duration 1000000\n");
     show();
     QElapsedTimer elapsed;
     ModalDialogSteps<QProgressDialog> progress{[&](QProgressDialog *box) {
@@ -337,7 +338,7 @@ TEST_F(ScanImageTest, CancelWhileScanningEndsTheScanWithoutAPicture)
     }};
     scan();
     EXPECT_EQ(progress.pending(), 0);
-    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_LT(elapsed.elapsed(), 60000);
     EXPECT_TRUE(form->Picture().isNull());
     EXPECT_FALSE(form->actSaveImage->isEnabled());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'\n').toStdString();
