@@ -58,9 +58,13 @@ public:
     // Suite databases attached to this SQLite connection (lower case).
     QStringList attachedDatabases() const { return m_attached; }
 
-    // A new query for statements whose bound values are secrets (passwords): the values never
-    // appear in the statement text the server sees or shows other sessions. PostgreSQL gets them
-    // apart from the text (libpq's PQexecParams); SQLite binds them apart anyway.
+    // A new query for one statement with bound values, sent in one round trip: PostgreSQL gets
+    // it unprepared with the values apart from the text (libpq's PQexecParams), where Qt's driver
+    // would prepare, execute and deallocate; SQLite binds them apart anyway. A statement run
+    // many times keeps a query of its own instead.
+    QSqlQuery boundValuesQuery() const;
+    // The same, for statements whose bound values are secrets (passwords): the values never
+    // appear in the statement text the server sees or shows other sessions.
     QSqlQuery secretValuesQuery() const;
 
     // Runs a script of several statements as one text (schema scripts). Throws EDatabaseError.
@@ -101,6 +105,7 @@ private:
     explicit SqlConnection(const ConnectionSettings &settings);
     void openSqlite();
     void openPostgres();
+    QString applyPostgresSessionSettings(const QString &schema, bool withTimeZone);
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
@@ -121,5 +126,6 @@ private:
     };
     QHash<QString, Rewrite> m_rewrites;
     bool m_inTransaction = false;
+    bool m_schemaExists = false;
     std::vector<std::pair<QByteArray, std::shared_ptr<SqlConnectionExtension>>> m_extensions;
 };

@@ -1,6 +1,8 @@
 #include "courtprocess/TamorixStartup.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmLevyInfo.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/TamorReportLayout.h"
@@ -15,10 +17,12 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/RowsPipeline.h"
+#include "platform/widgets/DbDateEdit.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +31,7 @@
 #include <QPrinter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -416,32 +421,34 @@ TEST_P(TamorReportsFormTest, SeededServiceWordingUsesOnlyKnownTokens)
 
 TAMORIX_BOTH_ENGINES(TamorReportsFormTest);
 
-// The program's own start-up steps over a suite: the reports form comes right after the main
-// window, in the same step, and goes before it.
+// The program's own start-up steps over a suite: the main window is made in its step; the
+// reports form and the record forms are made when first used, and go before the main window.
 class TamorReportsStartupTest : public TamorModuleTest
 { };
 
-TEST_P(TamorReportsStartupTest, TheReportsFormIsCreatedAfterTheMainWindowAndDestroyedBeforeIt)
+TEST_P(TamorReportsStartupTest, TheReportsFormIsMadeAtFirstUseAfterTheMainWindowAndDestroyedBeforeIt)
 {
     run(*tamor, QStringLiteral("UPDATE templates SET report_copies = 4"));
     const std::vector<StartupStep> steps = TamorixStartupSteps();
     ASSERT_EQ(steps.size(), 8u);
-    ApplicationForms forms;
+    ApplicationForms &forms = applicationForms();
+    const auto destroyForms = qScopeGuard([&forms] { forms.destroyAll(); });
     for (int step = 0; step < 6; ++step) {
         ASSERT_TRUE(steps.at(step).create) << step;
         steps.at(step).create(forms);
     }
     ASSERT_NE(frmTamorMain, nullptr);
-    ASSERT_NE(frmTamorReports, nullptr);
+    EXPECT_EQ(frmTamorReports, nullptr);
     EXPECT_EQ(forms.MainForm(), frmTamorMain);
-    EXPECT_FALSE(frmTamorReports->isVisible());
     EXPECT_EQ(steps.at(5).name, "User Interface");
 
-    // The main window's first show reads the copies through its environment.
-    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 1);
+    // The main window's first show reads the copies through its environment: the form is made.
     TamorMainModules().setupReportCopies();
+    ASSERT_NE(frmTamorReports, nullptr);
+    EXPECT_FALSE(frmTamorReports->isVisible());
     EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 4);
     EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptReleaseOfLevy")), 1);
+    EXPECT_EQ(forms.Use(frmTamorReports), frmTamorReports);
 
     QStringList destroyed;
     for (QObject *form : {static_cast<QObject *>(frmTamorMain), static_cast<QObject *>(frmTamorReports)}) {
@@ -452,7 +459,41 @@ TEST_P(TamorReportsStartupTest, TheReportsFormIsCreatedAfterTheMainWindowAndDest
     EXPECT_EQ(destroyed, (QStringList{"TfrmTamorReports", "TfrmTamorMain"}));
     EXPECT_EQ(frmTamorReports, nullptr);
     EXPECT_EQ(frmTamorMain, nullptr);
+    EXPECT_EQ(forms.Use(frmTamorReports), nullptr); // nothing is made after the end
     dmMastCfgFinalization();
+}
+
+// Start-up builds neither record form nor any calendar pop-up; a record form made at its first
+// use builds none either until one is opened.
+TEST_P(TamorReportsStartupTest, StartUpBuildsNoRecordFormAndNoCalendarPopUp)
+{
+    const auto calendars = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            count += qobject_cast<QCalendarWidget *>(widget) != nullptr;
+        return count;
+    };
+    const std::vector<StartupStep> steps = TamorixStartupSteps();
+    ApplicationForms &forms = applicationForms();
+    const auto destroyForms = qScopeGuard([&forms] {
+        forms.destroyAll();
+        dmMastCfgFinalization();
+    });
+    for (const StartupStep &step : steps)
+        step.create(forms);
+    EXPECT_EQ(frmReceiptInfo, nullptr);
+    EXPECT_EQ(frmLevyInfo, nullptr);
+    EXPECT_TRUE(TamorMainModules().hasReceiptInfo());
+    EXPECT_EQ(calendars(), 0);
+
+    TfrmReceiptInfo *document = forms.Use(frmReceiptInfo);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document, frmReceiptInfo);
+    TfrmLevyInfo *levy = forms.Use(frmLevyInfo);
+    ASSERT_NE(levy, nullptr);
+    EXPECT_FALSE(document->findChildren<DbDateEdit *>().isEmpty());
+    EXPECT_FALSE(levy->findChildren<DbDateEdit *>().isEmpty());
+    EXPECT_EQ(calendars(), 0);
 }
 
 TAMORIX_BOTH_ENGINES(TamorReportsStartupTest);

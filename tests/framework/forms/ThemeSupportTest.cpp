@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -255,3 +256,36 @@ TEST(ThemeSupportTest, DateEditsWithWhiteCalendarsTakeTheSystemWindowColour)
     EXPECT_EQ(picker->calendarWidget()->palette().color(QPalette::Base), systemWindow);
 }
 
+
+TEST(ThemeSupportTest, NullableDateEditsBuildTheirCalendarWhenFirstOpenedWithTheSystemColours)
+{
+    SystemLook restore;
+    QPalette system = QApplication::palette();
+    const QColor systemWindow(236, 233, 216);
+    system.setColor(QPalette::Base, systemWindow);
+    QApplication::setPalette(system);
+
+    struct FormWithNullableDates : TNoxThemeForm
+    {
+        FormWithNullableDates()
+        {
+            for (const char *name : {"dtpFrom", "dtpTo"}) {
+                auto *edit = new DbDateEdit(this);
+                edit->setObjectName(QString::fromLatin1(name));
+            }
+        }
+    };
+    const auto form = constructForm<FormWithNullableDates>();
+    EXPECT_TRUE(form->findChildren<QCalendarWidget *>().isEmpty());
+
+    auto *from = component<DbDateEdit>(*form, QStringLiteral("dtpFrom"));
+    form->show();
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(from->calendar(), nullptr);
+    EXPECT_TRUE(from->calendar()->isVisible());
+    EXPECT_EQ(from->calendar()->palette().color(QPalette::Base), systemWindow);
+    // The other edit's pop-up is still not built.
+    EXPECT_EQ(component<DbDateEdit>(*form, QStringLiteral("dtpTo"))->calendar(), nullptr);
+    from->calendar()->hide();
+}
