@@ -290,14 +290,15 @@ void SqlConnection::openPostgres()
 }
 
 // The session's settings and whether its schema exists, in one round trip: warnings only ("already
-// exists, skipping" and the like are no news to the program), local times on the client and the
-// server alike (LOCALTIMESTAMP, bound date-times), and the schema first on the search path (a
-// schema made afterwards is found there). The server's error when it refused them (an unknown
+// exists, skipping" and the like are no news to the program), the site's price of random page
+// reads, local times on the client and the server alike (LOCALTIMESTAMP, bound date-times), and
+// the schema first on the search path (a schema made afterwards is found there). The server's error when it refused them (an unknown
 // zone), else empty.
 QString SqlConnection::applyPostgresSessionSettings(const QString &schema, bool withTimeZone)
 {
     const PostgresDialect &dialect = postgresDialect();
-    QStringList columns{QStringLiteral("set_config('client_min_messages', 'warning', false)")};
+    QStringList columns{QStringLiteral("set_config('client_min_messages', 'warning', false)"),
+                        QStringLiteral("set_config('random_page_cost', %1, false)").arg(dialect.quoteString(m_settings.randomPageCost))};
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (withTimeZone && !zone.isEmpty())
         columns << QStringLiteral("set_config('TimeZone', %1, false)").arg(dialect.quoteString(QString::fromLatin1(zone)));

@@ -8,6 +8,7 @@
 #include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
+#include "framework/access/dmAccess.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmMastCfg.h"
@@ -29,8 +30,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -494,6 +498,94 @@ TEST_P(TamorReportsStartupTest, StartUpBuildsNoRecordFormAndNoCalendarPopUp)
     EXPECT_FALSE(document->findChildren<DbDateEdit *>().isEmpty());
     EXPECT_FALSE(levy->findChildren<DbDateEdit *>().isEmpty());
     EXPECT_EQ(calendars(), 0);
+}
+
+// What the server counts for one database: its statements (transactions outside a transaction
+// block) and its connections, each at least one round trip. Read once every backend beyond the
+// idle ones of the fixture has gone and its counts have reached the statistics.
+int serverRoundTrips(const TestPgServer &server, const QString &database, int idleBackends)
+{
+    const QString name = QStringLiteral("round_trips");
+    int result = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        const auto scalar = [&query](const QString &sql) {
+            EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+            return query.next() ? query.value(0).toInt() : -1;
+        };
+        const QString quoted = QLatin1Char('\'') + database + QLatin1Char('\'');
+        int last = -2;
+        int steady = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (steady < 3 && waited.elapsed() < 15000) {
+            QThread::msleep(100);
+            scalar(QStringLiteral("SELECT 1 FROM pg_stat_clear_snapshot()"));
+            const int backends = scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ") + quoted);
+            result = scalar(QStringLiteral("SELECT xact_commit + xact_rollback + sessions FROM pg_stat_database WHERE datname = ") + quoted);
+            steady = backends <= idleBackends && result == last ? steady + 1 : 0;
+            last = result;
+        }
+        EXPECT_EQ(steady, 3) << "the database's connections did not end";
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+int idleBackendsOf(const TestPgServer &server, const QString &database)
+{
+    const QString name = QStringLiteral("idle_backends");
+    int result = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(database));
+        result = query.next() ? query.value(0).toInt() : 0;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// Start-up to the login dialog talks to the server little: each connection set up in one
+// statement, one-off statements sent unprepared in one round trip each.
+TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
+{
+    tamor.reset();
+    empmast.reset();
+    const int idle = isPostgres() ? idleBackendsOf(pgServer(), pgDatabaseName()) : 0;
+    const int before = isPostgres() ? serverRoundTrips(pgServer(), pgDatabaseName(), idle) : 0;
+
+    ApplicationForms &forms = applicationForms();
+    bool loginShown = false;
+    for (const StartupStep &step : TamorixStartupSteps())
+        step.create(forms);
+    ASSERT_NE(dtmAccess, nullptr);
+    dtmAccess->LoginDialog = [&loginShown](const QString &, bool, QString &, bool &, QString &) {
+        loginShown = true;
+        return false; // cancelled: nothing after the login is counted
+    };
+    ASSERT_NE(frmTamorMain, nullptr);
+    frmTamorMain->setTerminator([](int) {});
+    frmTamorMain->show();
+    forms.destroyAll();
+    dmMastCfgFinalization();
+    EXPECT_TRUE(loginShown);
+    if (!isPostgres())
+        return;
+    const int roundTrips = serverRoundTrips(pgServer(), pgDatabaseName(), idle) - before;
+    EXPECT_LE(roundTrips, 40);
+    EXPECT_GT(roundTrips, 0);
 }
 
 TAMORIX_BOTH_ENGINES(TamorReportsStartupTest);
