@@ -984,6 +984,8 @@ void Dataset::internalInsert(bool append)
     const int at = append || m_current < 0 ? recordCount() : m_current;
     if (!controlsDisabled())
         emit rowAboutToBeInserted(at);
+    if (m_rows.empty())
+        m_rows.reset(fieldCount()); // the fields may have come after the rows were let go
     m_rows.insert(at, m_nextRowId++);
     m_insertedAt = at;
     m_oldValues = m_rows.copy(at);
