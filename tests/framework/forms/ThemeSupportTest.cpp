@@ -164,6 +164,16 @@ TEST(ThemeSupportTest, CreationHandlerErrorIsShownAndConstructionCompletes)
 
 namespace {
 
+// Gives the application a window colour no calendar starts with; returns it.
+QColor useSystemWindowColour()
+{
+    QPalette system = QApplication::palette();
+    const QColor systemWindow(236, 233, 216);
+    system.setColor(QPalette::Base, systemWindow);
+    QApplication::setPalette(system);
+    return systemWindow;
+}
+
 QDateEdit *dateEdit(QWidget *parent, const char *name, QColor monthBack)
 {
     auto *edit = new QDateEdit(parent);
@@ -231,10 +241,7 @@ public:
 TEST(ThemeSupportTest, DateEditsWithWhiteCalendarsTakeTheSystemWindowColour)
 {
     SystemLook restore;
-    QPalette system = QApplication::palette();
-    const QColor systemWindow(236, 233, 216);
-    system.setColor(QPalette::Base, systemWindow);
-    QApplication::setPalette(system);
+    const QColor systemWindow = useSystemWindowColour();
 
     const auto form = constructForm<FormWithDates>();
     EXPECT_EQ(monthBackOf(*form, "dtpWhite"), systemWindow);
@@ -256,14 +263,10 @@ TEST(ThemeSupportTest, DateEditsWithWhiteCalendarsTakeTheSystemWindowColour)
     EXPECT_EQ(picker->calendarWidget()->palette().color(QPalette::Base), systemWindow);
 }
 
-
 TEST(ThemeSupportTest, NullableDateEditsBuildTheirCalendarWhenFirstOpenedWithTheSystemColours)
 {
     SystemLook restore;
-    QPalette system = QApplication::palette();
-    const QColor systemWindow(236, 233, 216);
-    system.setColor(QPalette::Base, systemWindow);
-    QApplication::setPalette(system);
+    const QColor systemWindow = useSystemWindowColour();
 
     struct FormWithNullableDates : TNoxThemeForm
     {
