@@ -492,10 +492,10 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
 {
     const QString text = connection.prepareForStatement(statement.sql);
     const bool bindsValues = secretValues || !statement.values.isEmpty();
-    // Each statement goes in one round trip: without values as it is (preparing first costs the
-    // driver a scan of the text for placeholders), with values through the connection's query
-    // for bound values.
-    QSqlQuery query = bindsValues ? connection.boundValuesQuery() : QSqlQuery(connection.database());
+    // Each statement goes in one round trip through the connection's query for statements;
+    // without values as it is (preparing first costs the driver a scan of the text for
+    // placeholders).
+    QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(forwardOnly);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!bindsValues) {

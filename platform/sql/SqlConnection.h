@@ -58,10 +58,11 @@ public:
     // Suite databases attached to this SQLite connection (lower case).
     QStringList attachedDatabases() const { return m_attached; }
 
-    // A new query for one statement with bound values, sent in one round trip: PostgreSQL gets
-    // it unprepared with the values apart from the text (libpq's PQexecParams), where Qt's driver
-    // would prepare, execute and deallocate; SQLite binds them apart anyway. A statement run
-    // many times keeps a query of its own instead.
+    // A new query for one statement, with or without bound values, sent in one round trip:
+    // PostgreSQL gets it unprepared with the values apart from the text (libpq's PQexecParams),
+    // where Qt's driver would prepare, execute and deallocate, and its result names its columns
+    // without asking the server for their tables' names as Qt's driver does; SQLite binds values
+    // apart anyway. A statement run many times keeps a prepared query of its own instead.
     QSqlQuery boundValuesQuery() const;
     // The same, for statements whose bound values are secrets (passwords): the values never
     // appear in the statement text the server sees or shows other sessions.

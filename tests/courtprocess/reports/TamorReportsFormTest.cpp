@@ -586,7 +586,7 @@ TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
     if (!isPostgres())
         return;
     const int roundTrips = serverRoundTrips(pgServer(), pgDatabaseName(), idle) - before;
-    constexpr int kRoundTripsToLogin = 320;
+    constexpr int kRoundTripsToLogin = 300;
     EXPECT_LE(roundTrips, kRoundTripsToLogin);
     EXPECT_GT(roundTrips, 0);
 }
