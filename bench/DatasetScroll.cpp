@@ -1,5 +1,10 @@
-// Opening 10,000 rows and scrolling them through the grid model, against a bare QSqlQuery loop
-// over the same SQL. The "ratio" counter is dataset time / bare time.
+// Opening 10,000 rows and scrolling them through the grid model (every cell's display text),
+// against a bare QSqlQuery loop over the same SQL and against SQLite's own calls reading the
+// same rows (sqlite3_step and sqlite3_column_* on the connection's handle), measured in turn in
+// each repetition. Counters (min, median and max over the repetitions): ratio = dataset / bare
+// query loop, engine_ratio = dataset / SQLite's calls; the medians of the three times.
+
+#include "BenchSamples.h"
 
 #include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
@@ -11,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -62,6 +69,33 @@ void bareQueryLoop()
     }
 }
 
+// SQLite's own client reading the same rows: each value as the engine holds it.
+void engineLoop()
+{
+    sqlite3 *handle = fixture().connection->sqliteHandle();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = kSql.toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(handle));
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+}
+
 void datasetModelScroll()
 {
     Dataset dataset;
@@ -98,25 +132,32 @@ void BM_DatasetModelScroll(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// Both in the same iteration, so the ratio compares like with like.
+// All three in each iteration, so each ratio compares runs made side by side.
 void BM_DatasetVsBareQuery(benchmark::State &state)
 {
-    double bare = 0;
-    double dataset = 0;
+    bench::Samples bare, engine, dataset, ratio, engineRatio;
     for (auto _ : state) {
-        bare += seconds(bareQueryLoop);
-        dataset += seconds(datasetModelScroll);
+        const double bareSeconds = seconds(bareQueryLoop);
+        const double engineSeconds = seconds(engineLoop);
+        const double datasetSeconds = seconds(datasetModelScroll);
+        bare.add(bareSeconds * 1000);
+        engine.add(engineSeconds * 1000);
+        dataset.add(datasetSeconds * 1000);
+        ratio.add(datasetSeconds / bareSeconds);
+        engineRatio.add(datasetSeconds / engineSeconds);
     }
-    state.counters["bare_ms"] = bare * 1000 / double(state.iterations());
-    state.counters["dataset_ms"] = dataset * 1000 / double(state.iterations());
-    state.counters["ratio"] = bare > 0 ? dataset / bare : 0;
+    state.counters["bare_ms"] = bare.median();
+    state.counters["engine_ms"] = engine.median();
+    state.counters["dataset_ms"] = dataset.median();
+    ratio.report(state, "ratio");
+    engineRatio.report(state, "engine_ratio");
 }
 
 } // namespace
 
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatasetModelScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DatasetVsBareQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatasetVsBareQuery)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

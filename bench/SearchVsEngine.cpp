@@ -1,9 +1,17 @@
 // Each documents-bar search on the large suite, typed into the bar and run with its Search
-// action, against the engine answering the same question with SQL written by hand to use an
-// index (read with a bare forward-only query loop). The "ratio" counter is bar time / engine
-// time; rows and engine_rows show that both found the same rows. SQLite always; PostgreSQL when
+// action (writing the statement, reading the rows into the grid's dataset), against two floors
+// measured in the same repetition through the engine's own client (SQLite's sqlite3_step and
+// sqlite3_column_* on the bar's connection, libpq's PQexecParams and PQgetvalue on it):
+// - the client running the bar's own statement with its values ("client"), which shows what the
+//   program adds to the engine's work;
+// - the fastest of the bar's statement and hand-written alternatives for the same rows (an
+//   index range on the searched column, and the same range written so the engine walks the
+//   order's index instead), which shows a plan slower than the engine could do ("best").
+// Counters (min, median and max over the repetitions): ratio = bar / client, best_ratio = bar /
+// best; rows and engine_rows show that both found the same rows. SQLite always; PostgreSQL when
 // TAMORIX_PG_PORT names a server.
 
+#include "BenchSamples.h"
 #include "BenchSuites.h"
 
 #include "courtprocess/data/dmTamor.h"
@@ -15,6 +23,7 @@
 #include "framework/search/KvSearchLib.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/system/LocalTimeZone.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -29,7 +38,10 @@
 #include <QSqlError>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 #include <map>
+#include <sqlite3.h>
 
 namespace {
 
@@ -47,37 +59,49 @@ const char *const kGridSelect =
     "LEFT JOIN TamorProcessTypes C ON R.ProcessTypeFKey = C.UniqueKey "
     "WHERE ";
 
-// A search as a clerk types it, and the engines' hand-written conditions for the same rows.
+// A search as a clerk types it, and hand-written conditions for the same rows on each engine:
+// an index range on the searched columns, and the same with the ranges hidden from the indexes
+// (SQLite's unary "+", PostgreSQL's "|| ''") so that the engine walks the ORDER BY index.
 struct Search
 {
     const char *name;
     // Edit name and typed text, on the bar's pages.
     QList<QPair<QString, QString>> typed;
     bool advanced = false;
-    const char *sqlite;
-    const char *postgres;
+    QStringList sqlite;
+    QStringList postgres;
 };
 
 const QList<Search> &searches()
 {
     static const QList<Search> list = {
         {"name", {{"edtSubjectName", "SMITH, J"}}, false,
-         "S.NAME >= 'SMITH, J' AND S.NAME < 'SMITH, K'", "lower(left(S.NAME::text, 100)) LIKE 'smith, j%'"},
+         {"S.NAME >= 'SMITH, J' AND S.NAME < 'SMITH, K'", "+S.NAME >= 'SMITH, J' AND +S.NAME < 'SMITH, K'"},
+         {"lower(left(S.NAME::text, 100)) LIKE 'smith, j%'", "lower(left(S.NAME::text, 100)) || '' LIKE 'smith, j%'"}},
         {"street", {{"edtStreet", "HARBOR"}}, false,
-         "S.STREET >= 'HARBOR' AND S.STREET < 'HARBOS'", "lower(left(S.STREET::text, 100)) LIKE 'harbor%'"},
+         {"S.STREET >= 'HARBOR' AND S.STREET < 'HARBOS'", "+S.STREET >= 'HARBOR' AND +S.STREET < 'HARBOS'"},
+         {"lower(left(S.STREET::text, 100)) LIKE 'harbor%'", "lower(left(S.STREET::text, 100)) || '' LIKE 'harbor%'"}},
         {"city", {{"edtCity", "PORT A"}}, false,
-         "S.CITY >= 'PORT A' AND S.CITY < 'PORT B'", "lower(left(S.CITY::text, 100)) LIKE 'port a%'"},
+         {"S.CITY >= 'PORT A' AND S.CITY < 'PORT B'", "+S.CITY >= 'PORT A' AND +S.CITY < 'PORT B'"},
+         {"lower(left(S.CITY::text, 100)) LIKE 'port a%'", "lower(left(S.CITY::text, 100)) || '' LIKE 'port a%'"}},
         {"case_number", {{"edtCaseNo", "2025-CA-0001"}}, false,
-         "R.CASENO >= '2025-CA-0001' AND R.CASENO < '2025-CA-0002'", "lower(left(R.CASENO::text, 100)) LIKE '2025-ca-0001%'"},
+         {"R.CASENO >= '2025-CA-0001' AND R.CASENO < '2025-CA-0002'", "+R.CASENO >= '2025-CA-0001' AND +R.CASENO < '2025-CA-0002'"},
+         {"lower(left(R.CASENO::text, 100)) LIKE '2025-ca-0001%'", "lower(left(R.CASENO::text, 100)) || '' LIKE '2025-ca-0001%'"}},
         {"date_range", {{"dtpReceiveDateFrom", "3/2/2025"}, {"dtpReceiveDateTo", "3/6/2025"}}, false,
-         "R.RECEIVEDATE >= '2025-03-02 00:00:00' AND R.RECEIVEDATE < '2025-03-07 00:00:00'",
-         "R.RECEIVEDATE >= TIMESTAMP '2025-03-02 00:00:00' AND R.RECEIVEDATE < TIMESTAMP '2025-03-07 00:00:00'"},
+         {"R.RECEIVEDATE >= '2025-03-02 00:00:00' AND R.RECEIVEDATE < '2025-03-07 00:00:00'",
+          "+R.RECEIVEDATE >= '2025-03-02 00:00:00' AND +R.RECEIVEDATE < '2025-03-07 00:00:00'"},
+         {"R.RECEIVEDATE >= TIMESTAMP '2025-03-02 00:00:00' AND R.RECEIVEDATE < TIMESTAMP '2025-03-07 00:00:00'",
+          "R.RECEIVEDATE + interval '0 s' >= TIMESTAMP '2025-03-02 00:00:00' AND R.RECEIVEDATE + interval '0 s' < TIMESTAMP '2025-03-07 00:00:00'"}},
         {"advanced", {{"edtSubjectName", "MILLER"}, {"edtCity", "FAIR"}, {"dtpReceiveDateFrom", "1/1/2025"}, {"dtpReceiveDateTo", "12/31/2025"}},
          true,
-         "S.NAME >= 'MILLER' AND S.NAME < 'MILLES' AND S.CITY >= 'FAIR' AND S.CITY < 'FAIS' "
-         "AND R.RECEIVEDATE >= '2025-01-01 00:00:00' AND R.RECEIVEDATE < '2026-01-01 00:00:00'",
-         "lower(left(S.NAME::text, 100)) LIKE 'miller%' AND lower(left(S.CITY::text, 100)) LIKE 'fair%' "
-         "AND R.RECEIVEDATE >= TIMESTAMP '2025-01-01 00:00:00' AND R.RECEIVEDATE < TIMESTAMP '2026-01-01 00:00:00'"},
+         {"S.NAME >= 'MILLER' AND S.NAME < 'MILLES' AND S.CITY >= 'FAIR' AND S.CITY < 'FAIS' "
+          "AND R.RECEIVEDATE >= '2025-01-01 00:00:00' AND R.RECEIVEDATE < '2026-01-01 00:00:00'",
+          "S.NAME >= 'MILLER' AND S.NAME < 'MILLES' AND +S.CITY >= 'FAIR' AND +S.CITY < 'FAIS' "
+          "AND +R.RECEIVEDATE >= '2025-01-01 00:00:00' AND +R.RECEIVEDATE < '2026-01-01 00:00:00'"},
+         {"lower(left(S.NAME::text, 100)) LIKE 'miller%' AND lower(left(S.CITY::text, 100)) LIKE 'fair%' "
+          "AND R.RECEIVEDATE >= TIMESTAMP '2025-01-01 00:00:00' AND R.RECEIVEDATE < TIMESTAMP '2026-01-01 00:00:00'",
+          "lower(left(S.NAME::text, 100)) LIKE 'miller%' AND lower(left(S.CITY::text, 100)) || '' LIKE 'fair%' "
+          "AND R.RECEIVEDATE + interval '0 s' >= TIMESTAMP '2025-01-01 00:00:00' AND R.RECEIVEDATE + interval '0 s' < TIMESTAMP '2026-01-01 00:00:00'"}},
     };
     return list;
 }
@@ -146,27 +170,105 @@ int barSearch(TfraTMRDocsSearch &bar)
     return bar.DataSet()->recordCount();
 }
 
-// The hand-written statement as the engine takes it (on SQLite with the other suite databases
-// attached and named as attached).
-QString engineSql(SqlConnection &connection, const QString &condition)
+// A statement as the engine's client runs it: the text the engine takes and its values as text.
+struct ClientStatement
 {
-    return connection.prepareForStatement(QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
+    QByteArray sql;
+    QList<QByteArray> values; // null for NULL
+};
+
+ClientStatement clientStatement(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
+{
+    ClientStatement statement;
+    statement.sql = connection.prepareForStatement(sql).toUtf8();
+    for (const QVariant &value : values) {
+        const QVariant bound = value.typeId() == QMetaType::QDateTime ? connection.dialect().dateTimeParameter(value.toDateTime()) : value;
+        statement.values << (bound.isNull() ? QByteArray()
+                             : bound.typeId() == QMetaType::QDateTime ? bound.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                                                                        : bound.toString().toUtf8());
+    }
+    return statement;
 }
 
-int engineSearch(SqlConnection &connection, const QString &sql)
+// The hand-written statement over the grid's columns.
+ClientStatement handWritten(SqlConnection &connection, const QString &condition)
 {
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw Exception(query.lastError().text());
-    const int columns = query.record().count();
+    return clientStatement(connection, QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
+}
+
+// The bar's own statement as its dataset ran it last.
+ClientStatement barStatement(SqlConnection &connection, Dataset &grid)
+{
+    const SqlStatement::Rendered rendered = grid.sql().render(connection.dialect());
+    return clientStatement(connection, rendered.sql, rendered.values);
+}
+
+int sqliteClientRows(SqlConnection &connection, const ClientStatement &statement)
+{
+    sqlite3 *handle = connection.sqliteHandle();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(handle, statement.sql.constData(), int(statement.sql.size()), &prepared, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(handle)));
+    for (int k = 0; k < statement.values.size(); ++k) {
+        const QByteArray &value = statement.values.at(k);
+        if (value.isNull())
+            sqlite3_bind_null(prepared, k + 1);
+        else
+            sqlite3_bind_text(prepared, k + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    const int columns = sqlite3_column_count(prepared);
     int rows = 0;
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(query.value(c));
+    while (sqlite3_step(prepared) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            benchmark::DoNotOptimize(sqlite3_column_text(prepared, c));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(prepared, c));
+        }
         ++rows;
     }
+    sqlite3_finalize(prepared);
     return rows;
+}
+
+PGconn *pgHandle(SqlConnection &connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+int postgresClientRows(SqlConnection &connection, const ClientStatement &statement)
+{
+    std::vector<const char *> values;
+    for (const QByteArray &value : statement.values)
+        values.push_back(value.isNull() ? nullptr : value.constData());
+    PGresult *result = PQexecParams(pgHandle(connection), statement.sql.constData(), int(values.size()), nullptr,
+                                    values.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const QString error = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        throw Exception(error);
+    }
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            benchmark::DoNotOptimize(PQgetvalue(result, r, c));
+            benchmark::DoNotOptimize(PQgetlength(result, r, c));
+        }
+    }
+    PQclear(result);
+    return rows;
+}
+
+int clientRows(SqlConnection &connection, const ClientStatement &statement)
+{
+    return connection.sqliteHandle() ? sqliteClientRows(connection, statement) : postgresClientRows(connection, statement);
+}
+
+double clientSeconds(SqlConnection &connection, const ClientStatement &statement, int &rows)
+{
+    const auto start = std::chrono::steady_clock::now();
+    rows = clientRows(connection, statement);
+    return bench::secondsSince(start);
 }
 
 void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
@@ -174,25 +276,47 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
     Bench &b = benchOn(engine);
     const Search &search = searches().at(index);
     SqlConnection &connection = *b.module->tblDocMain->connection();
-    const QString sql = engineSql(connection, QString::fromLatin1(engine == bench::Engine::SQLite ? search.sqlite : search.postgres));
     typeSearch(*b.bar, search);
-    double barSeconds = 0;
-    double engineSeconds = 0;
+    barSearch(*b.bar); // the bar's statement, once written
+    const ClientStatement bar = barStatement(connection, *b.bar->DataSet());
+    QList<ClientStatement> alternatives{bar};
+    for (const QString &condition : engine == bench::Engine::SQLite ? search.sqlite : search.postgres)
+        alternatives << handWritten(connection, condition);
+    bench::Samples ratio, bestRatio, barMs, clientMs, bestMs;
     int rows = 0;
     int engineRows = 0;
+    int mismatches = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         rows = barSearch(*b.bar);
-        barSeconds += bench::secondsSince(start);
-        start = std::chrono::steady_clock::now();
-        engineRows = engineSearch(connection, sql);
-        engineSeconds += bench::secondsSince(start);
+        const double barSeconds = bench::secondsSince(start);
+        double clientBar = 0;
+        double best = 1e9;
+        for (qsizetype k = 0; k < alternatives.size(); ++k) {
+            int found = 0;
+            const double seconds = clientSeconds(connection, alternatives.at(k), found);
+            if (k == 0) {
+                clientBar = seconds;
+                engineRows = found;
+            } else if (found != engineRows) {
+                ++mismatches; // shown as a counter: such an alternative is no floor
+            }
+            best = qMin(best, seconds);
+        }
+        barMs.add(barSeconds * 1000);
+        clientMs.add(clientBar * 1000);
+        bestMs.add(best * 1000);
+        ratio.add(barSeconds / clientBar);
+        bestRatio.add(barSeconds / best);
     }
-    state.counters["bar_ms"] = barSeconds * 1000 / double(state.iterations());
-    state.counters["engine_ms"] = engineSeconds * 1000 / double(state.iterations());
-    state.counters["ratio"] = engineSeconds > 0 ? barSeconds / engineSeconds : 0;
+    state.counters["bar_ms"] = barMs.median();
+    state.counters["client_ms"] = clientMs.median();
+    state.counters["best_ms"] = bestMs.median();
+    ratio.report(state, "ratio");
+    bestRatio.report(state, "best_ratio");
     state.counters["rows"] = rows;
     state.counters["engine_rows"] = engineRows;
+    state.counters["other_rows"] = mismatches;
 }
 
 } // namespace
@@ -208,7 +332,7 @@ int main(int argc, char **argv)
     for (const bench::Engine engine : bench::engines()) {
         for (int k = 0; k < searches().size(); ++k) {
             const std::string name = std::string("BM_SearchVsEngine/") + bench::engineName(engine) + "/" + searches().at(k).name;
-            benchmark::RegisterBenchmark(name.c_str(), BM_SearchVsEngine, engine, k)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), BM_SearchVsEngine, engine, k)->Iterations(15)->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::Initialize(&argc, argv);

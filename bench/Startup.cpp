@@ -1,15 +1,21 @@
-// Start-up of the program to its login dialog on the large suite against the demo suite, and
-// the program's peak memory after a capped search on the large suite, on SQLite and (when
-// TAMORIX_PG_PORT names a server) PostgreSQL.
+// Start-up of the program to its login dialog against a bare Qt program that shows a dialog (the
+// floor), on the demo suite and on the large suite, and the program's peak memory after a
+// capped search on the large suite, on SQLite and (when TAMORIX_PG_PORT names a server)
+// PostgreSQL.
 //
-// Each measurement starts this executable again as the program ("--program <program file>
-// [--search]"): it runs the program's own modules and start-up steps, with the login dialog
+// Each measurement starts this executable again: as the program ("--program <program file>
+// [--search]"), which runs the program's own modules and start-up steps with the login dialog
 // replaced by one that reports to the parent and either ends the program at once or logs in as
 // the demo clerk, runs a subject-name search of the documents bar (capped at 1000 rows) and
-// reports the peak resident memory (VmHWM).
+// reports the peak resident memory (VmHWM); or as the floor ("--bare-dialog"), a QApplication
+// that shows a dialog with two edits and a button and reports. The three are started in turn,
+// kRuns times, so each ratio compares starts made side by side.
 //
-// Counters: startup_demo_ms, startup_large_ms, ratio (large / demo), peak_mib, search_rows.
+// Counters (min, median and max over the runs): ratio = program on the demo suite / bare
+// dialog, large_ratio = large suite / demo suite; the medians of bare_ms, demo_ms and
+// large_ms; peak_mib and search_rows.
 
+#include "BenchSamples.h"
 #include "BenchSuites.h"
 
 #include "courtprocess/TamorixStartup.h"
@@ -22,8 +28,11 @@
 #include "platform/system/LocalTimeZone.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,7 +42,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 
 // ---------------------------------------------------------------- the program, started again
 
@@ -120,6 +129,20 @@ int runProgram(int argc, char **argv, const QString &programFile, bool search)
     std::_Exit(exitCode);
 }
 
+// The floor: a Qt program that shows a dialog much like the login.
+int runBareDialog(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLineEdit(&dialog));
+    layout->addWidget(new QLineEdit(&dialog));
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog));
+    dialog.show();
+    tellParent("login");
+    std::_Exit(0);
+}
+
 // ---------------------------------------------------------------- the parent
 
 struct ProgramRun
@@ -129,16 +152,13 @@ struct ProgramRun
     double peakMiB = 0;
 };
 
-ProgramRun startProgram(const bench::Suite &suite, bool search)
+ProgramRun startProcess(const QStringList &arguments, bool search)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    QStringList arguments{QStringLiteral("--program"), suite.programFile()};
-    if (search)
-        arguments << QStringLiteral("--search");
     ProgramRun run;
     const auto start = std::chrono::steady_clock::now();
     process.start(QCoreApplication::applicationFilePath(), arguments);
@@ -162,12 +182,17 @@ ProgramRun startProgram(const bench::Suite &suite, bool search)
     return run;
 }
 
-double bestSecondsToLogin(const bench::Suite &suite)
+ProgramRun startProgram(const bench::Suite &suite, bool search)
 {
-    double best = 1e9;
-    for (int k = 0; k < kRuns; ++k)
-        best = qMin(best, startProgram(suite, false).secondsToLogin);
-    return best;
+    QStringList arguments{QStringLiteral("--program"), suite.programFile()};
+    if (search)
+        arguments << QStringLiteral("--search");
+    return startProcess(arguments, search);
+}
+
+double bareDialogSeconds()
+{
+    return startProcess({QStringLiteral("--bare-dialog")}, false).secondsToLogin;
 }
 
 void BM_Startup(benchmark::State &state, bench::Engine engine)
@@ -175,15 +200,27 @@ void BM_Startup(benchmark::State &state, bench::Engine engine)
     for (auto _ : state) {
         const bench::Suite demo(engine, false);
         const bench::Suite large(engine, true);
-        // One start first, so that both are measured with warm file caches.
+        // One start of each first, so that all are measured with warm file caches.
+        bareDialogSeconds();
         startProgram(demo, false);
         startProgram(large, false);
-        const double demoSeconds = bestSecondsToLogin(demo);
-        const double largeSeconds = bestSecondsToLogin(large);
+        bench::Samples bare, demoStarts, largeStarts, ratio, largeRatio;
+        for (int k = 0; k < kRuns; ++k) {
+            const double bareMs = bareDialogSeconds() * 1000;
+            const double demoMs = startProgram(demo, false).secondsToLogin * 1000;
+            const double largeMs = startProgram(large, false).secondsToLogin * 1000;
+            bare.add(bareMs);
+            demoStarts.add(demoMs);
+            largeStarts.add(largeMs);
+            ratio.add(demoMs / bareMs);
+            largeRatio.add(largeMs / demoMs);
+        }
         const ProgramRun searched = startProgram(large, true);
-        state.counters["startup_demo_ms"] = demoSeconds * 1000;
-        state.counters["startup_large_ms"] = largeSeconds * 1000;
-        state.counters["ratio"] = largeSeconds / demoSeconds;
+        ratio.report(state, "ratio");
+        largeRatio.report(state, "large_ratio");
+        state.counters["bare_ms"] = bare.median();
+        state.counters["demo_ms"] = demoStarts.median();
+        state.counters["large_ms"] = largeStarts.median();
         state.counters["peak_mib"] = searched.peakMiB;
         state.counters["search_rows"] = searched.searchRows;
     }
@@ -193,8 +230,12 @@ void BM_Startup(benchmark::State &state, bench::Engine engine)
 
 int main(int argc, char **argv)
 {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (qstrcmp(argv[k], "--program") == 0) {
+    for (int k = 1; k < argc; ++k) {
+        if (qstrcmp(argv[k], "--bare-dialog") == 0) {
+            int dialogArgc = 1;
+            return runBareDialog(dialogArgc, argv);
+        }
+        if (qstrcmp(argv[k], "--program") == 0 && k + 1 < argc) {
             const bool search = k + 2 < argc && qstrcmp(argv[k + 2], "--search") == 0;
             int programArgc = 1;
             return runProgram(programArgc, argv, QString::fromLocal8Bit(argv[k + 1]), search);

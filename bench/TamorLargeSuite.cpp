@@ -2,10 +2,13 @@
 // suite's module data, document searches through the documents grid query of the data module,
 // and receipt numbers from the module's counter.
 //
-// The suite is made once per run in a temporary folder; BM_MakeLargeSuite reports that time
-// ("seconds") against SQLite loading the same rows as INSERT statements into the same empty
-// schema, with the same connection settings, in one transaction ("sqlite3_seconds"; "ratio" is
-// seconds / sqlite3_seconds).
+// The suite is made kGenerations times, each in a temporary folder of its own; each time
+// SQLite's own client then loads the same rows as INSERT statements into the same empty schema,
+// with the same connection settings, in one transaction. BM_MakeLargeSuite reports the ratio
+// generator / SQLite's load (min, median and max over the generations) and the median seconds
+// of both. The searches run on the last suite made.
+
+#include "BenchSamples.h"
 
 #include "courtprocess/data/dmTamor.h"
 #include "framework/config/TollvikCfg.h"
@@ -77,35 +80,51 @@ double sqliteLoadSeconds(SqlConnection &made, SqlConnection &empty)
     return seconds + execTimed(empty, "COMMIT");
 }
 
+constexpr int kGenerations = 3;
+
 struct LargeSuite
 {
-    QTemporaryDir folder;
+    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<DemoSuite> suite;
     std::unique_ptr<TdtmTamor> module;
-    double makeSeconds = 0;
-    double sqliteSeconds = 0;
+    bench::Samples makeSeconds;
+    bench::Samples sqliteSeconds;
+    bench::Samples ratio;
 
     LargeSuite()
     {
         installSuiteRoutines();
-        suite = std::make_unique<DemoSuite>(folder.path());
-        suite->create({{QStringLiteral("Employee master"), fillDemoEmployees},
-                       {QStringLiteral("Court-process records"), [this](DemoSuite &s) {
-                            const auto start = std::chrono::steady_clock::now();
-                            fillDemoTamor(s, DemoTamorVolume::large());
-                            makeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                        }}});
-        // The same rows loaded by SQLite into a second suite made up to the same point.
-        QTemporaryDir emptyFolder;
-        DemoSuite empty(emptyFolder.path());
-        empty.create({{QStringLiteral("Employee master"), fillDemoEmployees}});
-        sqliteSeconds = sqliteLoadSeconds(*suite->open(QStringLiteral("TAMOR")), *empty.open(QStringLiteral("TAMOR")));
+        for (int k = 0; k < kGenerations; ++k)
+            generate();
         SuiteIniProbes probes;
         const QString program = suite->programFolder() + QStringLiteral("/tamorix");
         probes.programFile = [program] { return program; };
         TTollvikIni::setProbes(probes);
         module = std::make_unique<TdtmTamor>();
         module->DataModuleCreate();
+    }
+
+    // One suite made anew (kept until the next), and the same rows loaded by SQLite into a
+    // second suite made up to the same point.
+    void generate()
+    {
+        suite.reset();
+        folder = std::make_unique<QTemporaryDir>();
+        suite = std::make_unique<DemoSuite>(folder->path());
+        double made = 0;
+        suite->create({{QStringLiteral("Employee master"), fillDemoEmployees},
+                       {QStringLiteral("Court-process records"), [&made](DemoSuite &s) {
+                            const auto start = std::chrono::steady_clock::now();
+                            fillDemoTamor(s, DemoTamorVolume::large());
+                            made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                        }}});
+        QTemporaryDir emptyFolder;
+        DemoSuite empty(emptyFolder.path());
+        empty.create({{QStringLiteral("Employee master"), fillDemoEmployees}});
+        const double loaded = sqliteLoadSeconds(*suite->open(QStringLiteral("TAMOR")), *empty.open(QStringLiteral("TAMOR")));
+        makeSeconds.add(made);
+        sqliteSeconds.add(loaded);
+        ratio.add(made / loaded);
     }
 };
 
@@ -132,10 +151,10 @@ void search(benchmark::State &state, const QString &filters)
 void BM_MakeLargeSuite(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(largeSuite().makeSeconds);
-    state.counters["seconds"] = largeSuite().makeSeconds;
-    state.counters["sqlite3_seconds"] = largeSuite().sqliteSeconds;
-    state.counters["ratio"] = largeSuite().makeSeconds / largeSuite().sqliteSeconds;
+        benchmark::DoNotOptimize(largeSuite().makeSeconds.median());
+    state.counters["seconds"] = largeSuite().makeSeconds.median();
+    state.counters["sqlite3_seconds"] = largeSuite().sqliteSeconds.median();
+    largeSuite().ratio.report(state, "ratio");
 }
 
 void BM_SearchByName(benchmark::State &state)

@@ -56,12 +56,14 @@ std::vector<StartupStep> TamorixStartupSteps()
         {QStringLiteral("Employee Master Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmEMPMAST); }},
         {QStringLiteral("MNI Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmMNI); }},
         {QStringLiteral("Tamor Tables"), [](ApplicationForms &forms) { forms.CreateForm(dtmTamor); }},
+        // The reports form and the record forms are made when first used (their globals stay
+        // null until then): building them before the login was most of the start-up's work.
         {QStringLiteral("User Interface"),
          [](ApplicationForms &forms) {
              forms.CreateForm(frmTamorMain);
-             forms.CreateForm(frmTamorReports);
+             forms.CreateOnFirstUse(frmTamorReports);
          }},
-        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmReceiptInfo); }},
-        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateForm(frmLevyInfo); }},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateOnFirstUse(frmReceiptInfo); }},
+        {QStringLiteral("User Interface"), [](ApplicationForms &forms) { forms.CreateOnFirstUse(frmLevyInfo); }},
     };
 }

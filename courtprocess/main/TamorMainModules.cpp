@@ -9,6 +9,7 @@
 #include "courtprocess/records/fmTypeProcess.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/access/dmAccess.h"
+#include "framework/app/ApplicationForms.h"
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmEMPMAST.h"
@@ -131,16 +132,17 @@ void TamorMainModules::openOfficerList(const OfficerListQuery &query)
 
 void TamorMainModules::setupReportCopies()
 {
-    if (frmTamorReports)
-        frmTamorReports->SetupReportCopies();
+    if (TfrmTamorReports *reports = applicationForms().Use(frmTamorReports))
+        reports->SetupReportCopies();
 }
 
 void TamorMainModules::printReport(TamorReportMenu::Entry entry, const QString &geoAreaCaption,
                                    const QString &geoSub1Caption)
 {
-    if (!dtmTamor || !frmTamorReports)
+    TfrmTamorReports *reports = applicationForms().Use(frmTamorReports);
+    if (!dtmTamor || !reports)
         throw Exception(QStringLiteral("The reports need the module's data module and the reports form."));
-    TamorReportMenu menu(*dtmTamor, *frmTamorReports);
+    TamorReportMenu menu(*dtmTamor, *reports);
     menu.geoAreaCaption = geoAreaCaption;
     menu.geoSub1Caption = geoSub1Caption;
     menu.Run(entry);
@@ -174,17 +176,18 @@ void TamorMainModules::openDocument(const QString &receiptNo)
     dtmTamor->OpenDocument(receiptNo);
 }
 
-// Start-up created the document form unless it failed, and then said why.
+// Start-up registered the document form, which is made on the first Open or Add.
 bool TamorMainModules::hasReceiptInfo() const
 {
-    return frmReceiptInfo != nullptr;
+    return applicationForms().Available(frmReceiptInfo);
 }
 
 void TamorMainModules::showReceiptInfo()
 {
-    if (!frmReceiptInfo)
+    TfrmReceiptInfo *form = applicationForms().Use(frmReceiptInfo);
+    if (!form)
         throw Exception(QStringLiteral("The document form is not available."));
-    frmReceiptInfo->exec();
+    form->exec();
 }
 
 void TamorMainModules::createExecution(const TamorNewExecution &execution)

@@ -2,6 +2,7 @@
 
 #include "attachments/frame/faAttachments.h"
 #include "courtprocess/reports/fmTamorReports.h"
+#include "framework/app/ApplicationForms.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
@@ -56,7 +57,7 @@ void ShowAttachmentsPage(QTabWidget *PageControl, QWidget *Page, QAction *MenuIt
 
 TfrmTamorReports &ProgramReportsForm()
 {
-    if (!frmTamorReports)
+    if (!applicationForms().Use(frmTamorReports))
         throw Exception(QStringLiteral("The reports form does not exist: nothing can be printed."));
     return *frmTamorReports;
 }

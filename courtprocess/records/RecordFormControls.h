@@ -42,6 +42,6 @@ void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField,
 void ShowAttachmentsPage(QTabWidget *PageControl, QWidget *Page, QAction *MenuItem, TfraAttachments *Frame,
                          const QString &UserPerNo, const QString &ReceiptNo, const AttachmentRights &Rights);
 
-// The reports form the start-up steps create after the main window; raises when there is none,
-// so nothing prints.
+// The reports form the start-up steps register after the main window, made at its first use;
+// raises when there is none, so nothing prints.
 TfrmTamorReports &ProgramReportsForm();

@@ -17,6 +17,7 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -67,24 +68,26 @@ void editWrit()
         writ().edit();
 }
 
-// The levy form of this version: none yet.
-// The program's levy form, created at start-up, on the levy the data module is positioned on.
+// The program's levy form, made when first shown, on the levy the data module is positioned on.
 TfrmExecutionInfo::LevyForm programLevyForm()
 {
-    if (!frmLevyInfo)
+    if (!applicationForms().Available(frmLevyInfo))
         return {};
     return [](bool editAllowed) {
-        frmLevyInfo->SetEditAccess(editAllowed);
-        frmLevyInfo->exec();
+        TfrmLevyInfo *form = applicationForms().Use(frmLevyInfo);
+        if (!form)
+            throw Exception(QStringLiteral("The levy form is not available."));
+        form->SetEditAccess(editAllowed);
+        form->exec();
     };
 }
 
-// The program's reports form, created at start-up.
+// The program's reports form, made when first used.
 TfrmExecutionInfo::ReportPrinter programReportPrinter()
 {
-    if (!frmTamorReports)
+    if (!applicationForms().Available(frmTamorReports))
         return {};
-    return [](const QString &report, const QString &device) { frmTamorReports->Print(report, device); };
+    return [](const QString &report, const QString &device) { ProgramReportsForm().Print(report, device); };
 }
 
 } // namespace

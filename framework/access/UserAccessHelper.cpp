@@ -44,7 +44,7 @@ QString TUserAccessHelper::GetAccessLevelByPerNo(const QString &APerNo, const QS
 QVariant TUserAccessHelper::ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values)
 {
     SqlConnection &sqlConnection = connection.connection();
-    QSqlQuery query(sqlConnection.database());
+    QSqlQuery query = sqlConnection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.prepare(sqlConnection.prepareForStatement(sql)))
         throw EDatabaseError(query.lastError().text());

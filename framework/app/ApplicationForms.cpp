@@ -24,8 +24,18 @@ void ApplicationForms::adopt(std::unique_ptr<QObject> object, std::function<void
     m_entries.push_back({std::move(object), std::move(clearReference)});
 }
 
+void ApplicationForms::createRegistered(const void *reference)
+{
+    const auto found = m_onFirstUse.find(reference);
+    if (found == m_onFirstUse.end())
+        return;
+    const std::function<void()> create = found->second; // a copy: creation may register more
+    create();
+}
+
 void ApplicationForms::destroyAll()
 {
+    m_onFirstUse.clear();
     while (!m_entries.empty()) {
         Entry entry = std::move(m_entries.back());
         m_entries.pop_back();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,13 +51,40 @@ public:
         return created;
     }
 
+    // Registers the object behind a reference to be made through the creation call when it is
+    // first used (Use), not now: a form nobody opens costs start-up nothing. The reference stays
+    // null until then; a creation that fails is tried again at the next use.
+    template<typename T>
+    void CreateOnFirstUse(T *&reference)
+    {
+        m_onFirstUse[&reference] = [this, &reference] { CreateForm(reference); };
+    }
+
+    // The object behind a reference, made now when it was registered for first use; null when
+    // it is neither made nor registered.
+    template<typename T>
+    T *Use(T *&reference)
+    {
+        if (!reference)
+            createRegistered(&reference);
+        return reference;
+    }
+
+    // Whether the object behind a reference exists or will be made when first used.
+    template<typename T>
+    bool Available(T *const &reference) const
+    {
+        return reference || m_onFirstUse.count(&reference) > 0;
+    }
+
     QWidget *MainForm() const { return m_mainForm; }
     // The window a dialog opens over: the active one (a record form over the main window), else
     // the main form; a dialog parented to it keeps that window in front of the main window.
     QWidget *OpeningWindow() const;
     bool isEmpty() const { return m_entries.empty(); }
 
-    // Destroys every object, the last created first, clearing each one's variable first.
+    // Destroys every object, the last created first, clearing each one's variable first; nothing
+    // registered for first use is made afterwards.
     void destroyAll();
 
 private:
@@ -76,8 +104,10 @@ private:
     }
 
     void adopt(std::unique_ptr<QObject> object, std::function<void()> clearReference, bool mayBeMainForm);
+    void createRegistered(const void *reference);
 
     std::vector<Entry> m_entries;
+    std::map<const void *, std::function<void()>> m_onFirstUse;
     QWidget *m_mainForm = nullptr;
 };
 

@@ -11,7 +11,7 @@ namespace {
 // A read-only query on a temporary connection to the ConnectLib database; throws EDatabaseError.
 QSqlQuery runOnConnectLib(SqlConnection &connection, const QString &sql, const QVariantList &bound = {})
 {
-    QSqlQuery query(connection.database());
+    QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.prepare(connection.prepareForStatement(sql)))
         throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());

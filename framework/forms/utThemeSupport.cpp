@@ -57,8 +57,36 @@ QCalendarWidget *calendarOf(QObject *component)
     if (auto *edit = qobject_cast<QDateTimeEdit *>(component); edit && edit->calendarPopup())
         return edit->calendarWidget();
     if (auto *edit = qobject_cast<DbDateEdit *>(component))
-        return edit->calendarWidget();
+        return edit->calendar();
     return nullptr;
+}
+
+void applyCalendarPalette(QCalendarWidget *calendar)
+{
+    const QPalette system = QApplication::palette();
+    QPalette palette = calendar->palette();
+    bool changed = false;
+    if (palette.color(QPalette::Base) == QColor(Qt::white)) {
+        palette.setColor(QPalette::Base, system.color(QPalette::Base));
+        changed = true;
+    }
+    if (palette.color(QPalette::HighlightedText) == QColor(Qt::white)) {
+        palette.setColor(QPalette::HighlightedText, system.color(QPalette::HighlightedText));
+        changed = true;
+    }
+    if (changed)
+        calendar->setPalette(palette);
+}
+
+// A date edit whose pop-up is not made yet gets its colours when it is: building every pop-up
+// of a form only to colour it was most of a form's construction.
+void applyWhenCreated(DbDateEdit *edit)
+{
+    static const char *const kHooked = "calendarColorsHooked";
+    if (edit->property(kHooked).toBool())
+        return;
+    edit->setProperty(kHooked, true);
+    QObject::connect(edit, &DbDateEdit::calendarCreated, edit, &applyCalendarPalette);
 }
 
 } // namespace
@@ -118,22 +146,12 @@ void applySystemFont(QWidget *form)
 
 void applyCalendarColors(QObject *component)
 {
-    QCalendarWidget *calendar = calendarOf(component);
-    if (!calendar)
+    if (QCalendarWidget *calendar = calendarOf(component)) {
+        applyCalendarPalette(calendar);
         return;
-    const QPalette system = QApplication::palette();
-    QPalette palette = calendar->palette();
-    bool changed = false;
-    if (palette.color(QPalette::Base) == QColor(Qt::white)) {
-        palette.setColor(QPalette::Base, system.color(QPalette::Base));
-        changed = true;
     }
-    if (palette.color(QPalette::HighlightedText) == QColor(Qt::white)) {
-        palette.setColor(QPalette::HighlightedText, system.color(QPalette::HighlightedText));
-        changed = true;
-    }
-    if (changed)
-        calendar->setPalette(palette);
+    if (auto *edit = qobject_cast<DbDateEdit *>(component))
+        applyWhenCreated(edit);
 }
 
 } // namespace ThemeSupport

@@ -34,7 +34,8 @@ void applySystemFont(QWidget *form);
 
 // A date edit with a calendar (or a calendar itself) whose month background is still white gets
 // the system's window colour, and white title text the system's caption-text colour; any
-// other colour is left alone.
+// other colour is left alone. A nullable date edit's pop-up, made when it first opens, gets
+// them then.
 void applyCalendarColors(QObject *component);
 
 } // namespace ThemeSupport

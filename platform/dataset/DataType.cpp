@@ -265,6 +265,11 @@ QDateTime DateTimeParts::toLocalDateTime() const
     return dateOnly ? date.startOfDay() : QDateTime(date, QTime(hour, minute, second));
 }
 
+QDateTime DateTimeParts::toWallClock() const
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
 // Read without the cost of a format parser: "yyyy-MM-dd" and SqlDateTime::TextFormat (or with
 // "T").
 std::optional<DateTimeParts> canonicalDateTimeParts(const QString &s)

@@ -40,6 +40,9 @@ struct DateTimeParts
     // Invalid where the local clock skipped that time, as the PostgreSQL driver reads such a
     // timestamp.
     QDateTime toLocalDateTime() const;
+    // The same date and time of day without a time zone to look up (a UTC date-time): enough to
+    // show it, which reads only its date and time.
+    QDateTime toWallClock() const;
 };
 // The parts of text that is exactly the canonical form or a date alone, naming a date and a
 // time of day that exist; none otherwise.

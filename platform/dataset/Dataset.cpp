@@ -1,5 +1,6 @@
 #include "platform/dataset/Dataset.h"
 
+#include "platform/sql/ResultRows.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
@@ -13,6 +14,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -344,32 +346,84 @@ QVariant Dataset::currentValue(int fieldIndex) const
 {
     if (m_current < 0)
         return QVariant();
-    return storedValue(m_rows[size_t(m_current)], fieldIndex);
+    return storedValue(m_current, fieldIndex);
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= recordCount())
         return QVariant();
-    return storedValue(m_rows[size_t(row)], fieldIndex);
+    return storedValue(row, fieldIndex);
 }
 
-QVariant Dataset::storedValue(Row &row, int fieldIndex) const
+QVariant Dataset::heldValue(int row, int fieldIndex) const
 {
-    if (fieldIndex < 0 || fieldIndex >= row.values.size())
+    if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
-    const QVariant &stored = std::as_const(row.values)[fieldIndex];
-    if (stored.metaType() != QMetaType::fromType<DataValues::DateTimeParts>())
-        return stored;
-    // Kept as read (readValue).
-    row.values[fieldIndex] = static_cast<const DataValues::DateTimeParts *>(stored.constData())->toLocalDateTime();
-    return std::as_const(row.values)[fieldIndex];
+    return std::as_const(m_rows).values(row)[fieldIndex];
 }
 
-void Dataset::convertStoredValues(Row &row) const
+QVariant Dataset::storedValue(int row, int fieldIndex) const
 {
-    for (int i = 0; i < row.values.size(); ++i)
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    QVariant &stored = m_rows.values(row)[fieldIndex];
+    if (stored.metaType() == QMetaType::fromType<DataValues::DateTimeParts>()) // kept as read (readValue)
+        stored = static_cast<const DataValues::DateTimeParts *>(stored.constData())->toLocalDateTime();
+    return stored;
+}
+
+void Dataset::convertStoredValues(int row) const
+{
+    for (int i = 0; i < fieldCount(); ++i)
         storedValue(row, i);
+}
+
+// ---------------------------------------------------------------- the rows held
+
+void Dataset::Rows::reset(int width)
+{
+    m_width = width;
+    m_values.clear();
+    m_ids.clear();
+}
+
+QVector<QVariant> Dataset::Rows::copy(int row) const
+{
+    const QVariant *first = values(row);
+    return QVector<QVariant>(first, first + m_width);
+}
+
+void Dataset::Rows::assign(int row, const QVector<QVariant> &values)
+{
+    std::copy_n(values.cbegin(), qMin(qsizetype(m_width), values.size()), this->values(row));
+}
+
+QVariant *Dataset::Rows::append(quint64 id)
+{
+    m_values.resize(m_values.size() + size_t(m_width));
+    m_ids.push_back(id);
+    return values(size() - 1);
+}
+
+QVariant *Dataset::Rows::insert(int at, quint64 id)
+{
+    m_values.insert(m_values.begin() + qsizetype(at) * m_width, size_t(m_width), QVariant());
+    m_ids.insert(m_ids.begin() + at, id);
+    return values(at);
+}
+
+void Dataset::Rows::removeLast()
+{
+    m_values.resize(m_values.size() - size_t(m_width));
+    m_ids.pop_back();
+}
+
+void Dataset::Rows::erase(int at)
+{
+    const auto first = m_values.begin() + qsizetype(at) * m_width;
+    m_values.erase(first, first + m_width);
+    m_ids.erase(m_ids.begin() + at);
 }
 
 QVariant Dataset::oldValue(int fieldIndex) const
@@ -418,7 +472,7 @@ void Dataset::setFieldValue(Field &field, const QVariant &value)
     if (m_current < 0)
         throw EDatabaseError(QStringLiteral("Field '%1': the dataset has no current record.").arg(field.name()));
     const QVariant coerced = DataValues::coerce(value, field.dataType());
-    QVector<QVariant> &values = m_rows[size_t(m_current)].values;
+    QVariant *values = m_rows.values(m_current);
     if (!field.isData()) {
         values[field.index()] = coerced;
         return;
@@ -463,12 +517,14 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
                        bool secretValues)
 {
     const QString text = connection.prepareForStatement(statement.sql);
-    QSqlQuery query = secretValues ? connection.secretValuesQuery() : QSqlQuery(connection.database());
+    const bool bindsValues = secretValues || !statement.values.isEmpty();
+    // Each statement goes in one round trip through the connection's query for statements;
+    // without values as it is (preparing first costs the driver a scan of the text for
+    // placeholders).
+    QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(forwardOnly);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    // Without values to bind the text goes to the engine as it is: preparing first costs the
-    // driver a scan of the text for placeholders (and PostgreSQL two more round trips).
-    if (statement.values.isEmpty() && !secretValues) {
+    if (!bindsValues) {
         if (!query.exec(text))
             connection.throwStatementError(serverText(query.lastError()));
         return query;
@@ -632,10 +688,9 @@ void Dataset::loadResult(QSqlQuery &query)
     }
     m_described->targets = target;
 
-    m_rows.clear();
+    m_rows.reset(this->fieldCount());
     const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
-    const int fieldCount = this->fieldCount();
-    // Each value is taken from the driver once and moved into its row.
+    // Each value is taken from the result once and moved into its row.
     struct Read
     {
         int column;
@@ -647,29 +702,26 @@ void Dataset::loadResult(QSqlQuery &query)
         if (target[c] >= 0)
             reads.append(Read{c, target[c], m_fieldList.at(target[c])});
     }
-    while (query.next()) {
-        Row row;
-        row.values.resize(fieldCount);
-        QVariant *values = row.values.data();
+    ResultRows rows(query);
+    while (rows.next()) {
+        QVariant *values = m_rows.append(m_nextRowId++);
         for (const Read &read : reads)
-            values[read.index] = readValue(query.value(read.column), *read.field);
-        row.id = m_nextRowId++;
-        m_rows.push_back(std::move(row));
+            values[read.index] = readValue(rows.value(read.column), *read.field);
         if (perRowWork) {
-            m_current = int(m_rows.size()) - 1;
+            m_current = m_rows.size() - 1;
             calculateFields();
             if (!acceptsRow())
-                m_rows.pop_back();
+                m_rows.removeLast();
         }
     }
-    if (query.lastError().isValid())
-        throw EDatabaseError(serverText(query.lastError()));
+    if (const QString error = rows.error(); !error.isEmpty())
+        throw EDatabaseError(error);
     ++m_generation;
 }
 
 void Dataset::clearRows()
 {
-    m_rows.clear();
+    m_rows.reset(0);
     m_current = -1;
     m_bof = m_eof = true;
     m_oldValues.clear();
@@ -753,7 +805,7 @@ void Dataset::internalRefresh()
     try {
         loadResult(query);
     } catch (...) {
-        m_rows.clear();
+        m_rows.reset(fieldCount());
         m_current = -1;
         m_bof = m_eof = true;
         if (!controlsDisabled())
@@ -916,8 +968,8 @@ void Dataset::internalEdit()
 {
     if (m_refreshBeforeEdit)
         refreshRecord();
-    convertStoredValues(m_rows[size_t(m_current)]);
-    m_oldValues = m_rows[size_t(m_current)].values;
+    convertStoredValues(m_current);
+    m_oldValues = m_rows.copy(m_current);
     m_modified.fill(false, fieldCount());
 }
 
@@ -956,14 +1008,13 @@ void Dataset::append()
 void Dataset::internalInsert(bool append)
 {
     const int at = append || m_current < 0 ? recordCount() : m_current;
-    Row row;
-    row.values.resize(fieldCount());
-    row.id = m_nextRowId++;
     if (!controlsDisabled())
         emit rowAboutToBeInserted(at);
-    m_rows.insert(m_rows.begin() + at, std::move(row));
+    if (m_rows.empty())
+        m_rows.reset(fieldCount()); // the fields may have come after the rows were let go
+    m_rows.insert(at, m_nextRowId++);
     m_insertedAt = at;
-    m_oldValues = m_rows[size_t(at)].values;
+    m_oldValues = m_rows.copy(at);
     m_modified.fill(false, fieldCount());
     m_current = at;
     m_bof = m_eof = false;
@@ -1021,7 +1072,7 @@ void Dataset::internalCancel()
         const int at = m_insertedAt;
         if (!controlsDisabled())
             emit rowAboutToBeRemoved(at);
-        m_rows.erase(m_rows.begin() + at);
+        m_rows.erase(at);
         m_insertedAt = -1;
         m_current = m_rows.empty() ? -1 : qMin(at, recordCount() - 1);
         m_bof = m_current <= 0;
@@ -1031,7 +1082,7 @@ void Dataset::internalCancel()
             emit scrolled();
         }
     } else if (m_current >= 0 && !m_oldValues.isEmpty()) {
-        m_rows[size_t(m_current)].values = m_oldValues;
+        m_rows.assign(m_current, m_oldValues);
         if (!controlsDisabled())
             emit rowChanged(m_current);
     }
@@ -1065,7 +1116,7 @@ void Dataset::internalDelete()
     const int at = m_current;
     if (!controlsDisabled())
         emit rowAboutToBeRemoved(at);
-    m_rows.erase(m_rows.begin() + at);
+    m_rows.erase(at);
     m_oldValues.clear();
     m_modified.fill(false, fieldCount());
     m_current = m_rows.empty() ? -1 : qMin(at, recordCount() - 1);
@@ -1104,7 +1155,7 @@ void Dataset::refreshRecord()
     if (!query.next())
         throw EDatabaseError(QString::fromLatin1(kRecordGone));
     const QSqlRecord record = query.record();
-    QVector<QVariant> &values = m_rows[size_t(m_current)].values;
+    QVariant *values = m_rows.values(m_current);
     for (int c = 0; c < record.count(); ++c) {
         const Field *field = findField(record.fieldName(c));
         if (field && field->isData())
@@ -1368,7 +1419,7 @@ Dataset::Bookmark Dataset::bookmark() const
 {
     if (m_current < 0)
         return Bookmark();
-    return Bookmark{m_rows[size_t(m_current)].id, m_generation, currentKey()};
+    return Bookmark{m_rows.id(m_current), m_generation, currentKey()};
 }
 
 bool Dataset::gotoBookmark(const Bookmark &bookmark)
@@ -1380,7 +1431,7 @@ bool Dataset::gotoBookmark(const Bookmark &bookmark)
     int row = -1;
     if (bookmark.generation == m_generation) {
         for (int i = 0; i < recordCount() && row < 0; ++i) {
-            if (m_rows[size_t(i)].id == bookmark.rowId)
+            if (m_rows.id(i) == bookmark.rowId)
                 row = i;
         }
     } else if (!bookmark.key.isEmpty()) {

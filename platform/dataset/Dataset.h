@@ -190,6 +190,10 @@ public:
 
     // A value of any row (0-based), for models that show rows without scrolling to them.
     QVariant rowValue(int row, int fieldIndex) const;
+    // The same as held: a date-time read as canonical text may still be its parts
+    // (DataValues::DateTimeParts), which show without the time-zone arithmetic of a local
+    // date-time.
+    QVariant heldValue(int row, int fieldIndex) const;
     // Used by Field.
     QVariant currentValue(int fieldIndex) const;
     QVariant oldValue(int fieldIndex) const;
@@ -252,10 +256,30 @@ private:
     void checkDetailsBrowseMode();
     // Lets bound controls write what they still hold before a post (updatingRecord).
     void updateRecord();
-    struct Row
+    // The rows' values in one allocation, each row's fields side by side, with each row's id
+    // (for bookmarks): a value vector per row cost an allocation per row read.
+    class Rows
     {
-        QVector<QVariant> values;
-        quint64 id = 0;
+    public:
+        // Empty, with rows of this many values from now on.
+        void reset(int width);
+        int size() const { return int(m_ids.size()); }
+        bool empty() const { return m_ids.empty(); }
+        QVariant *values(int row) { return m_values.data() + size_t(row) * size_t(m_width); }
+        const QVariant *values(int row) const { return m_values.data() + size_t(row) * size_t(m_width); }
+        QVector<QVariant> copy(int row) const;
+        void assign(int row, const QVector<QVariant> &values);
+        quint64 id(int row) const { return m_ids[size_t(row)]; }
+        // A row of nulls added at the end or inserted before a row; its values.
+        QVariant *append(quint64 id);
+        QVariant *insert(int at, quint64 id);
+        void removeLast();
+        void erase(int at);
+
+    private:
+        int m_width = 0;
+        std::vector<QVariant> m_values;
+        std::vector<quint64> m_ids;
     };
 
     void checkWritable() const;
@@ -264,8 +288,8 @@ private:
     struct DescribedResult;
     ResultShape resultShape(const QSqlQuery &query) const;
     // A row's value as callers see it: a date-time kept as its parts when read is made now (once).
-    QVariant storedValue(Row &row, int fieldIndex) const;
-    void convertStoredValues(Row &row) const;
+    QVariant storedValue(int row, int fieldIndex) const;
+    void convertStoredValues(int row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
     void applyFilterChange();
@@ -313,7 +337,7 @@ private:
 
     State m_state = State::Inactive;
     // Mutable: reading a date-time kept as its parts makes it in place.
-    mutable std::vector<Row> m_rows;
+    mutable Rows m_rows;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -111,6 +111,19 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+namespace {
+
+// The value a cell shows: a date-time still held as its parts is shown from them, without the
+// time-zone arithmetic that making it a local date-time costs for every cell.
+QVariant shownValue(const QVariant &held)
+{
+    if (held.metaType() != QMetaType::fromType<DataValues::DateTimeParts>())
+        return held;
+    return static_cast<const DataValues::DateTimeParts *>(held.constData())->toWallClock();
+}
+
+} // namespace
+
 QString DatasetModel::defaultText(const Field &field, const QVariant &value)
 {
     if (value.isNull())
@@ -135,12 +148,13 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     // While controls are disabled the dataset may hold fewer rows than the view believes.
     if (!field || !index.isValid() || index.row() >= rowCount())
         return QVariant();
-    const QVariant value = m_dataset->rowValue(index.row(), field->index());
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        const QVariant value = shownValue(m_dataset->heldValue(index.row(), field->index()));
         return m_formatter ? m_formatter(*field, value) : defaultText(*field, value);
+    }
     case Qt::EditRole:
-        return value;
+        return m_dataset->rowValue(index.row(), field->index());
     case Qt::TextAlignmentRole:
         switch (field->dataType()) {
         case DataType::Integer: case DataType::Int64: case DataType::Float: case DataType::Currency:

@@ -81,6 +81,13 @@ void interpretPostgres(const QString &text, ConnectionSettings &settings)
         settings.password = ConnectionString::value(text, QStringLiteral("Password"));
     }
     settings.applicationName = ConnectionString::value(text, QStringLiteral("Application Name"));
+    if (const QString cost = ConnectionString::value(text, QStringLiteral("Random Page Cost")); !cost.isEmpty()) {
+        bool ok = false;
+        const double value = cost.toDouble(&ok);
+        if (!ok || !(value > 0) || value > 1e6)
+            throw EDatabaseError(QStringLiteral("Random Page Cost '%1' is not a positive number.").arg(cost));
+        settings.randomPageCost = QString::number(value);
+    }
 
     static const QRegularExpression plainValue(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     for (const auto &[name, defaultValue] : libpqDefaults()) {

@@ -28,6 +28,10 @@ struct ConnectionSettings
     QString applicationName;
     // libpq connection options ("keepalives_idle=30"...), passed through as given.
     QStringList libpqOptions;
+    // The planner's price of a page read out of order (Random Page Cost), set for each session:
+    // 1.1 unless the string says otherwise, which suits SSD storage (the server's default of 4
+    // prices index reads as if on spinning disks, and the searches then choose slower plans).
+    QString randomPageCost = QStringLiteral("1.1");
 
     // Where the connection leads, for messages: "SQLite, data in <folder>" or "PostgreSQL
     // database <database> on <server>".

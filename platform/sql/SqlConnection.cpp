@@ -322,43 +322,61 @@ void SqlConnection::openPostgres()
     if (!db.open())
         fail(QStringLiteral("Connecting to %1").arg(m_settings.server), serverText(db.lastError()));
 
-    // "already exists, skipping" and the like are no news to the program.
-    execute(QStringLiteral("SET client_min_messages TO warning"));
-    // Local times on the client and the server agree (LOCALTIMESTAMP, bound date-times). A zone
-    // name the server does not know leaves the server's own zone, which is then what counts.
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (!zone.isEmpty()) {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SET TimeZone TO ") + postgresDialect().quoteString(QString::fromLatin1(zone))))
-            qWarning("PostgreSQL does not know the time zone %s; using the server's", zone.constData());
-    }
-
     const QString schema = m_settings.suiteDatabase;
-    if (schema.isEmpty())
-        return;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
-    query.addBindValue(schema);
-    if (!query.exec())
-        fail(QStringLiteral("Looking up schema %1").arg(schema), serverText(query.lastError()));
-    if (!query.next()) {
-        QSqlQuery create(db);
-        // Another client may create it at the same moment: only a schema still missing is an error.
-        if (!create.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)) {
-            const QString error = serverText(create.lastError());
-            QSqlQuery check(db);
-            check.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
-            check.addBindValue(schema);
-            if (!check.exec() || !check.next())
-                fail(QStringLiteral("Creating schema %1").arg(schema), error);
-        }
+    if (!applyPostgresSessionSettings(schema, true).isEmpty()) {
+        // A zone name the server does not know leaves the server's own zone, which then counts.
+        qWarning("PostgreSQL does not know the time zone %s; using the server's", QTimeZone::systemTimeZoneId().constData());
+        const QString error = applyPostgresSessionSettings(schema, false);
+        if (!error.isEmpty())
+            fail(QStringLiteral("Setting up the session on %1").arg(m_settings.server), error);
     }
-    execute(QStringLiteral("SET search_path TO %1, public").arg(schema));
+    if (schema.isEmpty() || m_schemaExists)
+        return;
+    QSqlQuery create(db);
+    // Another client may create it at the same moment: only a schema still missing is an error.
+    if (!create.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)) {
+        const QString error = serverText(create.lastError());
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ") + postgresDialect().quoteString(schema))
+            || !check.next())
+            fail(QStringLiteral("Creating schema %1").arg(schema), error);
+    }
+}
+
+// The session's settings and whether its schema exists, in one round trip: warnings only ("already
+// exists, skipping" and the like are no news to the program), the site's price of random page
+// reads, local times on the client and the server alike (LOCALTIMESTAMP, bound date-times), and
+// the schema first on the search path (a schema made afterwards is found there). The server's error when it refused them (an unknown
+// zone), else empty.
+QString SqlConnection::applyPostgresSessionSettings(const QString &schema, bool withTimeZone)
+{
+    const PostgresDialect &dialect = postgresDialect();
+    QStringList columns{QStringLiteral("set_config('client_min_messages', 'warning', false)"),
+                        QStringLiteral("set_config('random_page_cost', %1, false)").arg(dialect.quoteString(m_settings.randomPageCost))};
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (withTimeZone && !zone.isEmpty())
+        columns << QStringLiteral("set_config('TimeZone', %1, false)").arg(dialect.quoteString(QString::fromLatin1(zone)));
+    if (!schema.isEmpty()) {
+        columns << QStringLiteral("set_config('search_path', %1, false)").arg(dialect.quoteString(schema + QStringLiteral(", public")))
+                << QStringLiteral("EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = %1)").arg(dialect.quoteString(schema));
+    }
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))))
+        return serverText(query.lastError());
+    if (!query.next())
+        return QStringLiteral("The session settings returned no row.");
+    m_schemaExists = !schema.isEmpty() && query.value(int(columns.size()) - 1).toBool();
+    return QString();
+}
+
+QSqlQuery SqlConnection::boundValuesQuery() const
+{
+    return isPostgres() ? postgresQueryWithOutOfLineValues(database()) : QSqlQuery(database());
 }
 
 QSqlQuery SqlConnection::secretValuesQuery() const
 {
-    return isPostgres() ? postgresQueryWithOutOfLineValues(database()) : QSqlQuery(database());
+    return boundValuesQuery();
 }
 
 sqlite3 *SqlConnection::sqliteHandle() const

@@ -58,9 +58,14 @@ public:
     // Suite databases attached to this SQLite connection (lower case).
     QStringList attachedDatabases() const { return m_attached; }
 
-    // A new query for statements whose bound values are secrets (passwords): the values never
-    // appear in the statement text the server sees or shows other sessions. PostgreSQL gets them
-    // apart from the text (libpq's PQexecParams); SQLite binds them apart anyway.
+    // A new query for one statement, with or without bound values, sent in one round trip:
+    // PostgreSQL gets it unprepared with the values apart from the text (libpq's PQexecParams),
+    // where Qt's driver would prepare, execute and deallocate, and its result names its columns
+    // without asking the server for their tables' names as Qt's driver does; SQLite binds values
+    // apart anyway. A statement run many times keeps a prepared query of its own instead.
+    QSqlQuery boundValuesQuery() const;
+    // The same, for statements whose bound values are secrets (passwords): the values never
+    // appear in the statement text the server sees or shows other sessions.
     QSqlQuery secretValuesQuery() const;
 
     // Runs a script of several statements as one text (schema scripts). Throws EDatabaseError.
@@ -116,6 +121,7 @@ private:
     explicit SqlConnection(const ConnectionSettings &settings);
     void openSqlite();
     void openPostgres();
+    QString applyPostgresSessionSettings(const QString &schema, bool withTimeZone);
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
@@ -140,5 +146,6 @@ private:
     std::function<bool()> m_lostHandler;
     bool m_lossNoticed = false;
     bool m_lostAnEdit = false;
+    bool m_schemaExists = false;
     std::vector<std::pair<QByteArray, std::shared_ptr<SqlConnectionExtension>>> m_extensions;
 };

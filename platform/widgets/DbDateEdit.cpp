@@ -192,6 +192,7 @@ QCalendarWidget *DbDateEdit::calendarWidget()
             setFocus();
         });
         connect(m_calendar, &QCalendarWidget::activated, m_calendar, &QCalendarWidget::clicked);
+        emit calendarCreated(m_calendar);
     }
     return m_calendar;
 }

@@ -40,7 +40,8 @@ public:
     bool commitText() override;
 
     void showCalendar();
-    // The pop-up calendar once shown (null before), and the same made when missing.
+    // The pop-up calendar once shown (null before), and the same made when missing. It is made
+    // when first needed: a form full of date edits builds none of them up front.
     QCalendarWidget *calendar() const;
     QCalendarWidget *calendarWidget();
 
@@ -54,6 +55,8 @@ public:
 
 signals:
     void dateChanged(QDate date);
+    // The pop-up calendar was made (once), before it first shows.
+    void calendarCreated(QCalendarWidget *calendar);
 
 protected:
     bool holdsValue(const QVariant &fieldValue) const override;

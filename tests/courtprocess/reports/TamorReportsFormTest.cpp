@@ -1,11 +1,14 @@
 #include "courtprocess/TamorixStartup.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fmTamorMain.h"
+#include "courtprocess/records/fmLevyInfo.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/TamorReportLayout.h"
 #include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
+#include "framework/access/dmAccess.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
 #include "framework/reference/dmMastCfg.h"
@@ -15,18 +18,24 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/RowsPipeline.h"
+#include "platform/widgets/DbDateEdit.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -416,32 +425,34 @@ TEST_P(TamorReportsFormTest, SeededServiceWordingUsesOnlyKnownTokens)
 
 TAMORIX_BOTH_ENGINES(TamorReportsFormTest);
 
-// The program's own start-up steps over a suite: the reports form comes right after the main
-// window, in the same step, and goes before it.
+// The program's own start-up steps over a suite: the main window is made in its step; the
+// reports form and the record forms are made when first used, and go before the main window.
 class TamorReportsStartupTest : public TamorModuleTest
 { };
 
-TEST_P(TamorReportsStartupTest, TheReportsFormIsCreatedAfterTheMainWindowAndDestroyedBeforeIt)
+TEST_P(TamorReportsStartupTest, TheReportsFormIsMadeAtFirstUseAfterTheMainWindowAndDestroyedBeforeIt)
 {
     run(*tamor, QStringLiteral("UPDATE templates SET report_copies = 4"));
     const std::vector<StartupStep> steps = TamorixStartupSteps();
     ASSERT_EQ(steps.size(), 8u);
-    ApplicationForms forms;
+    ApplicationForms &forms = applicationForms();
+    const auto destroyForms = qScopeGuard([&forms] { forms.destroyAll(); });
     for (int step = 0; step < 6; ++step) {
         ASSERT_TRUE(steps.at(step).create) << step;
         steps.at(step).create(forms);
     }
     ASSERT_NE(frmTamorMain, nullptr);
-    ASSERT_NE(frmTamorReports, nullptr);
+    EXPECT_EQ(frmTamorReports, nullptr);
     EXPECT_EQ(forms.MainForm(), frmTamorMain);
-    EXPECT_FALSE(frmTamorReports->isVisible());
     EXPECT_EQ(steps.at(5).name, "User Interface");
 
-    // The main window's first show reads the copies through its environment.
-    EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 1);
+    // The main window's first show reads the copies through its environment: the form is made.
     TamorMainModules().setupReportCopies();
+    ASSERT_NE(frmTamorReports, nullptr);
+    EXPECT_FALSE(frmTamorReports->isVisible());
     EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptDocReceipt")), 4);
     EXPECT_EQ(frmTamorReports->ReportCopies(QStringLiteral("rptReleaseOfLevy")), 1);
+    EXPECT_EQ(forms.Use(frmTamorReports), frmTamorReports);
 
     QStringList destroyed;
     for (QObject *form : {static_cast<QObject *>(frmTamorMain), static_cast<QObject *>(frmTamorReports)}) {
@@ -452,7 +463,132 @@ TEST_P(TamorReportsStartupTest, TheReportsFormIsCreatedAfterTheMainWindowAndDest
     EXPECT_EQ(destroyed, (QStringList{"TfrmTamorReports", "TfrmTamorMain"}));
     EXPECT_EQ(frmTamorReports, nullptr);
     EXPECT_EQ(frmTamorMain, nullptr);
+    EXPECT_EQ(forms.Use(frmTamorReports), nullptr); // nothing is made after the end
     dmMastCfgFinalization();
+}
+
+// Start-up builds neither record form nor any calendar pop-up; a record form made at its first
+// use builds none either until one is opened.
+TEST_P(TamorReportsStartupTest, StartUpBuildsNoRecordFormAndNoCalendarPopUp)
+{
+    const auto calendars = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::allWidgets())
+            count += qobject_cast<QCalendarWidget *>(widget) != nullptr;
+        return count;
+    };
+    const std::vector<StartupStep> steps = TamorixStartupSteps();
+    ApplicationForms &forms = applicationForms();
+    const auto destroyForms = qScopeGuard([&forms] {
+        forms.destroyAll();
+        dmMastCfgFinalization();
+    });
+    for (const StartupStep &step : steps)
+        step.create(forms);
+    EXPECT_EQ(frmReceiptInfo, nullptr);
+    EXPECT_EQ(frmLevyInfo, nullptr);
+    EXPECT_TRUE(TamorMainModules().hasReceiptInfo());
+    EXPECT_EQ(calendars(), 0);
+
+    TfrmReceiptInfo *document = forms.Use(frmReceiptInfo);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document, frmReceiptInfo);
+    TfrmLevyInfo *levy = forms.Use(frmLevyInfo);
+    ASSERT_NE(levy, nullptr);
+    EXPECT_FALSE(document->findChildren<DbDateEdit *>().isEmpty());
+    EXPECT_FALSE(levy->findChildren<DbDateEdit *>().isEmpty());
+    EXPECT_EQ(calendars(), 0);
+}
+
+// What the server counts for one database: its statements (transactions outside a transaction
+// block) and its connections, each at least one round trip. Read once every backend beyond the
+// idle ones of the fixture has gone and its counts have reached the statistics.
+int serverRoundTrips(const TestPgServer &server, const QString &database, int idleBackends)
+{
+    const QString name = QStringLiteral("round_trips");
+    int result = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        const auto scalar = [&query](const QString &sql) {
+            EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+            return query.next() ? query.value(0).toInt() : -1;
+        };
+        const QString quoted = QLatin1Char('\'') + database + QLatin1Char('\'');
+        int last = -2;
+        int steady = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (steady < 3 && waited.elapsed() < 15000) {
+            QThread::msleep(100);
+            scalar(QStringLiteral("SELECT 1 FROM pg_stat_clear_snapshot()"));
+            const int backends = scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ") + quoted);
+            result = scalar(QStringLiteral("SELECT xact_commit + xact_rollback + sessions FROM pg_stat_database WHERE datname = ") + quoted);
+            steady = backends <= idleBackends && result == last ? steady + 1 : 0;
+            last = result;
+        }
+        EXPECT_EQ(steady, 3) << "the database's connections did not end";
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+int idleBackendsOf(const TestPgServer &server, const QString &database)
+{
+    const QString name = QStringLiteral("idle_backends");
+    int result = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(database));
+        result = query.next() ? query.value(0).toInt() : 0;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// Start-up to the login dialog talks to the server little: each connection set up in one
+// statement beside the five of Qt's driver, one-off statements sent unprepared in one round trip
+// each (prepared, each cost three). What is left is mostly connections: the program's own and
+// one for each look-up of a program's ConnectLib row, each costing Qt's five statements.
+TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
+{
+    tamor.reset();
+    empmast.reset();
+    const int idle = isPostgres() ? idleBackendsOf(pgServer(), pgDatabaseName()) : 0;
+    const int before = isPostgres() ? serverRoundTrips(pgServer(), pgDatabaseName(), idle) : 0;
+
+    ApplicationForms &forms = applicationForms();
+    bool loginShown = false;
+    for (const StartupStep &step : TamorixStartupSteps())
+        step.create(forms);
+    ASSERT_NE(dtmAccess, nullptr);
+    dtmAccess->LoginDialog = [&loginShown](const QString &, bool, QString &, bool &, QString &) {
+        loginShown = true;
+        return false; // cancelled: nothing after the login is counted
+    };
+    ASSERT_NE(frmTamorMain, nullptr);
+    frmTamorMain->setTerminator([](int) {});
+    frmTamorMain->show();
+    forms.destroyAll();
+    dmMastCfgFinalization();
+    EXPECT_TRUE(loginShown);
+    if (!isPostgres())
+        return;
+    const int roundTrips = serverRoundTrips(pgServer(), pgDatabaseName(), idle) - before;
+    constexpr int kRoundTripsToLogin = 300;
+    EXPECT_LE(roundTrips, kRoundTripsToLogin);
+    EXPECT_GT(roundTrips, 0);
 }
 
 TAMORIX_BOTH_ENGINES(TamorReportsStartupTest);

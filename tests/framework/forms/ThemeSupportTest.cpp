@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -163,6 +164,16 @@ TEST(ThemeSupportTest, CreationHandlerErrorIsShownAndConstructionCompletes)
 
 namespace {
 
+// Gives the application a window colour no calendar starts with; returns it.
+QColor useSystemWindowColour()
+{
+    QPalette system = QApplication::palette();
+    const QColor systemWindow(236, 233, 216);
+    system.setColor(QPalette::Base, systemWindow);
+    QApplication::setPalette(system);
+    return systemWindow;
+}
+
 QDateEdit *dateEdit(QWidget *parent, const char *name, QColor monthBack)
 {
     auto *edit = new QDateEdit(parent);
@@ -230,10 +241,7 @@ public:
 TEST(ThemeSupportTest, DateEditsWithWhiteCalendarsTakeTheSystemWindowColour)
 {
     SystemLook restore;
-    QPalette system = QApplication::palette();
-    const QColor systemWindow(236, 233, 216);
-    system.setColor(QPalette::Base, systemWindow);
-    QApplication::setPalette(system);
+    const QColor systemWindow = useSystemWindowColour();
 
     const auto form = constructForm<FormWithDates>();
     EXPECT_EQ(monthBackOf(*form, "dtpWhite"), systemWindow);
@@ -255,3 +263,32 @@ TEST(ThemeSupportTest, DateEditsWithWhiteCalendarsTakeTheSystemWindowColour)
     EXPECT_EQ(picker->calendarWidget()->palette().color(QPalette::Base), systemWindow);
 }
 
+TEST(ThemeSupportTest, NullableDateEditsBuildTheirCalendarWhenFirstOpenedWithTheSystemColours)
+{
+    SystemLook restore;
+    const QColor systemWindow = useSystemWindowColour();
+
+    struct FormWithNullableDates : TNoxThemeForm
+    {
+        FormWithNullableDates()
+        {
+            for (const char *name : {"dtpFrom", "dtpTo"}) {
+                auto *edit = new DbDateEdit(this);
+                edit->setObjectName(QString::fromLatin1(name));
+            }
+        }
+    };
+    const auto form = constructForm<FormWithNullableDates>();
+    EXPECT_TRUE(form->findChildren<QCalendarWidget *>().isEmpty());
+
+    auto *from = component<DbDateEdit>(*form, QStringLiteral("dtpFrom"));
+    form->show();
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(from->calendar(), nullptr);
+    EXPECT_TRUE(from->calendar()->isVisible());
+    EXPECT_EQ(from->calendar()->palette().color(QPalette::Base), systemWindow);
+    // The other edit's pop-up is still not built.
+    EXPECT_EQ(component<DbDateEdit>(*form, QStringLiteral("dtpTo"))->calendar(), nullptr);
+    from->calendar()->hide();
+}

@@ -176,6 +176,25 @@ TEST_P(SqlConnectionTest, ApplicationNameReachesTheServer)
     EXPECT_EQ(column(*connection, QStringLiteral("SHOW application_name")), QStringList{name});
 }
 
+// The session's settings come with its set-up: the site's random page cost (1.1 unless the
+// connection string says otherwise), warnings only, and the schema first on the search path.
+TEST_P(SqlConnectionTest, SessionsTakeTheSitesRandomPageCost)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has no planner costs to set";
+    auto plain = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
+    EXPECT_EQ(column(*plain, QStringLiteral("SHOW random_page_cost")), QStringList{QStringLiteral("1.1")});
+    EXPECT_EQ(column(*plain, QStringLiteral("SHOW client_min_messages")), QStringList{QStringLiteral("warning")});
+    EXPECT_EQ(column(*plain, QStringLiteral("SHOW search_path")), QStringList{QStringLiteral("cfg, public")});
+    auto spinning = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Random Page Cost=4"));
+    EXPECT_EQ(column(*spinning, QStringLiteral("SHOW random_page_cost")), QStringList{QStringLiteral("4")});
+    for (const char *bad : {"0", "-1", "fast", "1e9"}) {
+        EXPECT_THROW(SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Random Page Cost=") + QLatin1String(bad)),
+                     EDatabaseError)
+            << bad;
+    }
+}
+
 TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
 {
     try {

@@ -1,0 +1,77 @@
+#include "platform/sql/ResultRows.h"
+
+#include <QSqlError>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+} // namespace
+
+ResultRows::ResultRows(QSqlQuery &query)
+    : m_query(query)
+{
+    if (!query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow)
+        return;
+    m_statement = sqliteStatementOf(query);
+    // The driver stepped to the first row when it ran the statement (and reset the statement
+    // when there was none): that row is the statement's current one.
+    m_firstRowPending = m_statement && sqlite3_stmt_busy(m_statement);
+}
+
+bool ResultRows::next()
+{
+    if (!m_statement)
+        return m_query.next();
+    if (m_firstRowPending) {
+        m_firstRowPending = false;
+        return true;
+    }
+    if (!m_error.isEmpty() || !sqlite3_stmt_busy(m_statement))
+        return false;
+    const int step = sqlite3_step(m_statement);
+    if (step == SQLITE_ROW)
+        return true;
+    if (step != SQLITE_DONE)
+        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    sqlite3_reset(m_statement);
+    return false;
+}
+
+QVariant ResultRows::value(int column) const
+{
+    if (!m_statement)
+        return m_query.value(column);
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    }
+    }
+}
+
+QString ResultRows::error() const
+{
+    if (!m_statement && m_query.lastError().isValid()) {
+        const QString text = m_query.lastError().databaseText().trimmed();
+        return text.isEmpty() ? m_query.lastError().text().trimmed() : text;
+    }
+    return m_error;
+}
