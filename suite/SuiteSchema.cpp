@@ -438,6 +438,8 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     if (!record.exec())
         throw EDatabaseError(record.lastError().text());
     transaction.commit();
+    // An upgraded database keeps its rows: plan on them from the first statement.
+    connection.updateStatistics();
     return true;
 }
 

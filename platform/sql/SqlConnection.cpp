@@ -188,6 +188,8 @@ SqlConnection::~SqlConnection()
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen() && m_inTransaction)
             db.rollback();
+        if (db.isOpen() && !isPostgres())
+            optimizeSqliteOnClose();
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
@@ -477,6 +479,36 @@ void SqlConnection::prepareForBulkWrites(int cacheKiB)
         return;
     execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
     execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+void SqlConnection::updateStatistics()
+{
+    if (!isPostgres()) {
+        execute(QStringLiteral("ANALYZE main"));
+        return;
+    }
+    QSqlQuery tables(database());
+    if (!tables.exec(QStringLiteral("SELECT quote_ident(schemaname) || '.' || quote_ident(tablename) FROM pg_tables "
+                                    "WHERE schemaname = current_schema() ORDER BY tablename")))
+        fail(QStringLiteral("Listing the tables to analyse"), serverText(tables.lastError()));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    if (!names.isEmpty())
+        execute(QStringLiteral("ANALYZE ") + names.join(QStringLiteral(", ")));
+}
+
+// Statistics are an aid to the planner: a busy database or a read-only file leaves the old ones,
+// which is no reason to fail a close.
+void SqlConnection::optimizeSqliteOnClose()
+{
+    sqlite3 *handle = sqliteHandle();
+    if (!handle)
+        return;
+    const int result = sqlite3_exec(handle, "PRAGMA analysis_limit = 1000; PRAGMA optimize;", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        qInfo("Statistics left as they were on closing %s: %s", qPrintable(m_settings.suiteDatabase),
+              sqlite3_errmsg(handle));
 }
 
 void SqlConnection::beginTransaction(bool forWriting)

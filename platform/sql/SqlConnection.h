@@ -27,6 +27,10 @@ public:
 
 // One connection to one suite database, over a QSqlDatabase of its own.
 //
+// Closing a SQLite connection refreshes the statistics of the tables it queried where they have
+// gone stale (PRAGMA optimize, bounded by an analysis limit); on PostgreSQL the server's
+// autovacuum keeps them fresh, and the program's role, owning no table, could not analyse them.
+//
 // SQLite: the file "<data folder>/<suite database>.db" (WAL, busy timeout, foreign keys on);
 // other suite databases are ATTACHed under their own names when a statement names them
 // (prepareForStatement), so "cfg.connectlib" reaches across.
@@ -75,6 +79,10 @@ public:
     // filled stay in memory) and temporary tables in memory; a server sizes its own. Throws
     // EDatabaseError.
     void prepareForBulkWrites(int cacheKiB);
+    // Gathers the query planner's statistics of the connection's own suite database (ANALYZE of
+    // its tables), so a suite just created, filled or upgraded is planned on its real rows. Needs
+    // the owner on PostgreSQL. Throws EDatabaseError.
+    void updateStatistics();
 
     // A transaction of the connection's own; use SqlTransaction, which also nests. forWriting
     // starts it with BEGIN IMMEDIATE on SQLite, taking the write lock at once.
@@ -101,6 +109,7 @@ private:
     explicit SqlConnection(const ConnectionSettings &settings);
     void openSqlite();
     void openPostgres();
+    void optimizeSqliteOnClose();
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);

@@ -76,6 +76,36 @@ TEST_P(DemoSuiteTest, EveryProgramConnectsThroughTheSuiteIniAndConnectLib)
         EXPECT_TRUE(page.contains(QLatin1String(topic))) << topic;
 }
 
+namespace {
+
+// The planner's row count of a table as its statistics hold it; -1 when it was never analysed.
+int analysedRows(SqlConnection &connection, const QString &table)
+{
+    QSqlQuery query(connection.database());
+    const bool ran = connection.isPostgres()
+                         ? query.exec(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(table))
+                         : query.exec(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = '%1'").arg(table));
+    if (!ran || !query.next())
+        return -1;
+    return query.value(0).toString().section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+} // namespace
+
+TEST_P(DemoSuiteTest, SampleRowsAreAnalysedForThePlanner)
+{
+    DemoSuite suite(suiteFolder(), postgresConnection());
+    suite.create({{QStringLiteral("documents"), [](DemoSuite &demo) {
+                       auto tamor = demo.open(QStringLiteral("TAMOR"));
+                       for (int i = 0; i < 30; ++i)
+                           tamor->execute(QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('K%1', 'T%1')").arg(i));
+                   }}});
+    auto tamor = suite.open(QStringLiteral("TAMOR"));
+    EXPECT_EQ(analysedRows(*tamor, QStringLiteral("receipts")), 30);
+    auto admin = suite.open(QStringLiteral("KVADMIN"));
+    EXPECT_EQ(analysedRows(*admin, QStringLiteral("demosteps")), 1) << "every suite database";
+}
+
 TEST_P(DemoSuiteTest, AnExistingSuiteIsReusedAsItIs)
 {
     int runs = 0;
