@@ -381,6 +381,41 @@ QString numberedPostgresPlaceholders(const QString &sql)
     return result;
 }
 
+std::optional<QByteArray> postgresBinaryValue(const QSqlDatabase &db, const QString &sql, const QVariantList &bound,
+                                              QString *error)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
+        *error = QStringLiteral("The connection is no PostgreSQL connection.");
+        return std::nullopt;
+    }
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    std::vector<ParameterValue> values;
+    values.reserve(size_t(bound.size()));
+    for (const QVariant &value : bound)
+        values.push_back(parameterValue(value));
+    std::vector<const char *> texts;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const ParameterValue &value : values) {
+        texts.push_back(value.isNull ? nullptr : value.bytes.constData());
+        lengths.push_back(int(value.bytes.size()));
+        formats.push_back(value.binary ? 1 : 0);
+    }
+    const QByteArray statement = numberedPostgresPlaceholders(sql).toUtf8();
+    const std::unique_ptr<PGresult, PgResultDeleter> result(PQexecParams(
+        connection, statement.constData(), int(values.size()), nullptr, texts.data(), lengths.data(), formats.data(), 1));
+    if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+        *error = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection)).trimmed();
+        return std::nullopt;
+    }
+    error->clear();
+    if (PQntuples(result.get()) == 0 || PQnfields(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return std::nullopt;
+    return QByteArray(PQgetvalue(result.get(), 0, 0), PQgetlength(result.get(), 0, 0));
+}
+
 QSqlQuery postgresQueryWithOutOfLineValues(const QSqlDatabase &db)
 {
     return QSqlQuery(new OutOfLineParametersResult(db.driver()));

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,12 @@ public:
     [[nodiscard]] QString prepareForStatement(const QString &sql);
     // Suite databases attached to this SQLite connection (lower case).
     QStringList attachedDatabases() const { return m_attached; }
+
+    // The first column of a query's first row as raw bytes, read in the engine's own form: a
+    // binary result on PostgreSQL (no escaping, one round trip), the stored blob on SQLite;
+    // nullopt without a row or for null. For large values read a part at a time. Throws
+    // EDatabaseError.
+    std::optional<QByteArray> selectBytes(const QString &sql, const QVariantList &values);
 
     // A new query for statements whose bound values are secrets (passwords): the values never
     // appear in the statement text the server sees or shows other sessions. PostgreSQL gets them
