@@ -14,6 +14,7 @@
 // stood before a store transfer; post_wait_ms, the longest a post of another connection (a
 // one-row update of another table) waited during the upload, and post_failures.
 
+#include "BenchMeasures.h"
 #include "attachments/store/dmAttachments.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/sql/SqlConnection.h"
@@ -48,27 +49,6 @@ constexpr qint64 MiB = 1024 * 1024;
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
-qint64 statusKib(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name) + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// The resident high-water mark starts again at the current size.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 QString writeRandomFile(const QString &path, qint64 size)
@@ -387,21 +367,6 @@ void pgFloorRead(const QByteArray &conninfo, const QString &path, const QByteArr
     target.commit();
 }
 
-struct Spread
-{
-    std::vector<double> values;
-    void add(double value) { values.push_back(value); }
-    void report(benchmark::State &state, const std::string &name)
-    {
-        std::sort(values.begin(), values.end());
-        if (values.empty())
-            return;
-        state.counters[name + "_min"] = values.front();
-        state.counters[name + "_median"] = values[values.size() / 2];
-        state.counters[name + "_max"] = values.back();
-    }
-};
-
 void transfer(benchmark::State &state, bool postgres)
 {
     Fixture fixture(postgres);
@@ -411,28 +376,28 @@ void transfer(benchmark::State &state, bool postgres)
     }
     const QString file = writeRandomFile(fixture.filePath(QStringLiteral("100mb.bin")), 100 * 1000 * 1000);
     const QString back = fixture.filePath(QStringLiteral("back.bin"));
-    Spread upRatio, downRatio, upSeconds, downSeconds, upFloor, downFloor, copy, copySynced;
+    std::vector<double> upRatio, downRatio, upSeconds, downSeconds, upFloor, downFloor, copy, copySynced;
     double upPeak = 0, downPeak = 0, postWait = 0;
     int postFailures = 0;
     try {
         for (auto _ : state) {
-            resetPeakMemory();
-            qint64 before = statusKib("VmRSS:");
+            bench::resetPeakMemory();
+            qint64 before = bench::statusKib("VmRSS:");
             OtherUserPosts other(fixture.appConnection());
             auto start = std::chrono::steady_clock::now();
             const QString key = fixture.upload(file);
             const double up = secondsSince(start);
             other.stop();
-            upPeak = std::max(upPeak, double(statusKib("VmHWM:") - before) / 1024);
+            upPeak = std::max(upPeak, double(bench::statusKib("VmHWM:") - before) / 1024);
             postWait = std::max(postWait, other.longestWaitMs());
             postFailures += other.failures();
 
-            resetPeakMemory();
-            before = statusKib("VmRSS:");
+            bench::resetPeakMemory();
+            before = bench::statusKib("VmRSS:");
             start = std::chrono::steady_clock::now();
             fixture.store->SaveAttachmentToFile(key, back);
             const double down = secondsSince(start);
-            downPeak = std::max(downPeak, double(statusKib("VmHWM:") - before) / 1024);
+            downPeak = std::max(downPeak, double(bench::statusKib("VmHWM:") - before) / 1024);
 
             double floorUp = 0;
             double floorDown = 0;
@@ -452,30 +417,30 @@ void transfer(benchmark::State &state, bool postgres)
             }
             start = std::chrono::steady_clock::now();
             copyFile(file, back, false);
-            copy.add(secondsSince(start));
+            copy.push_back(secondsSince(start));
             start = std::chrono::steady_clock::now();
             copyFile(file, back, true);
-            copySynced.add(secondsSince(start));
+            copySynced.push_back(secondsSince(start));
 
-            upSeconds.add(up);
-            downSeconds.add(down);
-            upFloor.add(floorUp);
-            downFloor.add(floorDown);
-            upRatio.add(up / floorUp);
-            downRatio.add(down / floorDown);
+            upSeconds.push_back(up);
+            downSeconds.push_back(down);
+            upFloor.push_back(floorUp);
+            downFloor.push_back(floorDown);
+            upRatio.push_back(up / floorUp);
+            downRatio.push_back(down / floorDown);
         }
     } catch (const Exception &error) {
         state.SkipWithError(error.message().toStdString().c_str());
         return;
     }
-    upRatio.report(state, "up_ratio");
-    downRatio.report(state, "down_ratio");
-    upSeconds.report(state, "up_s");
-    downSeconds.report(state, "down_s");
-    upFloor.report(state, "up_floor_s");
-    downFloor.report(state, "down_floor_s");
-    copy.report(state, "copy_s");
-    copySynced.report(state, "copy_fsync_s");
+    bench::reportSpread(state, "up_ratio", upRatio);
+    bench::reportSpread(state, "down_ratio", downRatio);
+    bench::reportSpread(state, "up_s", upSeconds);
+    bench::reportSpread(state, "down_s", downSeconds);
+    bench::reportSpread(state, "up_floor_s", upFloor);
+    bench::reportSpread(state, "down_floor_s", downFloor);
+    bench::reportSpread(state, "copy_s", copy);
+    bench::reportSpread(state, "copy_fsync_s", copySynced);
     state.counters["up_peak_mib"] = upPeak;
     state.counters["down_peak_mib"] = downPeak;
     state.counters["post_wait_ms"] = postWait;
