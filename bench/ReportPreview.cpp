@@ -1,4 +1,4 @@
-// A report of 18,276 pages (105,000 rows of eight lines each, five to a page, with a page header
+// A report of 18,667 pages (105,000 rows of eight lines each, about five and a half to a page, a page header
 // and "Page n of m" at every foot, laid out with the real fonts: the size of "Documents by Date
 // Received" over all dates on the large suite) shown in the screen preview, offscreen. The
 // preview is closed once the last page is made. Counters, as min, median and max over the runs:
