@@ -60,8 +60,6 @@ public:
     // first item of its name on the page.
     void put(const PreparedStrip &strip, int x, int y, const QString &band, int row);
 
-    // The pages not handed over (all of them without a page handler).
-    QList<Page> &pages() { return m_pages; }
     // In page order.
     const QList<PageVariable> &pageVariables() const { return m_pageVariables; }
 

@@ -6,6 +6,7 @@
 #include "platform/system/IniFile.h"
 #include "suite/DemoSuite.h"
 #include "support/DatabaseTest.h"
+#include "support/PlannerStatistics.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,22 +76,6 @@ TEST_P(DemoSuiteTest, EveryProgramConnectsThroughTheSuiteIniAndConnectLib)
     for (const char *topic : {"<kbd>F8</kbd>", "<kbd>F9</kbd>", "<kbd>F10</kbd>", "Saved searches", "2/30/2024"})
         EXPECT_TRUE(page.contains(QLatin1String(topic))) << topic;
 }
-
-namespace {
-
-// The planner's row count of a table as its statistics hold it; -1 when it was never analysed.
-int analysedRows(SqlConnection &connection, const QString &table)
-{
-    QSqlQuery query(connection.database());
-    const bool ran = connection.isPostgres()
-                         ? query.exec(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(table))
-                         : query.exec(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = '%1'").arg(table));
-    if (!ran || !query.next())
-        return -1;
-    return query.value(0).toString().section(QLatin1Char(' '), 0, 0).toInt();
-}
-
-} // namespace
 
 TEST_P(DemoSuiteTest, SampleRowsAreAnalysedForThePlanner)
 {
