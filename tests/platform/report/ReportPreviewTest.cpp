@@ -17,9 +17,9 @@ using namespace ReportFixture;
 
 namespace {
 
-constexpr int kPages = 3000;
+constexpr int kPages = 5000;
 
-// A report of one row a page, twenty labels a row, and "Page n of m" at each page's foot,
+// A report of one row a page, forty labels a row, and "Page n of m" at each page's foot,
 // laid out with the real fonts; rowsLaidOut counts the detail rows generated.
 struct LongReport
 {
@@ -30,7 +30,7 @@ struct LongReport
     LongReport()
     {
         report.setPipeline(rows.get());
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 40; ++i)
             rowLabel(report.detail(), QStringLiteral("lblRow%1").arg(i), *rows);
         report.detail()->setNewPageAfter(true);
         report.detail()->setBeforeGenerate([this](ReportBand &, int) { ++rowsLaidOut; });
@@ -73,10 +73,9 @@ TEST(ReportPreview, GeneratesWhileTheWindowStaysAlive)
     const FontMeasurer measurer;
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
+    const auto tick = [&] { longestGap = std::max(longestGap, sinceTick.restart()); };
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, tick);
     QString firstLabel;
     bool ended = false;
     whilePreviewShown([&](ReportPreview *preview) {
@@ -84,6 +83,7 @@ TEST(ReportPreview, GeneratesWhileTheWindowStaysAlive)
             firstLabel = textOf(preview, "lblPage");
         if (!button(preview, "btnPrint")->isEnabled())
             return false;
+        tick(); // a tick overdue counts too
         ticks.stop();
         ended = true;
         EXPECT_EQ(textOf(preview, "lblPage"), QStringLiteral("Page 1 of %1").arg(kPages));
