@@ -232,6 +232,7 @@ void DemoSuite::fillConnectLib()
 void DemoSuite::runSampleSteps(const QList<DemoSampleStep> &steps)
 {
     auto admin = open(QStringLiteral("KVADMIN"));
+    bool filled = false;
     admin->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS demosteps (stepname VARCHAR(100) NOT NULL PRIMARY KEY, applied VARCHAR(19) NOT NULL)"));
     for (const DemoSampleStep &step : steps) {
         QSqlQuery done(admin->database());
@@ -250,5 +251,15 @@ void DemoSuite::runSampleSteps(const QList<DemoSampleStep> &steps)
         record.addBindValue(step.name);
         record.addBindValue(SqlDateTime::toText(QDateTime::currentDateTime()));
         execOrThrow(record);
+        filled = true;
     }
+    if (filled)
+        updateStatistics();
+}
+
+// The planner's statistics of every suite database, on the rows the sample steps wrote.
+void DemoSuite::updateStatistics() const
+{
+    for (const QString &name : SuiteSchema::databases())
+        open(name)->updateStatistics();
 }

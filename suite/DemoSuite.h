@@ -86,6 +86,7 @@ private:
     void writeIniIfMissing();
     void fillConnectLib();
     void runSampleSteps(const QList<DemoSampleStep> &steps);
+    void updateStatistics() const;
 
     QString m_folder;
     QString m_baseConnection;  // the program's, without Initial Catalog

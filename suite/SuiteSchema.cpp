@@ -84,6 +84,17 @@ QString recordedHash(SqlConnection &connection, const QString &scriptName)
     return query.value(0).toString();
 }
 
+// Whether the database records any version of the script: an existing suite, not a new one.
+bool hasRecordedVersion(SqlConnection &connection, const QString &scriptName)
+{
+    QSqlQuery query(connection.database());
+    query.prepare(QStringLiteral("SELECT 1 FROM schemaversion WHERE scriptname = ?"));
+    query.addBindValue(scriptName);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+    return query.next();
+}
+
 // ---- SQLite: tables whose declarations changed are rebuilt with their rows.
 //
 // SQLite cannot change a column's declaration in place, and "CREATE TABLE IF NOT EXISTS" keeps
@@ -420,6 +431,7 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     const QString hash = scriptHash(text);
     if (recordedHash(connection, name) == hash)
         return false;
+    const bool upgrade = hasRecordedVersion(connection, name);
 
     if (engine.upgradeBeforeTransaction)
         engine.upgradeBeforeTransaction(connection, text);
@@ -438,6 +450,10 @@ bool SuiteSchema::bootstrap(SqlConnection &connection)
     if (!record.exec())
         throw EDatabaseError(record.lastError().text());
     transaction.commit();
+    // An upgraded database keeps its rows: plan on them from the first statement. (A new one
+    // is empty: statistics of empty tables would mislead the planner once rows come.)
+    if (upgrade)
+        connection.updateStatistics();
     return true;
 }
 

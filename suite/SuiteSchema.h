@@ -24,7 +24,8 @@ public:
     static QString script(const QString &suiteDatabase, const SqlDialect &dialect);
 
     // Creates what is missing in the connection's own suite database (and, on PostgreSQL, the
-    // extensions citext, pgcrypto and fuzzystrmatch in public). Returns whether the script ran.
+    // extensions citext, pgcrypto and fuzzystrmatch in public); an upgraded database then gets
+    // the planner's statistics of its rows. Returns whether the script ran.
     // Throws EDatabaseError.
     static bool bootstrap(SqlConnection &connection);
     // Bootstraps every suite database reached by the connection string with its Initial Catalog

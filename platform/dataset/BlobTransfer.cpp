@@ -60,16 +60,18 @@ void read(SqlConnection &connection, const Location &location, qint64 size, QIOD
         QStringLiteral("SELECT %1 FROM %2").arg(dialect.quoteIdentifier(location.dataColumn), location.table)
         + keyCondition(connection, location)
         + QStringLiteral(" AND %1 = ?").arg(dialect.quoteIdentifier(location.numberColumn));
+    const QString text = connection.prepareForStatement(select);
     const qint64 chunks = (size + location.chunkSize - 1) / location.chunkSize;
     for (qint64 number = 1; number <= chunks; ++number) {
         const qint64 done = (number - 1) * location.chunkSize;
         if (progress)
             progress(done, size);
-        QSqlQuery query = Dataset::run(connection, {select, {location.key, number}});
-        if (!query.next())
+        // In the engine's binary form: PostgreSQL's driver would fetch the bytes as escaped text.
+        const std::optional<QByteArray> stored = connection.selectBytes(text, {location.key, number});
+        if (!stored)
             throw EDatabaseError(
                 QStringLiteral("The stored value is incomplete: chunk %1 of %2 is missing.").arg(number).arg(chunks));
-        const QByteArray chunk = query.value(0).toByteArray();
+        const QByteArray &chunk = *stored;
         const qint64 expected = qMin<qint64>(location.chunkSize, size - done);
         if (chunk.size() != expected)
             throw EDatabaseError(QStringLiteral("The stored value is damaged: chunk %1 of %2 holds %3 bytes, not %4.")

@@ -18,6 +18,7 @@ int PageFlow::bottom() const
 
 void PageFlow::startPage()
 {
+    handOverPage();
     Page page;
     page.number = pageCount() + 1;
     page.paperSize = m_paperSize;
@@ -30,6 +31,15 @@ void PageFlow::startPage()
     m_columnsTop = m_y;
     m_columnTop = m_y;
     m_columnsBottom = m_y;
+}
+
+void PageFlow::handOverPage()
+{
+    if (!m_pageHandler || m_pages.isEmpty())
+        return;
+    Page page = m_pages.takeLast();
+    ++m_handedOver;
+    m_pageHandler(std::move(page));
 }
 
 void PageFlow::beginColumns()
@@ -70,7 +80,7 @@ void PageFlow::put(const PreparedStrip &strip, int x, int y, const QString &band
         item.band = band;
         item.row = row;
         if (output.pageVariable)
-            m_pageVariables.append(PageVariable{int(m_pages.size()) - 1, int(page.items.size()), output.pageVariable});
+            m_pageVariables.append(PageVariable{pageCount() - 1, int(page.items.size()), output.pageVariable});
         page.items.append(std::move(item));
     }
     m_columnsBottom = qMax(m_columnsBottom, y + strip.height);

@@ -5,11 +5,14 @@
 
 #include <QMargins>
 #include <QSet>
+#include <functional>
 
 class ReportSystemVariable;
 
 // The geometry of generation: the pages made so far, the cursor on the current one and the
 // columns. It puts laid-out strips where it is told and notes the page numbers still to fill.
+// With a page handler, each page is handed over as soon as the next one starts (or at
+// handOverPage()) and only the current page is kept.
 class PageFlow
 {
 public:
@@ -24,8 +27,12 @@ public:
     void configure(const QSize &paperSize, QPageLayout::Orientation orientation, const QMargins &margins, int columns,
                    int columnWidth);
 
+    // Receives each complete page, in order.
+    void setPageHandler(std::function<void(Page &&page)> handler) { m_pageHandler = std::move(handler); }
     void startPage();
-    int pageCount() const { return int(m_pages.size()); }
+    // Hands the current page to the page handler (the last page, when generation ends).
+    void handOverPage();
+    int pageCount() const { return m_handedOver + int(m_pages.size()); }
 
     int top() const { return m_margins.top(); }
     // The paper's printable bottom.
@@ -53,7 +60,7 @@ public:
     // first item of its name on the page.
     void put(const PreparedStrip &strip, int x, int y, const QString &band, int row);
 
-    QList<Page> &pages() { return m_pages; }
+    // In page order.
     const QList<PageVariable> &pageVariables() const { return m_pageVariables; }
 
 private:
@@ -63,6 +70,8 @@ private:
     int m_columns = 1;
     int m_columnWidth = 0;
     QList<Page> m_pages;
+    int m_handedOver = 0;
+    std::function<void(Page &&page)> m_pageHandler;
     QList<PageVariable> m_pageVariables;
     QSet<QString> m_namesOnPage;
     int m_y = 0;

@@ -1,6 +1,7 @@
 #include "platform/report/PagePainter.h"
 
 #include "platform/report/FontMeasurer.h"
+#include "platform/report/GeneratedPages.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/system/Exceptions.h"
 
@@ -107,6 +108,37 @@ void PagePainter::draw(const Page &page)
     m_painter.restore();
 }
 
+namespace {
+
+// Draws the pages first to last, each read through pageAt only when its turn comes.
+void drawPages(QPagedPaintDevice &device, const QString &reportName, qsizetype first, qsizetype last,
+               const std::function<Page(qsizetype)> &pageAt)
+{
+    if (first > last)
+        return;
+    Page page = pageAt(first);
+    device.setPageLayout(layoutOf(page));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw Exception(
+            QStringLiteral("Report '%1' cannot be printed: the output device could not be opened.").arg(reportName));
+    PagePainter pagePainter(painter);
+    for (qsizetype i = first; i <= last; ++i) {
+        if (i > first) {
+            page = pageAt(i);
+            // A printer cannot change its layout while printing; a PDF writer can.
+            const QPageLayout layout = layoutOf(page);
+            if (!layout.isEquivalentTo(device.pageLayout()))
+                device.setPageLayout(layout);
+            device.newPage();
+        }
+        pagePainter.draw(page);
+    }
+    painter.end();
+}
+
+} // namespace
+
 void PagePainter::drawAll(QPagedPaintDevice &device, const RenderedReport &report)
 {
     drawRange(device, report, 0, report.pages.size() - 1);
@@ -114,25 +146,17 @@ void PagePainter::drawAll(QPagedPaintDevice &device, const RenderedReport &repor
 
 void PagePainter::drawRange(QPagedPaintDevice &device, const RenderedReport &report, qsizetype first, qsizetype last)
 {
-    first = std::max<qsizetype>(first, 0);
-    last = std::min(last, report.pages.size() - 1);
-    if (first > last)
-        return;
-    device.setPageLayout(layoutOf(report.pages.at(first)));
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw Exception(
-            QStringLiteral("Report '%1' cannot be printed: the output device could not be opened.").arg(report.name));
-    PagePainter pagePainter(painter);
-    for (qsizetype i = first; i <= last; ++i) {
-        if (i > first) {
-            // A printer cannot change its layout while printing; a PDF writer can.
-            const QPageLayout layout = layoutOf(report.pages.at(i));
-            if (!layout.isEquivalentTo(device.pageLayout()))
-                device.setPageLayout(layout);
-            device.newPage();
-        }
-        pagePainter.draw(report.pages.at(i));
-    }
-    painter.end();
+    drawPages(device, report.name, std::max<qsizetype>(first, 0), std::min(last, report.pages.size() - 1),
+              [&report](qsizetype index) { return report.pages.at(index); });
+}
+
+void PagePainter::drawRange(QPagedPaintDevice &device, const GeneratedPages &pages, int first, int last,
+                            const std::function<void()> &beforeEach)
+{
+    drawPages(device, pages.name(), std::max(first, 0), std::min(last, pages.count() - 1),
+              [&pages, &beforeEach](qsizetype index) {
+                  if (beforeEach)
+                      beforeEach();
+                  return pages.page(int(index));
+              });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
 
+class GeneratedPages;
 class QPagedPaintDevice;
 class QPainter;
 struct Page;
@@ -22,6 +24,9 @@ public:
     static void drawAll(QPagedPaintDevice &device, const RenderedReport &report);
     // The pages first to last (0-based, both included) only.
     static void drawRange(QPagedPaintDevice &device, const RenderedReport &report, qsizetype first, qsizetype last);
+    // The same from generated pages, read one at a time; beforeEach runs before each page is read.
+    static void drawRange(QPagedPaintDevice &device, const GeneratedPages &pages, int first, int last,
+                          const std::function<void()> &beforeEach = {});
 
 private:
     QPainter &m_painter;

@@ -1,6 +1,8 @@
 #include "platform/report/PdfOutput.h"
 
+#include "platform/report/EventLoopSlices.h"
 #include "platform/report/FontMeasurer.h"
+#include "platform/report/GeneratedPages.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/RenderedReport.h"
 #include "platform/system/Exceptions.h"
@@ -15,13 +17,24 @@ PdfOutput::PdfOutput(const QString &fileName)
 
 void PdfOutput::output(const RenderedReport &report)
 {
+    write(GeneratedPages(report));
+}
+
+void PdfOutput::print(ReportEngine &engine)
+{
+    write(*GeneratedPages::generate(engine));
+}
+
+void PdfOutput::write(const GeneratedPages &pages) const
+{
     QFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Exception(QStringLiteral("PDF file '%1' cannot be written: %2").arg(m_fileName, file.errorString()));
     QPdfWriter writer(&file);
     writer.setResolution(FontMeasurer::Resolution);
-    writer.setTitle(report.documentName);
-    PagePainter::drawAll(writer, report);
+    writer.setTitle(pages.documentName());
+    EventLoopSlices slices(QEventLoop::ExcludeUserInputEvents);
+    PagePainter::drawRange(writer, pages, 0, pages.count() - 1, [&slices] { slices.turn(); });
     file.close();
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("PDF file '%1' cannot be written: %2").arg(m_fileName, file.errorString()));

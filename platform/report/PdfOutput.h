@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class GeneratedPages;
+
 // A PDF file at 1200 dpi, each page in its own orientation.
 class PdfOutput : public ReportOutput
 {
@@ -13,7 +15,11 @@ public:
     Device device() const override { return Device::PdfFile; }
     // Raises an error naming the file when it cannot be written.
     void output(const RenderedReport &report) override;
+    // Generates every page first (their count is printed on them), then writes them one at a time.
+    void print(ReportEngine &engine) override;
 
 private:
+    void write(const GeneratedPages &pages) const;
+
     QString m_fileName;
 };

@@ -1,5 +1,7 @@
 #include "platform/report/PrinterOutput.h"
 
+#include "platform/report/EventLoopSlices.h"
+#include "platform/report/GeneratedPages.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/RenderedReport.h"
 
@@ -25,11 +27,21 @@ PrinterOutput::PrinterOutput(QWidget *dialogParent, bool askFirst)
 
 void PrinterOutput::output(const RenderedReport &report)
 {
-    m_printer.setDocName(report.documentName);
+    printPages(GeneratedPages(report));
+}
+
+void PrinterOutput::print(ReportEngine &engine)
+{
+    printPages(*GeneratedPages::generate(engine));
+}
+
+void PrinterOutput::printPages(const GeneratedPages &pages)
+{
+    m_printer.setDocName(pages.documentName());
     m_printer.setFullPage(true);
-    m_printer.setCopyCount(report.copies);
+    m_printer.setCopyCount(pages.copies());
     m_printer.setCollateCopies(false);
-    const int pageCount = int(report.pages.size());
+    const int pageCount = pages.count();
     if (pageCount == 0)
         return;
     // The dialog offers the report's pages; a range chosen there is what gets printed.
@@ -37,9 +49,12 @@ void PrinterOutput::output(const RenderedReport &report)
     m_printer.setFromTo(1, pageCount);
     if (m_askFirst && !(m_dialog ? m_dialog(m_printer, m_dialogParent) : askUser(m_printer, m_dialogParent)))
         return;
-    if (m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0)
-        PagePainter::drawRange(m_printer, report, m_printer.fromPage() - 1,
-                               (m_printer.toPage() > 0 ? m_printer.toPage() : pageCount) - 1);
-    else
-        PagePainter::drawAll(m_printer, report);
+    int first = 0;
+    int last = pageCount - 1;
+    if (m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0) {
+        first = m_printer.fromPage() - 1;
+        last = (m_printer.toPage() > 0 ? m_printer.toPage() : pageCount) - 1;
+    }
+    EventLoopSlices slices(QEventLoop::ExcludeUserInputEvents);
+    PagePainter::drawRange(m_printer, pages, first, last, [&slices] { slices.turn(); });
 }

@@ -8,6 +8,9 @@
 #include "platform/report/SubReport.h"
 #include "platform/system/Exceptions.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 namespace {
 
 // Without a pipeline a band prints once, in row -1.
@@ -45,12 +48,31 @@ ReportEngine::ReportEngine(Report &report, const TextMeasurer &measurer)
 
 void ReportEngine::print(Report &report, const TextMeasurer &measurer, ReportOutput &output)
 {
-    const RenderedReport rendered = ReportEngine(report, measurer).generate();
-    output.output(rendered);
+    ReportEngine engine(report, measurer);
+    output.print(engine);
 }
 
 RenderedReport ReportEngine::generate()
 {
+    QList<Page> pages;
+    const int count = generate([&pages](Page &&page) { pages.append(std::move(page)); });
+    for (int index = 0; index < pages.size(); ++index)
+        fillPageNumbers(pages[index], index, count);
+    return RenderedReport{m_report.name(), m_report.copies(), pages, m_report.documentName()};
+}
+
+int ReportEngine::generate(const PageHandler &handler)
+{
+    const int limit = m_report.pageLimit();
+    int handedOver = 0;
+    m_flow.setPageHandler([&](Page &&page) {
+        if (limit > 0 && handedOver >= limit)
+            return;
+        ++handedOver;
+        handler(std::move(page));
+    });
+    const auto dropHandler = qScopeGuard([this] { m_flow.setPageHandler({}); });
+
     m_report.runBeforePrint();
     m_flow.configure(m_report.paperSize(), m_report.orientation(), m_report.margins(), m_report.columns(),
                      m_report.columnWidth());
@@ -63,12 +85,21 @@ RenderedReport ReportEngine::generate()
     printRows(rows);
     printSummary(rows);
     finishPage();
+    m_flow.handOverPage();
+    return handedOver;
+}
 
-    QList<Page> pages = std::move(m_flow.pages());
-    if (m_report.pageLimit() > 0 && pages.size() > m_report.pageLimit())
-        pages.resize(m_report.pageLimit());
-    fillPageVariables(pages);
-    return RenderedReport{m_report.name(), m_report.copies(), pages, m_report.documentName()};
+void ReportEngine::fillPageNumbers(Page &page, int index, int count) const
+{
+    const QList<PageFlow::PageVariable> &variables = m_flow.pageVariables();
+    auto slot = std::lower_bound(variables.begin(), variables.end(), index,
+                                 [](const PageFlow::PageVariable &variable, int page) { return variable.page < page; });
+    for (; slot != variables.end() && slot->page == index; ++slot) {
+        if (slot->item >= page.items.size())
+            continue;
+        const QString text = slot->variable->pageText(index + 1, count);
+        page.items[slot->item].text()->lines = slot->variable->layOutText(text, m_measurer).lines;
+    }
 }
 
 // --- The rows ---
@@ -386,15 +417,4 @@ int ReportEngine::reservedHeight(const ReportBand &band)
     for (const auto &child : band.children())
         height += reservedHeight(*child);
     return height;
-}
-
-void ReportEngine::fillPageVariables(QList<Page> &pages) const
-{
-    for (const PageFlow::PageVariable &slot : m_flow.pageVariables()) {
-        if (slot.page >= pages.size())
-            continue;
-        PageItem &item = pages[slot.page].items[slot.item];
-        const QString text = slot.variable->pageText(slot.page + 1, int(pages.size()));
-        item.text()->lines = slot.variable->layOutText(text, m_measurer).lines;
-    }
 }

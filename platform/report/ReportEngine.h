@@ -4,6 +4,8 @@
 #include "platform/report/PageFlow.h"
 #include "platform/report/RenderedReport.h"
 
+#include <functional>
+
 class Report;
 class ReportBand;
 class ReportOutput;
@@ -20,14 +22,29 @@ class TextMeasurer;
 // generation: nothing is returned, so nothing reaches an output. Below the column header of a page or column that a
 // group continues on, the headers of the open groups that repeat print again, then the continuation header of a
 // sub-report whose rows continue.
+//
+// Pages can be taken one by one as they are completed (generate with a page handler): only the
+// page being laid out is held, and the page numbers of a page handed over are filled in by
+// fillPageNumbers when it is read, with the count once it is known.
 class ReportEngine
 {
 public:
+    // Receives each complete page in order, its page numbers still empty; it may throw to stop.
+    using PageHandler = std::function<void(Page &&page)>;
+
     ReportEngine(Report &report, const TextMeasurer &measurer);
 
-    RenderedReport generate();
+    const Report &report() const { return m_report; }
 
-    // Generates the report and hands the pages to the output.
+    // All pages at once, their page numbers filled in.
+    RenderedReport generate();
+    // The pages one by one, within the report's page limit; returns their count.
+    int generate(const PageHandler &handler);
+    // Fills in the page numbers and counts of the page at index of count pages (count < 0: not
+    // known yet, printed as "?").
+    void fillPageNumbers(Page &page, int index, int count) const;
+
+    // Generates the report and hands the pages to the output (ReportOutput::print).
     static void print(Report &report, const TextMeasurer &measurer, ReportOutput &output);
 
 private:
@@ -60,7 +77,6 @@ private:
     void repeatHeaders();
     void putAtTop(const QList<PreparedBand> &bands, int x);
     static int reservedHeight(const ReportBand &band);
-    void fillPageVariables(QList<Page> &pages) const;
 
     Report &m_report;
     const TextMeasurer &m_measurer;

@@ -19,9 +19,9 @@ QString ReportSystemVariable::pageText(int number, int count) const
     case Kind::PageNumber:
         return DisplayFormat::formatValue(m_displayFormat, number);
     case Kind::PageCount:
-        return DisplayFormat::formatValue(m_displayFormat, count);
+        return count < 0 ? QStringLiteral("?") : DisplayFormat::formatValue(m_displayFormat, count);
     case Kind::PageSetDesc:
-        return QStringLiteral("Page %1 of %2").arg(number).arg(count);
+        return count < 0 ? QStringLiteral("Page %1 of ?").arg(number) : QStringLiteral("Page %1 of %2").arg(number).arg(count);
     default:
         return QString();
     }

@@ -18,7 +18,8 @@ public:
     void setDisplayFormat(const QString &mask) { m_displayFormat = mask; }
 
     bool dependsOnPages() const;
-    // The text on page number of count pages ("Page 2 of 3" for the page-set description).
+    // The text on page number of count pages ("Page 2 of 3" for the page-set description); a
+    // count not known yet (below zero) reads "?".
     QString pageText(int number, int count) const;
 
     ItemOutput layOut(const ItemContext &context) const override;

@@ -123,6 +123,38 @@ ParameterValue parameterValue(const QVariant &value)
     return result;
 }
 
+// The libpq connection under Qt's PostgreSQL driver; null for another driver.
+PGconn *pgConnectionOf(const QSqlDriver *driver)
+{
+    const QVariant handle = driver->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Bound values as PQexecParams takes them: texts (or bytes), lengths and formats side by side.
+struct ParameterArrays
+{
+    explicit ParameterArrays(const QList<QVariant> &bound)
+    {
+        values.reserve(size_t(bound.size()));
+        for (const QVariant &value : bound)
+            values.push_back(parameterValue(value));
+        for (const ParameterValue &value : values) {
+            texts.push_back(value.isNull ? nullptr : value.bytes.constData());
+            lengths.push_back(int(value.bytes.size()));
+            formats.push_back(value.binary ? 1 : 0);
+        }
+    }
+    int count() const { return int(values.size()); }
+
+    std::vector<ParameterValue> values;
+    std::vector<const char *> texts;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
 struct PgResultDeleter
 {
     void operator()(PGresult *result) const { PQclear(result); }
@@ -164,21 +196,9 @@ protected:
                                    QSqlError::ConnectionError));
             return false;
         }
-        const QList<QVariant> &bound = boundValues();
-        std::vector<ParameterValue> values;
-        values.reserve(size_t(bound.size()));
-        for (const QVariant &value : bound)
-            values.push_back(parameterValue(value));
-        std::vector<const char *> texts;
-        std::vector<int> lengths;
-        std::vector<int> formats;
-        for (const ParameterValue &value : values) {
-            texts.push_back(value.isNull ? nullptr : value.bytes.constData());
-            lengths.push_back(int(value.bytes.size()));
-            formats.push_back(value.binary ? 1 : 0);
-        }
-        m_result.reset(PQexecParams(connection, m_statement.constData(), int(values.size()), nullptr,
-                                    texts.data(), lengths.data(), formats.data(), 0));
+        const ParameterArrays parameters(boundValues());
+        m_result.reset(PQexecParams(connection, m_statement.constData(), parameters.count(), nullptr,
+                                    parameters.texts.data(), parameters.lengths.data(), parameters.formats.data(), 0));
         const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const QString text = QString::fromUtf8(m_result ? PQresultErrorMessage(m_result.get())
@@ -266,14 +286,7 @@ protected:
     }
 
 private:
-    PGconn *pgConnection() const
-    {
-        const QVariant handle = driver()->handle();
-        if (!handle.isValid()
-            || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-            return nullptr;
-        return *static_cast<PGconn *const *>(handle.constData());
-    }
+    PGconn *pgConnection() const { return pgConnectionOf(driver()); }
 
     // Name, type, length and precision as Qt's driver reports them.
     QSqlField field(int column) const
@@ -379,6 +392,29 @@ QString numberedPostgresPlaceholders(const QString &sql)
         i = end;
     }
     return result;
+}
+
+std::optional<QByteArray> postgresBinaryValue(const QSqlDatabase &db, const QString &sql, const QVariantList &bound,
+                                              QString *error)
+{
+    PGconn *connection = pgConnectionOf(db.driver());
+    if (!connection) {
+        *error = QStringLiteral("The connection is no PostgreSQL connection.");
+        return std::nullopt;
+    }
+    const ParameterArrays parameters(bound);
+    const QByteArray statement = numberedPostgresPlaceholders(sql).toUtf8();
+    const std::unique_ptr<PGresult, PgResultDeleter> result(
+        PQexecParams(connection, statement.constData(), parameters.count(), nullptr, parameters.texts.data(),
+                     parameters.lengths.data(), parameters.formats.data(), 1));
+    if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+        *error = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection)).trimmed();
+        return std::nullopt;
+    }
+    error->clear();
+    if (PQntuples(result.get()) == 0 || PQnfields(result.get()) == 0 || PQgetisnull(result.get(), 0, 0))
+        return std::nullopt;
+    return QByteArray(PQgetvalue(result.get(), 0, 0), PQgetlength(result.get(), 0, 0));
 }
 
 QSqlQuery postgresQueryWithOutOfLineValues(const QSqlDatabase &db)

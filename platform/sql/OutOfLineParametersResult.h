@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <optional>
 
 // A query on a PostgreSQL connection whose bound values travel apart from the statement text
 // (libpq's PQexecParams on the connection's own handle), so they never appear in the text the
@@ -13,6 +14,12 @@
 // has the types and sizes Qt's driver gives. Running it drops what an unfinished forward-only
 // query of the same connection had still to deliver, as a new query of Qt's driver does.
 QSqlQuery postgresQueryWithOutOfLineValues(const QSqlDatabase &db);
+
+// The first column of the statement's first row as the server sends it in binary form (a bytea's
+// own bytes, nothing escaped), in one round trip with the values out of line; nullopt without a
+// row or for null, and then error holds the server's text when the statement failed.
+std::optional<QByteArray> postgresBinaryValue(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                              QString *error);
 
 // The statement with its "?" marks numbered as PostgreSQL's $1, $2, ...
 QString numberedPostgresPlaceholders(const QString &sql);

@@ -205,6 +205,8 @@ SqlConnection::~SqlConnection()
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen() && m_inTransaction)
             db.rollback();
+        if (db.isOpen() && !isPostgres())
+            optimizeSqliteOnClose();
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
@@ -547,6 +549,96 @@ void SqlConnection::prepareForBulkWrites(int cacheKiB)
         return;
     execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
     execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+namespace {
+
+int bindSqliteValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+struct SqliteStatementDeleter
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+
+} // namespace
+
+std::optional<QByteArray> SqlConnection::selectBytes(const QString &sql, const QVariantList &values)
+{
+    if (isPostgres()) {
+        QString error;
+        std::optional<QByteArray> bytes = postgresBinaryValue(database(), sql, values, &error);
+        if (!error.isEmpty())
+            fail(sql, error);
+        return bytes;
+    }
+    sqlite3 *handle = sqliteHandle();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
+        fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
+    const std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter> statement(prepared);
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindSqliteValue(statement.get(), i + 1, values.at(i)) != SQLITE_OK)
+            fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    const int step = sqlite3_step(statement.get());
+    if (step == SQLITE_DONE)
+        return std::nullopt;
+    if (step != SQLITE_ROW)
+        fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
+    if (sqlite3_column_type(statement.get(), 0) == SQLITE_NULL)
+        return std::nullopt;
+    const void *blob = sqlite3_column_blob(statement.get(), 0);
+    return QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(statement.get(), 0));
+}
+
+void SqlConnection::updateStatistics()
+{
+    if (!isPostgres()) {
+        execute(QStringLiteral("ANALYZE main"));
+        return;
+    }
+    QSqlQuery tables(database());
+    if (!tables.exec(QStringLiteral("SELECT quote_ident(schemaname) || '.' || quote_ident(tablename) FROM pg_tables "
+                                    "WHERE schemaname = current_schema() ORDER BY tablename")))
+        fail(QStringLiteral("Listing the tables to analyse"), serverText(tables.lastError()));
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    if (!names.isEmpty())
+        execute(QStringLiteral("ANALYZE ") + names.join(QStringLiteral(", ")));
+}
+
+// Statistics are an aid to the planner: a busy database or a read-only file leaves the old ones,
+// which is no reason to fail a close.
+void SqlConnection::optimizeSqliteOnClose()
+{
+    sqlite3 *handle = sqliteHandle();
+    if (!handle)
+        return;
+    const int result = sqlite3_exec(handle, "PRAGMA analysis_limit = 1000; PRAGMA optimize;", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        qInfo("Statistics left as they were on closing %s: %s", qPrintable(m_settings.suiteDatabase),
+              sqlite3_errmsg(handle));
 }
 
 void SqlConnection::beginTransaction(bool forWriting)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
 };
 
 // One connection to one suite database, over a QSqlDatabase of its own.
+//
+// Closing a SQLite connection refreshes the statistics of the tables it queried where they have
+// gone stale (PRAGMA optimize, bounded by an analysis limit); on PostgreSQL the server's
+// autovacuum keeps them fresh, and the program's role, owning no table, could not analyse them.
 //
 // SQLite: the file "<data folder>/<suite database>.db" (WAL, busy timeout, foreign keys on);
 // other suite databases are ATTACHed under their own names when a statement names them
@@ -58,6 +63,12 @@ public:
     // Suite databases attached to this SQLite connection (lower case).
     QStringList attachedDatabases() const { return m_attached; }
 
+    // The first column of a query's first row as raw bytes, read in the engine's own form: a
+    // binary result on PostgreSQL (no escaping, one round trip), the stored blob on SQLite;
+    // nullopt without a row or for null. For large values read a part at a time. Throws
+    // EDatabaseError.
+    std::optional<QByteArray> selectBytes(const QString &sql, const QVariantList &values);
+
     // A new query for one statement, with or without bound values, sent in one round trip:
     // PostgreSQL gets it unprepared with the values apart from the text (libpq's PQexecParams),
     // where Qt's driver would prepare, execute and deallocate, and its result names its columns
@@ -80,6 +91,10 @@ public:
     // filled stay in memory) and temporary tables in memory; a server sizes its own. Throws
     // EDatabaseError.
     void prepareForBulkWrites(int cacheKiB);
+    // Gathers the query planner's statistics of the connection's own suite database (ANALYZE of
+    // its tables), so a suite just created, filled or upgraded is planned on its real rows. Needs
+    // the owner on PostgreSQL. Throws EDatabaseError.
+    void updateStatistics();
 
     // A transaction of the connection's own; use SqlTransaction, which also nests. forWriting
     // starts it with BEGIN IMMEDIATE on SQLite, taking the write lock at once.
@@ -122,6 +137,7 @@ private:
     void openSqlite();
     void openPostgres();
     QString applyPostgresSessionSettings(const QString &schema, bool withTimeZone);
+    void optimizeSqliteOnClose();
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);

@@ -6,6 +6,7 @@
 #include "platform/system/IniFile.h"
 #include "suite/DemoSuite.h"
 #include "support/DatabaseTest.h"
+#include "support/PlannerStatistics.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,20 @@ TEST_P(DemoSuiteTest, EveryProgramConnectsThroughTheSuiteIniAndConnectLib)
     const QString page = QString::fromUtf8(help.readAll());
     for (const char *topic : {"<kbd>F8</kbd>", "<kbd>F9</kbd>", "<kbd>F10</kbd>", "Saved searches", "2/30/2024"})
         EXPECT_TRUE(page.contains(QLatin1String(topic))) << topic;
+}
+
+TEST_P(DemoSuiteTest, SampleRowsAreAnalysedForThePlanner)
+{
+    DemoSuite suite(suiteFolder(), postgresConnection());
+    suite.create({{QStringLiteral("documents"), [](DemoSuite &demo) {
+                       auto tamor = demo.open(QStringLiteral("TAMOR"));
+                       for (int i = 0; i < 30; ++i)
+                           tamor->execute(QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('K%1', 'T%1')").arg(i));
+                   }}});
+    auto tamor = suite.open(QStringLiteral("TAMOR"));
+    EXPECT_EQ(analysedRows(*tamor, QStringLiteral("receipts")), 30);
+    auto admin = suite.open(QStringLiteral("KVADMIN"));
+    EXPECT_EQ(analysedRows(*admin, QStringLiteral("demosteps")), 1) << "every suite database";
 }
 
 TEST_P(DemoSuiteTest, AnExistingSuiteIsReusedAsItIs)

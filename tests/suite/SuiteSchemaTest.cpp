@@ -4,6 +4,7 @@
 #include "platform/system/Exceptions.h"
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
+#include "support/PlannerStatistics.h"
 
 #include <QSqlQuery>
 
@@ -123,6 +124,7 @@ TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
     tamor->execute(QStringLiteral("UPDATE schemaversion SET scripthash = 'older'"));
     EXPECT_TRUE(SuiteSchema::bootstrap(*tamor));
     EXPECT_EQ(rowSignature(), before) << "the table was not rebuilt again";
+    EXPECT_EQ(analysedRows(*tamor, QStringLiteral("receipts")), 5) << "an upgrade is planned on its rows";
 }
 
 TAMORIX_BOTH_ENGINES(SuiteSchemaTest);

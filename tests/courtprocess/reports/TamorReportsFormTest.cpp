@@ -17,6 +17,7 @@
 #include "platform/report/RecordingOutput.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/RowsPipeline.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "support/ReportPages.h"
@@ -27,8 +28,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,13 +50,13 @@ std::unique_ptr<Report> oneLabel(const QString &name)
 }
 
 // Runs check on the first preview dialog shown, then closes it.
-void whenPreviewShown(std::function<void(QPrintPreviewDialog *)> check, bool *shown)
+void whenPreviewShown(std::function<void(ReportPreview *)> check, bool *shown)
 {
     auto *timer = new QTimer(qApp);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
         if (!dialog && started->elapsed() < 20000)
             return;
         timer->stop();
@@ -82,7 +81,7 @@ public:
     ~PreviewWatcher() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<QPrintPreviewDialog *>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<ReportPreview *>(watched))
             ++previews;
         return false;
     }
@@ -223,11 +222,9 @@ TEST_P(TamorReportsFormTest, TheScreenIsAMaximizedWholePagePreviewPrintingTheCop
     reports->SetupReportCopies();
     bool shown = false;
     whenPreviewShown(
-        [](QPrintPreviewDialog *dialog) {
+        [](ReportPreview *dialog) {
             EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);
-            auto *view = dialog->findChild<QPrintPreviewWidget *>();
-            ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
+            EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("pageView")), nullptr);
             EXPECT_EQ(dialog->printer()->copyCount(), 3);
             EXPECT_FALSE(dialog->printer()->collateCopies());
         },
@@ -255,7 +252,7 @@ TEST_P(TamorReportsFormTest, APreviewAndAPrintLeaveNoSettingsFile)
         return true;
     });
     bool shown = false;
-    whenPreviewShown([](QPrintPreviewDialog *) {}, &shown);
+    whenPreviewShown([](ReportPreview *) {}, &shown);
     reports->Print(QStringLiteral("rptAgents"), QStringLiteral("Screen"));
     reports->Print(QStringLiteral("rptAgents"), QStringLiteral("Printer"));
     for (int i = 0; i < 4; ++i)

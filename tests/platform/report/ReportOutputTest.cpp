@@ -3,6 +3,7 @@
 #include "platform/report/PdfOutput.h"
 #include "platform/report/PreviewOutput.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportLine.h"
 #include "platform/report/ReportRect.h"
 #include "platform/system/Exceptions.h"
@@ -13,14 +14,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -142,17 +144,21 @@ TEST(ReportOutput, ThePreviewIsTitledAndPrintsTheReportsCopiesUncollated)
     RenderedReport rendered = renderedPages(2, QPageLayout::Portrait, 3);
     rendered.documentName = QStringLiteral("Return of Service");
     bool checked = false;
-    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+    whenShown<ReportPreview>([&](ReportPreview *preview) {
         checked = true;
-        EXPECT_EQ(dialog->windowTitle(), "Return of Service");
-        EXPECT_EQ(dialog->printer()->docName(), "Return of Service");
-        EXPECT_EQ(dialog->printer()->copyCount(), 3);
-        EXPECT_FALSE(dialog->printer()->collateCopies());
-        EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);
-        auto *view = dialog->findChild<QPrintPreviewWidget *>();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
-        EXPECT_EQ(view->pageCount(), 2);
+        EXPECT_EQ(preview->windowTitle(), "Return of Service");
+        EXPECT_EQ(preview->printer()->docName(), "Return of Service");
+        EXPECT_EQ(preview->printer()->copyCount(), 3);
+        EXPECT_FALSE(preview->printer()->collateCopies());
+        EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(preview->findChild<QLabel *>(QStringLiteral("lblPage"))->text(), "Page 1 of 2");
+        QTest::keyClick(preview, Qt::Key_PageDown);
+        EXPECT_EQ(preview->currentPage(), 1);
+        EXPECT_EQ(preview->findChild<QLabel *>(QStringLiteral("lblPage"))->text(), "Page 2 of 2");
+        QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("btnFirst")), Qt::LeftButton);
+        EXPECT_EQ(preview->currentPage(), 0);
+        EXPECT_TRUE(preview->findChild<QPushButton *>(QStringLiteral("btnPrint"))->isEnabled());
+        EXPECT_FALSE(preview->findChild<QPushButton *>(QStringLiteral("btnCancel"))->isEnabled());
     });
     PreviewOutput().output(rendered);
     EXPECT_TRUE(checked);
