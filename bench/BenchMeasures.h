@@ -1,10 +1,11 @@
 #pragma once
 
 // What the benchmarks measure alike: the process's resident memory and the spread of a measure
-// over the iterations of one run.
+// over the iterations of one run, through the same Samples as the others.
+
+#include "BenchSamples.h"
 
 #include <QFile>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -32,15 +33,15 @@ inline void resetPeakMemory()
         clear.write("5");
 }
 
-// The counters name_min, name_median and name_max of the values.
-inline void reportSpread(benchmark::State &state, const std::string &name, std::vector<double> values)
+// The counters name_min, name_median and name_max of the values (see Samples).
+inline void reportSpread(benchmark::State &state, const std::string &name, const std::vector<double> &values)
 {
     if (values.empty())
         return;
-    std::sort(values.begin(), values.end());
-    state.counters[name + "_min"] = values.front();
-    state.counters[name + "_median"] = values[values.size() / 2];
-    state.counters[name + "_max"] = values.back();
+    Samples samples;
+    for (const double value : values)
+        samples.add(value);
+    samples.report(state, name);
 }
 
 } // namespace bench
