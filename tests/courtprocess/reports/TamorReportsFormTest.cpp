@@ -583,7 +583,9 @@ TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
     if (!isPostgres())
         return;
     const int roundTrips = serverRoundTrips(pgServer(), pgDatabaseName(), idle) - before;
-    constexpr int kRoundTripsToLogin = 300;
+    // About 270 today, 488 with a prepared statement per query. The server's counters also take
+    // in its own autovacuum of the freshly made suite, some dozens on a busy machine.
+    constexpr int kRoundTripsToLogin = 350;
     EXPECT_LE(roundTrips, kRoundTripsToLogin);
     EXPECT_GT(roundTrips, 0);
 }
