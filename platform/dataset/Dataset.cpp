@@ -663,7 +663,7 @@ void Dataset::loadResult(QSqlQuery &query)
         }
     }
     if (query.lastError().isValid())
-        throw EDatabaseError(serverText(query.lastError()));
+        throw EDatabaseError::fromEngine(serverText(query.lastError()));
     ++m_generation;
 }
 
