@@ -978,7 +978,7 @@ bool TdtmTamor::InsertNewAttorney(const QString &sAttorneyID, const QString &sSt
         command->execute();
         return true;
     } catch (const EDatabaseError &error) {
-        showErrorBox(error.message());
+        showErrorBox(error);
         return false;
     }
 }

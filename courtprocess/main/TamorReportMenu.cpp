@@ -435,9 +435,11 @@ void TamorReportMenu::ExecutionFinancial()
     } catch (const EAbort &) {
         history.close();
         throw;
-    } catch (const Exception &error) {
+    } catch (Exception &error) {
+        // The error keeps its kind and the text it shows; the procedure goes with its message.
         history.close();
-        throw Exception(error.message() + QStringLiteral(" / procedure: TfrmTamorMain.ExecutionFinancial1Click"));
+        error.setMessage(error.message() + QStringLiteral(" / procedure: TfrmTamorMain.ExecutionFinancial1Click"));
+        throw;
     }
 }
 

@@ -47,11 +47,11 @@ QVariant TUserAccessHelper::ExecScalar(TKvSQLDatabase &connection, const QString
     QSqlQuery query = sqlConnection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.prepare(sqlConnection.prepareForStatement(sql)))
-        throw EDatabaseError(query.lastError().text());
+        throw EDatabaseError::fromEngine(query.lastError().text());
     for (const QVariant &value : values)
         query.addBindValue(value.toString().trimmed());
     if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+        throw EDatabaseError::fromEngine(query.lastError().text());
     return query.next() ? query.value(0) : QVariant();
 }
 

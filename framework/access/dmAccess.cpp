@@ -14,6 +14,7 @@
 #include "platform/crash/ErrorHandling.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/system/VersionInfo.h"
@@ -172,7 +173,7 @@ void TdtmAccess::DataModuleCreate()
     try {
         CreateModule();
     } catch (const std::exception &error) {
-        FCreationError = QString::fromUtf8(error.what());
+        FCreationError = textToShow(error);
         throw;
     }
 }

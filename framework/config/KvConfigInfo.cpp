@@ -14,11 +14,11 @@ QSqlQuery runOnConnectLib(SqlConnection &connection, const QString &sql, const Q
     QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.prepare(connection.prepareForStatement(sql)))
-        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
+        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
     for (const QVariant &value : bound)
         query.addBindValue(value);
     if (!query.exec())
-        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
+        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
     return query;
 }
 
@@ -48,8 +48,8 @@ QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QSt
                                 QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
                                 {trimmedRight(AProgramID)});
     } catch (const EDatabaseError &error) {
-        throw EDatabaseError(QStringLiteral("Cannot read the settings of program '%1' from ConnectLib: %2")
-                                 .arg(AProgramID.trimmed(), error.message()));
+        const QString plain = QStringLiteral("Cannot read the settings of program '%1' from ConnectLib.").arg(AProgramID.trimmed());
+        throw EDatabaseError::fromEngine(plain.chopped(1) + QStringLiteral(": ") + error.message(), plain);
     }
     if (!query.next())
         return QString();

@@ -293,7 +293,7 @@ void bindRequest(QSqlQuery &query, const QString &name, const RecordLockDetails 
 void prepare(QSqlQuery &query, const QString &sql)
 {
     if (!query.prepare(sql))
-        throw EDatabaseError(serverText(query.lastError()));
+        throw EDatabaseError::fromEngine(serverText(query.lastError()));
 }
 
 // After a failed statement: the advisory lock, if that statement took it, is given back.
@@ -341,7 +341,7 @@ void PostgresRecordLocks::prepareSession()
                                      " set_config('tcp_keepalives_count', '5', false),"
                                      " (SELECT CAST(backend_start AS text) FROM pg_stat_get_activity(pg_backend_pid()))"))
         || !session.next())
-        throw EDatabaseError(serverText(session.lastError()));
+        throw EDatabaseError::fromEngine(serverText(session.lastError()));
     m_backendStart = session.value(3).toString();
     m_takePreparedFor.reset();
     prepare(m_readHolder, QLatin1String(kReadHolderSql));
@@ -386,7 +386,7 @@ bool PostgresRecordLocks::take(const QString &name, const RecordLockDetails &det
     }
     bindRequest(m_take, name, details);
     if (!m_take.exec())
-        throw EDatabaseError(serverText(m_take.lastError()));
+        throw EDatabaseError::fromEngine(serverText(m_take.lastError()));
     const bool taken = m_take.next();
     m_take.finish();
     return taken;
@@ -399,7 +399,7 @@ std::optional<RecordLockDetails> PostgresRecordLocks::readHolder(const QString &
     m_readHolder.bindValue(1, key);
     m_readHolder.bindValue(2, key);
     if (!m_readHolder.exec())
-        throw EDatabaseError(serverText(m_readHolder.lastError()));
+        throw EDatabaseError::fromEngine(serverText(m_readHolder.lastError()));
     std::optional<RecordLockDetails> holder;
     if (m_readHolder.next()) {
         RecordLockDetails details;
@@ -424,7 +424,7 @@ void PostgresRecordLocks::unlock(const QString &name)
     const bool released = m_release.exec();
     m_release.finish();
     if (!released)
-        throw EDatabaseError(serverText(m_release.lastError()));
+        throw EDatabaseError::fromEngine(serverText(m_release.lastError()));
 }
 
 void PostgresRecordLocks::transactionEnded()
@@ -447,7 +447,7 @@ void PostgresRecordLocks::writeDetails(const QString &name, const RecordLockDeta
     prepare(write, writeDetailsSql(m_connection.dialect(), details, m_backendStart, kHeldCondition));
     bindRequest(write, name, details);
     if (!write.exec())
-        throw EDatabaseError(serverText(write.lastError()));
+        throw EDatabaseError::fromEngine(serverText(write.lastError()));
 }
 
 // ---------------------------------------------------------------- SQLite

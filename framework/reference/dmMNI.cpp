@@ -343,7 +343,7 @@ bool TdtmMNI::UpdateMNIWantedFlags(const QString &sMniNo, bool bLocate, bool bSh
         tblMNI->locate(QStringLiteral("ZKSOID"), sMniNo);
     } catch (const EDatabaseError &error) {
         if (bShowError)
-            showErrorBox(QStringLiteral("Cannot update MNI Warrant status.\r\n") + error.message());
+            showErrorBox(error, QStringLiteral("Cannot update MNI Warrant status.\r\n"));
         return false;
     }
     return true;

@@ -428,7 +428,7 @@ void TdtmMastCfg::SharedIniWriteString(const QString &VariableGroup, const QStri
         statement->parameter(QStringLiteral("VariableValue")).setValue(VariableValue);
         statement->execute();
     } catch (const Exception &error) {
-        showErrorBox(error.message() + QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString"));
+        showErrorBox(textToShow(error) + QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString"));
     }
 }
 

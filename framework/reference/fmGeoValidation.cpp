@@ -561,7 +561,7 @@ bool ValidateGeoAddressXY(GeoAddress &address, TdtmMastCfg *mastCfg, const GeoPi
         validated = GeoValidation(address, *configuration, *form, pick, cursor).run();
     } catch (const EDatabaseError &error) {
         cursor.reset();
-        warn(QStringLiteral("Address validation is not available: %1").arg(error.message()));
+        warn(QStringLiteral("Address validation is not available: %1").arg(textToShow(error)));
         validated = false;
     }
     for (QString *value : textsOf(address))

@@ -2,6 +2,7 @@
 
 #include "platform/crash/CrashReportOptions.h"
 #include "platform/crash/ThrowSite.h"
+#include "platform/system/Exceptions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -376,6 +377,7 @@ ExceptionInfo describeException(const std::exception &error)
     info.date = QDateTime::currentDateTime();
     info.type = demangle(typeid(error).name());
     info.message = QString::fromUtf8(error.what());
+    info.shownMessage = textToShow(error);
     const ThrowSite &site = lastThrowSite();
     if (site.object == dynamic_cast<const void *>(&error) && site.frameCount > 1) {
         // Frame 0 is the hook; frame 1 is the code that threw.

@@ -31,11 +31,14 @@ struct ExceptionInfo
     QDateTime date;
     QString type;
     QString message;
+    QString shownMessage; // what the user is shown when it differs from the message (an engine's text)
     quintptr address = 0;
     QString module;
     QStringList stack;
     QString cpuText; // registers and code bytes, for signals
 
+    // The message line the user is shown; the message itself goes into the report's details.
+    QString textToShow() const { return shownMessage.isEmpty() ? message : shownMessage; }
     // Same type, message and top frame: the same error.
     QString duplicateKey() const;
 };

@@ -181,7 +181,7 @@ void CrashReporter::notify(const std::exception &error)
     if (!onUserInterfaceThread()) {
         // The box and the dialog belong to the user-interface thread.
         if (isSkipped(error))
-            QMetaObject::invokeMethod(qApp, [message = info.message] { showErrorBox(message); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [message = info.textToShow()] { showErrorBox(message); }, Qt::QueuedConnection);
         else
             reportOffThread(info);
         return;
@@ -259,11 +259,11 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
     try {
         CrashReportOptions options = m_storedOptions;
         if (error && isSkipped(*error)) {
-            showErrorBox(input.exception.message);
+            showErrorBox(input.exception.textToShow());
             return;
         }
         if (!runNotificationHandlers(error, options)) {
-            showErrorBox(input.exception.message);
+            showErrorBox(input.exception.textToShow());
             return;
         }
         ++m_reportedErrors;
@@ -279,7 +279,7 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
         if (options.showSendDialog) {
             CrashDialogRequest request;
             request.title = input.application.name;
-            request.message = QStringLiteral("%1\n\n%2").arg(input.exception.message, input.exception.type);
+            request.message = QStringLiteral("%1\n\n%2").arg(input.exception.textToShow(), input.exception.type);
             request.reportText = buildReportText(input, options.sections);
             request.options = options;
             request.showTerminate =
@@ -422,8 +422,8 @@ QString CrashReporter::writeReportFile(const ExceptionInfo &info)
         return {};
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = QStringLiteral("[Application]\n") + m_application.toText();
-    text += QStringLiteral("[Exception]\nType=%1\nMessage=%2\nAddress=0x%3\n")
-                .arg(oneLine(info.type), oneLine(info.message))
+    text += QStringLiteral("[Exception]\nType=%1\nMessage=%2\nShown=%3\nAddress=0x%4\n")
+                .arg(oneLine(info.type), oneLine(info.message), oneLine(info.shownMessage))
                 .arg(info.address, 0, 16);
     text += QStringLiteral("[Stack]\n") + info.stack.join(QLatin1Char('\n')) + QLatin1Char('\n');
     text += QStringLiteral("[Context]\n") + contextText();
@@ -471,6 +471,7 @@ void CrashReporter::reportFile(const QString &path)
         const QString exception = sections.value(QStringLiteral("Exception"));
         info.type = valueOf(exception, QStringLiteral("Type"));
         info.message = valueOf(exception, QStringLiteral("Message"));
+        info.shownMessage = valueOf(exception, QStringLiteral("Shown"));
         info.address = valueOf(exception, QStringLiteral("Address")).toULongLong(nullptr, 16);
         if (info.type == QLatin1String("Freeze"))
             frozenPid = input.application.pid;

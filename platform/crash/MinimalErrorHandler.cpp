@@ -11,12 +11,13 @@ void MinimalErrorHandler::notify(const std::exception &error)
 {
     if (dynamic_cast<const EAbort *>(&error))
         return;
-    report(messageOf(error));
+    report(messageOf(error), textToShow(error));
 }
 
 void MinimalErrorHandler::notifyUnknown()
 {
-    report(QStringLiteral("An error of an unknown kind was raised."));
+    const QString message = QStringLiteral("An error of an unknown kind was raised.");
+    report(message, message);
 }
 
 void MinimalErrorHandler::skipExceptionClass(std::type_index type)
@@ -37,12 +38,12 @@ QString MinimalErrorHandler::messageOf(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
-void MinimalErrorHandler::report(const QString &message)
+void MinimalErrorHandler::report(const QString &message, const QString &shown)
 {
     std::fprintf(stderr, "Tamorix: error: %s\n", qPrintable(message));
     std::fflush(stderr);
     try {
-        showErrorBox(message);
+        showErrorBox(shown);
     } catch (...) {
         std::fprintf(stderr, "Tamorix: the error box could not be shown\n");
     }

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The error handling in force until the crash reporter installs its own: every error, skipped
-// class or not, is written to standard error and shown in the ordinary error box. EAbort is silent.
+// class or not, is written to standard error and shown in the ordinary error box (without an
+// engine's text, which only standard error gets). EAbort is silent.
 class MinimalErrorHandler : public ErrorHandler
 {
 public:
@@ -15,11 +16,11 @@ public:
     void skipExceptionClass(std::type_index type) override;
     bool isSkipped(const std::exception &error) const override;
 
-    // The text shown for an exception: an Exception's message, else what().
+    // The text written to standard error for an exception: an Exception's message, else what().
     static QString messageOf(const std::exception &error);
 
 private:
-    void report(const QString &message);
+    void report(const QString &message, const QString &shown);
 
     std::vector<std::type_index> m_skipped;
 };

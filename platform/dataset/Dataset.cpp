@@ -715,7 +715,7 @@ void Dataset::loadResult(QSqlQuery &query)
         }
     }
     if (const QString error = rows.error(); !error.isEmpty())
-        throw EDatabaseError(error);
+        throw EDatabaseError::fromEngine(error);
     ++m_generation;
 }
 

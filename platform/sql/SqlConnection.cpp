@@ -278,7 +278,7 @@ void SqlConnection::throwStatementError(const QString &serverText)
         qWarning("Database %s busy: %s", qPrintable(m_settings.suiteDatabase), qPrintable(serverText));
         throw EDatabaseBusy();
     }
-    throw EDatabaseError(serverText);
+    throw EDatabaseError::fromEngine(serverText);
 }
 
 bool SqlConnection::isBusy() const
@@ -490,9 +490,10 @@ void SqlConnection::detachOne(const QStringList &keep, int limit)
         }
         lastError = serverText(query.lastError());
     }
-    throw EDatabaseError(QStringLiteral("No more than %1 other databases can be attached at a time%2")
-                             .arg(limit)
-                             .arg(lastError.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + lastError));
+    const QString plain = QStringLiteral("No more than %1 other databases can be attached at a time.").arg(limit);
+    if (lastError.isEmpty())
+        throw EDatabaseError(plain);
+    throw EDatabaseError::fromEngine(plain.chopped(1) + QStringLiteral(": ") + lastError, plain);
 }
 
 void SqlConnection::attach(const QString &name)

@@ -1,5 +1,7 @@
 #include "platform/system/Exceptions.h"
 
+#include <QtGlobal>
+
 Exception::Exception(const QString &message)
     : m_message(message)
     , m_what(message.toUtf8())
@@ -12,6 +14,35 @@ void Exception::setMessage(const QString &message)
 {
     m_message = message;
     m_what = message.toUtf8();
+}
+
+EDatabaseError EDatabaseError::fromEngine(const QString &engineText, const QString &plainText)
+{
+    EDatabaseError error(engineText);
+    error.m_plainText = plainText;
+    return error;
+}
+
+QString EDatabaseError::engineFailureText()
+{
+    return QStringLiteral("The database could not carry out this step. The details were written to the error log; "
+                          "if it happens again, tell your administrator.");
+}
+
+QString EDatabaseError::userText() const
+{
+    return hasEngineText() ? m_plainText : message();
+}
+
+QString textToShow(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const Exception *>(&error);
+    if (!own)
+        return QString::fromUtf8(error.what());
+    const QString shown = own->userText();
+    if (shown != own->message())
+        qWarning("Tamorix: %s [%s]", qPrintable(own->message()), qPrintable(shown));
+    return shown;
 }
 
 EAbort::EAbort()

@@ -14,6 +14,8 @@ public:
 
     const QString &message() const { return m_message; }
     void setMessage(const QString &message);
+    // What a person is shown: the message, unless it is a text of the database engine.
+    virtual QString userText() const { return m_message; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
@@ -41,7 +43,23 @@ class EDatabaseError : public Exception
 {
 public:
     using Exception::Exception;
+
+    // A failure the database engine reported: message() keeps the engine's text (statement, names,
+    // values) for the log and the error report; people are shown `plainText` instead.
+    static EDatabaseError fromEngine(const QString &engineText, const QString &plainText = engineFailureText());
+    // "The database could not carry out this step. ..."
+    static QString engineFailureText();
+
+    bool hasEngineText() const { return !m_plainText.isEmpty(); }
+    QString userText() const override;
+
+private:
+    QString m_plainText; // empty when the message itself is fit to show
 };
+
+// The text to show a person for any error (what() for errors not of this program). An engine's
+// text it leaves out is written to the log, so the details are kept.
+QString textToShow(const std::exception &error);
 
 // A refused edit of data (read-only field, required value missing, invalid input to a field).
 class EDBEditError : public EDatabaseError

@@ -99,7 +99,7 @@ QString ControlLink::tryWrite(const QVariant &value)
             m_binding->edit();
         m_binding->setValue(value);
     } catch (const Exception &error) {
-        refusal = error.message();
+        refusal = textToShow(error);
     } catch (const std::exception &error) {
         refusal = QString::fromLocal8Bit(error.what());
     }

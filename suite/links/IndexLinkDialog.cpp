@@ -43,7 +43,7 @@ void IndexLinkDialog::search(const QString &text)
     try {
         showRows(m_search.find(m_connection, text));
     } catch (const Exception &error) {
-        MessageBoxes::error(this, windowTitle(), error.message());
+        MessageBoxes::error(this, windowTitle(), textToShow(error));
     }
 }
 

@@ -63,7 +63,7 @@ void IndexLinkEntry::link(const IndexLinkSearch &search, const char *number, con
         std::memcpy(buffer, chosen.constData(), length);
         buffer[length] = '\0';
     } catch (const Exception &error) {
-        MessageBoxes::error(parent, search.title(), error.message());
+        MessageBoxes::error(parent, search.title(), textToShow(error));
     } catch (const std::exception &error) {
         MessageBoxes::error(parent, search.title(), QString::fromLocal8Bit(error.what()));
     }

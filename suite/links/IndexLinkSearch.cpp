@@ -13,13 +13,13 @@ QList<IndexLinkRow> IndexLinkSearch::rows(SqlConnection &connection, const QStri
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!query.prepare(connection.prepareForStatement(sql)))
-        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                        : query.lastError().databaseText());
+        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                                    : query.lastError().databaseText());
     for (const QString &value : values)
         query.addBindValue(value.trimmed());
     if (!query.exec())
-        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                        : query.lastError().databaseText());
+        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                                    : query.lastError().databaseText());
     QList<IndexLinkRow> result;
     while (query.next()) {
         QVariantList columns;

@@ -5,7 +5,10 @@
 #include "framework/data/KvRecordLock.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/crash/ErrorHandling.h"
+#include "support/CrashDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/WarningRecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -521,7 +524,7 @@ TEST_P(TdtmTamorTest, AgentsAreAddedFoundAndClearedFromPapers)
     EXPECT_TRUE(module->DoesAttorneyExist(QStringLiteral("9-15")));
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT enabled FROM attorneys WHERE attorneyid = '9-15' AND status = 'T'")).toInt(), 1);
 
-    // A second insert of the identifier fails: false, and the server's text is shown.
+    // A second insert of the identifier fails: false, and an error box is shown.
     {
         ErrorBoxRecorder errors;
         EXPECT_FALSE(module->InsertNewAttorney(QStringLiteral("9-15"), QStringLiteral("P")));
@@ -537,6 +540,69 @@ TEST_P(TdtmTamorTest, AgentsAreAddedFoundAndClearedFromPapers)
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM dockets WHERE attorneyid = '9-15'")).toInt(), 0);
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT attorneyid FROM receipts WHERE receiptno = 'HCSO15TMR000002NON'")).toString(),
               QStringLiteral("8-15"));
+}
+
+// What the engine says about a refused statement (its text, the table, the row's values) goes to
+// the log and the error report's details; the user's box and the crash dialog's message line say
+// what failed without it.
+TEST_P(TdtmTamorTest, RefusedStatementsShowNoEngineTextToTheUser)
+{
+    const auto engineWordsIn = [](const QString &shown, const QStringList &values) {
+        QStringList found;
+        for (const char *word : {"insert", "into", "values", "select", "attorneys", "receiptfee", "uniquekey", "unique",
+                                 "constraint", "duplicate", "violat", "sqlstate"}) {
+            if (shown.contains(QLatin1String(word), Qt::CaseInsensitive))
+                found << QString::fromLatin1(word);
+        }
+        for (const QString &value : values) {
+            if (shown.contains(value, Qt::CaseInsensitive))
+                found << value;
+        }
+        return found;
+    };
+    addDocument(QStringLiteral("HCSO15TMR000001CLD"));
+    run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('FEE0001', 'HCSO15TMR000001CLD', 'A', 0.10)"));
+    auto module = createModule();
+    ASSERT_TRUE(module->InsertNewAttorney(QStringLiteral("9-15"), QStringLiteral("T")));
+
+    // The module's own box: a second agent of the same number breaks the table's unique rule.
+    {
+        ErrorBoxRecorder errors;
+        const WarningRecorder log;
+        EXPECT_FALSE(module->InsertNewAttorney(QStringLiteral("9-15"), QStringLiteral("P")));
+        ASSERT_EQ(errors.messages.size(), 1);
+        EXPECT_FALSE(errors.messages.first().trimmed().isEmpty());
+        EXPECT_EQ(engineWordsIn(errors.messages.first(), {QStringLiteral("9-15")}), QStringList()) << errors.messages.first().toStdString();
+        const QString logged = WarningRecorder::messages().join(u'\n');
+        EXPECT_TRUE(logged.contains(QLatin1String("attorneys"), Qt::CaseInsensitive)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QLatin1String("unique"), Qt::CaseInsensitive)) << logged.toStdString();
+    }
+
+    // A post the engine refuses (a fine under a key already taken), left to the error handling
+    // as a form's handler leaves it: the crash dialog's message line is plain, its report keeps
+    // the engine's text.
+    {
+        CrashDialogRecorder crashes;
+        ErrorBoxRecorder errors;
+        const WarningRecorder log;
+        module->qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setValue(QStringLiteral("HCSO15TMR000001CLD"));
+        module->qryReceiptFee->open();
+        module->qryReceiptFee->append();
+        module->qryReceiptFee->fieldByName(QStringLiteral("UniqueKey")).setAsString(QStringLiteral("FEE0001"));
+        module->qryReceiptFee->fieldByName(QStringLiteral("ReceiptNo")).setAsString(QStringLiteral("HCSO15TMR000001CLD"));
+        module->qryReceiptFee->fieldByName(QStringLiteral("Amount")).setAsCurrency(Currency::fromString(QStringLiteral("4321.75")));
+        guarded([&] { module->qryReceiptFee->post(); });
+        ASSERT_EQ(crashes.dialogs.size() + errors.messages.size(), 1);
+        ASSERT_EQ(crashes.dialogs.size(), 1);
+        const CrashDialogRequest &dialog = crashes.dialogs.first();
+        const QStringList values{QStringLiteral("FEE0001"), QStringLiteral("HCSO15TMR000001CLD"), QStringLiteral("4321")};
+        EXPECT_EQ(engineWordsIn(dialog.message, values), QStringList()) << dialog.message.toStdString();
+        EXPECT_TRUE(dialog.reportText.contains(QLatin1String("receiptfee"), Qt::CaseInsensitive)) << dialog.reportText.toStdString();
+        const QString logged = WarningRecorder::messages().join(u'\n');
+        EXPECT_TRUE(logged.contains(QLatin1String("receiptfee"), Qt::CaseInsensitive)) << logged.toStdString();
+        module->qryReceiptFee->cancel();
+    }
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receiptfee")).toInt(), 1);
 }
 
 TEST_P(TdtmTamorTest, NewRowsGetKeysAndPostedFinesReportTheirExactTotal)

@@ -546,9 +546,9 @@ TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
 {
     execRaw(QStringLiteral("cfg"), {QStringLiteral("ALTER TABLE connectlib RENAME TO connectlib_gone")});
     TdtmAccess &access = createModule();
+    // The box names what failed; the engine's text (the statement, the missing table) is logged.
     ASSERT_EQ(boxes.messages.size(), 1);
-    EXPECT_TRUE(boxes.messages.at(0).startsWith(QStringLiteral("Cannot read the settings of program 'Cfg' from ConnectLib: ")))
-        << boxes.messages.at(0).toStdString();
+    EXPECT_EQ(boxes.messages.at(0), QStringLiteral("Cannot read the settings of program 'Cfg' from ConnectLib."));
     boxes.messages.clear();
 
     const QString suite = QStringLiteral("DAV_TAMOR"), tamor = QStringLiteral("TAMOR"), section = QStringLiteral("TAMORENF");

@@ -6,6 +6,7 @@
 #include "platform/widgets/Input.h"
 #include "support/DatabaseTest.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/WarningRecorder.h"
 
 #include <QHeaderView>
 
@@ -268,10 +269,13 @@ TEST_P(KvGridSortLibTest, AFailedRequeryLeavesTheStateItHad)
     int afterSorts = 0;
     sorter->SetAfterSort([&](TKvGridSorter *) { ++afterSorts; });
 
+    // The box says it failed; the engine's text naming the column goes to the log.
     ErrorBoxRecorder errors;
+    const WarningRecorder log;
     clickTitle(QStringLiteral("Description"));
     ASSERT_EQ(errors.messages.size(), 1);
-    EXPECT_TRUE(errors.messages.at(0).contains("nosuchcolumn", Qt::CaseInsensitive)) << errors.messages.at(0).toStdString();
+    EXPECT_FALSE(errors.messages.at(0).contains("nosuchcolumn", Qt::CaseInsensitive)) << errors.messages.at(0).toStdString();
+    EXPECT_TRUE(WarningRecorder::messages().join(u'\n').contains("nosuchcolumn", Qt::CaseInsensitive));
     EXPECT_EQ(afterSorts, 0);
     EXPECT_EQ(sorter->SortFieldName().toUpper(), "FILENAME");
     EXPECT_EQ(sorter->SortFieldDisplayLabel().toUpper(), "FILENAME");

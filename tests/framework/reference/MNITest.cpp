@@ -138,13 +138,16 @@ TEST_P(MNITest, ArrestsAsAJuvenileShowOnlyWithTheJuvenileRightAndSetTheWantedFla
     EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("WAROTH")).asInteger(), 0);
     EXPECT_EQ(arrestNumbers(*module->tblArrPerLookup), QStringList({"AR19", "AR17"}));
 
-    // A database error is shown when asked and gives false.
+    // A database error is shown when asked, without the engine's text, and gives false.
     ErrorBoxRecorder boxes;
     module->OpenAllDetailDataSets(QStringLiteral("M1"));
     exec(QStringLiteral("MNI"), QStringLiteral("ALTER TABLE mni RENAME COLUMN waroth TO waroth_old"));
     EXPECT_FALSE(module->UpdateMNIWantedFlags(QStringLiteral("M1"), false, true));
     ASSERT_EQ(boxes.messages.size(), 1);
     EXPECT_TRUE(boxes.messages.first().startsWith(QStringLiteral("Cannot update MNI Warrant status.\r\n")));
+    const QString cause = boxes.messages.first().section(QStringLiteral("\r\n"), 1);
+    for (const char *engineText : {"waroth", "mni", "update", "column"})
+        EXPECT_FALSE(cause.contains(QLatin1String(engineText), Qt::CaseInsensitive)) << cause.toStdString();
     EXPECT_FALSE(module->UpdateMNIWantedFlags(QStringLiteral("M1"), false, false));
     EXPECT_EQ(boxes.messages.size(), 1);
 }

@@ -216,12 +216,16 @@ TEST_P(MastCfgTest, SharedSettingsReadWriteAndConvert)
     module->SharedIniWriteString(QStringLiteral("T"), QStringLiteral("Bool"), QStringLiteral("maybe"));
     EXPECT_THROW(module->SharedIniReadBool(QStringLiteral("T"), QStringLiteral("Bool"), true), EConvertError);
 
-    // A failed write is shown with the procedure's name and not passed on.
+    // A failed write is shown with the procedure's name and not passed on; the engine's text
+    // (the table, the statement) stays out of the box.
     ErrorBoxRecorder boxes;
     exec(QStringLiteral("CFG"), QStringLiteral("DROP TABLE sharedini"));
     module->SharedIniWriteString(QStringLiteral("T"), QStringLiteral("X"), QStringLiteral("1"));
     ASSERT_EQ(boxes.messages.size(), 1);
     EXPECT_TRUE(boxes.messages.first().endsWith(QStringLiteral(" / Procedure : TdtmMastCfg.SharedIniWriteString")));
+    const QString cause = boxes.messages.first().section(QStringLiteral(" / Procedure : "), 0, 0);
+    for (const char *engineText : {"sharedini", "table", "insert", "update", "select"})
+        EXPECT_FALSE(cause.contains(QLatin1String(engineText), Qt::CaseInsensitive)) << cause.toStdString();
 }
 
 TEST_P(MastCfgTest, LogoOfThePrimaryAgencyIsLoadedOnceAndNullWithoutOne)

@@ -4,6 +4,7 @@
 #include "platform/capture/MjpegVideoSource.h"
 #include "platform/capture/VideoSource.h"
 #include "support/LoopbackServers.h"
+#include "support/WarningRecorder.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -38,24 +39,6 @@ QByteArray jpegFrame(int number, QSize size = QSize(64, 48))
     image.save(&buffer, "JPEG", 90);
     return bytes;
 }
-
-// Records the warnings written while it lives.
-class WarningRecorder
-{
-public:
-    WarningRecorder()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) { s_messages << text; });
-    }
-    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
-    static QStringList messages() { return s_messages; }
-
-private:
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

@@ -428,6 +428,31 @@ TEST(CrashReporter, AReportFileFromAnotherProcessIsReportedAndRemoved)
     EXPECT_FALSE(fixture.dialogs.constFirst().canAttachScreenshot);
 }
 
+TEST(CrashReporter, AnEngineErrorShowsItsPlainTextAndReportsTheEngineText)
+{
+    ReporterFixture fixture(std::make_shared<RecordingSender>());
+    const QString engineText = QStringLiteral("UNIQUE constraint failed: ATTORNEYS.ATTORNEYID");
+    const EDatabaseError error = EDatabaseError::fromEngine(engineText, QStringLiteral("Adding the agent failed."));
+
+    // On the user-interface thread, and through the helper that reports a worker's error.
+    fixture.reporter->notify(error);
+    std::thread worker([&] { fixture.reporter->notify(error); });
+    worker.join();
+    ASSERT_EQ(fixture.helperFiles.size(), 1);
+    fixture.reporter->reportFile(fixture.helperFiles.constFirst());
+    ASSERT_EQ(fixture.dialogs.size(), 2);
+    for (const CrashDialogRequest &dialog : std::as_const(fixture.dialogs)) {
+        EXPECT_TRUE(dialog.message.startsWith(QStringLiteral("Adding the agent failed.\n"))) << dialog.message.toStdString();
+        EXPECT_FALSE(dialog.message.contains(QLatin1String("ATTORNEYS"))) << dialog.message.toStdString();
+        EXPECT_TRUE(dialog.reportText.contains(engineText)) << dialog.reportText.toStdString();
+    }
+
+    // A class left to the ordinary box shows the same plain text.
+    fixture.reporter->skipExceptionClass(typeid(EDatabaseError));
+    fixture.reporter->notify(error);
+    EXPECT_EQ(fixture.errorBoxes.messages, QStringList{QStringLiteral("Adding the agent failed.")});
+}
+
 TEST(CrashReporter, ErrorsOfOtherThreadsGoToTheHelperOrTheBox)
 {
     ReporterFixture fixture(std::make_shared<RecordingSender>());
