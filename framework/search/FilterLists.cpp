@@ -4,6 +4,10 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 const QChar kUnitSeparator(31);
@@ -348,9 +352,42 @@ void TFilterList::SetConditionLine(const QString &condition)
     FDataSet->sql().replaceWhereLine(condition);
 }
 
+bool TFilterList::IsWideRange(const QString &condition) const
+{
+    // Walking the order's index pays only when the search stops after its first rows, and when
+    // the range holds so many rows that the walk meets enough of them early. The grid's own
+    // statement with only this condition counts them, reading the range through its index and
+    // stopping at the bound.
+    if (FResultsLimit <= 0)
+        return false;
+    const qint64 bound = qint64(FResultsLimit) * WideRangeFactor;
+    SqlConnection &connection = *FDataSet->connection();
+    SqlStatement probe = FDataSet->sql();
+    probe.replaceWhereLine(condition);
+    probe.setOrderBy({});
+    probe.setRowLimit(int(bound));
+    const SqlStatement::Rendered rendered = probe.render(connection.dialect());
+    QSqlQuery query = connection.boundValuesQuery();
+    query.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT count(*) FROM (%1) AS range_rows").arg(rendered.sql);
+    if (!query.prepare(connection.prepareForStatement(sql)))
+        connection.throwStatementError(query.lastError().databaseText());
+    for (const QVariant &value : rendered.values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        connection.throwStatementError(query.lastError().databaseText());
+    return query.value(0).toLongLong() >= bound;
+}
+
 void TFilterList::ApplyFilter()
 {
     Q_ASSERT(FDataSet && FDataSet->connection());
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->SetWideRangeProbe([this](const QString &condition) { return IsWideRange(condition); });
+    const auto clearProbes = qScopeGuard([this] {
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->SetWideRangeProbe({});
+    });
     SetConditionLine(FilterStr(FDataSet->connection()->dialect()));
     FDataSet->sql().setRowLimit(FResultsLimit > 0 ? FResultsLimit : 0);
     FDataSet->open();

@@ -20,6 +20,7 @@ public:
     QString caseBlindEquals(const QString &, const QString &) const override { return {}; }
     QString caseBlindPrefixCondition(const QString &, const QString &) const override { return {}; }
     bool caseBlindPrefixConditionIsExact(const QString &) const override { return false; }
+    QString caseBlindPrefixConditionOffIndex(const QString &, const QString &) const override { return {}; }
     QString caseBlindSortKey(const QString &) const override { return {}; }
     QString leftSubstring(const QString &, const QString &) const override { return {}; }
     QString quoteIdentifier(const QString &name) const override { return u'"' + name.toLower() + u'"'; }
