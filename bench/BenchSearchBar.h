@@ -6,7 +6,11 @@
 
 #include "BenchSuites.h"
 
+#include "courtprocess/data/dmTamor.h"
+#include "framework/data/KvMSAccess.h"
 #include "courtprocess/main/fraTMRDocsSearch.h"
+#include "framework/reference/dmEMPMAST.h"
+#include "framework/search/KvSearchLib.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/sql/SqlConnection.h"
@@ -26,6 +30,33 @@
 #include <vector>
 
 namespace bench {
+
+// The module's data module over the suite the ini probes name, and a documents bar over its grid
+// query.
+struct DocumentsBar
+{
+    DocumentsBar()
+    {
+        SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
+        module = std::make_unique<TdtmTamor>();
+        module->DataModuleCreate();
+        empMast = std::make_unique<TdtmEMPMAST>();
+        empMast->DataModuleCreate();
+        bar = std::make_unique<TfraTMRDocsSearch>(TTMRSearchSources::Documents(*module, empMast->tblEmpMast));
+    }
+    ~DocumentsBar()
+    {
+        bar.reset();
+        empMast.reset();
+        module.reset();
+    }
+    DocumentsBar(const DocumentsBar &) = delete;
+    DocumentsBar &operator=(const DocumentsBar &) = delete;
+
+    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<TdtmEMPMAST> empMast;
+    std::unique_ptr<TfraTMRDocsSearch> bar;
+};
 
 // What a clerk enters: the control's name and its text (a date as M/d/yyyy, a look-up's key).
 using TypedValues = QList<QPair<QString, QString>>;

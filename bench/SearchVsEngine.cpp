@@ -111,25 +111,16 @@ struct Bench
         const QString program = suite.programFile();
         probes.programFile = [program] { return program; };
         TTollvikIni::setProbes(probes);
-        SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        module = std::make_unique<TdtmTamor>();
-        module->DataModuleCreate();
-        empMast = std::make_unique<TdtmEMPMAST>();
-        empMast->DataModuleCreate();
-        bar = std::make_unique<TfraTMRDocsSearch>(TTMRSearchSources::Documents(*module, empMast->tblEmpMast));
+        documents = std::make_unique<bench::DocumentsBar>();
     }
     ~Bench()
     {
-        bar.reset();
-        empMast.reset();
-        module.reset();
+        documents.reset();
         TTollvikIni::resetProbes();
     }
 
     bench::Suite suite;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmEMPMAST> empMast;
-    std::unique_ptr<TfraTMRDocsSearch> bar;
+    std::unique_ptr<bench::DocumentsBar> documents;
 };
 
 std::map<bench::Engine, std::unique_ptr<Bench>> &benches()
@@ -156,11 +147,11 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
 {
     Bench &b = benchOn(engine);
     const Search &search = searches().at(index);
-    SqlConnection &connection = *b.module->tblDocMain->connection();
-    bench::typeSearch(*b.bar, search.typed, search.advanced);
-    bench::barSearch(*b.bar); // the bar's statement, once written
-    const bench::ClientStatement bar = bench::barStatement(connection, *b.bar->DataSet());
-    QList<bench::ClientStatement> alternatives{bar};
+    TfraTMRDocsSearch &bar = *b.documents->bar;
+    SqlConnection &connection = *bar.DataSet()->connection();
+    bench::typeSearch(bar, search.typed, search.advanced);
+    bench::barSearch(bar); // the bar's statement, once written
+    QList<bench::ClientStatement> alternatives{bench::barStatement(connection, *bar.DataSet())};
     for (const QString &condition : engine == bench::Engine::SQLite ? search.sqlite : search.postgres)
         alternatives << handWritten(connection, condition);
     bench::Samples ratio, bestRatio, barMs, clientMs, bestMs;
@@ -169,7 +160,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
     int mismatches = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        rows = bench::barSearch(*b.bar);
+        rows = bench::barSearch(bar);
         const double barSeconds = bench::secondsSince(start);
         double clientBar = 0;
         double best = 1e9;

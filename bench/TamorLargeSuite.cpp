@@ -92,9 +92,7 @@ struct LargeSuite
 {
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<DemoSuite> suite;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmEMPMAST> empMast;
-    std::unique_ptr<TfraTMRDocsSearch> bar;
+    std::unique_ptr<bench::DocumentsBar> documents;
     bench::Samples makeSeconds;
     bench::Samples sqliteSeconds;
     bench::Samples ratio;
@@ -108,12 +106,7 @@ struct LargeSuite
         const QString program = suite->programFolder() + QStringLiteral("/tamorix");
         probes.programFile = [program] { return program; };
         TTollvikIni::setProbes(probes);
-        SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        module = std::make_unique<TdtmTamor>();
-        module->DataModuleCreate();
-        empMast = std::make_unique<TdtmEMPMAST>();
-        empMast->DataModuleCreate();
-        bar = std::make_unique<TfraTMRDocsSearch>(TTMRSearchSources::Documents(*module, empMast->tblEmpMast));
+        documents = std::make_unique<bench::DocumentsBar>();
     }
 
     // One suite made anew (kept until the next), and the same rows loaded by SQLite into a
@@ -148,7 +141,7 @@ LargeSuite &largeSuite()
 
 void search(benchmark::State &state, const bench::TypedValues &typed, bool advanced = false)
 {
-    TfraTMRDocsSearch &bar = *largeSuite().bar;
+    TfraTMRDocsSearch &bar = *largeSuite().documents->bar;
     SqlConnection &connection = *bar.DataSet()->connection();
     bench::typeSearch(bar, typed, advanced);
     bench::barSearch(bar); // the bar's statement, once written
@@ -199,7 +192,7 @@ void BM_SearchOpenPapersOfOneDeputy(benchmark::State &state)
 void BM_NextReceiptNumber(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(largeSuite().module->GetNextTamorNo(QStringLiteral("RECEIPT")));
+        benchmark::DoNotOptimize(largeSuite().documents->module->GetNextTamorNo(QStringLiteral("RECEIPT")));
 }
 
 } // namespace
@@ -221,9 +214,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    largeSuite().bar.reset();
-    largeSuite().empMast.reset();
-    largeSuite().module.reset();
+    largeSuite().documents.reset();
     TTollvikIni::resetProbes();
     benchmark::Shutdown();
     return 0;

@@ -105,7 +105,7 @@ private:
     static constexpr int WideRangeFactor = 10;
 
     void SetConditionLine(const QString &condition);
-    bool IsWideRange(const QString &condition) const;
+    bool IsWideRange(const QString &column, const QString &condition) const;
 
     Dataset *FDataSet = nullptr;
     QString FEntireDataSetCondition;

@@ -96,7 +96,7 @@ QString prefixExpression(const SqlDialect &dialect, const QString &field, const 
         return like();
     if (wideRange) {
         const QString offIndex = dialect.caseBlindPrefixConditionOffIndex(field, prefix);
-        if (!offIndex.isEmpty() && wideRange(indexed))
+        if (!offIndex.isEmpty() && wideRange(field, indexed))
             indexed = offIndex;
     }
     if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))

@@ -268,6 +268,37 @@ QString SqlStatement::firstFromTable() const
     return QString();
 }
 
+QString SqlStatement::tableOfAlias(const QString &alias) const
+{
+    const QString sql = text();
+    const QList<Token> tokens = tokenize(sql);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens.at(i).depth != 0 || !(isKeyword(tokens.at(i), "FROM") || isKeyword(tokens.at(i), "JOIN")))
+            continue;
+        qsizetype at = nextSignificant(tokens, i + 1);
+        QString name;
+        while (at >= 0 && tokens.at(at).kind == Token::Word) {
+            name += sql.mid(tokens.at(at).start, tokens.at(at).length);
+            if (at + 2 < tokens.size() && sql.mid(tokens.at(at + 1).start, tokens.at(at + 1).length) == u".") {
+                name += u'.';
+                at += 2;
+            } else {
+                break;
+            }
+        }
+        if (name.isEmpty() || at < 0)
+            continue;
+        qsizetype next = nextSignificant(tokens, at + 1);
+        if (next >= 0 && isKeyword(tokens.at(next), "AS"))
+            next = nextSignificant(tokens, next + 1);
+        const bool named = next >= 0 && tokens.at(next).kind == Token::Word
+                           && sql.mid(tokens.at(next).start, tokens.at(next).length).compare(alias, Qt::CaseInsensitive) == 0;
+        if (named || name.compare(alias, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QString();
+}
+
 Parameter *SqlStatement::findParameter(const QString &name)
 {
     return const_cast<Parameter *>(findIn(m_parameters, name));
