@@ -150,3 +150,17 @@ TEST(SqlStatement, FirstFromTable)
     for (const Case &c : cases)
         EXPECT_EQ(SqlStatement(QString::fromLatin1(c.sql)).firstFromTable(), QString::fromLatin1(c.table)) << c.sql;
 }
+
+TEST(SqlStatement, TableOfAlias)
+{
+    const SqlStatement statement(QStringLiteral(
+        "SELECT R.RECEIPTNO, (SELECT 1 FROM Hidden S) AS h FROM Receipts R\n"
+        "LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO\n"
+        "LEFT OUTER JOIN empmast.EmpMast AS E ON E.PERNO = S.SERVEDBY\n"
+        "LEFT JOIN TamorProcessTypes ON 1 = 1\nWHERE\n  1 = 1"));
+    struct Case { const char *alias; const char *table; };
+    const Case cases[] = {{"R", "Receipts"}, {"s", "Subjects"}, {"E", "empmast.EmpMast"},
+                          {"TamorProcessTypes", "TamorProcessTypes"}, {"X", ""}, {"Hidden", ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(statement.tableOfAlias(QString::fromLatin1(c.alias)), QString::fromLatin1(c.table)) << c.alias;
+}
