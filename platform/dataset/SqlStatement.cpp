@@ -128,6 +128,23 @@ qsizetype nextSignificant(const QList<Token> &tokens, qsizetype from)
     return -1;
 }
 
+// The table name ("cfg.ConnectLib") whose first part is the token at `at`: words (and quoted
+// names withLiterals) joined by dots; `at` is left on its last part.
+QString qualifiedNameAt(const QString &sql, const QList<Token> &tokens, qsizetype &at, bool withLiterals)
+{
+    QString name;
+    while (at >= 0 && (tokens.at(at).kind == Token::Word || (withLiterals && tokens.at(at).kind == Token::Literal))) {
+        name += sql.mid(tokens.at(at).start, tokens.at(at).length);
+        if (at + 2 < tokens.size() && sql.mid(tokens.at(at + 1).start, tokens.at(at + 1).length) == u".") {
+            name += u'.';
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    return name;
+}
+
 // Start offset of the last top-level "ORDER BY" and the offset just after "BY"; -1 when none.
 std::pair<qsizetype, qsizetype> findOrderBy(const QString &sql)
 {
@@ -252,16 +269,7 @@ QString SqlStatement::firstFromTable() const
         if (tokens.at(i).depth != 0 || !isKeyword(tokens.at(i), "FROM"))
             continue;
         qsizetype at = nextSignificant(tokens, i + 1);
-        QString name;
-        while (at >= 0 && (tokens.at(at).kind == Token::Word || tokens.at(at).kind == Token::Literal)) {
-            name += sql.mid(tokens.at(at).start, tokens.at(at).length);
-            if (at + 2 < tokens.size() && sql.mid(tokens.at(at + 1).start, tokens.at(at + 1).length) == u".") {
-                name += u'.';
-                at += 2;
-            } else {
-                break;
-            }
-        }
+        QString name = qualifiedNameAt(sql, tokens, at, true);
         name.remove(u'"');
         return name;
     }
@@ -276,16 +284,7 @@ QString SqlStatement::tableOfAlias(const QString &alias) const
         if (tokens.at(i).depth != 0 || !(isKeyword(tokens.at(i), "FROM") || isKeyword(tokens.at(i), "JOIN")))
             continue;
         qsizetype at = nextSignificant(tokens, i + 1);
-        QString name;
-        while (at >= 0 && tokens.at(at).kind == Token::Word) {
-            name += sql.mid(tokens.at(at).start, tokens.at(at).length);
-            if (at + 2 < tokens.size() && sql.mid(tokens.at(at + 1).start, tokens.at(at + 1).length) == u".") {
-                name += u'.';
-                at += 2;
-            } else {
-                break;
-            }
-        }
+        const QString name = qualifiedNameAt(sql, tokens, at, false);
         if (name.isEmpty() || at < 0)
             continue;
         qsizetype next = nextSignificant(tokens, at + 1);
