@@ -12,6 +12,7 @@
 // TAMORIX_PG_PORT names a server.
 
 #include "BenchSamples.h"
+#include "BenchSearchBar.h"
 #include "BenchSuites.h"
 
 #include "courtprocess/data/dmTamor.h"
@@ -25,23 +26,16 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/LocalTimeZone.h"
-#include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "suite/routines/SuiteRoutines.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlError>
 #include <QTabWidget>
 #include <benchmark/benchmark.h>
-#include <QSqlDriver>
-#include <libpq-fe.h>
 #include <map>
-#include <sqlite3.h>
 
 namespace {
 
@@ -66,7 +60,7 @@ struct Search
 {
     const char *name;
     // Edit name and typed text, on the bar's pages.
-    QList<QPair<QString, QString>> typed;
+    bench::TypedValues typed;
     bool advanced = false;
     QStringList sqlite;
     QStringList postgres;
@@ -117,25 +111,16 @@ struct Bench
         const QString program = suite.programFile();
         probes.programFile = [program] { return program; };
         TTollvikIni::setProbes(probes);
-        SetAgencyAbbreviationSource([] { return QStringLiteral("HC"); });
-        module = std::make_unique<TdtmTamor>();
-        module->DataModuleCreate();
-        empMast = std::make_unique<TdtmEMPMAST>();
-        empMast->DataModuleCreate();
-        bar = std::make_unique<TfraTMRDocsSearch>(TTMRSearchSources::Documents(*module, empMast->tblEmpMast));
+        documents = std::make_unique<bench::DocumentsBar>();
     }
     ~Bench()
     {
-        bar.reset();
-        empMast.reset();
-        module.reset();
+        documents.reset();
         TTollvikIni::resetProbes();
     }
 
     bench::Suite suite;
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmEMPMAST> empMast;
-    std::unique_ptr<TfraTMRDocsSearch> bar;
+    std::unique_ptr<bench::DocumentsBar> documents;
 };
 
 std::map<bench::Engine, std::unique_ptr<Bench>> &benches()
@@ -152,134 +137,21 @@ Bench &benchOn(bench::Engine engine)
     return *instance;
 }
 
-void typeSearch(TfraTMRDocsSearch &bar, const Search &search)
-{
-    bar.findChild<QAction *>(QStringLiteral("actClearAll"))->trigger();
-    bar.findChild<QCheckBox *>(QStringLiteral("ckAdvancedSearchEnabled"))->setChecked(search.advanced);
-    for (const auto &[edit, text] : search.typed) {
-        if (auto *date = bar.findChild<DbDateEdit *>(edit))
-            date->setDate(QDate::fromString(text, QStringLiteral("M/d/yyyy")));
-        else
-            bar.findChild<QLineEdit *>(edit)->setText(text);
-    }
-}
-
-int barSearch(TfraTMRDocsSearch &bar)
-{
-    bar.findChild<QAction *>(QStringLiteral("actApply"))->trigger();
-    return bar.DataSet()->recordCount();
-}
-
-// A statement as the engine's client runs it: the text the engine takes and its values as text.
-struct ClientStatement
-{
-    QByteArray sql;
-    QList<QByteArray> values; // null for NULL
-};
-
-ClientStatement clientStatement(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
-{
-    ClientStatement statement;
-    statement.sql = connection.prepareForStatement(sql).toUtf8();
-    for (const QVariant &value : values) {
-        const QVariant bound = value.typeId() == QMetaType::QDateTime ? connection.dialect().dateTimeParameter(value.toDateTime()) : value;
-        statement.values << (bound.isNull() ? QByteArray()
-                             : bound.typeId() == QMetaType::QDateTime ? bound.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                                        : bound.toString().toUtf8());
-    }
-    return statement;
-}
-
 // The hand-written statement over the grid's columns.
-ClientStatement handWritten(SqlConnection &connection, const QString &condition)
+bench::ClientStatement handWritten(SqlConnection &connection, const QString &condition)
 {
-    return clientStatement(connection, QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
-}
-
-// The bar's own statement as its dataset ran it last.
-ClientStatement barStatement(SqlConnection &connection, Dataset &grid)
-{
-    const SqlStatement::Rendered rendered = grid.sql().render(connection.dialect());
-    return clientStatement(connection, rendered.sql, rendered.values);
-}
-
-int sqliteClientRows(SqlConnection &connection, const ClientStatement &statement)
-{
-    sqlite3 *handle = connection.sqliteHandle();
-    sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(handle, statement.sql.constData(), int(statement.sql.size()), &prepared, nullptr) != SQLITE_OK)
-        throw Exception(QString::fromUtf8(sqlite3_errmsg(handle)));
-    for (int k = 0; k < statement.values.size(); ++k) {
-        const QByteArray &value = statement.values.at(k);
-        if (value.isNull())
-            sqlite3_bind_null(prepared, k + 1);
-        else
-            sqlite3_bind_text(prepared, k + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-    }
-    const int columns = sqlite3_column_count(prepared);
-    int rows = 0;
-    while (sqlite3_step(prepared) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(sqlite3_column_text(prepared, c));
-            benchmark::DoNotOptimize(sqlite3_column_bytes(prepared, c));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(prepared);
-    return rows;
-}
-
-PGconn *pgHandle(SqlConnection &connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
-int postgresClientRows(SqlConnection &connection, const ClientStatement &statement)
-{
-    std::vector<const char *> values;
-    for (const QByteArray &value : statement.values)
-        values.push_back(value.isNull() ? nullptr : value.constData());
-    PGresult *result = PQexecParams(pgHandle(connection), statement.sql.constData(), int(values.size()), nullptr,
-                                    values.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        const QString error = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
-        throw Exception(error);
-    }
-    const int rows = PQntuples(result);
-    const int columns = PQnfields(result);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(PQgetvalue(result, r, c));
-            benchmark::DoNotOptimize(PQgetlength(result, r, c));
-        }
-    }
-    PQclear(result);
-    return rows;
-}
-
-int clientRows(SqlConnection &connection, const ClientStatement &statement)
-{
-    return connection.sqliteHandle() ? sqliteClientRows(connection, statement) : postgresClientRows(connection, statement);
-}
-
-double clientSeconds(SqlConnection &connection, const ClientStatement &statement, int &rows)
-{
-    const auto start = std::chrono::steady_clock::now();
-    rows = clientRows(connection, statement);
-    return bench::secondsSince(start);
+    return bench::clientStatement(connection, QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
 }
 
 void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
 {
     Bench &b = benchOn(engine);
     const Search &search = searches().at(index);
-    SqlConnection &connection = *b.module->tblDocMain->connection();
-    typeSearch(*b.bar, search);
-    barSearch(*b.bar); // the bar's statement, once written
-    const ClientStatement bar = barStatement(connection, *b.bar->DataSet());
-    QList<ClientStatement> alternatives{bar};
+    TfraTMRDocsSearch &bar = *b.documents->bar;
+    SqlConnection &connection = *bar.DataSet()->connection();
+    bench::typeSearch(bar, search.typed, search.advanced);
+    bench::barSearch(bar); // the bar's statement, once written
+    QList<bench::ClientStatement> alternatives{bench::barStatement(connection, *bar.DataSet())};
     for (const QString &condition : engine == bench::Engine::SQLite ? search.sqlite : search.postgres)
         alternatives << handWritten(connection, condition);
     bench::Samples ratio, bestRatio, barMs, clientMs, bestMs;
@@ -288,13 +160,13 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
     int mismatches = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        rows = barSearch(*b.bar);
+        rows = bench::barSearch(bar);
         const double barSeconds = bench::secondsSince(start);
         double clientBar = 0;
         double best = 1e9;
         for (qsizetype k = 0; k < alternatives.size(); ++k) {
             int found = 0;
-            const double seconds = clientSeconds(connection, alternatives.at(k), found);
+            const double seconds = bench::clientSeconds(connection, alternatives.at(k), found);
             if (k == 0) {
                 clientBar = seconds;
                 engineRows = found;

@@ -1,21 +1,27 @@
 // The court-process module over the large demo suite (100,000 documents, SQLite): making the
-// suite's module data, document searches through the documents grid query of the data module,
-// and receipt numbers from the module's counter.
+// suite's module data, document searches typed into the documents search bar and run with its
+// Search action, and receipt numbers from the module's counter.
 //
 // The suite is made kGenerations times, each in a temporary folder of its own; each time
 // SQLite's own client then loads the same rows as INSERT statements into the same empty schema,
 // with the same connection settings, in one transaction. BM_MakeLargeSuite reports the ratio
 // generator / SQLite's load (min, median and max over the generations) and the median seconds
-// of both. The searches run on the last suite made.
+// of both. The searches run on the last suite made, each repetition against SQLite's own client
+// running the statement the bar wrote on the bar's connection (ratio = bar / client, min, median
+// and max; rows and engine_rows show that both found the same rows).
 
 #include "BenchSamples.h"
+#include "BenchSearchBar.h"
 
 #include "courtprocess/data/dmTamor.h"
 #include "framework/config/TollvikCfg.h"
 #include "framework/data/KvMSAccess.h"
+#include "framework/reference/dmEMPMAST.h"
+#include "framework/search/KvSearchLib.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/LocalTimeZone.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoSampleWriter.h"
 #include "suite/DemoSuite.h"
@@ -86,7 +92,7 @@ struct LargeSuite
 {
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<DemoSuite> suite;
-    std::unique_ptr<TdtmTamor> module;
+    std::unique_ptr<bench::DocumentsBar> documents;
     bench::Samples makeSeconds;
     bench::Samples sqliteSeconds;
     bench::Samples ratio;
@@ -100,8 +106,7 @@ struct LargeSuite
         const QString program = suite->programFolder() + QStringLiteral("/tamorix");
         probes.programFile = [program] { return program; };
         TTollvikIni::setProbes(probes);
-        module = std::make_unique<TdtmTamor>();
-        module->DataModuleCreate();
+        documents = std::make_unique<bench::DocumentsBar>();
     }
 
     // One suite made anew (kept until the next), and the same rows loaded by SQLite into a
@@ -134,18 +139,30 @@ LargeSuite &largeSuite()
     return instance;
 }
 
-void search(benchmark::State &state, const QString &filters)
+void search(benchmark::State &state, const bench::TypedValues &typed, bool advanced = false)
 {
-    TKvMSQuery &grid = *largeSuite().module->tblDocMain;
+    TfraTMRDocsSearch &bar = *largeSuite().documents->bar;
+    SqlConnection &connection = *bar.DataSet()->connection();
+    bench::typeSearch(bar, typed, advanced);
+    bench::barSearch(bar); // the bar's statement, once written
+    const bench::ClientStatement statement = bench::barStatement(connection, *bar.DataSet());
+    bench::Samples ratio, barMs, clientMs;
     int rows = 0;
+    int engineRows = 0;
     for (auto _ : state) {
-        grid.close();
-        grid.setMacro(QStringLiteral("FILTERS"), filters);
-        grid.sql().setRowLimit(1000); // what a search returns at most
-        grid.open();
-        rows = grid.recordCount();
+        const auto start = std::chrono::steady_clock::now();
+        rows = bench::barSearch(bar);
+        const double barSeconds = bench::secondsSince(start);
+        const double clientSeconds = bench::clientSeconds(connection, statement, engineRows);
+        barMs.add(barSeconds * 1000);
+        clientMs.add(clientSeconds * 1000);
+        ratio.add(barSeconds / clientSeconds);
     }
+    state.counters["bar_ms"] = barMs.median();
+    state.counters["client_ms"] = clientMs.median();
+    ratio.report(state, "ratio");
     state.counters["rows"] = rows;
+    state.counters["engine_rows"] = engineRows;
 }
 
 void BM_MakeLargeSuite(benchmark::State &state)
@@ -159,31 +176,31 @@ void BM_MakeLargeSuite(benchmark::State &state)
 
 void BM_SearchByName(benchmark::State &state)
 {
-    search(state, QStringLiteral("AND S.NAME LIKE 'SMITH, J%'"));
+    search(state, {{"edtSubjectName", "SMITH, J"}});
 }
 
 void BM_SearchByCaseNumber(benchmark::State &state)
 {
-    search(state, QStringLiteral("AND R.CASENO LIKE '2025-CA-1%'"));
+    search(state, {{"edtCaseNo", "2025-CA-1"}});
 }
 
 void BM_SearchOpenPapersOfOneDeputy(benchmark::State &state)
 {
-    search(state, QStringLiteral("AND R.STATUS = 'NOT SERVED' AND S.ASSIGNEDTO = '1003'"));
+    search(state, {{"lcbStatus", "NOT SERVED"}, {"lcbAssignedTo", "1003"}}, true);
 }
 
 void BM_NextReceiptNumber(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(largeSuite().module->GetNextTamorNo(QStringLiteral("RECEIPT")));
+        benchmark::DoNotOptimize(largeSuite().documents->module->GetNextTamorNo(QStringLiteral("RECEIPT")));
 }
 
 } // namespace
 
 BENCHMARK(BM_MakeLargeSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchByName)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchByCaseNumber)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchOpenPapersOfOneDeputy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchByName)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchByCaseNumber)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOpenPapersOfOneDeputy)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextReceiptNumber)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -191,11 +208,13 @@ int main(int argc, char **argv)
     pinLocalTimeZone(); // as the generator does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The bar's warning about the cap is no part of the search.
+    MessageBoxes::setPresenter([](const MessageBoxes::Box &) { return false; });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    largeSuite().module.reset();
+    largeSuite().documents.reset();
     TTollvikIni::resetProbes();
     benchmark::Shutdown();
     return 0;

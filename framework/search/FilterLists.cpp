@@ -4,6 +4,11 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 const QChar kUnitSeparator(31);
@@ -348,9 +353,43 @@ void TFilterList::SetConditionLine(const QString &condition)
     FDataSet->sql().replaceWhereLine(condition);
 }
 
+bool TFilterList::IsWideRange(const QString &column, const QString &condition) const
+{
+    // Walking the order's index pays only when the search stops after its first rows, and when
+    // the range holds so many rows that the walk meets enough of them early. The column's own
+    // table counts them through the column's index, stopping at the bound; a column the grid's
+    // statement does not name by its table's alias is not weighed.
+    if (FResultsLimit <= 0)
+        return false;
+    static const QRegularExpression qualified(QStringLiteral("^(?:/\\*[^*]*\\*/)?([A-Za-z_]\\w*)\\.[A-Za-z_]\\w*$"));
+    const QRegularExpressionMatch match = qualified.match(column);
+    if (!match.hasMatch())
+        return false;
+    const QString alias = match.captured(1);
+    const QString table = FDataSet->sql().tableOfAlias(alias);
+    if (table.isEmpty())
+        return false;
+    const qint64 bound = qint64(FResultsLimit) * WideRangeFactor;
+    SqlConnection &connection = *FDataSet->connection();
+    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 %2 WHERE %3%4) AS range_rows")
+                            .arg(table, alias, condition, connection.dialect().rowLimitClause(int(bound)));
+    QSqlQuery query = connection.boundValuesQuery();
+    query.setForwardOnly(true);
+    if (!query.exec(connection.prepareForStatement(sql)) || !query.next())
+        connection.throwStatementError(query.lastError().databaseText());
+    return query.value(0).toLongLong() >= bound;
+}
+
 void TFilterList::ApplyFilter()
 {
     Q_ASSERT(FDataSet && FDataSet->connection());
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->SetWideRangeProbe(
+            [this](const QString &column, const QString &condition) { return IsWideRange(column, condition); });
+    const auto clearProbes = qScopeGuard([this] {
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->SetWideRangeProbe({});
+    });
     SetConditionLine(FilterStr(FDataSet->connection()->dialect()));
     FDataSet->sql().setRowLimit(FResultsLimit > 0 ? FResultsLimit : 0);
     FDataSet->open();

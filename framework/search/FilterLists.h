@@ -101,7 +101,11 @@ public:
     void OpenEmptyDataSet();
 
 private:
+    // Ranges holding more than this many times the rows a search shows count as wide.
+    static constexpr int WideRangeFactor = 10;
+
     void SetConditionLine(const QString &condition);
+    bool IsWideRange(const QString &column, const QString &condition) const;
 
     Dataset *FDataSet = nullptr;
     QString FEntireDataSetCondition;

@@ -77,9 +77,12 @@ QString likeExpression(const SqlDialect &dialect, const QString &expr, const QSt
 
 // A typed prefix: the case-blind LIKE and, beside it, a condition the engine answers from the
 // column's index (the LIKE alone starts from the first table of a join and, on PostgreSQL,
-// cannot use an index). Typed "%" and "_" end the prefix the index is searched for. Expressions
-// other than a column are searched with the LIKE alone.
-QString prefixExpression(const SqlDialect &dialect, const QString &field, const QString &value)
+// cannot use an index). A range the probe finds wide is written so that the engine walks the
+// order's index instead, where the engine cannot weigh that itself. Typed "%" and "_" end the
+// prefix the index is searched for. Expressions other than a column are searched with the LIKE
+// alone.
+QString prefixExpression(const SqlDialect &dialect, const QString &field, const QString &value,
+                         const TFilter::TWideRangeProbe &wideRange)
 {
     const auto like = [&] { return likeExpression(dialect, field, value + QLatin1Char('%')); };
     static const QRegularExpression column(QStringLiteral("^(/\\*[^*]*\\*/)?[A-Za-z_]\\w*(\\.[A-Za-z_]\\w*)?$"));
@@ -88,9 +91,14 @@ QString prefixExpression(const SqlDialect &dialect, const QString &field, const 
     static const QRegularExpression wildcard(QStringLiteral("[%_]"));
     const qsizetype end = value.indexOf(wildcard);
     const QString prefix = end < 0 ? value : value.left(end);
-    const QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
+    QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
     if (indexed.isEmpty())
         return like();
+    if (wideRange) {
+        const QString offIndex = dialect.caseBlindPrefixConditionOffIndex(field, prefix);
+        if (!offIndex.isEmpty() && wideRange(field, indexed))
+            indexed = offIndex;
+    }
     if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
         return indexed;
     return QStringLiteral("(%1 AND %2)").arg(like(), indexed);
@@ -559,7 +567,7 @@ QString TStringFilter::PlainExpression(const SqlDialect &dialect) const
         return field + QStringLiteral(" = ") + Literal(dialect, value);
     if (!FUseQuotes) // a number column: its values compare as numbers, not as text
         return likeExpression(dialect, field, value + wildcard);
-    return prefixExpression(dialect, field, value);
+    return prefixExpression(dialect, field, value, WideRangeProbe());
 }
 
 bool TStringFilter::HasCondition() const

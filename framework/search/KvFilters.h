@@ -100,6 +100,12 @@ public:
     QString Summary() const { return GetSummary(); }
     QString DisplayText() const { return GetDisplayText(); }
 
+    // Whether a condition on a column holds so many of the searched rows that walking the index
+    // of the search's order finds its first rows sooner than the condition's own index; the
+    // filter list sets it while it writes its search (without it every range counts as narrow).
+    using TWideRangeProbe = std::function<bool(const QString &column, const QString &condition)>;
+    void SetWideRangeProbe(TWideRangeProbe probe) { FWideRangeProbe = std::move(probe); }
+
     TNotifyEvent OnUpdateControls;
     TNotifyEvent OnUpdateFromControls;
 
@@ -132,6 +138,7 @@ protected:
     QString FormatSummaryLine(const QString &text) const;
     // "(" + prefix + expression + suffix + ")".
     QString Bracketed(const QString &expression) const;
+    const TWideRangeProbe &WideRangeProbe() const { return FWideRangeProbe; }
 
 private:
     bool FOldEnabled = false;
@@ -150,6 +157,7 @@ private:
     bool FDefaultEnabled = true;
     bool FFilterInUse = false;
     bool FLoadingState = false;
+    TWideRangeProbe FWideRangeProbe;
 };
 
 // A text condition: prefix match with LIKE, exact match, soundex, a list of values or a mask.

@@ -128,6 +128,23 @@ qsizetype nextSignificant(const QList<Token> &tokens, qsizetype from)
     return -1;
 }
 
+// The table name ("cfg.ConnectLib") whose first part is the token at `at`: words (and quoted
+// names withLiterals) joined by dots; `at` is left on its last part.
+QString qualifiedNameAt(const QString &sql, const QList<Token> &tokens, qsizetype &at, bool withLiterals)
+{
+    QString name;
+    while (at >= 0 && (tokens.at(at).kind == Token::Word || (withLiterals && tokens.at(at).kind == Token::Literal))) {
+        name += sql.mid(tokens.at(at).start, tokens.at(at).length);
+        if (at + 2 < tokens.size() && sql.mid(tokens.at(at + 1).start, tokens.at(at + 1).length) == u".") {
+            name += u'.';
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    return name;
+}
+
 // Start offset of the last top-level "ORDER BY" and the offset just after "BY"; -1 when none.
 std::pair<qsizetype, qsizetype> findOrderBy(const QString &sql)
 {
@@ -252,18 +269,31 @@ QString SqlStatement::firstFromTable() const
         if (tokens.at(i).depth != 0 || !isKeyword(tokens.at(i), "FROM"))
             continue;
         qsizetype at = nextSignificant(tokens, i + 1);
-        QString name;
-        while (at >= 0 && (tokens.at(at).kind == Token::Word || tokens.at(at).kind == Token::Literal)) {
-            name += sql.mid(tokens.at(at).start, tokens.at(at).length);
-            if (at + 2 < tokens.size() && sql.mid(tokens.at(at + 1).start, tokens.at(at + 1).length) == u".") {
-                name += u'.';
-                at += 2;
-            } else {
-                break;
-            }
-        }
+        QString name = qualifiedNameAt(sql, tokens, at, true);
         name.remove(u'"');
         return name;
+    }
+    return QString();
+}
+
+QString SqlStatement::tableOfAlias(const QString &alias) const
+{
+    const QString sql = text();
+    const QList<Token> tokens = tokenize(sql);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens.at(i).depth != 0 || !(isKeyword(tokens.at(i), "FROM") || isKeyword(tokens.at(i), "JOIN")))
+            continue;
+        qsizetype at = nextSignificant(tokens, i + 1);
+        const QString name = qualifiedNameAt(sql, tokens, at, false);
+        if (name.isEmpty() || at < 0)
+            continue;
+        qsizetype next = nextSignificant(tokens, at + 1);
+        if (next >= 0 && isKeyword(tokens.at(next), "AS"))
+            next = nextSignificant(tokens, next + 1);
+        const bool named = next >= 0 && tokens.at(next).kind == Token::Word
+                           && sql.mid(tokens.at(next).start, tokens.at(next).length).compare(alias, Qt::CaseInsensitive) == 0;
+        if (named || name.compare(alias, Qt::CaseInsensitive) == 0)
+            return name;
     }
     return QString();
 }

@@ -54,6 +54,9 @@ public:
 
     // The first table after a top-level FROM, as written ("RECEIPTS", "cfg.ConnectLib").
     QString firstFromTable() const;
+    // The table a top-level FROM or JOIN names by the alias (or by that name itself), as written;
+    // empty when none does.
+    QString tableOfAlias(const QString &alias) const;
 
     // 0 means no limit.
     int rowLimit() const { return m_rowLimit; }

@@ -37,6 +37,11 @@ public:
     // Whether that condition holds for those values only, so that no exact comparison is needed
     // beside it (two conditions on one column also mislead the planner's row estimate).
     virtual bool caseBlindPrefixConditionIsExact(const QString &prefix) const = 0;
+    // The same condition written so that the engine cannot answer it from the column's index, for
+    // a range so wide that walking the index of the statement's order finds its first rows sooner
+    // than finding and sorting all of the range's rows. Empty where the engine's planner weighs a
+    // range's width from its own statistics, so the condition is best left as it is.
+    virtual QString caseBlindPrefixConditionOffIndex(const QString &column, const QString &prefix) const = 0;
     // A text expression as an ORDER BY item that sorts without regard to case, as text columns
     // do (a cast to a character type loses that on PostgreSQL).
     virtual QString caseBlindSortKey(const QString &textExpr) const = 0;

@@ -170,6 +170,14 @@ bool SqliteDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
     return true;
 }
 
+QString SqliteDialect::caseBlindPrefixConditionOffIndex(const QString &column, const QString &prefix) const
+{
+    // A unary "+" makes the column an expression that no index answers; the explicit collation
+    // keeps the comparison as it was. Without STAT4 the planner cannot tell a wide range from a
+    // narrow one, and takes the column's index for both.
+    return caseBlindPrefixCondition(QLatin1Char('+') + column, prefix);
+}
+
 QString SqliteDialect::caseBlindSortKey(const QString &textExpr) const
 {
     return QStringLiteral("%1 COLLATE UNOCASE").arg(textExpr);
@@ -265,6 +273,12 @@ QString PostgresDialect::caseBlindPrefixCondition(const QString &column, const Q
 bool PostgresDialect::caseBlindPrefixConditionIsExact(const QString &prefix) const
 {
     return !prefix.isEmpty() && prefix.size() <= IndexedPrefixLength;
+}
+
+QString PostgresDialect::caseBlindPrefixConditionOffIndex(const QString &, const QString &) const
+{
+    // The planner weighs the range against the order's index from the column's histogram.
+    return {};
 }
 
 QString PostgresDialect::caseBlindSortKey(const QString &textExpr) const

@@ -32,6 +32,7 @@ public:
     QString caseBlindEquals(const QString &left, const QString &right) const override;
     QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const override;
     bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
+    QString caseBlindPrefixConditionOffIndex(const QString &column, const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString readSnapshot() const override;
@@ -56,6 +57,7 @@ public:
     QString caseBlindEquals(const QString &left, const QString &right) const override;
     QString caseBlindPrefixCondition(const QString &column, const QString &prefix) const override;
     bool caseBlindPrefixConditionIsExact(const QString &prefix) const override;
+    QString caseBlindPrefixConditionOffIndex(const QString &column, const QString &prefix) const override;
     QString caseBlindSortKey(const QString &textExpr) const override;
     QString blobType() const override;
     QString readSnapshot() const override;

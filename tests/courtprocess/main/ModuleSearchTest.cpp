@@ -65,6 +65,9 @@ protected:
         TamorModuleTest::TearDown();
     }
 
+    void AddPortCitySubjects();
+    static QStringList CitySearchRows(TfraTMRDocsSearch &docs, const QString &typed, int resultsLimit);
+
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmEMPMAST> empMastModule;
     TKvMSTable *tblEmpMast = nullptr;
@@ -211,7 +214,101 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
     }
 }
 
+// Documents whose subjects live in cities starting "PORT A" (many, of any case) and a few
+// elsewhere, each subject's name its own, so the grid's order by name is one order.
+void ModuleSearchTest::AddPortCitySubjects()
+{
+    const QStringList cities = {"PORT ANGELES", "Port Alto", "port arthur", "PORT BELL", "Portland"};
+    for (int i = 0; i < 90; ++i) {
+        const QString receiptNo = QStringLiteral("HC15TMR%1CLD").arg(900000 + i, 6, 10, QLatin1Char('0'));
+        run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, 'CLD', 'NOT SERVED')"),
+            {NewUniqueKey(), receiptNo});
+        // Names in an order of their own, neither the receipts' nor the cities'.
+        const QString name = QStringLiteral("%1, %2").arg(i % 2 ? QStringLiteral("Doe") : QStringLiteral("DOE")).arg((i * 37) % 90, 2, 10, QLatin1Char('0'));
+        run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name, city) VALUES (?, ?, ?, ?)"),
+            {NewUniqueKey(), receiptNo, name, cities.at(i % 10 < 8 ? i % 3 : 3 + i % 2)});
+    }
+}
+
+// The documents bar's rows for a city typed over a results limit: receipt numbers in the grid's
+// order.
+QStringList ModuleSearchTest::CitySearchRows(TfraTMRDocsSearch &docs, const QString &typed, int resultsLimit)
+{
+    component<QAction>(docs, "actClearAll")->trigger();
+    docs.FilterList()->SetResultsLimit(resultsLimit);
+    component<QTabWidget>(docs, "pcSearch")->setCurrentIndex(1);
+    QTest::keyClicks(component<QLineEdit>(docs, "edtCity"), typed);
+    component<QAction>(docs, "actApply")->trigger();
+    QStringList rows;
+    Dataset &grid = *docs.DataSet();
+    for (grid.first(); !grid.eof(); grid.next())
+        rows << grid.fieldByName(QStringLiteral("RECEIPTNO")).asString();
+    return rows;
+}
+
+// A city prefix holding many rows of few shown is written for another plan than a narrow one;
+// either finds the rows the LIKE alone finds, in the grid's order.
+TEST_P(ModuleSearchTest, WideAndNarrowCityPrefixesFindTheSameRowsInOrder)
+{
+    AddPortCitySubjects();
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
+    const SqlDialect &dialect = tamor->dialect();
+    // The grid's own statement with the LIKE alone, over as many rows as the bar shows.
+    const auto likeRows = [&](const QString &typed, int limit) {
+        SqlStatement statement = docs.DataSet()->sql();
+        statement.replaceWhereLine(dialect.caseBlindLike(QStringLiteral("S.CITY"), dialect.quoteString(typed + QLatin1Char('%'))));
+        statement.setRowLimit(limit);
+        QStringList rows;
+        QSqlQuery query = run(*tamor, statement.render(dialect).sql);
+        while (query.next())
+            rows << query.value(QStringLiteral("RECEIPTNO")).toString();
+        return rows;
+    };
+    const struct { const char *typed; int limit; qsizetype rows; } searches[] = {
+        {"PORT A", 5, 5},     // 72 rows of 5 shown: wide
+        {"port a", 3, 3},     // the same, typed in lower case
+        {"PORT A", 1000, 72}, // every row shown: narrow
+        {"Port Ar", 5, 5},    // 24 rows: narrow
+        {"PORT B", 2, 2},     // 9 rows: narrow
+    };
+    for (const auto &search : searches) {
+        SCOPED_TRACE(std::string(search.typed) + " of " + std::to_string(search.limit));
+        const QStringList found = CitySearchRows(docs, QLatin1String(search.typed), search.limit);
+        EXPECT_EQ(found.size(), search.rows);
+        EXPECT_EQ(found, likeRows(QLatin1String(search.typed), search.limit)) << docs.DataSet()->sql().whereLine().toStdString();
+    }
+    // The first rows of the wide search are the first of all its rows.
+    EXPECT_EQ(CitySearchRows(docs, QStringLiteral("PORT A"), 5), CitySearchRows(docs, QStringLiteral("PORT A"), 1000).mid(0, 5));
+}
+
 TAMORIX_BOTH_ENGINES(ModuleSearchTest);
+
+// SQLite plans a range without knowing its width: a city prefix holding many times the rows a
+// search shows walks the index of the grid's order (by name) and stops at the rows shown,
+// instead of reading the whole range through the city's index and sorting it; a narrow prefix
+// keeps the city's index.
+TEST_P(ModuleSearchTest, WideCityPrefixWalksTheOrdersIndexOnSqlite)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL weighs a range's width from its histogram";
+    AddPortCitySubjects();
+    TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
+    tamor->updateStatistics();
+    const auto plan = [&] {
+        QStringList steps;
+        QSqlQuery query = run(*tamor, QStringLiteral("EXPLAIN QUERY PLAN ") + docs.DataSet()->sql().render(tamor->dialect()).sql);
+        while (query.next())
+            steps << query.value(3).toString();
+        return steps.join(QLatin1Char('\n'));
+    };
+    CitySearchRows(docs, QStringLiteral("PORT A"), 5);
+    const QString wide = plan();
+    EXPECT_TRUE(wide.contains(QLatin1String("SCAN S USING INDEX ix_subjects_name"))) << wide.toStdString();
+    EXPECT_FALSE(wide.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << wide.toStdString();
+    CitySearchRows(docs, QStringLiteral("Port Ar"), 5);
+    const QString narrow = plan();
+    EXPECT_TRUE(narrow.contains(QLatin1String("ix_subjects_city"))) << narrow.toStdString();
+}
 
 // The saved-search lists on the user-access data module: loaded for whoever logs in.
 TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)

@@ -20,6 +20,7 @@ public:
     QString caseBlindEquals(const QString &, const QString &) const override { return {}; }
     QString caseBlindPrefixCondition(const QString &, const QString &) const override { return {}; }
     bool caseBlindPrefixConditionIsExact(const QString &) const override { return false; }
+    QString caseBlindPrefixConditionOffIndex(const QString &, const QString &) const override { return {}; }
     QString caseBlindSortKey(const QString &) const override { return {}; }
     QString leftSubstring(const QString &, const QString &) const override { return {}; }
     QString quoteIdentifier(const QString &name) const override { return u'"' + name.toLower() + u'"'; }
@@ -148,4 +149,18 @@ TEST(SqlStatement, FirstFromTable)
     };
     for (const Case &c : cases)
         EXPECT_EQ(SqlStatement(QString::fromLatin1(c.sql)).firstFromTable(), QString::fromLatin1(c.table)) << c.sql;
+}
+
+TEST(SqlStatement, TableOfAlias)
+{
+    const SqlStatement statement(QStringLiteral(
+        "SELECT R.RECEIPTNO, (SELECT 1 FROM Hidden S) AS h FROM Receipts R\n"
+        "LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO\n"
+        "LEFT OUTER JOIN empmast.EmpMast AS E ON E.PERNO = S.SERVEDBY\n"
+        "LEFT JOIN TamorProcessTypes ON 1 = 1\nWHERE\n  1 = 1"));
+    struct Case { const char *alias; const char *table; };
+    const Case cases[] = {{"R", "Receipts"}, {"s", "Subjects"}, {"E", "empmast.EmpMast"},
+                          {"TamorProcessTypes", "TamorProcessTypes"}, {"X", ""}, {"Hidden", ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(statement.tableOfAlias(QString::fromLatin1(c.alias)), QString::fromLatin1(c.table)) << c.alias;
 }
