@@ -14,7 +14,6 @@
 #include "framework/reference/dmMNI.h"
 #include "framework/reference/dmMastCfg.h"
 #include "framework/search/KvSearchLib.h"
-#include "framework/search/KvSoundex.h"
 #include "platform/system/VersionInfo.h"
 #include "suite/routines/SuiteRoutines.h"
 
@@ -35,7 +34,6 @@ std::vector<ProgramModule> TamorixProgramModules(std::function<TollvikEurekaProc
          },
          TollvikEurekaProcs7::Finalize},
         {QStringLiteral("SuiteRoutines"), installSuiteRoutines, {}},
-        {QStringLiteral("KvSoundex"), RegisterSqliteSoundex, {}},
         {QStringLiteral("dmAccess"), dmAccessInitialization, {}},
         {QStringLiteral("KvApplicationInfo"), KvApplicationInfoInitialization, KvApplicationInfoFinalization},
         {QStringLiteral("KvHtmlHelp"), [] { KvHtmlHelpInitialization(); }, KvHtmlHelpFinalization},

@@ -1,12 +1,12 @@
 #include "suite/DemoSampleWriter.h"
 
+#include "platform/sql/PreparedStatement.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
 
 #include <QSqlError>
-#include <sqlite3.h>
-#include <vector>
+#include <QSqlQuery>
 
 namespace {
 
@@ -58,6 +58,8 @@ DemoRowWriter::DemoRowWriter(SqlConnection &connection, const QString &table, co
 {
 }
 
+DemoRowWriter::~DemoRowWriter() = default;
+
 void DemoRowWriter::add(const QVariantList &values)
 {
     if (values.size() != m_columns.size())
@@ -69,62 +71,16 @@ void DemoRowWriter::add(const QVariantList &values)
 
 void DemoRowWriter::flush()
 {
-    if (m_connection.sqliteHandle()) {
-        flushToSqlite();
-        return;
-    }
     const int columns = int(m_columns.size());
     int done = 0;
     while (done < m_pending.size()) {
         const int rows = qMin(m_rowsPerStatement, int(m_pending.size() - done) / columns);
-        QSqlQuery &statement = statementFor(rows);
-        for (int k = 0; k < rows * columns; ++k)
-            statement.bindValue(k, m_pending.at(done + k));
-        if (!statement.exec())
-            throw EDatabaseError(QStringLiteral("Writing %1: %2").arg(m_table, statement.lastError().text()));
-        done += rows * columns;
-    }
-    m_pending.clear();
-}
-
-void DemoRowWriter::flushToSqlite()
-{
-    sqlite3 *db = m_connection.sqliteHandle();
-    const int columns = int(m_columns.size());
-    std::vector<QByteArray> texts; // alive until the statement has run
-    texts.reserve(size_t(qMin<qsizetype>(m_pending.size(), qsizetype(m_rowsPerStatement) * columns)));
-    int done = 0;
-    while (done < m_pending.size()) {
-        const int rows = qMin(m_rowsPerStatement, int(m_pending.size() - done) / columns);
-        sqlite3_stmt *statement = sqliteStatementFor(rows);
-        texts.clear();
-        for (int k = 0; k < rows * columns; ++k) {
-            const QVariant &value = m_pending.at(done + k);
-            const int index = k + 1;
-            int result = SQLITE_OK;
-            if (value.isNull()) {
-                result = sqlite3_bind_null(statement, index);
-            } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool) {
-                result = sqlite3_bind_int64(statement, index, value.toLongLong());
-            } else if (value.typeId() == QMetaType::Double) {
-                result = sqlite3_bind_double(statement, index, value.toDouble());
-            } else if (value.typeId() == QMetaType::QByteArray) {
-                texts.push_back(value.toByteArray());
-                result = sqlite3_bind_blob(statement, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
-            } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QTime) {
-                throw Exception(QStringLiteral("Writing %1: date-times are bound as DemoValue makes them.").arg(m_table));
-            } else {
-                texts.push_back(value.toString().toUtf8());
-                result = sqlite3_bind_text(statement, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
-            }
-            if (result != SQLITE_OK)
-                throw EDatabaseError(QStringLiteral("Writing %1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(db))));
+        try {
+            statementFor(rows).run(m_pending.constData() + done, qsizetype(rows) * columns);
+        } catch (Exception &error) {
+            error.setMessage(QStringLiteral("Writing %1: %2").arg(m_table, error.message()));
+            throw;
         }
-        const int stepped = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        if (stepped != SQLITE_DONE)
-            throw EDatabaseError(QStringLiteral("Writing %1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(db))));
         done += rows * columns;
     }
     m_pending.clear();
@@ -140,34 +96,12 @@ QString DemoRowWriter::insertSql(int rows) const
         .arg(m_table, quoted.join(QLatin1Char(',')), QStringList(rows, row).join(QLatin1Char(',')));
 }
 
-QSqlQuery &DemoRowWriter::statementFor(int rows)
+PreparedStatement &DemoRowWriter::statementFor(int rows)
 {
     auto found = m_statements.find(rows);
-    if (found != m_statements.end())
-        return found->second;
-    QSqlQuery statement(m_connection.database());
-    if (!statement.prepare(m_connection.prepareForStatement(insertSql(rows))))
-        throw EDatabaseError(QStringLiteral("Writing %1: %2").arg(m_table, statement.lastError().text()));
-    return m_statements.emplace(rows, std::move(statement)).first->second;
-}
-
-sqlite3_stmt *DemoRowWriter::sqliteStatementFor(int rows)
-{
-    auto found = m_sqliteStatements.find(rows);
-    if (found != m_sqliteStatements.end())
-        return found->second.get();
-    const QByteArray sql = m_connection.prepareForStatement(insertSql(rows)).toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(m_connection.sqliteHandle(), sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        throw EDatabaseError(QStringLiteral("Writing %1: %2").arg(m_table, QString::fromUtf8(sqlite3_errmsg(m_connection.sqliteHandle()))));
-    }
-    return m_sqliteStatements.emplace(rows, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(statement)).first->second.get();
-}
-
-void DemoRowWriter::StatementFinalizer::operator()(sqlite3_stmt *statement) const
-{
-    sqlite3_finalize(statement);
+    if (found == m_statements.end())
+        found = m_statements.emplace(rows, m_connection.dialect().prepare(m_connection, insertSql(rows))).first;
+    return *found->second;
 }
 
 void prepareForBulkWrites(SqlConnection &connection)

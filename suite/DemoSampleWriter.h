@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,8 +9,8 @@
 #include <memory>
 #include <random>
 
+class PreparedStatement;
 class SqlConnection;
-struct sqlite3_stmt;
 
 // Deterministic random choices for sample data: the same seed gives the same suite on every
 // machine (std::mt19937's sequence is fixed by the standard; the reductions here are our own).
@@ -36,10 +35,12 @@ private:
 
 // Writes rows of one table through one prepared multi-row INSERT, many rows a statement, on
 // the caller's connection (and inside the caller's transaction). Call flush() at the end.
+// Prepared by the dialect: on SQLite the rows go through SQLite's own binding.
 class DemoRowWriter
 {
 public:
     DemoRowWriter(SqlConnection &connection, const QString &table, const QStringList &columns);
+    ~DemoRowWriter();
 
     // One row, values in the order of the columns. Throws EDatabaseError.
     void add(const QVariantList &values);
@@ -47,24 +48,15 @@ public:
     void flush();
 
 private:
-    struct StatementFinalizer
-    {
-        void operator()(sqlite3_stmt *statement) const;
-    };
-
     QString insertSql(int rows) const;
-    QSqlQuery &statementFor(int rows);
-    // On SQLite the rows go through SQLite's own binding: Qt's costs more than the insert.
-    void flushToSqlite();
-    sqlite3_stmt *sqliteStatementFor(int rows);
+    PreparedStatement &statementFor(int rows);
 
     SqlConnection &m_connection;
     QString m_table;
     QStringList m_columns;
     int m_rowsPerStatement;
     QVariantList m_pending;
-    std::map<int, QSqlQuery> m_statements;
-    std::map<int, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> m_sqliteStatements;
+    std::map<int, std::unique_ptr<PreparedStatement>> m_statements;
 };
 
 // Connection settings for writing many rows at once: on SQLite a page cache that holds the

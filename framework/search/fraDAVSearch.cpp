@@ -1,7 +1,6 @@
 #include "framework/search/fraDAVSearch.h"
 
 #include "framework/search/KvSearchLib.h"
-#include "framework/search/KvSoundex.h"
 #include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/Exceptions.h"
@@ -43,8 +42,6 @@ TfraDAVSearch::TfraDAVSearch(QWidget *owner)
     , FFilterList(std::make_unique<TFilterList>())
 {
     setupUi(this);
-    // A saved search can turn soundex on: SQLite connections opened from now on have it.
-    RegisterSqliteSoundex();
     addAction(actApply);
     addAction(actSave);
     addAction(actClearAll);

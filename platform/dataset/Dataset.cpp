@@ -1,22 +1,18 @@
 #include "platform/dataset/Dataset.h"
 
+#include "platform/sql/ResultDescriber.h"
 #include "platform/sql/ResultRows.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
 
-#include <QRegularExpression>
-#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -37,179 +33,13 @@ struct ColumnInfo
     QString column;
 };
 
-int declaredSize(const QString &declared)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    for (qsizetype open = declared.indexOf(u'('); open >= 0; open = declared.indexOf(u'(', open + 1)) {
-        qsizetype from = open + 1;
-        while (from < declared.size() && isBlank(declared.at(from)))
-            ++from;
-        qsizetype end = from;
-        while (end < declared.size() && isDigit(declared.at(end)))
-            ++end;
-        if (end > from)
-            return QStringView(declared).mid(from, end - from).toInt();
-    }
-    return 0;
-}
-
-// SQLite's declared column type, read as the schema scripts write it.
-DataType typeFromDeclared(const QString &declared)
-{
-    const QString d = declared.toUpper();
-    if (d.isEmpty())
-        return DataType::Unknown;
-    if (d.contains(u"CHAR") || d.contains(u"TEXT") || d.contains(u"CLOB"))
-        return DataType::String;
-    static const QRegularExpression scaleFour(QStringLiteral(",\\s*4\\s*\\)"));
-    if (d.contains(u"MONEY") || ((d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL")) && d.contains(scaleFour)))
-        return DataType::Currency;
-    if (d.contains(u"BIGINT"))
-        return DataType::Int64;
-    if (d.contains(u"INT"))
-        return DataType::Integer;
-    if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB") || d.startsWith(u"NUMERIC") || d.startsWith(u"DECIMAL"))
-        return DataType::Float;
-    if (d.contains(u"BOOL") || d == u"BIT")
-        return DataType::Boolean;
-    if (d.contains(u"DATE") || d.contains(u"TIME"))
-        return DataType::DateTime;
-    if (d.contains(u"BLOB") || d.contains(u"BYTEA"))
-        return DataType::Bytes;
-    return DataType::Unknown;
-}
-
-template<typename Handle>
-Handle *handleOf(const QSqlQuery &query, std::initializer_list<const char *> typeNames)
-{
-    const QVariant handle = query.result()->handle();
-    for (const char *name : typeNames) {
-        if (handle.isValid() && qstrcmp(handle.typeName(), name) == 0)
-            return *static_cast<Handle *const *>(handle.constData());
-    }
-    return nullptr;
-}
-
-QList<ColumnInfo> describeSqlite(const QSqlQuery &query)
+// The columns of a result as the engine describes them, in the dataset's types.
+QList<ColumnInfo> describeColumns(const QSqlQuery &query, SqlConnection &connection)
 {
     QList<ColumnInfo> columns;
-    const QSqlRecord record = query.record();
-    sqlite3_stmt *statement = handleOf<sqlite3_stmt>(query, {"sqlite3_stmt*"});
-    for (int i = 0; i < record.count(); ++i) {
-        ColumnInfo info;
-        info.name = record.fieldName(i);
-        if (statement) {
-            const QString declared = QString::fromUtf8(sqlite3_column_decltype(statement, i));
-            info.type = typeFromDeclared(declared);
-            info.size = info.type == DataType::String ? declaredSize(declared) : 0;
-            info.table = QString::fromUtf8(sqlite3_column_table_name(statement, i));
-            info.column = QString::fromUtf8(sqlite3_column_origin_name(statement, i));
-        }
-        columns.append(info);
-    }
-    return columns;
-}
-
-// Where result columns come from, by table oid and column number, with what the schema declares
-// beyond the wire type: yes/no columns are of the domain "flag", a citext column's width is its
-// CHECK (char_length(x) <= n). Asked of the catalog once per table and connection: asked at
-// every open, it cost a round trip per search.
-class PgColumnOrigins : public SqlConnectionExtension
-{
-public:
-    using Key = QPair<uint, int>;
-    struct Origin
-    {
-        QString table;
-        QString column;
-        bool flag = false;
-        int width = 0;
-    };
-    static constexpr const char *ExtensionKey = "dataset.pgColumnOrigins";
-
-    static PgColumnOrigins &of(SqlConnection &connection)
-    {
-        auto origins = std::dynamic_pointer_cast<PgColumnOrigins>(connection.extension(ExtensionKey));
-        if (!origins) {
-            origins = std::make_shared<PgColumnOrigins>();
-            connection.setExtension(ExtensionKey, origins);
-        }
-        return *origins;
-    }
-
-    // Reads the tables that have a column not known yet (a table may have gained columns).
-    void require(const QList<Key> &keys, const QSqlDatabase &db)
-    {
-        QSet<uint> unknown;
-        for (const Key &key : keys) {
-            if (!m_origins.contains(key))
-                unknown.insert(key.first);
-        }
-        if (unknown.isEmpty())
-            return;
-        QStringList oids;
-        for (const uint oid : std::as_const(unknown))
-            oids << QString::number(oid);
-        QSqlQuery catalog(db);
-        catalog.setForwardOnly(true);
-        if (catalog.exec(QStringLiteral(
-                "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
-                "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
-                "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
-                "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
-                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
-                "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
-                             .arg(oids.join(u',')))) {
-            while (catalog.next())
-                m_origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
-                                 {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
-                                  catalog.value(5).toInt()});
-        }
-    }
-    Origin origin(const Key &key) const { return m_origins.value(key); }
-
-private:
-    QHash<Key, Origin> m_origins;
-};
-
-QList<ColumnInfo> describePostgres(const QSqlQuery &query, SqlConnection &connection)
-{
-    QList<ColumnInfo> columns;
-    const QSqlRecord record = query.record();
-    const PGresult *result = handleOf<PGresult>(query, {"PGresult*", "pg_result*"});
-    QList<PgColumnOrigins::Key> keys;
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        ColumnInfo info;
-        info.name = field.name();
-        info.type = DataValues::typeOf(field.metaType());
-        if (info.type == DataType::Float && field.precision() == 4)
-            info.type = DataType::Currency;
-        info.size = info.type == DataType::String && field.length() > 0 ? field.length() : 0;
-        keys << (result && PQftable(result, i) != InvalidOid ? PgColumnOrigins::Key(PQftable(result, i), PQftablecol(result, i))
-                                                            : PgColumnOrigins::Key(InvalidOid, 0));
-        columns.append(info);
-    }
-    if (!result)
-        return columns;
-    QList<PgColumnOrigins::Key> fromTables;
-    for (const PgColumnOrigins::Key &key : std::as_const(keys)) {
-        if (key.first != InvalidOid)
-            fromTables << key;
-    }
-    PgColumnOrigins &origins = PgColumnOrigins::of(connection);
-    origins.require(fromTables, connection.database());
-    for (int i = 0; i < columns.size(); ++i) {
-        if (keys[i].first == InvalidOid)
-            continue;
-        const PgColumnOrigins::Origin origin = origins.origin(keys[i]);
-        columns[i].table = origin.table;
-        columns[i].column = origin.column;
-        if (origin.flag)
-            columns[i].type = DataType::Boolean;
-        if (columns[i].type == DataType::String && origin.width > 0)
-            columns[i].size = origin.width;
+    for (const ResultColumn &column : connection.dialect().resultDescriber().describe(query, connection)) {
+        const DataType type = column.money ? DataType::Currency : DataValues::typeOf(column.type);
+        columns.append({column.name, type, type == DataType::String ? column.size : 0, column.table, column.column});
     }
     return columns;
 }
@@ -647,9 +477,7 @@ void Dataset::loadResult(QSqlQuery &query)
     if (!m_described || !(m_described->shape == shape)) {
         auto described = std::make_unique<DescribedResult>();
         described->shape = std::move(shape);
-        described->columns = m_connection->dialect().describesResultsFromCatalog()
-                                 ? describePostgres(query, *m_connection)
-                                 : describeSqlite(query);
+        described->columns = describeColumns(query, *m_connection);
         m_described = std::move(described);
     }
     const QList<ColumnInfo> &columns = m_described->columns;

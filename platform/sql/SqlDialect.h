@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+
+class PreparedStatement;
+class ResultDescriber;
+class SchemaUpgrade;
+class SqlConnection;
 
 // What differs between the two engines' SQL, one method per difference, named for what it
 // means. Callers never ask which engine they are on.
@@ -73,4 +79,11 @@ public:
     // Whether a result's column kinds and origins are read from the server's catalog, asked while
     // the result is held (so such a result is read whole), rather than from the statement itself.
     virtual bool describesResultsFromCatalog() const = 0;
+    // What the columns of the engine's results are.
+    virtual const ResultDescriber &resultDescriber() const = 0;
+    // How the tables of an existing database are brought in line with a changed schema script.
+    virtual const SchemaUpgrade &schemaUpgrade() const = 0;
+    // A statement on the connection run many times with positional values (SQL names qualified as
+    // the connection's statements are). Throws EDatabaseError when it does not prepare.
+    virtual std::unique_ptr<PreparedStatement> prepare(SqlConnection &connection, const QString &sql) const = 0;
 };

@@ -1,5 +1,8 @@
 #include "platform/sql/SqlDialects.h"
 
+#include "platform/sql/PreparedStatements.h"
+#include "platform/sql/ResultDescribers.h"
+#include "platform/sql/SchemaUpgrades.h"
 #include "platform/sql/SqlDateTime.h"
 #include "platform/system/ValidText.h"
 
@@ -215,6 +218,23 @@ bool SqliteDialect::describesResultsFromCatalog() const
     return false;
 }
 
+const ResultDescriber &SqliteDialect::resultDescriber() const
+{
+    static const SqliteResultDescriber describer;
+    return describer;
+}
+
+const SchemaUpgrade &SqliteDialect::schemaUpgrade() const
+{
+    static const SqliteSchemaUpgrade upgrade;
+    return upgrade;
+}
+
+std::unique_ptr<PreparedStatement> SqliteDialect::prepare(SqlConnection &connection, const QString &sql) const
+{
+    return std::make_unique<SqlitePreparedStatement>(connection, sql);
+}
+
 // ---- PostgreSQL
 
 QString PostgresDialect::name() const
@@ -316,4 +336,21 @@ bool PostgresDialect::describesResultsFromCatalog() const
 {
     // A result names its columns' table oids and numbers; the catalog tells the rest.
     return true;
+}
+
+const ResultDescriber &PostgresDialect::resultDescriber() const
+{
+    static const PostgresResultDescriber describer;
+    return describer;
+}
+
+const SchemaUpgrade &PostgresDialect::schemaUpgrade() const
+{
+    static const PostgresSchemaUpgrade upgrade;
+    return upgrade;
+}
+
+std::unique_ptr<PreparedStatement> PostgresDialect::prepare(SqlConnection &connection, const QString &sql) const
+{
+    return std::make_unique<QueryPreparedStatement>(connection, sql);
 }

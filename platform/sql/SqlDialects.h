@@ -40,6 +40,9 @@ public:
     bool hasStoredProcedures() const override;
     bool hasSessionLocks() const override;
     bool describesResultsFromCatalog() const override;
+    const ResultDescriber &resultDescriber() const override;
+    const SchemaUpgrade &schemaUpgrade() const override;
+    std::unique_ptr<PreparedStatement> prepare(SqlConnection &connection, const QString &sql) const override;
 };
 
 class PostgresDialect : public CommonSqlDialect
@@ -65,4 +68,7 @@ public:
     bool hasStoredProcedures() const override;
     bool hasSessionLocks() const override;
     bool describesResultsFromCatalog() const override;
+    const ResultDescriber &resultDescriber() const override;
+    const SchemaUpgrade &schemaUpgrade() const override;
+    std::unique_ptr<PreparedStatement> prepare(SqlConnection &connection, const QString &sql) const override;
 };

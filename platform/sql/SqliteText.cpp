@@ -1,5 +1,6 @@
 #include "platform/sql/SqliteText.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVarLengthArray>
@@ -142,7 +143,56 @@ QVarLengthArray<uint, 256> asciiFolded(const char *text, int length)
     return folded;
 }
 
+const char kSoundexCodes[] = "01230120022455012623010202";
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+char soundexCode(char c)
+{
+    return isAsciiLetter(c) ? kSoundexCodes[asciiUpper(c) - 'A'] : c;
+}
+
+void soundexFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray result = soundex(QString::fromUtf8(text ? text : "")).toUtf8();
+    sqlite3_result_text(context, result.constData(), int(result.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
+
+QString soundex(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    qsizetype i = 0;
+    while (i < bytes.size() && !isAsciiLetter(bytes.at(i)))
+        ++i;
+    if (i >= bytes.size())
+        return {};
+    QString result(QChar::fromLatin1(asciiUpper(bytes.at(i))));
+    for (++i; i < bytes.size() && result.size() < 4; ++i) {
+        const char c = bytes.at(i);
+        if (!isAsciiLetter(c) || soundexCode(c) == soundexCode(bytes.at(i - 1)))
+            continue;
+        if (soundexCode(c) != '0')
+            result += QChar::fromLatin1(soundexCode(c));
+    }
+    while (result.size() < 4)
+        result += QLatin1Char('0');
+    return result;
+}
 
 bool like(const char *patternText, int patternLength, const char *textText, int textLength, char32_t escape)
 {
@@ -159,6 +209,8 @@ int registerOn(sqlite3 *handle)
         rc = sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "SOUNDEX", 1, flags, nullptr, soundexFunction, nullptr, nullptr, nullptr);
     return rc;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,11 +79,41 @@ QStringList layeringViolations(const QString &root)
     return violations;
 }
 
-// "file:line: text" for every line of the program's code outside platform/sql that asks which
-// engine a connection is on; the code asks the dialect or the connection for what it needs.
-QStringList engineQuestions(const QString &root)
+// Engine-specific code outside the layer that keeps it: the engines' client headers (allowed in
+// platform/sql and in the suite's server routines, which implement the routines on SQLite) and
+// questions about which engine a connection is on, asked by comparing a dialect's or a driver's
+// name (allowed in platform/sql only).
+struct EngineCodeRule
 {
-    static const QRegularExpression question(QStringLiteral(R"(\bisPostgres\s*\(|ConnectionSettings::Engine\b)"));
+    const char *what;
+    QRegularExpression line;
+    QStringList allowedFolders;
+};
+
+const QList<EngineCodeRule> &engineCodeRules()
+{
+    static const QList<EngineCodeRule> rules = {
+        {"engine client header",
+         QRegularExpression(QStringLiteral(
+             R"re(^\s*#\s*include\s*[<"]((postgresql|pgsql|libpq)/)?(sqlite3\w*|libpq[-\w]*|pg_\w+|postgres\w*)\.h[>"])re")),
+         {QStringLiteral("platform/sql/"), QStringLiteral("suite/routines/")}},
+        {"dialect name compared",
+         QRegularExpression(QStringLiteral(
+             R"re(dialect\w*(\(\))?\s*(\.|->)\s*name\s*\(\s*\)\s*(==|!=|\.\s*compare\b))re"
+             R"re(|(==|!=)\s*[\w.>()-]*dialect\w*(\(\))?\s*(\.|->)\s*name\s*\(\s*\))re")),
+         {QStringLiteral("platform/sql/")}},
+        {"driver name compared",
+         QRegularExpression(QStringLiteral(R"re(driverName\s*\(\s*\)\s*(==|!=|\.\s*compare\b))re"
+                                           R"re(|(==|!=)\s*[\w.>()-]*driverName\s*\(\s*\)|"QPSQL"|"QSQLITE")re")),
+         {QStringLiteral("platform/sql/")}},
+    };
+    return rules;
+}
+
+// "file:line: what: text" for every line of the program's code that a rule forbids outside the
+// folders it allows (comment lines aside).
+QStringList linesOutsideTheirLayer(const QString &root, const QList<EngineCodeRule> &rules)
+{
     QStringList found;
     for (const char *top : {"platform", "framework", "courtprocess", "attachments", "suite"}) {
         QDirIterator it(QDir(root).filePath(QString::fromLatin1(top)), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
@@ -90,20 +121,40 @@ QStringList engineQuestions(const QString &root)
         while (it.hasNext()) {
             const QString file = it.next();
             const QString relative = QDir(root).relativeFilePath(file);
-            if (relative.startsWith(QLatin1String("platform/sql/")))
-                continue;
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
                 continue;
             const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-            for (qsizetype n = 0; n < lines.size(); ++n) {
-                const QString line = lines.at(n).trimmed();
-                if (!line.startsWith(QLatin1String("//")) && line.contains(question))
-                    found << QStringLiteral("%1:%2: %3").arg(relative).arg(n + 1).arg(line);
+            for (const EngineCodeRule &rule : rules) {
+                const auto allowed = [&relative](const QString &folder) { return relative.startsWith(folder); };
+                if (std::any_of(rule.allowedFolders.cbegin(), rule.allowedFolders.cend(), allowed))
+                    continue;
+                for (qsizetype n = 0; n < lines.size(); ++n) {
+                    const QString line = lines.at(n).trimmed();
+                    if (!line.startsWith(QLatin1String("//")) && line.contains(rule.line))
+                        found << QStringLiteral("%1:%2: %3: %4").arg(relative).arg(n + 1).arg(QLatin1String(rule.what), line);
+                }
             }
         }
     }
     return found;
+}
+
+// Every line of the program's code outside platform/sql that asks which engine a connection is
+// on; the code asks the dialect or the connection for what it needs.
+QStringList engineQuestions(const QString &root)
+{
+    static const QList<EngineCodeRule> rules = {
+        {"engine asked", QRegularExpression(QStringLiteral(R"(\bisPostgres\s*\(|ConnectionSettings::Engine\b)")),
+         {QStringLiteral("platform/sql/")}},
+    };
+    return linesOutsideTheirLayer(root, rules);
+}
+
+// Every line of the program's code that holds engine-specific code outside the folders allowed.
+QStringList engineCodeOutsideItsLayer(const QString &root)
+{
+    return linesOutsideTheirLayer(root, engineCodeRules());
 }
 
 void writeFile(const QString &path, const QByteArray &text)
@@ -182,6 +233,47 @@ TEST(LayeringTest, FindsEveryEngineQuestion)
         ASSERT_TRUE(root.isValid());
         writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
         EXPECT_EQ(engineQuestions(root.path()).size(), c.question ? 1 : 0) << c.file << ": " << c.text;
+    }
+}
+
+TEST(LayeringTest, EngineCodeStaysInTheSqlLayer)
+{
+    EXPECT_EQ(engineCodeOutsideItsLayer(QStringLiteral(TAMORIX_SOURCE_DIR)), QStringList());
+}
+
+TEST(LayeringTest, FindsEngineCodeOutsideTheSqlLayer)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+        bool found;
+    } cases[] = {
+        {"framework/search/A.cpp", "#include <sqlite3.h>\n", true},
+        {"platform/dataset/B.cpp", "  #  include <libpq-fe.h>\n", true},
+        {"suite/C.cpp", "#include \"sqlite3ext.h\"\n", true},
+        {"courtprocess/data/D.cpp", "#include <postgresql/libpq-fe.h>\n", true},
+        {"attachments/store/E.h", "#include <pg_config.h>\n", true},
+        {"platform/report/F.cpp", "#include <postgres_ext.h>\n", true},
+        {"suite/G.cpp", "        if (dialect.name() == engine.dialectName)\n", true},
+        {"framework/data/H.cpp", "if (connection.dialect().name() != QLatin1String(\"SQLite\"))\n", true},
+        {"courtprocess/main/I.cpp", "return QStringLiteral(\"PostgreSQL\") == m_connection->dialect().name();\n", true},
+        {"framework/data/J.cpp", "if (m_dialect->name().compare(u\"sqlite\", Qt::CaseInsensitive) == 0)\n", true},
+        {"attachments/store/K.cpp", "if (db.driverName() == QLatin1String(\"QPSQL\"))\n", true},
+        {"platform/widgets/L.cpp", "const bool lite = QStringLiteral(\"QSQLITE\") == database().driverName();\n", true},
+        {"suite/M.cpp", "QSqlDatabase::addDatabase(\"QSQLITE\", name);\n", true},
+        {"platform/sql/N.cpp", "#include <sqlite3.h>\nif (driverName() == \"QPSQL\")\n", false},
+        {"suite/routines/O.cpp", "#include <sqlite3.h>\n", false},
+        {"framework/data/P.cpp", "// #include <sqlite3.h> was here once\n", false},
+        {"framework/data/Q.cpp", "if (field.name() == key.name())\n", false},
+        {"framework/data/R.cpp", "qWarning(\"%s\", qPrintable(connection.dialect().name()));\n", false},
+        {"framework/data/S.cpp", "#include \"platform/sql/SqliteText.h\"\n#include <QSqlDriver>\n", false},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
+        EXPECT_EQ(engineCodeOutsideItsLayer(root.path()).size(), c.found ? 1 : 0) << c.file << ": " << c.text;
     }
 }
 

@@ -1,11 +1,11 @@
 #include "framework/search/FilterLists.h"
-#include "framework/search/KvSoundex.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDateTime.h"
 #include "platform/sql/SqlDialect.h"
+#include "platform/sql/SqliteText.h"
 
 #include "support/DatabaseTest.h"
 
@@ -52,7 +52,6 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        RegisterSqliteSoundex();
         execRaw(QStringLiteral("TAMOR"),
                 {isPostgres() ? QStringLiteral("CREATE TABLE subjects (uniquekey VARCHAR(40) PRIMARY KEY, name CITEXT, "
                                                "filedate TIMESTAMP)")
@@ -180,7 +179,7 @@ TEST_P(SearchDatabaseTest, SoundexMatchesTheServerFunction)
     for (const QString word : {"Robert", "Rupert", "Tymczak", "Pfister", "Ashcraft", "Lee", "O'Hara", "  x", "1234", ""}) {
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT soundex('%1')").arg(QString(word).replace("'", "''"))));
         query.next();
-        EXPECT_EQ(KvSoundex(word), query.value(0).toString()) << word.toStdString();
+        EXPECT_EQ(SqliteText::soundex(word), query.value(0).toString()) << word.toStdString();
     }
 }
 

@@ -1,4 +1,7 @@
 #include "platform/dataset/SqlStatement.h"
+#include "platform/sql/PreparedStatement.h"
+#include "platform/sql/ResultDescribers.h"
+#include "platform/sql/SchemaUpgrades.h"
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
 
@@ -32,6 +35,13 @@ public:
     bool hasStoredProcedures() const override { return false; }
     bool hasSessionLocks() const override { return false; }
     bool describesResultsFromCatalog() const override { return false; }
+    const ResultDescriber &resultDescriber() const override { return m_describer; }
+    const SchemaUpgrade &schemaUpgrade() const override { return m_upgrade; }
+    std::unique_ptr<PreparedStatement> prepare(SqlConnection &, const QString &) const override { return nullptr; }
+
+private:
+    SqliteResultDescriber m_describer;
+    SqliteSchemaUpgrade m_upgrade;
 };
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "platform/sql/SqliteText.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -112,4 +116,40 @@ TEST(SqliteTextTest, PrefixRangesHoldWhatLikeMatches)
         }
     }
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(QStringLiteral(", ")).toStdString();
+}
+
+// SOUNDEX comes with the text functions on every handle they are registered on, with the codes
+// PostgreSQL's fuzzystrmatch gives (compared with the server itself in the search tests).
+TEST(SqliteTextTest, SoundexIsRegisteredWithTheTextFunctions)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
+    ASSERT_EQ(SqliteText::registerOn(db), SQLITE_OK);
+    sqlite3_stmt *raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT SOUNDEX(?)", -1, &raw, nullptr), SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
+    const auto soundexOf = [&statement](const char *text) -> std::optional<QString> {
+        sqlite3_reset(statement.get());
+        if (text)
+            sqlite3_bind_text(statement.get(), 1, text, -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(statement.get(), 1);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW || sqlite3_column_type(statement.get(), 0) == SQLITE_NULL)
+            return std::nullopt;
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+    };
+    const struct
+    {
+        const char *text;
+        const char *code;
+    } cases[] = {
+        {"Robert", "R163"}, {"rupert", "R163"}, {"Tymczak", "T522"}, {"Pfister", "P236"},
+        {"Lee", "L000"},    {"  x", "X000"},    {"1234", ""},        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(soundexOf(c.text), QString::fromLatin1(c.code)) << c.text;
+        EXPECT_EQ(SqliteText::soundex(QString::fromUtf8(c.text)), QString::fromLatin1(c.code)) << c.text;
+    }
+    EXPECT_EQ(soundexOf(nullptr), std::nullopt);
 }
