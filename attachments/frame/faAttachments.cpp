@@ -94,7 +94,6 @@ TfraAttachments::TfraAttachments(std::shared_ptr<FileAssociations> associations,
     CreateComponents();
     SetUpGrid();
     ConnectHandlers();
-    UpdateCaptureItems();
     UpdateActionStates();
 }
 
@@ -246,13 +245,6 @@ void TfraAttachments::ShowRecord(const QString &AUserFKey, const QString &AAttac
 void TfraAttachments::SetCaptureForms(std::shared_ptr<AttachmentCaptureForms> AForms)
 {
     FCaptureForms = std::move(AForms);
-    UpdateCaptureItems();
-}
-
-void TfraAttachments::UpdateCaptureItems()
-{
-    for (QAction *item : {actAddImageFromScanner, actSound, actPicture})
-        item->setEnabled(FCaptureForms != nullptr);
 }
 
 void TfraAttachments::SetAdditionalFieldsForDisplay(const QString &value)

@@ -71,8 +71,7 @@ public:
     // key (lists its attachments) and the user's rights to them. The host itself shows or
     // hides its attachments page and menu item by ARights.PageVisible.
     void ShowRecord(const QString &AUserFKey, const QString &AAttachedToFKey, const AttachmentRights &ARights);
-    // The scanning, recording and camera forms; their menu items stay disabled until the frame
-    // has them.
+    // The scanning, recording and camera forms, given by the host form when it is created.
     void SetCaptureForms(std::shared_ptr<AttachmentCaptureForms> AForms);
 
     // Properties, read from and written to the store.
@@ -171,7 +170,6 @@ private:
     // The grid's columns: icon, file name, size, date added, comments, then the further ones.
     static QList<GridColumns::Column> GridColumnList(const QString &AAdditionalFields);
     void ShowColumnKinds();
-    void UpdateCaptureItems();
     TAttachmentActionStates ActionStates() const;
     QString CurrentKey() const;
     SqlConnection &connection() const;

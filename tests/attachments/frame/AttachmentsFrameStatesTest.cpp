@@ -163,9 +163,7 @@ TEST_F(FrameWithoutDatabase, ComponentsCaptionsHintsAndSizes)
     EXPECT_TRUE(host.window.actions().isEmpty());
     EXPECT_TRUE(frame->actions().isEmpty());
 
-    // The capture items wait for the capture forms.
-    for (QAction *item : {frame->actAddImageFromScanner, frame->actSound, frame->actPicture})
-        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    // With the capture forms given, their items stay enabled with their hints.
     frame->SetCaptureForms(std::make_shared<FakeCaptureForms>());
     for (QAction *item : {frame->actAddImageFromScanner, frame->actSound, frame->actPicture})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
