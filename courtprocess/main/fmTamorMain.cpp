@@ -781,6 +781,8 @@ void TfrmTamorMain::actFindExecute()
     }
 }
 
+// Open (also Enter or a double click on a row) asks for no rights: the record form decides what
+// may be changed.
 void TfrmTamorMain::actOpenExecute()
 {
     if (pcTabs->currentWidget() == tabExecutions)
