@@ -42,11 +42,6 @@ CaptureForms::CaptureForms(CameraWindowFactory ACameraWindow, VideoSettingsFacto
 
 CaptureForms::~CaptureForms() = default;
 
-bool CaptureForms::Offers(Source) const
-{
-    return true;
-}
-
 std::optional<QImage> CaptureForms::ScanImage(QWidget *)
 {
     const std::unique_ptr<TfrmScanImage> form = FScanForm();

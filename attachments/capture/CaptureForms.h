@@ -30,7 +30,6 @@ public:
                  RecorderFactory ARecorder = {});
     ~CaptureForms() override;
 
-    bool Offers(Source ASource) const override;
     // The scanned picture once saved; nothing on Cancel.
     std::optional<QImage> ScanImage(QWidget *AParent) override;
     // The recorder's saved wave file and comments, kept until the result goes; null on Cancel.

@@ -18,15 +18,12 @@ public:
 
 // The forms that capture an attachment (the scanning form, the sound recorder and the camera
 // capture form): each runs modally over the parent and returns what it captured, or nothing
-// when the user cancels. A form the program does not have yet is not offered.
+// when the user cancels.
 class AttachmentCaptureForms
 {
 public:
-    enum class Source { Scanner, Recorder, Camera };
-
     virtual ~AttachmentCaptureForms() = default;
 
-    virtual bool Offers(Source ASource) const = 0;
     // The scanned image.
     virtual std::optional<QImage> ScanImage(QWidget *AParent) = 0;
     // The recording; null on Cancel.

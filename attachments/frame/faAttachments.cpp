@@ -40,13 +40,6 @@ const QString kImageExtension = QStringLiteral(".jpg");
 constexpr int kClipboardJpegQuality = 60;
 constexpr int kCapturedJpegQuality = 90;
 
-void disableWithHint(QAction *action, const QString &hint)
-{
-    action->setEnabled(false);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
 // The name with its extension replaced ("photo.png" -> "photo.jpg"; "photo" -> "photo.jpg").
 QString changeFileExt(const QString &name, const QString &extension)
 {
@@ -101,7 +94,6 @@ TfraAttachments::TfraAttachments(std::shared_ptr<FileAssociations> associations,
     CreateComponents();
     SetUpGrid();
     ConnectHandlers();
-    UpdateCaptureItems();
     UpdateActionStates();
 }
 
@@ -253,33 +245,6 @@ void TfraAttachments::ShowRecord(const QString &AUserFKey, const QString &AAttac
 void TfraAttachments::SetCaptureForms(std::shared_ptr<AttachmentCaptureForms> AForms)
 {
     FCaptureForms = std::move(AForms);
-    UpdateCaptureItems();
-}
-
-void TfraAttachments::UpdateCaptureItems()
-{
-    using Source = AttachmentCaptureForms::Source;
-    const struct
-    {
-        QAction *action;
-        Source source;
-        const char *hint;
-        const char *missing;
-    } items[] = {
-        {actAddImageFromScanner, Source::Scanner, "Add image attachment from scanner",
-         "Scanning is not available in this version."},
-        {actSound, Source::Recorder, "", "The sound recorder is not available in this version."},
-        {actPicture, Source::Camera, "", "Camera capture is not available in this version."},
-    };
-    for (const auto &item : items) {
-        if (FCaptureForms && FCaptureForms->Offers(item.source)) {
-            item.action->setEnabled(true);
-            item.action->setStatusTip(QString::fromLatin1(item.hint));
-            item.action->setToolTip(QString::fromLatin1(item.hint));
-        } else {
-            disableWithHint(item.action, QString::fromLatin1(item.missing));
-        }
-    }
 }
 
 void TfraAttachments::SetAdditionalFieldsForDisplay(const QString &value)
@@ -435,21 +400,6 @@ bool TfraAttachments::KeyUp(const QKeyEvent &AKey)
 }
 
 // ---------------------------------------------------------------- what the user is asked and told
-
-void TfraAttachments::ShowInformation(const QString &AText)
-{
-    MessageBoxes::information(this, QStringLiteral("Information"), AText);
-}
-
-void TfraAttachments::ShowError(const QString &AText)
-{
-    MessageBoxes::error(this, QStringLiteral("Error"), AText);
-}
-
-bool TfraAttachments::AskYesNo(const QString &AText)
-{
-    return MessageBoxes::question(this, QStringLiteral("Confirm"), AText);
-}
 
 bool TfraAttachments::InputImageFileName(const QString &ACaption, const QString &APrompt, QString &AValue)
 {
@@ -615,7 +565,8 @@ void TfraAttachments::actAddImageFromClipboardExecute()
                                      kImageExtension))
             FdtmAttachments->AddImageAttachment(clipboard->image(), name, kClipboardJpegQuality);
     } else {
-        ShowInformation(QStringLiteral("No bitmap images are in the clipboard."));
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("No bitmap images are in the clipboard."));
     }
     SetFocus();
 }
@@ -629,7 +580,7 @@ void TfraAttachments::AddCapturedImage(const QImage &AImage, const QString &ADef
 
 void TfraAttachments::actAddImageFromScannerExecute()
 {
-    if (!FCaptureForms || !FCaptureForms->Offers(AttachmentCaptureForms::Source::Scanner))
+    if (!FCaptureForms)
         return;
     if (const std::optional<QImage> image = FCaptureForms->ScanImage(this))
         AddCapturedImage(*image, QStringLiteral("ScannedImage.jpg"),
@@ -638,7 +589,7 @@ void TfraAttachments::actAddImageFromScannerExecute()
 
 void TfraAttachments::actPictureExecute()
 {
-    if (!FCaptureForms || !FCaptureForms->Offers(AttachmentCaptureForms::Source::Camera))
+    if (!FCaptureForms)
         return;
     if (const std::optional<QImage> image = FCaptureForms->CapturePicture(this))
         AddCapturedImage(*image, QStringLiteral("CameraImage.jpg"),
@@ -647,7 +598,7 @@ void TfraAttachments::actPictureExecute()
 
 void TfraAttachments::actSoundExecute()
 {
-    if (!FCaptureForms || !FCaptureForms->Offers(AttachmentCaptureForms::Source::Recorder))
+    if (!FCaptureForms)
         return;
     // The recording's files go when it does, after it is stored.
     const std::unique_ptr<AttachmentRecording> recording = FCaptureForms->RecordSound(this);
@@ -682,7 +633,7 @@ void TfraAttachments::actOpenExecute()
     try {
         OpenAttachmentWithProgress(CurrentKey());
     } catch (const EKvURLOpenError &error) {
-        ShowError(error.message());
+        MessageBoxes::error(this, QStringLiteral("Error"), error.message());
     }
     SetFocus();
 }
@@ -718,7 +669,7 @@ void TfraAttachments::actDeleteExecute()
 {
     if (!IsControlShowing(this) || RecordCount() == 0 || !ActionStates().Delete)
         return;
-    if (!AskYesNo(QStringLiteral("Delete attachment?")))
+    if (!MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete attachment?")))
         return;
     FdtmAttachments->qryAttachmentList->deleteRecord();
     UpdateActionStates();

@@ -71,8 +71,7 @@ public:
     // key (lists its attachments) and the user's rights to them. The host itself shows or
     // hides its attachments page and menu item by ARights.PageVisible.
     void ShowRecord(const QString &AUserFKey, const QString &AAttachedToFKey, const AttachmentRights &ARights);
-    // The scanning, recording and camera forms; the menu items of those it does not offer (all,
-    // without forms) stay disabled.
+    // The scanning, recording and camera forms, given by the host form when it is created.
     void SetCaptureForms(std::shared_ptr<AttachmentCaptureForms> AForms);
 
     // Properties, read from and written to the store.
@@ -115,10 +114,8 @@ public:
     // The frame's focus, then the grid's when it can take it.
     void SetFocus();
 
-    // What the user is asked and told; tests replace them.
-    virtual void ShowInformation(const QString &AText);
-    virtual void ShowError(const QString &AText);
-    virtual bool AskYesNo(const QString &AText);
+    // The names the user is asked for; tests replace them. Messages and questions go through
+    // MessageBoxes.
     virtual bool InputImageFileName(const QString &ACaption, const QString &APrompt, QString &AValue);
     virtual bool InputURL(const QString &ACaption, const QString &APrompt, QString &AValue);
     // False, after "[<full name>] is too large to be added as an attachment.", for a file larger
@@ -173,7 +170,6 @@ private:
     // The grid's columns: icon, file name, size, date added, comments, then the further ones.
     static QList<GridColumns::Column> GridColumnList(const QString &AAdditionalFields);
     void ShowColumnKinds();
-    void UpdateCaptureItems();
     TAttachmentActionStates ActionStates() const;
     QString CurrentKey() const;
     SqlConnection &connection() const;

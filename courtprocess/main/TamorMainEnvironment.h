@@ -71,9 +71,7 @@ public:
     virtual void createDocument(const TamorNewDocument &document) = 0;
     // Opens the document datasets on an existing document, for Open.
     virtual void openDocument(const QString &receiptNo) = 0;
-    // Whether the program has the document form (frmReceiptInfo), and showing it modally on
-    // the document datasets as they are open.
-    virtual bool hasReceiptInfo() const = 0;
+    // The document form (frmReceiptInfo), shown modally on the document datasets as they are open.
     virtual void showReceiptInfo() = 0;
     // Appends and posts the new writ with its defaults, then opens tblExecView on it.
     virtual void createExecution(const TamorNewExecution &execution) = 0;

@@ -177,11 +177,6 @@ void TamorMainModules::openDocument(const QString &receiptNo)
 }
 
 // Start-up registered the document form, which is made on the first Open or Add.
-bool TamorMainModules::hasReceiptInfo() const
-{
-    return applicationForms().Available(frmReceiptInfo);
-}
-
 void TamorMainModules::showReceiptInfo()
 {
     TfrmReceiptInfo *form = applicationForms().Use(frmReceiptInfo);

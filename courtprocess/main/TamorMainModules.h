@@ -34,7 +34,6 @@ public:
     QString nextDocumentNumber() override;
     void createDocument(const TamorNewDocument &document) override;
     void openDocument(const QString &receiptNo) override;
-    bool hasReceiptInfo() const override;
     void showReceiptInfo() override;
     void createExecution(const TamorNewExecution &execution) override;
     void openExecution(const QString &receiptNo) override;

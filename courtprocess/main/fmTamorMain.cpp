@@ -39,7 +39,6 @@ const QString HelpFileName = QStringLiteral("Velkor_Tamor.html");
 const QColor CompletedRowColor(0, 128, 0);
 
 const QString NumberError = QStringLiteral("ERRORERRORERROR");
-const QString OpenHint = QStringLiteral("Opening records is not available in this version.");
 
 const QList<GridColumns::Column> &documentColumns()
 {
@@ -81,6 +80,7 @@ DbGrid::RowStyler completedRowStyler(Dataset *dataset, const QString &completedS
     };
 }
 
+// An entry the user's rights do not allow: greyed, saying why.
 void disableWithHint(QAction *action, const QString &hint)
 {
     action->setEnabled(false);
@@ -126,7 +126,7 @@ TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
     setupGrids();
     setupStatusBar();
     setupSavedSearches();
-    disableLaterEntries();
+    setupMenus();
     connectHandlers();
     TfraDAVSearch *docsSearch = m_environment.createDocumentsSearch(this);
     TfraDAVSearch *execsSearch = m_environment.createExecutionsSearch(this);
@@ -228,9 +228,8 @@ void TfrmTamorMain::setupSavedSearches()
     m_execsSaved = place(ExecsSavedSearchesSplitter, Ui::TfrmTamorMain::fraExecsSavedSearches);
 }
 
-void TfrmTamorMain::disableLaterEntries()
+void TfrmTamorMain::setupMenus()
 {
-    disableWithHint(actOpen, OpenHint);
     // The user's rights decide when the window is first shown.
     for (QAction *entry : Reports1->actions())
         entry->setEnabled(false);
@@ -276,7 +275,7 @@ void TfrmTamorMain::connectHandlers()
     connect(WritsofExecution1, &QAction::triggered, this, [this] { selectTab(tabExecutions); });
 
     for (DbGrid *grid : {dbgrReceipts, dbgrExecutions}) {
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] { guarded([this, grid] { OpenRow(grid); }); });
+        connect(grid, &QAbstractItemView::doubleClicked, actOpen, &QAction::trigger);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &point) {
             QMenu *menu = grid == dbgrReceipts ? pmReceiptSort : pmExecutionSort;
             menu->popup(grid->viewport()->mapToGlobal(point));
@@ -610,32 +609,16 @@ void TfrmTamorMain::pcTabsChange()
     enableButtons(m_docsSearch, documents);
     enableButtons(m_execsSearch, !documents);
     UpdateAddAndDelete();
-    UpdateOpen();
     ShowCurrentSort();
 }
 
-// Add needs the tab's record form; until it is part of the program the entry says so.
+// Add and Delete follow the rights of the tab shown.
 void TfrmTamorMain::UpdateAddAndDelete()
 {
     const bool documents = pcTabs->currentWidget() == tabReceipts;
     const bool rightsAllow = documents ? m_rights.documentsEditable() : m_rights.executionsEditable();
-    const bool formAvailable = !documents || m_environment.hasReceiptInfo();
-    const QString hint =
-        formAvailable ? QString() : QStringLiteral("Adding documents is not available in this version.");
-    actNew->setEnabled(rightsAllow && formAvailable);
-    actNew->setStatusTip(hint);
-    actNew->setToolTip(hint);
+    actNew->setEnabled(rightsAllow);
     actDelete->setEnabled(rightsAllow);
-}
-
-// Open needs the tab's record form, and asks for no rights: the form decides what may be changed.
-void TfrmTamorMain::UpdateOpen()
-{
-    const bool available = pcTabs->currentWidget() == tabExecutions || m_environment.hasReceiptInfo();
-    const QString hint = available ? QString() : OpenHint;
-    actOpen->setEnabled(available);
-    actOpen->setStatusTip(hint);
-    actOpen->setToolTip(hint);
 }
 
 void TfrmTamorMain::selectTab(QWidget *tab)
@@ -798,24 +781,13 @@ void TfrmTamorMain::actFindExecute()
     }
 }
 
-// Enter or a double click on a row opens the record; where Open is not available the clerk is
-// told so instead of nothing happening.
-void TfrmTamorMain::OpenRow(const DbGrid *grid)
-{
-    if (actOpen->isEnabled()) {
-        actOpen->trigger();
-        return;
-    }
-    if (grid->model() && grid->model()->rowCount() > 0)
-        MessageBoxes::information(this, QStringLiteral("Information"),
-                                  QStringLiteral("Opening records is not available yet."));
-}
-
+// Open (also Enter or a double click on a row) asks for no rights: the record form decides what
+// may be changed.
 void TfrmTamorMain::actOpenExecute()
 {
     if (pcTabs->currentWidget() == tabExecutions)
         OpenExecution();
-    else if (m_environment.hasReceiptInfo())
+    else
         OpenDocument();
 }
 
@@ -853,7 +825,7 @@ void TfrmTamorMain::actNewExecute()
 {
     if (pcTabs->currentWidget() == tabExecutions)
         NewExecution();
-    else if (m_environment.hasReceiptInfo())
+    else
         NewDocument();
 }
 
@@ -1082,7 +1054,7 @@ bool TfrmTamorMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && (watched == dbgrReceipts || watched == dbgrExecutions)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            guarded([this, watched] { OpenRow(static_cast<DbGrid *>(watched)); });
+            actOpen->trigger();
             return true;
         }
     }

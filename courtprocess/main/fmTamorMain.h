@@ -113,7 +113,7 @@ private:
     void setupStatusBar();
     void setupSavedSearches();
     void wireSavedSearches();
-    void disableLaterEntries();
+    void setupMenus();
     void connectHandlers();
 
     // The first show's steps; false ends the program.
@@ -129,7 +129,6 @@ private:
     void ShowCurrentSort();
     void MarkSortEntry(const TKvGridSorter *sorter);
     TKvGridSorter *currentSorter() const;
-    void OpenRow(const DbGrid *grid);
 
     void ApplyDefaultFilters();
     void ApplyNoStatusFilters();
@@ -156,7 +155,6 @@ private:
     // Runs a delete, then reads the grid again; after a failure too, so the record still shows.
     void DeleteAndRefresh(Dataset &grid, const std::function<void()> &deleteRecord);
     void UpdateAddAndDelete();
-    void UpdateOpen();
 
     void miConfigurationClick();
     void actFindExecute();

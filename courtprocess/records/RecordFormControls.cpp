@@ -12,19 +12,6 @@
 #include <QTabWidget>
 #include <QWidget>
 
-void disableWithHint(QWidget *control, const QString &hint)
-{
-    control->setEnabled(false);
-    control->setToolTip(hint);
-}
-
-void disableWithHint(QAction *action, const QString &hint)
-{
-    action->setEnabled(false);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
 void setLookupList(DbLookupCombo *combo, Dataset *list, const QString &keyField, const QString &displayField,
                    const QList<DbLookupCombo::FieldColumn> &columns)
 {

@@ -18,10 +18,6 @@ class TfrmTamorReports;
 
 // What the record forms do alike with their controls.
 
-// A control or menu item of a part not in this version: disabled, saying why.
-void disableWithHint(QWidget *control, const QString &hint);
-void disableWithHint(QAction *action, const QString &hint);
-
 // Binds a data-aware control to a field of a data source.
 template<typename Control>
 void bindControl(Control *control, DataSource *source, const char *fieldName)

@@ -69,25 +69,19 @@ void editWrit()
 }
 
 // The program's levy form, made when first shown, on the levy the data module is positioned on.
-TfrmExecutionInfo::LevyForm programLevyForm()
+void showProgramLevyForm(bool editAllowed)
 {
-    if (!applicationForms().Available(frmLevyInfo))
-        return {};
-    return [](bool editAllowed) {
-        TfrmLevyInfo *form = applicationForms().Use(frmLevyInfo);
-        if (!form)
-            throw Exception(QStringLiteral("The levy form is not available."));
-        form->SetEditAccess(editAllowed);
-        form->exec();
-    };
+    TfrmLevyInfo *form = applicationForms().Use(frmLevyInfo);
+    if (!form)
+        throw Exception(QStringLiteral("The levy form is not available."));
+    form->SetEditAccess(editAllowed);
+    form->exec();
 }
 
 // The program's reports form, made when first used.
-TfrmExecutionInfo::ReportPrinter programReportPrinter()
+void printOnProgramReportsForm(const QString &report, const QString &device)
 {
-    if (!applicationForms().Available(frmTamorReports))
-        return {};
-    return [](const QString &report, const QString &device) { ProgramReportsForm().Print(report, device); };
+    ProgramReportsForm().Print(report, device);
 }
 
 } // namespace
@@ -98,8 +92,8 @@ TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
     , qryPreviewLevies(new TKvMSQuery(this))
     , dsPreviewLevies(new DataSource(qryPreviewLevies, this))
     , m_viewerSource(ProgramRecordFormViewer)
-    , m_levyForm(programLevyForm())
-    , m_reportPrinter(programReportPrinter())
+    , m_levyForm(showProgramLevyForm)
+    , m_reportPrinter(printOnProgramReportsForm)
     , m_processTypes(new QStandardItemModel(0, 1, this))
 {
     setupUi(this);
@@ -122,8 +116,6 @@ TfrmExecutionInfo::TfrmExecutionInfo(QWidget *parent)
     setupLists();
     bindControls();
     connectHandlers();
-    updateLevyActions();
-    updatePrintActions();
 }
 
 TfrmExecutionInfo::~TfrmExecutionInfo() = default;
@@ -131,13 +123,11 @@ TfrmExecutionInfo::~TfrmExecutionInfo() = default;
 void TfrmExecutionInfo::setLevyForm(LevyForm form)
 {
     m_levyForm = std::move(form);
-    updateLevyActions();
 }
 
 void TfrmExecutionInfo::setReportPrinter(ReportPrinter printer)
 {
     m_reportPrinter = std::move(printer);
-    updatePrintActions();
 }
 
 // ---------------------------------------------------------------- construction
@@ -285,30 +275,6 @@ void TfrmExecutionInfo::connectHandlers()
     print(miPrintReceipt, &TfrmExecutionInfo::PrintExecutionReceipt, "Printer");
     print(miPreviewReturnOfServiceRecorded, &TfrmExecutionInfo::PrintReturnOfServiceRecorded, "Screen");
     print(miPrintReturnOfServiceRecorded, &TfrmExecutionInfo::PrintReturnOfServiceRecorded, "Printer");
-}
-
-void TfrmExecutionInfo::updateLevyActions()
-{
-    if (m_levyForm) {
-        bbViewLevy->setEnabled(true);
-        bbViewLevy->setToolTip(QString());
-    } else {
-        disableWithHint(bbViewLevy, QStringLiteral("Viewing levies is not available in this version."));
-    }
-}
-
-void TfrmExecutionInfo::updatePrintActions()
-{
-    for (QAction *item : {miPreviewReceipt, miPrintReceipt, miPreviewReturnOfServiceRecorded,
-                          miPrintReturnOfServiceRecorded}) {
-        if (m_reportPrinter) {
-            item->setEnabled(true);
-            item->setStatusTip(QString());
-            item->setToolTip(QString());
-        } else {
-            disableWithHint(item, QStringLiteral("Printing is not available in this version."));
-        }
-    }
 }
 
 void TfrmExecutionInfo::FormCreate()
@@ -579,8 +545,7 @@ void TfrmExecutionInfo::bbAddLevyClick()
                             .listRows = qryPreviewLevies->isActive() ? qryPreviewLevies->recordCount() : 0};
     ReadLeviesAfter([this, &levy] {
         const QString levyNo = dtmTamor->AppendNewLevy(levy);
-        if (m_levyForm)
-            m_levyForm(m_editAccess);
+        m_levyForm(m_editAccess);
         return levyNo;
     });
 }
@@ -592,8 +557,6 @@ void TfrmExecutionInfo::bbViewLevyClick()
         MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("There are no levies to view."));
         return;
     }
-    if (!m_levyForm)
-        return;
     const QString levyNo = currentLevyNo();
     ReadLeviesAfter([this, &levyNo] {
         showLevy(levyNo);
@@ -663,8 +626,7 @@ void TfrmExecutionInfo::PrintReport(const QString &report, const OpenReportRows 
     PostExecution();
     writ().refresh();
     open(*dtmTamor, xsReceiptNo);
-    if (m_reportPrinter)
-        m_reportPrinter(report, device);
+    m_reportPrinter(report, device);
 }
 
 // ---------------------------------------------------------------- closing

@@ -28,11 +28,10 @@ class TfrmExecutionInfo : public TNoxThemeForm, public Ui::TfrmExecutionInfo
 
 public:
     // The levy form, shown modally on the levy tblLevy stands on; editAllowed sets its Edit
-    // button and page menu items. Without one, View Levy is disabled and Add Levy only stores.
+    // button and page menu items. The program's is frmLevyInfo.
     using LevyForm = std::function<void(bool editAllowed)>;
     // Prints one of the writ's reports ("rptExecReceipt", "rptExecRtnSvc") from qryTamor to a
-    // device ("Screen" or "Printer"); the program's is the reports form. Without one, the print
-    // menu items are disabled.
+    // device ("Screen" or "Printer"); the program's is the reports form.
     using ReportPrinter = std::function<void(const QString &report, const QString &device)>;
 
     explicit TfrmExecutionInfo(QWidget *parent = nullptr);
@@ -85,8 +84,6 @@ private:
     void bindControls();
     void setupLookupLists();
     void connectHandlers();
-    void updateLevyActions();
-    void updatePrintActions();
     void showAttachmentRights();
 
     void bbEditClick();

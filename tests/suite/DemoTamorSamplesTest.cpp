@@ -42,23 +42,12 @@ protected:
         return suite;
     }
 
-    QSqlQuery run(const QString &sql)
-    {
-        QSqlQuery query(tamor->database());
-        EXPECT_TRUE(query.exec(tamor->prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return query;
-    }
-
-    int count(const QString &sql)
-    {
-        QSqlQuery query = run(sql);
-        return query.next() ? query.value(0).toInt() : -1;
-    }
+    int count(const QString &sql) { return scalar(*tamor, sql).toInt(); }
 
     QStringList column(const QString &sql)
     {
         QStringList values;
-        QSqlQuery query = run(sql);
+        QSqlQuery query = run(*tamor, sql);
         while (query.next())
             values << query.value(0).toString();
         return values;
@@ -72,7 +61,7 @@ protected:
                                 "SELECT uniquekey, name, svctype, servedby, svcdate FROM subjects ORDER BY uniquekey",
                                 "SELECT levyno, judgementamount, status FROM levy ORDER BY levyno",
                                 "SELECT uniquekey, amount FROM levyint ORDER BY uniquekey"}) {
-            QSqlQuery query = run(QString::fromLatin1(sql));
+            QSqlQuery query = run(*tamor, QString::fromLatin1(sql));
             while (query.next()) {
                 QStringList values;
                 for (int k = 0; k < query.record().count(); ++k)
@@ -228,7 +217,7 @@ TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)
     // Made again from an empty module database, the rows are the same.
     for (const char *table : {"receipts", "subjects", "receiptfee", "dockets", "levy", "levyexp", "levydep", "levypay", "levyint",
                               "attorneys", "tamorlookup"})
-        run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        run(*tamor, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     fillDemoTamor(*suite, volume);
     EXPECT_EQ(fingerprint(), first);
 }
@@ -238,7 +227,7 @@ TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)
 TEST_P(DemoTamorSamplesTest, TheSheriffCountyAndWordingFillOnlyTheEmptyColumns)
 {
     auto suite = makeSuite();
-    run(QStringLiteral("UPDATE templates SET sheriff = 'JANE ROE', salenotice = '', levynotice = NULL"));
+    run(*tamor, QStringLiteral("UPDATE templates SET sheriff = 'JANE ROE', salenotice = '', levynotice = NULL"));
     fillDemoTemplateWording(*suite);
     fillDemoTemplateWording(*suite);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM templates")), 1);
@@ -249,7 +238,7 @@ TEST_P(DemoTamorSamplesTest, TheSheriffCountyAndWordingFillOnlyTheEmptyColumns)
         EXPECT_EQ(stored, QStringList(column == QLatin1String("sheriff") ? QStringLiteral("JANE ROE") : text));
     }
     // Every wording column of the row gets a text.
-    QSqlQuery row = run(QStringLiteral("SELECT * FROM templates"));
+    QSqlQuery row = run(*tamor, QStringLiteral("SELECT * FROM templates"));
     ASSERT_TRUE(row.next());
     for (int k = 0; k < row.record().count(); ++k) {
         if (row.record().field(k).metaType().id() == QMetaType::QString) {
@@ -263,8 +252,8 @@ TEST_P(DemoTamorSamplesTest, TheSheriffCountyAndWordingFillOnlyTheEmptyColumns)
 TEST_P(DemoTamorSamplesTest, AnOlderSuiteGetsOneFeePerWritAndTheChildSupportServiceTypes)
 {
     auto suite = makeSuite();
-    run(QStringLiteral("UPDATE dockets SET docketfee = 20, certificationfee = 10"));
-    run(QStringLiteral("UPDATE svctypes SET rtnsvcwording = 'AS WORDED HERE' WHERE code = 'IN'"));
+    run(*tamor, QStringLiteral("UPDATE dockets SET docketfee = 20, certificationfee = 10"));
+    run(*tamor, QStringLiteral("UPDATE svctypes SET rtnsvcwording = 'AS WORDED HERE' WHERE code = 'IN'"));
     fillDemoTamor(*suite, volume);
     fillDemoChildSupportServiceTypes(*suite);
     fillDemoChildSupportServiceTypes(*suite);

@@ -5,8 +5,6 @@
 #include "suite/SuiteSchema.h"
 #include "suite/routines/SuiteRoutines.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 void SuiteRoutineTest::SetUp()
@@ -122,21 +120,10 @@ int SuiteRoutineTest::call(SqlConnection &connection, const QString &procedure, 
 
 QVariant SuiteRoutineTest::scalar(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    SqlConnection &c = ownerConnection(suiteDatabase);
-    QSqlQuery query(c.database());
-    EXPECT_TRUE(query.prepare(c.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    return query.next() ? query.value(0) : QVariant();
+    return DatabaseTest::scalar(ownerConnection(suiteDatabase), sql, values);
 }
 
 void SuiteRoutineTest::exec(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    SqlConnection &c = ownerConnection(suiteDatabase);
-    QSqlQuery query(c.database());
-    ASSERT_TRUE(query.prepare(c.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ASSERT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    run(ownerConnection(suiteDatabase), sql, values);
 }

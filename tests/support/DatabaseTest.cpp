@@ -224,3 +224,34 @@ void DatabaseTest::execRaw(const QString &suiteDatabase, const QStringList &stat
         }
     }
 }
+
+QSqlQuery DatabaseTest::run(SqlConnection &connection, const QString &sql, const QVariantList &values)
+{
+    return run(connection.database(), connection.prepareForStatement(sql), values);
+}
+
+QSqlQuery DatabaseTest::run(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database);
+    if (values.isEmpty()) {
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return query;
+    }
+    EXPECT_TRUE(query.prepare(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    return query;
+}
+
+QVariant DatabaseTest::scalar(SqlConnection &connection, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(connection, sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QVariant DatabaseTest::scalar(const QSqlDatabase &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(database, sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <gtest/gtest.h>
 #include "support/QtPrinters.h"
 #include <memory>
 
+class SqlConnection;
 class SqlDialect;
 
 // The two engines every database test runs on.
@@ -77,6 +80,16 @@ protected:
     // checking results independently of the code under test. Owned by the fixture, removed at
     // tear-down. On PostgreSQL a schema it has to create is made usable by the application role.
     QSqlDatabase rawConnection(const QString &suiteDatabase);
+
+    // Runs a statement with its values bound by position (without values it runs as it is, so
+    // statements PostgreSQL does not prepare work too) and fails the test on an error. On a
+    // program connection the statement is prepared as the program prepares it, so the suite
+    // databases it names are reached.
+    static QSqlQuery run(SqlConnection &connection, const QString &sql, const QVariantList &values = {});
+    static QSqlQuery run(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
+    // The first value of the first row; null when there is no row.
+    static QVariant scalar(SqlConnection &connection, const QString &sql, const QVariantList &values = {});
+    static QVariant scalar(const QSqlDatabase &database, const QString &sql, const QVariantList &values = {});
 
     // Runs statements on rawConnection(suiteDatabase); fails the test on the first error. A
     // table or view a statement creates is granted to the application role (select, insert,

@@ -25,7 +25,7 @@ public:
     QString totalDueCaption() const override { return totalDue; }
     QString levyReportType() const override { return levyType; }
     Currency totalInterest() override { return interest; }
-    QDateTime now() const override { return QDateTime(QDate(2015, 3, 5), QTime(9, 5)); }
+    QDateTime now() const override { return clock; }
 
     QString agency = QStringLiteral("HILL COUNTY SHERIFF'S OFFICE");
     QString user = QStringLiteral("CLERK");
@@ -37,6 +37,7 @@ public:
     QString totalDue = QStringLiteral("$35.00");
     QString levyType;
     Currency interest;
+    QDateTime clock{QDate(2015, 3, 5), QTime(9, 5)};
 };
 
 // Records a print into a list that outlives the output, which the reports form frees after
@@ -77,15 +78,4 @@ inline void recordPrints(TfrmTamorReports &reports, QList<RecordingOutput::Print
     reports.setOutputFactory([&prints](ReportOutput::Device device) {
         return std::unique_ptr<ReportOutput>(std::make_unique<ForwardingOutput>(device, prints));
     });
-}
-
-// The program's reports form reading the live record forms (as start-up makes it), measuring text
-// at a fixed pitch and recording its prints into prints.
-inline std::unique_ptr<TfrmTamorReports> constructLiveReportsForm(TdtmTamor &module, TdtmMastCfg &mastCfg,
-                                                                  QList<RecordingOutput::Print> &prints)
-{
-    auto reports = constructForm<TfrmTamorReports>(module, mastCfg, std::make_unique<TamorFormsReportContext>());
-    reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-    recordPrints(*reports, prints);
-    return reports;
 }

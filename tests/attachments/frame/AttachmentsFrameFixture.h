@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
-// The frame with the dialogs it asks through answered by the test: every question and input is
-// recorded; inputs take the queued answers in turn (none left: cancelled).
+// The frame with the names it asks for answered by the test: every input is recorded and takes
+// the queued answers in turn (none left: cancelled).
 class TestFrame : public TfraAttachments
 {
 public:
@@ -37,13 +37,6 @@ public:
         bool operator==(const Input &) const = default;
     };
 
-    void ShowInformation(const QString &AText) override { informed << AText; }
-    void ShowError(const QString &AText) override { errors << AText; }
-    bool AskYesNo(const QString &AText) override
-    {
-        questions << AText;
-        return answerYes;
-    }
     bool InputImageFileName(const QString &ACaption, const QString &APrompt, QString &AValue) override
     {
         return input(ACaption, APrompt, AValue);
@@ -61,10 +54,6 @@ public:
 
     QList<Input> asked;
     QStringList answers;
-    QStringList informed;
-    QStringList errors;
-    QStringList questions;
-    bool answerYes = true;
     std::function<void(const QString &)> beforeSizeCheck;
 
 private:
@@ -150,7 +139,6 @@ public:
         QString m_comments;
     };
 
-    bool Offers(Source) const override { return true; }
     std::optional<QImage> ScanImage(QWidget *) override
     {
         ++runs;
@@ -245,6 +233,7 @@ protected:
         AttachmentStoreTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        boxes.answer = true;
         host = std::make_unique<FrameHost>(associations);
         frame = host->frame;
         frame->Setup(&database, QStringLiteral("TamorAttachments"), QStringLiteral("ReceiptNo"));

@@ -148,11 +148,11 @@ TEST_F(FrameWithoutDatabase, ComponentsCaptionsHintsAndSizes)
         entries << item->text() + u'|' + item->shortcut().toString() + u'|' + item->statusTip();
     EXPECT_EQ(entries, (QStringList{
                            "&Add From &File...|Ins|Add attachment",
-                           "Add Image From &Scanner...||Scanning is not available in this version.",
+                           "Add Image From &Scanner...||Add image attachment from scanner",
                            "Add Image From &Clipboard...|Ctrl+V|Add image attachment from clipboard",
                            "Add &URL...||Add URL as attachment",
-                           "Add Audio File From Recorder...||The sound recorder is not available in this version.",
-                           "Add Image From Camera...||Camera capture is not available in this version.",
+                           "Add Audio File From Recorder...||",
+                           "Add Image From Camera...||",
                        }));
     // The keys belong to the grid (Enter, Del) or are read on release (Ins, Ctrl+V): none is the window's.
     for (QAction *action : frame->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -163,7 +163,7 @@ TEST_F(FrameWithoutDatabase, ComponentsCaptionsHintsAndSizes)
     EXPECT_TRUE(host.window.actions().isEmpty());
     EXPECT_TRUE(frame->actions().isEmpty());
 
-    // Capture forms offered enable their items.
+    // With the capture forms given, their items stay enabled with their hints.
     frame->SetCaptureForms(std::make_shared<FakeCaptureForms>());
     for (QAction *item : {frame->actAddImageFromScanner, frame->actSound, frame->actPicture})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
@@ -182,7 +182,7 @@ TEST_F(FrameWithoutDatabase, AClosedListDisablesAddingCommentsDeleteAndRefresh)
     frame->wdgrAttachments->setFocus();
     QTest::keyClick(frame->wdgrAttachments, Qt::Key_Insert);
     QTest::keyClick(frame->wdgrAttachments, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(frame->informed.isEmpty());
+    EXPECT_TRUE(boxes.messagesOf(MessageBoxes::Kind::Information).isEmpty());
 }
 
 TEST_F(FrameWithoutDatabase, CheckFileSizeAcceptsUpToTwoGibibytes)
@@ -243,7 +243,7 @@ TEST_F(FrameWithoutDatabase, EachImageSourceAsksItsOwnDefaultName)
     // Nothing in the clipboard.
     QApplication::clipboard()->clear();
     frame->actAddImageFromClipboard->trigger();
-    EXPECT_EQ(frame->informed, QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information), QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
     EXPECT_TRUE(frame->asked.isEmpty());
 
     // Names not confirmed: nothing is stored, so no database is needed.
@@ -257,5 +257,5 @@ TEST_F(FrameWithoutDatabase, EachImageSourceAsksItsOwnDefaultName)
                   {"Filename", "Enter a filename for the scanned image attachment.", "ScannedImage.jpg"},
                   {"Filename", "Enter a filename for the captured image attachment.", "CameraImage.jpg"},
               }));
-    EXPECT_EQ(boxes.shown, QStringList());
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("information: No bitmap images are in the clipboard.")});
 }

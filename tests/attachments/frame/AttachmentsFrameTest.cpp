@@ -167,17 +167,17 @@ TEST_P(AttachmentsFrameTest, LimitedDeleteRightFollowsTheRowsTheUserAdded)
     // Del on another's row does nothing.
     clickRow(1);
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_TRUE(frame->questions.isEmpty());
+    EXPECT_TRUE(boxes.messagesOf(MessageBoxes::Kind::Question).isEmpty());
 
     // Del on one's own asks first; No keeps it.
     clickRow(0);
-    frame->answerYes = false;
+    boxes.answer = false;
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_EQ(frame->questions, QStringList{QStringLiteral("Delete attachment?")});
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Question), QStringList{QStringLiteral("Delete attachment?")});
     EXPECT_EQ(rowCount(QStringLiteral("tamorattachments")), 3);
-    frame->answerYes = true;
+    boxes.answer = true;
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_EQ(frame->questions.size(), 2);
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Question).size(), 2);
     EXPECT_EQ(listed("UniqueKey"), (QStringList{QStringLiteral("K2"), QStringLiteral("K3")}));
     EXPECT_EQ(rowCount(QStringLiteral("tamorattachments")), 2);
     EXPECT_TRUE(storedBytes(QStringLiteral("K1")).isEmpty());
@@ -263,7 +263,7 @@ TEST_P(AttachmentsFrameTest, TitlesSortTheListOnTheServerAndTheGridMenuActsOnThe
         entries << entry->text() + u' ' + entry->shortcut().toString();
     EXPECT_EQ(entries, (QStringList{"Open Return", "Save As... ", "Delete Del", "&Edit Comments... "}));
     clickMenuItem(frame->pmGridMenu, frame->actDelete);
-    EXPECT_EQ(frame->questions, QStringList{QStringLiteral("Delete attachment?")});
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Question), QStringList{QStringLiteral("Delete attachment?")});
     EXPECT_EQ(listed("UniqueKey"), (QStringList{"K2", "K3"}));
 }
 
@@ -282,7 +282,7 @@ TEST_P(AttachmentsFrameTest, EnterAndDelOnTheGridReachOpenAndDeleteOnlyWhenEnabl
 
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_TRUE(frame->questions.isEmpty());
+    EXPECT_TRUE(boxes.messagesOf(MessageBoxes::Kind::Question).isEmpty());
     QTest::keyClick(grid(), Qt::Key_Return);
     ASSERT_EQ(associations->opened.size(), 1);
     EXPECT_EQ(QFileInfo(associations->opened.first().toLocalFile()).fileName(), QStringLiteral("report.pdf"));
@@ -292,7 +292,7 @@ TEST_P(AttachmentsFrameTest, EnterAndDelOnTheGridReachOpenAndDeleteOnlyWhenEnabl
     showDocument(QStringLiteral("D1"));
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_Delete);
-    EXPECT_EQ(frame->questions.size(), 1);
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Question).size(), 1);
     EXPECT_EQ(frame->RecordCount(), 0);
     // No rows: Enter opens nothing.
     QTest::keyClick(grid(), Qt::Key_Return);
@@ -322,9 +322,9 @@ TEST_P(AttachmentsFrameTest, InsAndCtrlVAddOnTheirReleaseWhileAddIsEnabled)
     QTest::keyClick(frame->tbOpen, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(fileDialogs, 2);
     QTest::keyClick(frame->tbRefresh, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(frame->informed, QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information), QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
     QTest::keyClick(grid(), Qt::Key_V);
-    EXPECT_EQ(frame->informed.size(), 1);
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information).size(), 1);
 
     // Ctrl+V elsewhere in the window pastes there.
     QApplication::clipboard()->setText(QStringLiteral("12 MAIN ST"));
@@ -332,7 +332,7 @@ TEST_P(AttachmentsFrameTest, InsAndCtrlVAddOnTheirReleaseWhileAddIsEnabled)
     host->street->setFocus();
     QTest::keyClick(host->street, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(host->street->text(), QStringLiteral("12 MAIN ST"));
-    EXPECT_EQ(frame->informed.size(), 1);
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information).size(), 1);
     host->pages->setCurrentIndex(1);
 
     // Without editing, the keys do nothing.
@@ -341,7 +341,7 @@ TEST_P(AttachmentsFrameTest, InsAndCtrlVAddOnTheirReleaseWhileAddIsEnabled)
     QTest::keyClick(grid(), Qt::Key_Insert);
     QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(fileDialogs, 2);
-    EXPECT_EQ(frame->informed.size(), 1);
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information).size(), 1);
 }
 
 TEST_P(AttachmentsFrameTest, ImagesAreStoredAsJpegOfTheirSourcesQuality)
@@ -420,10 +420,11 @@ TEST_P(AttachmentsFrameTest, AddressesAreAddedAsShortcutsAndOpenedWithTheirError
     associations->refuse = true;
     clickRow(1);
     QTest::mouseClick(frame->tbOpen, Qt::LeftButton);
-    ASSERT_EQ(frame->errors.size(), 1);
-    EXPECT_TRUE(frame->errors.first().startsWith(QStringLiteral("Error opening URL \"https://h/docs/page.html\": ")))
-        << frame->errors.first().toStdString();
-    EXPECT_EQ(boxes.shown, QStringList());
+    const QStringList errors = boxes.messagesOf(MessageBoxes::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Error opening URL \"https://h/docs/page.html\": ")))
+        << errors.first().toStdString();
+    EXPECT_EQ(boxes.shown.size(), 1) << boxes.shown.join(u'\n').toStdString();
 }
 
 TEST_P(AttachmentsFrameTest, AFileNoProgramOpensIsAPlainErrorNotACrashReport)
@@ -481,7 +482,6 @@ TEST_P(AttachmentsFrameTest, SaveAsWritesTheBytesUnderTheChosenName)
     QTest::mouseClick(frame->tbSaveAs, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(QDir(dataFolder()).filePath(QStringLiteral("empty.txt"))));
     EXPECT_EQ(boxes.shown, QStringList());
-    EXPECT_TRUE(frame->errors.isEmpty());
 }
 
 TEST_P(AttachmentsFrameTest, ProgressPanelAndWaitCursorWhileBytesMove)
@@ -550,8 +550,8 @@ TEST_P(AttachmentsFrameTest, AFrameOnAHiddenPageLeavesTheFormsKeysAlone)
     frame->tbAddClick();
     EXPECT_FALSE(frame->pmAddSourceMenu->isVisible());
     EXPECT_TRUE(frame->asked.isEmpty());
-    EXPECT_TRUE(frame->informed.isEmpty());
-    EXPECT_TRUE(frame->questions.isEmpty());
+    EXPECT_TRUE(boxes.messagesOf(MessageBoxes::Kind::Information).isEmpty());
+    EXPECT_TRUE(boxes.messagesOf(MessageBoxes::Kind::Question).isEmpty());
     EXPECT_TRUE(associations->opened.isEmpty());
     EXPECT_EQ(rowCount(QStringLiteral("tamorattachments")), 1);
 

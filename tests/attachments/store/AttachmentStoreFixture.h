@@ -114,17 +114,11 @@ protected:
     // Statements as the suite's owner, checked apart from the code under test.
     QSqlQuery owner(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query(rawConnection(QStringLiteral("TAMOR")));
-        EXPECT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString();
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return query;
+        return run(rawConnection(QStringLiteral("TAMOR")), sql, values);
     }
     QVariant ownerValue(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query = owner(sql, values);
-        return query.next() ? query.value(0) : QVariant();
+        return scalar(rawConnection(QStringLiteral("TAMOR")), sql, values);
     }
     int rowCount(const QString &table) { return ownerValue(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
     // The stored chunks' lengths in chunk order.

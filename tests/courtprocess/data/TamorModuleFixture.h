@@ -71,16 +71,6 @@ protected:
         return module;
     }
 
-    // Runs a statement with positional values on a suite connection; fails the test on error.
-    QSqlQuery run(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query(connection.database());
-        EXPECT_TRUE(query.prepare(connection.prepareForStatement(sql))) << query.lastError().text().toStdString();
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return query;
-    }
     // Inserts a row of the columns given, each value bound; fails the test on error.
     void insert(SqlConnection &connection, const char *table, const QVariantMap &values)
     {
@@ -89,11 +79,6 @@ protected:
                 .arg(QLatin1String(table), values.keys().join(QStringLiteral(", ")),
                      QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             values.values());
-    }
-    QVariant scalar(SqlConnection &connection, const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query = run(connection, sql, values);
-        return query.next() ? query.value(0) : QVariant();
     }
 
     std::unique_ptr<DemoSuite> suite;

@@ -102,7 +102,6 @@ public:
     QString nextDocumentNumber() override { return number; }
     void createDocument(const TamorNewDocument &document) override { module.AppendNewDocument(document); }
     void openDocument(const QString &receiptNo) override { module.OpenDocument(receiptNo); }
-    bool hasReceiptInfo() const override { return true; }
     // The form would show the new paper: what it would find is noted.
     void showReceiptInfo() override
     {

@@ -127,7 +127,6 @@ public:
         insert.exec();
     }
     void openDocument(const QString &receiptNo) override { steps << QStringLiteral("open ") + receiptNo; }
-    bool hasReceiptInfo() const override { return documentForm; }
     // The document form: noted, then what the test has the user do while it shows.
     void showReceiptInfo() override
     {
@@ -181,7 +180,6 @@ public:
     int agencyTableOpens = 0;
     bool typeChosen = true;
     QString number = QStringLiteral("HC15TMR000105");
-    bool documentForm = true;
     std::function<void()> whileShown;
     std::optional<EKvDBLockError> deleteError;
     QStringList steps;
@@ -699,26 +697,26 @@ TEST_P(TamorMainWindow, EachTabShowsItsOwnSortInTheCaptionTheArrowAndTheSortMenu
     installErrorHandler(std::move(previous));
 }
 
-TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnADocumentWithoutItsFormSaysSo)
+TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOrADoubleClickOpensTheRow)
 {
-    InformationBoxRecorder information;
-    environment->documentForm = false;
+    environment->codes = {{"TAMOROTH", "XX"}};
     window->show();
     QApplication::setActiveWindow(window.get());
     environment->documentsSet.open();
-    QAction *open = component<QAction>(*window, "actOpen");
-    EXPECT_FALSE(open->isEnabled());
+    QAction *configuration = component<QAction>(*window, "miConfiguration");
+    EXPECT_FALSE(configuration->isEnabled());
 
-    QMenu *file = component<QMenu>(*window, "File1");
-    EXPECT_TRUE(file->toolTipsVisible());
-    file->popup(window->mapToGlobal(QPoint(10, 10)));
-    QTest::mouseMove(file, file->actionGeometry(open).center());
-    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(), open->statusTip());
-    EXPECT_FALSE(open->statusTip().isEmpty());
-    EXPECT_EQ(open->toolTip(), open->statusTip());
-    file->hide();
+    QMenu *options = component<QMenu>(*window, "Options1");
+    EXPECT_TRUE(options->toolTipsVisible());
+    options->popup(window->mapToGlobal(QPoint(10, 10)));
+    QTest::mouseMove(options, options->actionGeometry(configuration).center());
+    EXPECT_EQ(component<QStatusBar>(*window, "StatusBar1")->currentMessage(), configuration->statusTip());
+    EXPECT_FALSE(configuration->statusTip().isEmpty());
+    EXPECT_EQ(configuration->toolTip(), configuration->statusTip());
+    options->hide();
 
     DbGrid *grid = component<DbGrid>(*window, "dbgrReceipts");
+    const QString first = environment->documentsSet.fieldByName(QStringLiteral("RECEIPTNO")).asString();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
@@ -727,19 +725,7 @@ TEST_P(TamorMainWindow, GreyedEntriesExplainThemselvesAndEnterOnADocumentWithout
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     EXPECT_EQ(doubleClicks.count(), 1);
-    EXPECT_EQ(information.messages,
-              QStringList({"Opening records is not available yet.", "Opening records is not available yet."}));
-    EXPECT_TRUE(environment->steps.isEmpty());
-
-    // The writs have their form: Open is offered without a hint; with the document form back,
-    // so is the documents' Open.
-    QTest::keyClick(grid, Qt::Key_F3);
-    EXPECT_TRUE(open->isEnabled());
-    EXPECT_TRUE(open->statusTip().isEmpty());
-    environment->documentForm = true;
-    QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_F2);
-    EXPECT_TRUE(open->isEnabled());
-    EXPECT_TRUE(open->statusTip().isEmpty());
+    EXPECT_EQ(environment->steps, QStringList({"open " + first, "form", "open " + first, "form"}));
 }
 
 TEST_P(TamorMainWindow, OpenShowsTheWritAndComesBackToTheSameWritAndDebtor)
@@ -851,7 +837,6 @@ TEST_P(TamorMainWindow, OpenShowsTheDocumentAndComesBackToTheSameDocumentAndSubj
 
 TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNewPaper)
 {
-    environment->documentForm = true;
     window->show();
     QApplication::setActiveWindow(window.get());
     environment->documentsSet.open();
@@ -894,21 +879,17 @@ TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNe
     EXPECT_TRUE(columnTexts(grid, columnTitled(grid, "Document No")).contains(QStringLiteral("HC15TMR000105DVI")));
 }
 
-TEST_P(TamorMainWindow, AddAndDeleteFollowTheTabTheRightsAndTheForms)
+TEST_P(TamorMainWindow, AddAndDeleteFollowTheTabAndTheRights)
 {
     environment->codes = {{"TAMOREXE", "LA"}};
-    environment->documentForm = false;
     window->show();
     QApplication::setActiveWindow(window.get());
     QAction *add = component<QAction>(*window, "actNew");
     QAction *remove = component<QAction>(*window, "actDelete");
     QAction *menuDelete = component<QAction>(*window, "miDelete");
-    EXPECT_FALSE(add->isEnabled());
-    EXPECT_EQ(add->statusTip(), "Adding documents is not available in this version.");
+    EXPECT_TRUE(add->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
     EXPECT_TRUE(menuDelete->isEnabled());
-    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
-    EXPECT_TRUE(environment->steps.isEmpty());
 
     // Limited access to executions: neither Add nor Delete, and Insert does nothing.
     QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);

@@ -1,6 +1,6 @@
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/main/TamorMainRights.h"
 #include "courtprocess/main/TamorReportMenu.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvUniqueID.h"
@@ -16,25 +16,13 @@ using Entry = TamorReportMenu::Entry;
 
 // The menu over the module's data module and the reports form of a suite with the demo agency,
 // its employees and users, on both engines; the option dialog answers as the test says.
-class TamorReportMenuTest : public TamorModuleTest
+class TamorReportMenuTest : public ReportsFormTest
 {
 protected:
-    void SetUp() override
-    {
-        TamorModuleTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        suite->create(agencySampleSteps());
-    }
-
     void TearDown() override
     {
         menu.reset();
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
     void createMenu()
@@ -42,11 +30,7 @@ protected:
         module = createModule();
         module->qryEmpMastLookup->setSql(OfficerListQuery::build(true, {}).sql);
         module->qryEmpMastLookup->open();
-        mastCfg = openMastCfgForReports();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::make_unique<FakeReportContext>());
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory(
-            [this](ReportOutput::Device) { return std::unique_ptr<ReportOutput>(new ForwardingOutput(ReportOutput::Device::Screen, prints)); });
+        createForm();
         menu = std::make_unique<TamorReportMenu>(*module, *reports,
                                                  [this](const QString &mode, QString &from, QString &to,
                                                         QString &option) { return answer(mode, from, to, option); });
@@ -112,11 +96,7 @@ protected:
             query->close();
     }
 
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
     std::unique_ptr<TamorReportMenu> menu;
-    QList<RecordingOutput::Print> prints;
     QStringList asked;
     bool cancel = false;
     QString dateFrom = QStringLiteral("03/01/2015");

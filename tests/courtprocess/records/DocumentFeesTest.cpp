@@ -1,4 +1,4 @@
-#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/widgets/DbCodeCombo.h"
@@ -37,41 +37,22 @@ void typeOver(QWidget *edit, const QString &text)
 // The Sheriff's Fees and Child Support Fines panels of the document form, over the module data
 // module on the suite's schema; the viewer is a clerk with full access. The counters' year is
 // 2015 (the fixture's Today).
-class DocumentFeesTest : public TamorModuleTest
+class DocumentFeesTest : public DocumentFormFixture
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        DocumentFormFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        module = createModule();
-        dtmTamor = module.get();
-        TfrmReceiptInfo::Viewer clerk;
-        clerk.rights.xsChildAccess = clerk.rights.xsEnfAccess = clerk.rights.xsNonAccess = QStringLiteral("FA");
-        clerk.rights.xsCrimAccess = clerk.rights.xsDviAccess = QStringLiteral("FA");
-        clerk.user = QStringLiteral("CLERK");
-        form = constructForm<TfrmReceiptInfo>();
-        form->setViewerSource([clerk] { return clerk; });
+        viewer.rights.xsChildAccess = viewer.rights.xsEnfAccess = viewer.rights.xsNonAccess = QStringLiteral("FA");
+        viewer.rights.xsCrimAccess = viewer.rights.xsDviAccess = QStringLiteral("FA");
         for (const char *feeType : {"PURGE", "ARREARS", "FILING"}) {
             run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES (?, '1', ?)"),
                 {QStringLiteral("CLDFEE-") + QLatin1String(feeType), QLatin1String(feeType)});
         }
         dtmTamor->tblCLDFees->refresh();
         setCounter(41);
-    }
-
-    void TearDown() override
-    {
-        if (form && form->isVisible()) {
-            boxes.answer = false;
-            form->close();
-        }
-        form.reset();
-        dtmTamor = nullptr;
-        other.reset();
-        module.reset();
-        TamorModuleTest::TearDown();
     }
 
     void addDocument(const QString &receiptNo, const QString &category, const QString &status = "NOT SERVED")
@@ -85,11 +66,6 @@ protected:
     {
         run(*tamor, QStringLiteral("UPDATE receipts SET %1 = ? WHERE receiptno = ?").arg(QLatin1String(name)),
             {value, receiptNo});
-    }
-    QVariant column(const QString &receiptNo, const char *name)
-    {
-        return scalar(*tamor, QStringLiteral("SELECT %1 FROM receipts WHERE receiptno = ?").arg(QLatin1String(name)),
-                      {receiptNo});
     }
     void addFine(const QString &receiptNo, const QString &type, const QString &amount)
     {
@@ -119,25 +95,13 @@ protected:
     }
     QVariant counter() { return scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")); }
 
-    void show(const QString &receiptNo)
-    {
-        dtmTamor->OpenDocument(receiptNo);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-    }
-    void pressEdit() { QTest::mouseClick(form->bbEdit, Qt::LeftButton); }
     // Into the edit and out again with Tab, leaving its value as it is.
     void passThrough(QWidget *edit)
     {
         edit->setFocus(Qt::TabFocusReason);
         tab();
     }
-    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
 
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmTamor> other;
-    std::unique_ptr<TfrmReceiptInfo> form;
-    MessageBoxRecorder boxes;
     int fines = 0;
 };
 

@@ -1,5 +1,5 @@
 #include "attachments/frame/faAttachments.h"
-#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
@@ -37,36 +37,18 @@ TamorMainRights rightsOf(const QString &documents, const QString &assign = QStri
 
 // The document form over the module data module and a suite holding the documents each test
 // adds; the viewer is a clerk with full access unless a test says otherwise.
-class DocumentFormTest : public TamorModuleTest
+class DocumentFormTest : public DocumentFormFixture
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        DocumentFormFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        module = createModule();
-        dtmTamor = module.get();
         viewer.rights = rightsOf(QStringLiteral("FA"));
-        viewer.user = QStringLiteral("CLERK");
         viewer.geographyCaptions = {"Zone", "District", "Grid", "Beat"};
         viewer.attachmentsLevel = QStringLiteral("FA");
         viewer.attachmentsDeleteLevel = QStringLiteral("LA");
-        form = constructForm<TfrmReceiptInfo>();
-        form->setViewerSource([this] { return viewer; });
-    }
-
-    void TearDown() override
-    {
-        if (form && form->isVisible()) {
-            boxes.answer = false;
-            form->close();
-        }
-        form.reset();
-        dtmTamor = nullptr;
-        other.reset();
-        module.reset();
-        TamorModuleTest::TearDown();
     }
 
     void addDocument(const QString &receiptNo, const QString &category, const QString &status = "NOT SERVED")
@@ -91,25 +73,11 @@ protected:
         run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES (?, ?, ?, ?)"),
             {QStringLiteral("FINE%1").arg(++fines), receiptNo, type, amount});
     }
-    QVariant column(const QString &receiptNo, const char *name)
-    {
-        return scalar(*tamor, QStringLiteral("SELECT %1 FROM receipts WHERE receiptno = ?").arg(QLatin1String(name)),
-                      {receiptNo});
-    }
-
-    // Opens the document as the main window does and shows the form, active.
-    void show(const QString &receiptNo)
-    {
-        dtmTamor->OpenDocument(receiptNo);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-    }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
-    void pressEdit() { QTest::mouseClick(form->bbEdit, Qt::LeftButton); }
     // A radio button takes clicks on its indicator and caption, not on the rest of its width.
     static void clickIndicator(QAbstractButton *radio)
     {
@@ -122,13 +90,7 @@ protected:
         other->OpenDocument(receiptNo);
         return *other;
     }
-    QStringList errors() const { return boxes.messagesOf(MessageBoxes::Kind::Error); }
 
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmTamor> other;
-    std::unique_ptr<TfrmReceiptInfo> form;
-    TfrmReceiptInfo::Viewer viewer;
-    MessageBoxRecorder boxes;
     int subjects = 0;
     int fines = 0;
 };

@@ -1,4 +1,4 @@
-#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmComboCategory.h"
@@ -35,48 +35,29 @@ QStringList visibleItems(const QMenu *menu)
 
 // The document form's Reports menu over the module data module, the reports form (reading the
 // live document form, as the program's does) and a suite on either engine; prints are recorded.
-class DocumentPrintingTest : public TamorModuleTest
+class DocumentPrintingTest : public DocumentFormFixture
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        DocumentFormFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create(agencySampleSteps());
-        module = createModule();
-        dtmTamor = module.get();
-        mastCfg = openMastCfgForReports();
-        reports = constructLiveReportsForm(*module, *mastCfg, prints);
-        frmTamorReports = reports.get();
-        form = constructForm<TfrmReceiptInfo>();
+        createLiveForm();
         frmReceiptInfo = form.get();
-        form->setViewerSource([] {
-            TfrmReceiptInfo::Viewer viewer;
-            for (QString *code : {&viewer.rights.xsEnfAccess, &viewer.rights.xsNonAccess, &viewer.rights.xsCrimAccess,
-                                  &viewer.rights.xsDviAccess, &viewer.rights.xsChildAccess})
-                *code = QStringLiteral("FA");
-            viewer.user = QStringLiteral("CLERK");
-            return viewer;
-        });
+        for (QString *code : {&viewer.rights.xsEnfAccess, &viewer.rights.xsNonAccess, &viewer.rights.xsCrimAccess,
+                              &viewer.rights.xsDviAccess, &viewer.rights.xsChildAccess})
+            *code = QStringLiteral("FA");
     }
 
     void TearDown() override
     {
-        if (form && form->isVisible()) {
-            boxes.answer = false;
-            form->close();
-        }
+        closeForm();
         frmReceiptInfo = nullptr;
-        frmTamorReports = nullptr;
-        form.reset();
-        reports.reset();
-        mastCfg.reset();
-        dtmTamor = nullptr;
-        module.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        DocumentFormFixture::TearDown();
     }
+
+    QList<DemoSampleStep> sampleSteps() const override { return agencySampleSteps(); }
 
     void addDocument(const QString &receiptNo, const QString &category)
     {
@@ -93,20 +74,7 @@ protected:
             {QStringLiteral("S-%1").arg(minute), receiptNo, name,
              QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0'))});
     }
-    void show(const QString &receiptNo)
-    {
-        dtmTamor->OpenDocument(receiptNo);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-    }
     const RecordingOutput::Print &lastPrint() const { return prints.last(); }
-
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    std::unique_ptr<TfrmReceiptInfo> form;
-    QList<RecordingOutput::Print> prints;
-    MessageBoxRecorder boxes;
 };
 
 TEST_P(DocumentPrintingTest, TheReturnsOfferedFollowTheCategoryInBothSubMenus)

@@ -1,4 +1,4 @@
-#include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/reference/dmMNI.h"
@@ -20,28 +20,23 @@
 
 // The document form with its subjects page over the module data module, the name index and the
 // dispatch geography of a suite each test fills; a clerk with full access looks at it.
-class DocumentSubjectsTest : public TamorModuleTest
+class DocumentSubjectsTest : public DocumentFormFixture
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        DocumentFormFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         mniDb = suite->open(QStringLiteral("MNI"));
         mbiDb = suite->open(QStringLiteral("MBI"));
         cadDb = suite->open(QStringLiteral("CAD"));
-        module = createModule();
-        dtmTamor = module.get();
         nameIndex = std::make_unique<TdtmMNI>();
         nameIndex->AfterConstruction();
         mastCfg = std::make_unique<TdtmMastCfg>();
         mastCfg->AfterConstruction();
         viewer.rights.xsEnfAccess = viewer.rights.xsNonAccess = viewer.rights.xsChildAccess = QStringLiteral("FA");
-        viewer.user = QStringLiteral("CLERK");
         viewer.geographyCaptions = {"Zone", "District", "Grid", "Beat"};
-        form = constructForm<TfrmReceiptInfo>();
-        form->setViewerSource([this] { return viewer; });
         form->setSubjectServices({&link, nameIndex.get(), mastCfg.get(), [this](TfrmGeoValidation &dialog) {
                                       dialog.show();
                                       ++picks;
@@ -51,20 +46,12 @@ protected:
 
     void TearDown() override
     {
-        if (form && form->isVisible()) {
-            boxes.answer = false;
-            form->close();
-        }
-        form.reset();
-        dtmTamor = nullptr;
-        module.reset();
+        closeForm();
         nameIndex.reset();
-        mastCfg.reset();
-        dmMastCfgFinalization();
         mniDb.reset();
         mbiDb.reset();
         cadDb.reset();
-        TamorModuleTest::TearDown();
+        DocumentFormFixture::TearDown();
     }
 
     QVariant date(const QDate &value) const { return mniDb->dialect().dateTimeParameter(QDateTime(value, QTime(0, 0))); }
@@ -164,13 +151,8 @@ protected:
     std::unique_ptr<SqlConnection> mniDb;
     std::unique_ptr<SqlConnection> mbiDb;
     std::unique_ptr<SqlConnection> cadDb;
-    std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmMNI> nameIndex;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmReceiptInfo> form;
-    TfrmReceiptInfo::Viewer viewer;
     FakeIndexLink link;
-    MessageBoxRecorder boxes;
     QString paper;
     int subjectCount = 0;
     int picks = 0;

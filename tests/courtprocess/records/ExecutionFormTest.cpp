@@ -52,6 +52,8 @@ protected:
         form = constructForm<TfrmExecutionInfo>();
         form->setViewerSource([this] { return viewer; });
         form->Now = [] { return Now; };
+        // The levy form has tests of its own: here it shows nothing unless a test says otherwise.
+        form->setLevyForm([](bool) {});
     }
 
     void TearDown() override
@@ -168,11 +170,6 @@ TEST_P(ExecutionFormTest, ShowsTheWritReadOnlyUntilEditAndEditUnlocksEveryPage)
     EXPECT_EQ(form->dbcbFeeType->currentIndex(), -1);
     EXPECT_FALSE(form->dbedCertificationFee->isVisibleTo(form.get()));
     EXPECT_FALSE(form->dbedDocketFee->isVisibleTo(form.get()));
-    for (QAction *print : {form->miPreviewReceipt, form->miPrintReceipt, form->miPreviewReturnOfServiceRecorded,
-                           form->miPrintReturnOfServiceRecorded}) {
-        EXPECT_FALSE(print->isEnabled());
-        EXPECT_FALSE(print->statusTip().isEmpty());
-    }
 
     click(form->bbEdit);
     for (QWidget *open : QList<QWidget *>{form->pnlDescription, form->pnlFees, form->pnlCourtInformation,
@@ -446,13 +443,6 @@ TEST_P(ExecutionFormTest, ViewLevyShowsTheLevyFormOnTheChosenLevyWithItsDetails)
     addLevyDetails(writ, QStringLiteral("15-000131-2"));
     addWrit(QStringLiteral("ABC15TMR000132EXEC"));
     addLevy(QStringLiteral("ABC15TMR000132EXEC"), QStringLiteral("15-000132-1"));
-
-    // Without the levy form: disabled, saying so.
-    show(writ);
-    key(Qt::Key_F3);
-    EXPECT_FALSE(form->bbViewLevy->isEnabled());
-    EXPECT_FALSE(form->bbViewLevy->toolTip().isEmpty());
-    EXPECT_TRUE(form->close());
 
     QStringList shown;
     form->setLevyForm([&shown](bool editAllowed) {

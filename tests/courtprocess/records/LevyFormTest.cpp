@@ -1,6 +1,6 @@
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmLevyInfo.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvDBLib.h"
@@ -44,30 +44,20 @@ struct Row
     QVariant value;
 };
 
-// Keeps each print with the device it went to.
-class KeptPrints : public ReportOutput
-{
-public:
-    KeptPrints(Device device, QList<QPair<Device, RenderedReport>> &prints) : m_device(device), m_prints(prints) {}
-    Device device() const override { return m_device; }
-    void output(const RenderedReport &report) override { m_prints << qMakePair(m_device, report); }
-
-private:
-    Device m_device;
-    QList<QPair<Device, RenderedReport>> &m_prints;
-};
-
 } // namespace
 
 // The levy form over the module data module and a suite holding the execution and levy each
 // test writes; the caller's part (positioning the levy, the edit state) is done as the execution
 // form does it.
-class LevyFormTest : public TamorModuleTest
+class LevyFormTest : public ReportsFormTest
 {
 protected:
+    // No sample rows: the tests write what they show.
+    QList<DemoSampleStep> sampleSteps() const override { return {}; }
+
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         auto cfg = suite->open(QStringLiteral("CFG"));
@@ -99,8 +89,7 @@ protected:
         form.reset();
         dtmTamor = nullptr;
         other.reset();
-        module.reset();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
     void insert(const char *table, const QList<Row> &rows)
@@ -220,7 +209,6 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmTamor> other;
     std::unique_ptr<TfrmLevyInfo> form;
     MessageBoxRecorder boxes;
@@ -983,20 +971,9 @@ TEST_P(LevyFormTest, TheAccountLedgerPostsTheLevyFirstAndPrintsItsLedger)
     addWorkedExample();
     insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"name", "DOE, JOHN"}});
     // The reports form as start-up makes it, reading this levy form; its prints kept.
-    TdtmMastCfg mastCfg;
-    mastCfg.AfterConstruction();
-    mastCfg.tblCFGLOGO->open();
-    auto reports = constructForm<TfrmTamorReports>(*module, mastCfg, std::make_unique<TamorFormsReportContext>());
-    reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-    QList<QPair<ReportOutput::Device, RenderedReport>> prints;
-    reports->setOutputFactory(
-        [&prints](ReportOutput::Device device) { return std::unique_ptr<ReportOutput>(new KeptPrints(device, prints)); });
-    frmTamorReports = reports.get();
+    createLiveForm();
     frmLevyInfo = form.get();
-    const auto reset = qScopeGuard([] {
-        frmTamorReports = nullptr;
-        frmLevyInfo = nullptr;
-    });
+    const auto reset = qScopeGuard([] { frmLevyInfo = nullptr; });
 
     show();
     EXPECT_TRUE(form->miPreviewAccountLedger->isEnabled());
@@ -1014,8 +991,8 @@ TEST_P(LevyFormTest, TheAccountLedgerPostsTheLevyFirstAndPrintsItsLedger)
     EXPECT_FALSE(form->tbsDescription->isEnabled());
     EXPECT_EQ(RecordLocks::of(*dtmTamor->tblLevy->connection())->count(), 0);
     ASSERT_EQ(prints.size(), 1);
-    EXPECT_EQ(prints.first().first, ReportOutput::Device::Screen);
-    const RenderedReport &ledger = prints.first().second;
+    EXPECT_EQ(prints.first().device, ReportOutput::Device::Screen);
+    const RenderedReport &ledger = prints.first().report;
     EXPECT_EQ(ledger.name, QStringLiteral("rptAccountLedger"));
     ASSERT_EQ(ledger.pages.size(), 1);
     const Page &page = ledger.pages.first();
@@ -1027,7 +1004,7 @@ TEST_P(LevyFormTest, TheAccountLedgerPostsTheLevyFirstAndPrintsItsLedger)
 
     form->miPrintAccountLedger->trigger();
     ASSERT_EQ(prints.size(), 2);
-    EXPECT_EQ(prints.last().first, ReportOutput::Device::Printer);
+    EXPECT_EQ(prints.last().device, ReportOutput::Device::Printer);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
     dmMastCfgFinalization();
 }

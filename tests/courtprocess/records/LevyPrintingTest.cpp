@@ -1,6 +1,6 @@
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmLevyInfo.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvDBLib.h"
@@ -45,20 +45,16 @@ void chooseFromPopup(QPushButton *button, int row)
 // The printing of the levy form and the execution form over the module data module, the
 // program's reports form (reading the live levy form) and a suite on either engine; prints are
 // recorded.
-class LevyPrintingTest : public TamorModuleTest
+class LevyPrintingTest : public ReportsFormTest
 {
 protected:
     void SetUp() override
     {
-        TamorModuleTest::SetUp();
+        ReportsFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        suite->create(agencySampleSteps());
-        module = createModule();
+        createLiveForm();
         dtmTamor = module.get();
-        mastCfg = openMastCfgForReports();
-        reports = constructLiveReportsForm(*module, *mastCfg, prints);
-        frmTamorReports = reports.get();
         form = constructForm<TfrmLevyInfo>();
         frmLevyInfo = form.get();
         form->setViewerSource([] {
@@ -73,14 +69,9 @@ protected:
         if (form && form->isVisible())
             form->close();
         frmLevyInfo = nullptr;
-        frmTamorReports = nullptr;
         form.reset();
-        reports.reset();
-        mastCfg.reset();
         dtmTamor = nullptr;
-        module.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
+        ReportsFormTest::TearDown();
     }
 
     void insert(const char *table, QVariantMap values)
@@ -117,11 +108,7 @@ protected:
     }
     const RecordingOutput::Print &lastPrint() const { return prints.last(); }
 
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
     std::unique_ptr<TfrmLevyInfo> form;
-    QList<RecordingOutput::Print> prints;
     MessageBoxRecorder boxes;
     int keys = 0;
 };

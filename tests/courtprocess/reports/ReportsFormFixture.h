@@ -2,14 +2,16 @@
 
 #include "courtprocess/data/ExecutionPrintQueries.h"
 #include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
+#include "framework/forms/utThemeSupport.h"
 #include "framework/reference/dmMastCfg.h"
 #include "platform/report/FixedPitchMeasurer.h"
 #include "support/ReportsFormFakes.h"
 
 // The reports form over the module's data module and the master configuration of a suite with
-// the demo agency (its logo included), on both engines; the form reads a fake context and
-// measures text at a fixed pitch.
+// the demo agency (its logo included), on both engines; the form reads a fake context (or, live,
+// the program's forms) and measures text at a fixed pitch.
 class ReportsFormTest : public TamorModuleTest
 {
 protected:
@@ -26,6 +28,7 @@ protected:
 
     void TearDown() override
     {
+        frmTamorReports = nullptr;
         reports.reset();
         mastCfg.reset();
         module.reset();
@@ -33,18 +36,24 @@ protected:
         TamorModuleTest::TearDown();
     }
 
-    // The data modules as start-up creates them, the agency tables open as the main window
-    // opens them, and the form over them; prints are recorded unless a test wants the devices.
+    // The data modules as start-up creates them (the module data module unless a test made it
+    // already), the agency tables open as the main window opens them, and the form over them;
+    // prints are recorded unless a test wants the devices.
     void createForm(bool recording = true)
     {
-        module = createModule();
-        mastCfg = openMastCfgForReports();
         auto fake = std::make_unique<FakeReportContext>();
         context = fake.get();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
+        construct(std::move(fake));
         if (recording)
             recordPrints(*reports, prints);
+    }
+    // The form as start-up makes it, reading the live forms, and the program's reports form; its
+    // prints recorded.
+    void createLiveForm()
+    {
+        construct(std::make_unique<TamorFormsReportContext>());
+        recordPrints(*reports, prints);
+        frmTamorReports = reports.get();
     }
 
     // The papers of a writ and one of its levies (the levy and sale returns both), each with what
@@ -80,4 +89,14 @@ protected:
     std::unique_ptr<TfrmTamorReports> reports;
     FakeReportContext *context = nullptr;
     QList<RecordingOutput::Print> prints;
+
+private:
+    void construct(std::unique_ptr<TamorReportContext> context)
+    {
+        if (!module)
+            module = createModule();
+        mastCfg = openMastCfgForReports();
+        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(context));
+        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
+    }
 };

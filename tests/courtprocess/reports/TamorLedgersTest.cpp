@@ -1,5 +1,5 @@
-#include "courtprocess/data/TamorModuleFixture.h"
 #include "courtprocess/reports/FinancialHistoryReport.h"
+#include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorLedgers.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
@@ -20,39 +20,6 @@
 
 namespace {
 
-class LedgerContext : public TamorReportContext
-{
-public:
-    QString agencyName() const override { return QStringLiteral("HILL COUNTY SHERIFF'S OFFICE"); }
-    QString userName() const override { return QStringLiteral("CLERK"); }
-    QString county() const override { return QStringLiteral("POLK"); }
-    QString state() const override { return QStringLiteral("FL"); }
-    QStringList geographyCaptions() const override { return {}; }
-    QString processTypeText() const override { return {}; }
-    QString documentReportType() const override { return {}; }
-    QString totalDueCaption() const override { return {}; }
-    QString levyReportType() const override { return {}; }
-    Currency totalInterest() override { return interest; }
-    QDateTime now() const override { return QDateTime(QDate(2024, 4, 2), QTime(9, 5)); }
-
-    Currency interest;
-};
-
-// Keeps every print after the form has let go of its output.
-class KeptOutput : public ReportOutput
-{
-public:
-    explicit KeptOutput(QList<RenderedReport> &prints)
-        : m_prints(prints)
-    {
-    }
-    Device device() const override { return Device::Screen; }
-    void output(const RenderedReport &report) override { m_prints << report; }
-
-private:
-    QList<RenderedReport> &m_prints;
-};
-
 Currency money(const char *text)
 {
     return Currency::fromString(QLatin1String(text));
@@ -67,39 +34,16 @@ QDateTime at(const char *text)
 
 // The module's data module over a suite with the demo agency, and the reports form over it with
 // a fixed context and a fixed-pitch measurer, its prints kept; on both engines.
-class TamorLedgersTest : public TamorModuleTest
+class TamorLedgersTest : public ReportsFormTest
 {
 protected:
-    void SetUp() override
-    {
-        TamorModuleTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        suite->create(sampleSteps());
-    }
-
-    // The agency with its logo, the users and the employees.
-    virtual QList<DemoSampleStep> sampleSteps() const { return agencySampleSteps(); }
-
-    void TearDown() override
-    {
-        reports.reset();
-        mastCfg.reset();
-        module.reset();
-        dmMastCfgFinalization();
-        TamorModuleTest::TearDown();
-    }
-
+    // The form at the ledgers' own moment, without geography captions or a total due.
     void createForm()
     {
-        module = createModule();
-        mastCfg = openMastCfgForReports();
-        auto fake = std::make_unique<LedgerContext>();
-        context = fake.get();
-        reports = constructForm<TfrmTamorReports>(*module, *mastCfg, std::move(fake));
-        reports->setMeasurer(std::make_unique<FixedPitchMeasurer>());
-        reports->setOutputFactory(
-            [this](ReportOutput::Device) { return std::unique_ptr<ReportOutput>(new KeptOutput(prints)); });
+        ReportsFormTest::createForm();
+        context->clock = QDateTime(QDate(2024, 4, 2), QTime(9, 5));
+        context->captions.clear();
+        context->totalDue.clear();
     }
 
     // A row of a module table: its key, then the columns given (date-times as the engine keeps them).
@@ -138,11 +82,6 @@ protected:
                                            {QStringLiteral("checkno"), QStringLiteral("5001")}});
     }
 
-    std::unique_ptr<TdtmTamor> module;
-    std::unique_ptr<TdtmMastCfg> mastCfg;
-    std::unique_ptr<TfrmTamorReports> reports;
-    LedgerContext *context = nullptr;
-    QList<RenderedReport> prints;
 };
 
 // ---- the financial history's rows -----------------------------------------------------------
@@ -319,7 +258,7 @@ TEST_P(TamorLedgersTest, TheAccountLedgerTotalsComeFromTheWholeLevy)
         TamorLedgers::PrintAccountLedger(*module, *reports, QLatin1String(c.levyNo), QStringLiteral("EX-1"),
                                          QStringLiteral("Screen"));
         ASSERT_EQ(prints.size(), 1);
-        const RenderedReport &printed = prints.first();
+        const RenderedReport &printed = prints.first().report;
         ASSERT_EQ(printed.pages.size(), 1) << dump(printed).toStdString();
         const Page &page = printed.pages.first();
         for (const auto &[name, text] : c.texts)
@@ -331,14 +270,14 @@ TEST_P(TamorLedgersTest, TheAccountLedgerTotalsComeFromTheWholeLevy)
         EXPECT_EQ(textOf(page, QStringLiteral("lblTitle")), "LEVY ACCOUNT ACTIVITY LEDGER");
         EXPECT_EQ(textOf(page, QStringLiteral("lblPrintedBy")), "Printed By: CLERK");
     }
-    EXPECT_EQ(allTexts(prints.first(), QStringLiteral("dbtDebtorName")), QStringList{});
+    EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("dbtDebtorName")), QStringList{});
     prints.clear();
     TamorLedgers::PrintAccountLedger(*module, *reports, QStringLiteral("L-2"), QStringLiteral("EX-1"),
                                      QStringLiteral("Printer"));
     ASSERT_EQ(prints.size(), 1);
-    EXPECT_EQ(allTexts(prints.first(), QStringLiteral("dbtDebtorName")), (QStringList{"JOHN DOE", "JANE ROE"}));
-    EXPECT_EQ(allTexts(prints.first(), QStringLiteral("lblDebtors")), (QStringList{"Debtor(s):", ""}));
-    EXPECT_EQ(allTexts(prints.first(), QStringLiteral("dbtPayAmount")), (QStringList{"$250.00", "$150.00"}));
+    EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("dbtDebtorName")), (QStringList{"JOHN DOE", "JANE ROE"}));
+    EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("lblDebtors")), (QStringList{"Debtor(s):", ""}));
+    EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("dbtPayAmount")), (QStringList{"$250.00", "$150.00"}));
 }
 
 // ---- the activity report --------------------------------------------------------------------
@@ -415,7 +354,7 @@ TEST_P(TamorLedgersTest, TheActivityReportSumsEachKindOfMoneyOverTheWholeDays)
         prints.clear();
         TamorLedgers::PrintActivityReport(*module, *reports, QLatin1String(c.from), QLatin1String(c.to));
         ASSERT_EQ(prints.size(), 1);
-        const Page &page = prints.first().pages.first();
+        const Page &page = prints.first().report.pages.first();
         EXPECT_EQ(page.size(), QSize(27940, 21590));
         for (const auto &[name, text] : c.texts)
             EXPECT_EQ(textOf(page, QLatin1String(name)), text) << name << "\n" << dump(page).toStdString();
@@ -435,7 +374,7 @@ TEST_P(TamorLedgersTest, TheActivityReportFlowsAcrossPagesWithItsSummaryOnce)
     createForm();
     TamorLedgers::PrintActivityReport(*module, *reports, QStringLiteral("03/01/2024"), QStringLiteral("03/31/2024"));
     ASSERT_EQ(prints.size(), 1);
-    const RenderedReport &printed = prints.first();
+    const RenderedReport &printed = prints.first().report;
     EXPECT_EQ(allTexts(printed, QStringLiteral("sysPageSet")),
               (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}))
         << dump(printed).toStdString();
@@ -468,7 +407,7 @@ TEST_P(TamorLedgersTest, TheFinancialHistoryGroupsByLevyWithSubtotalsAndBalances
                             [&rows](TfrmTamorReports &form) { return BuildExecutionFinancialHistory(form, rows); });
     reports->Print(QStringLiteral("rptExecutionFinancialHistory"), QStringLiteral("Screen"));
     ASSERT_EQ(prints.size(), 1);
-    const RenderedReport &printed = prints.first();
+    const RenderedReport &printed = prints.first().report;
     const auto texts = [&](const char *name) { return allTexts(printed, QLatin1String(name)); };
     EXPECT_EQ(texts("dbtExecutionNumber"), (QStringList{"EX-A", "EX-B"})) << dump(printed).toStdString();
     // A repeated levy number prints empty.
@@ -497,7 +436,7 @@ TEST_P(TamorLedgersTest, TheFinancialHistoryPrintsTheProceduresRowsForTheRange)
     TamorLedgers::PrintExecutionFinancialHistory(*module, *reports, QStringLiteral("03/01/2024"),
                                                  QStringLiteral("03/31/2024"));
     ASSERT_EQ(prints.size(), 1);
-    const Page &page = prints.first().pages.first();
+    const Page &page = prints.first().report.pages.first();
     EXPECT_EQ(textOf(page, QStringLiteral("lblExecutionDateRange")), "Date Range: 03/01/2024 - 03/31/2024");
     EXPECT_EQ(textOf(page, QStringLiteral("calcLevyBalance")), "-$12.50") << dump(page).toStdString();
     EXPECT_EQ(textOf(page, QStringLiteral("dbtTransactionDescription")), "Advertising - Daily News");
@@ -549,20 +488,21 @@ TEST_P(TamorLedgersDemoTest, TheLedgersPrintTheDemoSuite)
     TamorLedgers::PrintExecutionFinancialHistory(*module, *reports, QStringLiteral("03/01/2025"),
                                                  QStringLiteral("03/31/2025"));
     ASSERT_EQ(prints.size(), 3);
-    EXPECT_EQ(allTexts(prints.at(0), QStringLiteral("lblBalance")),
+    EXPECT_EQ(allTexts(prints.at(0).report, QStringLiteral("lblBalance")),
               QStringList{ReportDisplay::text(QStringLiteral("$###,##0.00"), QVariant::fromValue(balance))});
-    for (const RenderedReport &printed : std::as_const(prints)) {
+    for (const RecordingOutput::Print &print : std::as_const(prints)) {
+        const RenderedReport &printed = print.report;
         SCOPED_TRACE(printed.name.toStdString());
         ASSERT_FALSE(printed.pages.isEmpty());
         writeSpecimen(printed, isPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
     }
     // Many levies with money in March: pages numbered to their count, the totals once.
-    const RenderedReport &history = prints.at(2);
+    const RenderedReport &history = prints.at(2).report;
     EXPECT_GT(allTexts(history, QStringLiteral("dbtExecutionNumber")).size(), 1);
     const QString last = QString::number(history.pages.size());
     EXPECT_EQ(textOf(history.pages.last(), QStringLiteral("sysPageSet")), "Page " + last + " of " + last);
     EXPECT_EQ(allTexts(history, QStringLiteral("calcReportBalance")).size(), 1);
-    EXPECT_EQ(allTexts(prints.at(1), QStringLiteral("lblTotalReceived")).size(), 1);
+    EXPECT_EQ(allTexts(prints.at(1).report, QStringLiteral("lblTotalReceived")).size(), 1);
 }
 
 TAMORIX_BOTH_ENGINES(TamorLedgersDemoTest);

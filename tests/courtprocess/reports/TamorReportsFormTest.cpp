@@ -484,7 +484,7 @@ TEST_P(TamorReportsStartupTest, StartUpBuildsNoRecordFormAndNoCalendarPopUp)
         step.create(forms);
     EXPECT_EQ(frmReceiptInfo, nullptr);
     EXPECT_EQ(frmLevyInfo, nullptr);
-    EXPECT_TRUE(TamorMainModules().hasReceiptInfo());
+    EXPECT_TRUE(forms.Available(frmReceiptInfo));
     EXPECT_EQ(calendars(), 0);
 
     TfrmReceiptInfo *document = forms.Use(frmReceiptInfo);

@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 void AccessSuiteTest::SetUp()
 {
@@ -133,19 +131,10 @@ TdtmAccess &AccessSuiteTest::createModule(const QString &userAccessLines)
 
 QVariant AccessSuiteTest::scalar(const QString &suiteDatabase, const QString &sql)
 {
-    QSqlQuery query(rawConnection(suiteDatabase));
-    if (!query.exec(sql) || !query.next()) {
-        ADD_FAILURE() << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return QVariant();
-    }
-    return query.value(0);
+    return DatabaseTest::scalar(rawConnection(suiteDatabase), sql);
 }
 
 void AccessSuiteTest::exec(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(rawConnection(suiteDatabase));
-    ASSERT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ASSERT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    run(rawConnection(suiteDatabase), sql, values);
 }

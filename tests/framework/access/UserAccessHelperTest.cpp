@@ -7,8 +7,6 @@
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 TEST(AccessLevelFromCodeTest, CodesInAnyCaseAndTheExactMessageOtherwise)
 {
@@ -75,10 +73,10 @@ protected:
         createSuiteSchema({QStringLiteral("EMPMAST"), QStringLiteral("USERACCESS")});
         empMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
         userAccess.SetConnectString(connectionString(QStringLiteral("USERACCESS")));
-        run(empMast, QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES "
+        run(empMast.connection(), QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES "
                                     "('u000000000000000000001', 'JSmith', ' e100'), "
                                     "('u000000000000000000002', 'NoPerNo', NULL)"));
-        run(userAccess, QStringLiteral("INSERT INTO accessv4 (uniquekey, suite, module, section, level, perno) VALUES "
+        run(userAccess.connection(), QStringLiteral("INSERT INTO accessv4 (uniquekey, suite, module, section, level, perno) VALUES "
                                        "('a000000000000000000001', 'DAV_TAMOR', 'TAMOR', 'TAMORENF', 'fa', 'E100'), "
                                        "('a000000000000000000002', 'DAV_TAMOR', 'TAMOR', 'TAMORNON', 'La', 'E100'), "
                                        "('a000000000000000000003', 'DAV_TAMOR', 'TAMOR', 'TAMORCRI', '  ', 'E100'), "
@@ -90,12 +88,6 @@ protected:
         empMast.Disconnect();
         userAccess.Disconnect();
         DatabaseTest::TearDown();
-    }
-
-    static void run(TKvSQLDatabase &db, const QString &sql)
-    {
-        QSqlQuery query(db.connection().database());
-        ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
     }
 
     QString level(TUserAccessHelper &helper, const char *section, const char *perNo = "E100")
@@ -151,7 +143,7 @@ TEST_P(UserAccessHelperTest, CachingHelperAsksEachQuestionOnce)
     EXPECT_EQ(helper.queries, 4);
 
     // Answers are kept while the helper lives, even when the database changes.
-    run(userAccess, QStringLiteral("UPDATE accessv4 SET level = 'LA' WHERE section = 'TAMORENF'"));
+    run(userAccess.connection(), QStringLiteral("UPDATE accessv4 SET level = 'LA' WHERE section = 'TAMORENF'"));
     EXPECT_EQ(level(helper, "TAMORENF"), QStringLiteral("FA"));
     EXPECT_EQ(helper.queries, 4);
 

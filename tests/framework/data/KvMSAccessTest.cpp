@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QThread>
 
 TEST(TKvMSQuery, LoadedRefusesStoredIndexSettings)
@@ -111,13 +110,6 @@ protected:
         RecordLocks::install(*connection, std::move(provider));
     }
 
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(rawConnection(QStringLiteral("TAMOR")));
-        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
-        return q.value(0);
-    }
-
     int locksHeld() { return RecordLocks::of(*connection)->count(); }
 
     std::unique_ptr<SqlConnection> connection;
@@ -216,7 +208,7 @@ TEST_P(KvMSAccessTest, DeleteWhileEditingTheRowKeepsNoLock)
     q.edit();
     q.deleteRecord();
     EXPECT_EQ(q.state(), Dataset::State::Browse);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 0);
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 0);
     EXPECT_EQ(locksHeld(), 0);
     EXPECT_TRUE(q.LockTableName().isEmpty());
 }
@@ -228,7 +220,7 @@ TEST_P(KvMSAccessTest, DeletesOfHeldRowsAreRefusedAndNoDeleteLeavesALock)
     TKvMSQuery &q = query();
     EXPECT_THROW(q.deleteRecord(), EKvDBLockError);
     EXPECT_EQ(q.recordCount(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 1);
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 1);
     ASSERT_EQ(holder->send(QStringLiteral("cancel")), QStringLiteral("CANCELLED"));
 
     // A delete that fails on the server, then one that succeeds: neither keeps its lock.
@@ -240,7 +232,7 @@ TEST_P(KvMSAccessTest, DeletesOfHeldRowsAreRefusedAndNoDeleteLeavesALock)
     q.setDeleteSql(QString());
     q.deleteRecord();
     EXPECT_EQ(locksHeld(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 0);
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 0);
     EXPECT_EQ(holder->send(QStringLiteral("edit K2")), QStringLiteral("EDITING"));
 }
 
@@ -376,7 +368,7 @@ TEST_P(KvMSAccessTest, AfterInsertWritesANewRowKey)
     EXPECT_EQ(key.size(), 22);
     q.fieldByName(QStringLiteral("receiptno")).setValue(QStringLiteral("R3"));
     q.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = '%1'").arg(key)).toString(), QStringLiteral("R3"));
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = '%1'").arg(key)).toString(), QStringLiteral("R3"));
     q.insert();
     EXPECT_NE(q.fieldByName(QStringLiteral("UniqueKey")).asString(), key);
     q.cancel();

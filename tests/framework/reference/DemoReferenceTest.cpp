@@ -43,12 +43,7 @@ protected:
         TTollvikIni::setProbes(probes);
         return suite;
     }
-    static int count(SqlConnection &connection, const QString &sql)
-    {
-        QSqlQuery query(connection.database());
-        EXPECT_TRUE(query.exec(connection.prepareForStatement(sql))) << sql.toStdString();
-        return query.next() ? query.value(0).toInt() : -1;
-    }
+    static int count(SqlConnection &connection, const QString &sql) { return scalar(connection, sql).toInt(); }
 };
 
 TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusinessesAndArrests)

@@ -8,8 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 void ReferenceTest::SetUp()
 {
@@ -50,27 +48,12 @@ SqlConnection &ReferenceTest::connection(const QString &suiteDatabase)
 
 void ReferenceTest::exec(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    SqlConnection &c = connection(suiteDatabase);
-    QSqlQuery query(c.database());
-    if (values.isEmpty()) { // statements PostgreSQL cannot prepare (DDL)
-        ASSERT_TRUE(query.exec(c.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return;
-    }
-    ASSERT_TRUE(query.prepare(c.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ASSERT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    run(connection(suiteDatabase), sql, values);
 }
 
 QVariant ReferenceTest::scalar(const QString &suiteDatabase, const QString &sql, const QVariantList &values)
 {
-    SqlConnection &c = connection(suiteDatabase);
-    QSqlQuery query(c.database());
-    EXPECT_TRUE(query.prepare(c.prepareForStatement(sql))) << query.lastError().text().toStdString();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    return query.next() ? query.value(0) : QVariant();
+    return DatabaseTest::scalar(connection(suiteDatabase), sql, values);
 }
 
 QVariant ReferenceTest::date(const QDate &value) const

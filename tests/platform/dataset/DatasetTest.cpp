@@ -69,12 +69,7 @@ protected:
     }
 
     // One value read independently of the code under test.
-    QVariant rawValue(const QString &sql)
-    {
-        QSqlQuery query(rawConnection(QStringLiteral("TAMOR")));
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-        return query.next() ? query.value(0) : QVariant();
-    }
+    QVariant rawValue(const QString &sql) { return scalar(rawConnection(QStringLiteral("TAMOR")), sql); }
 
     void openReceipts(const QString &order = QStringLiteral("uniquekey"))
     {

@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QSqlQuery>
 
 using namespace ReportFixture;
 
@@ -89,13 +88,6 @@ protected:
         dataset.setConnection(&connection);
         dataset.setSql(sql);
         dataset.open();
-    }
-
-    int scalar(SqlConnection &connection, const QString &sql)
-    {
-        QSqlQuery query(connection.database());
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
-        return query.next() ? query.value(0).toInt() : -1;
     }
 
     static QString specimenFolder()
@@ -210,18 +202,18 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
     ASSERT_NE(findItem(first, QStringLiteral("imgLogoRight")), nullptr);
     EXPECT_FALSE(textOf(first, QStringLiteral("dbtAgency")).isEmpty());
     // Every agent once, each firm's count after its agents.
-    const int agents = scalar(*tamor, QStringLiteral("SELECT count(*) FROM attorneys"));
+    const int agents = scalar(*tamor, QStringLiteral("SELECT count(*) FROM attorneys")).toInt();
     EXPECT_EQ(allTexts(rendered, QStringLiteral("dbtLName")).size(), agents);
     int counted = 0;
     for (const QString &count : allTexts(rendered, QStringLiteral("clcAgents")))
         counted += count.toInt();
     EXPECT_EQ(counted, agents);
     EXPECT_EQ(allTexts(rendered, QStringLiteral("dbtFirmName")).size(),
-              scalar(*tamor, QStringLiteral("SELECT count(DISTINCT COALESCE(FirmName, '')) FROM attorneys")));
+              scalar(*tamor, QStringLiteral("SELECT count(DISTINCT COALESCE(FirmName, '')) FROM attorneys")).toInt());
     // The crosstab's grand total is the number of open papers.
     const Page &last = rendered.pages.last();
     const int open =
-        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE Status NOT IN ('SERVED', 'EXPIRED')"));
+        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE Status NOT IN ('SERVED', 'EXPIRED')")).toInt();
     ASSERT_GT(open, 0);
     const int categories = countDistinct(pipeTamor3, QStringLiteral("Category"));
     const int statuses = countDistinct(pipeTamor3, QStringLiteral("Status"));

@@ -24,18 +24,6 @@ protected:
 
     const SqlDialect &dialect() const { return m_connection->dialect(); }
 
-    QVariant scalar(const QString &sql, const QVariantList &bound = {})
-    {
-        QSqlQuery query(m_connection->database());
-        EXPECT_TRUE(query.prepare(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        for (const QVariant &value : bound)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        if (!query.next())
-            return QVariant();
-        return query.value(0);
-    }
-
     std::unique_ptr<SqlConnection> m_connection;
 };
 
@@ -70,9 +58,9 @@ TEST_P(SqlDialectTest, QuotedStringsRoundTripHostileText)
     };
     for (const auto &c : cases) {
         const QString literal = dialect().quoteString(c.value);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT ") + literal).toString(), c.expected) << literal.left(80).toStdString();
+        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + literal).toString(), c.expected) << literal.left(80).toStdString();
         // Also where a pattern is compared, as filters do.
-        EXPECT_EQ(scalar(QStringLiteral("SELECT 1 WHERE ? = ") + literal, {c.expected}).toInt(), 1) << literal.left(80).toStdString();
+        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ? = ") + literal, {c.expected}).toInt(), 1) << literal.left(80).toStdString();
     }
 }
 
@@ -85,27 +73,27 @@ TEST_P(SqlDialectTest, DateTimesInTheCanonicalForm)
     insert.addBindValue(dialect().dateTimeParameter(value));
     ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     // A literal finds the bound value, and both read back as the same date-time.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM events WHERE at = ") + dialect().dateTimeLiteral(value)).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM events WHERE at >= ?"), {dialect().dateTimeParameter(value)}).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT at FROM events")).toDateTime(), value);
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM events WHERE at = ") + dialect().dateTimeLiteral(value)).toInt(), 1);
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM events WHERE at >= ?"), {dialect().dateTimeParameter(value)}).toInt(), 1);
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT at FROM events")).toDateTime(), value);
 
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ") + dialect().daysBetween(dialect().dateTimeLiteral(value),
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + dialect().daysBetween(dialect().dateTimeLiteral(value),
                                                                         dialect().dateTimeLiteral(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1)))))
                   .toInt(),
               1);
-    const QDateTime now = scalar(QStringLiteral("SELECT ") + dialect().currentDateTime()).toDateTime();
+    const QDateTime now = scalar(*m_connection, QStringLiteral("SELECT ") + dialect().currentDateTime()).toDateTime();
     EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 5) << now.toString().toStdString();
 }
 
 TEST_P(SqlDialectTest, CaseBlindComparisonsOfExpressions)
 {
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindEquals(QStringLiteral("'Smith'"), QStringLiteral("?")),
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindEquals(QStringLiteral("'Smith'"), QStringLiteral("?")),
                      {QStringLiteral("SMITH")})
                   .toInt(),
               1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'SMITH%'"))).toInt(), 1);
-    EXPECT_FALSE(scalar(QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'JONES%'"))).isValid());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ") + dialect().concat({QStringLiteral("'a'"), QStringLiteral("'b'"), QStringLiteral("'c'")})).toString(),
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'SMITH%'"))).toInt(), 1);
+    EXPECT_FALSE(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'JONES%'"))).isValid());
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + dialect().concat({QStringLiteral("'a'"), QStringLiteral("'b'"), QStringLiteral("'c'")})).toString(),
               QStringLiteral("abc"));
 }
 
@@ -118,7 +106,7 @@ TEST_P(SqlDialectTest, LeftSubstringOfAShortOrLongerText)
         const char *left;
     } cases[] = {{"Elmwood", 3, "Elm"}, {"Elm", 5, "Elm"}, {"Elm", 0, ""}, {"Ünter", 2, "Ün"}};
     for (const auto &c : cases)
-        EXPECT_EQ(scalar(QStringLiteral("SELECT ") + dialect().leftSubstring(QStringLiteral("?"), QStringLiteral("?")),
+        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + dialect().leftSubstring(QStringLiteral("?"), QStringLiteral("?")),
                          {QString::fromUtf8(c.text), c.length})
                       .toString(),
                   QString::fromUtf8(c.left))
@@ -144,10 +132,10 @@ TEST_P(SqlDialectTest, ReservedWordsUpsertBlobsAndRowLimits)
             ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
         }
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"primary\"")).toInt(), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT \"to\" FROM \"primary\" ORDER BY \"from\" DESC") + dialect().rowLimitClause(1)).toString(),
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM \"primary\"")).toInt(), 3);
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT \"to\" FROM \"primary\" ORDER BY \"from\" DESC") + dialect().rowLimitClause(1)).toString(),
               QStringLiteral("r1k3"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT data FROM \"primary\" WHERE \"from\" = 2")).toByteArray(), QByteArray("\0\x01\xff", 3));
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT data FROM \"primary\" WHERE \"from\" = 2")).toByteArray(), QByteArray("\0\x01\xff", 3));
 }
 
 TAMORIX_BOTH_ENGINES(SqlDialectTest);

@@ -50,12 +50,7 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    QVariant stored(const QString &sql)
-    {
-        QSqlQuery query(rawConnection(QStringLiteral("TAMOR")));
-        EXPECT_TRUE(query.exec(sql));
-        return query.next() ? query.value(0) : QVariant();
-    }
+    QVariant stored(const QString &sql) { return scalar(rawConnection(QStringLiteral("TAMOR")), sql); }
 
     std::unique_ptr<SqlConnection> connection;
     Dataset receipts;

@@ -105,15 +105,15 @@ protected:
             return;
         createSuiteSchema({QStringLiteral("TAMOR")});
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
-        run(QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, servicecost, receivedate) "
+        run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, servicecost, receivedate) "
                            "VALUES ('R1', 'HCSO15TMR00001', 1234.5, NULL)"));
-        run(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L1', 'L15-0001')"));
-        run(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L2', 'L15-0002')"));
-        run(QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E1', 'L15-0001', 'MILEAGE', 12)"));
-        run(QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E2', 'L15-0002', 'STORAGE', 30)"));
-        run(QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F1', '2', 'STORAGE')"));
-        run(QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F2', '2', 'MILEAGE')"));
-        run(QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F3', '1', 'NOT A LEVY FEE')"));
+        run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L1', 'L15-0001')"));
+        run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L2', 'L15-0002')"));
+        run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E1', 'L15-0001', 'MILEAGE', 12)"));
+        run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E2', 'L15-0002', 'STORAGE', 30)"));
+        run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F1', '2', 'STORAGE')"));
+        run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F2', '2', 'MILEAGE')"));
+        run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F3', '1', 'NOT A LEVY FEE')"));
     }
 
     void TearDown() override
@@ -122,19 +122,6 @@ protected:
         datasets.clear();
         tamor.reset();
         DatabaseTest::TearDown();
-    }
-
-    QSqlQuery run(const QString &sql)
-    {
-        QSqlQuery query(tamor->database());
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return query;
-    }
-
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery query = run(sql);
-        return query.next() ? query.value(0) : QVariant();
     }
 
     template<typename T = Dataset>
@@ -239,19 +226,19 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
 
     const auto daySearch = [&](const char *column, QDate day) {
         TBaseDateRangeFilter filter(QString::fromLatin1(column), MakeDateRange(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0))));
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM receipts WHERE ") + filter.FilterStr(tamor->dialect())).toInt();
+        return scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM receipts WHERE ") + filter.FilterStr(tamor->dialect())).toInt();
     };
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 31)), 1);
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 30)), 0);
     EXPECT_EQ(daySearch("IssueDate", QDate(2015, 2, 1)), 1);
     // Stored whole on both engines: a timestamp, or the canonical text on SQLite.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT receivedate FROM receipts")).toDateTime(), QDateTime(QDate(2015, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receivedate FROM receipts")).toDateTime(), QDateTime(QDate(2015, 1, 31), QTime(0, 0)));
     if (!isPostgres()) {
-        EXPECT_EQ(scalar(QStringLiteral("SELECT issuedate FROM receipts")).toString(), QStringLiteral("2015-02-01 00:00:00"));
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT issuedate FROM receipts")).toString(), QStringLiteral("2015-02-01 00:00:00"));
     }
 
     // A stamp later on the last day of the range is found too.
-    run(QStringLiteral("UPDATE receipts SET receivedate = ") + tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 1, 31), QTime(23, 59, 59))));
+    run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ") + tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 1, 31), QTime(23, 59, 59))));
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 31)), 1);
 
     EXPECT_EQ(errors.messages, QStringList());
@@ -298,7 +285,7 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
     showWindow();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        run(QStringLiteral("UPDATE receipts SET servicecost = 1234.5"));
+        run(*tamor, QStringLiteral("UPDATE receipts SET servicecost = 1234.5"));
         receipts.refresh();
         EXPECT_EQ(cost->text(), QStringLiteral("$1,234.50"));
         ErrorBoxRecorder errors;
@@ -320,7 +307,7 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
         }
         if (receipts.isEditing())
             receipts.post();
-        EXPECT_EQ(Currency::fromString(scalar(QStringLiteral("SELECT servicecost FROM receipts")).toString()),
+        EXPECT_EQ(Currency::fromString(scalar(*tamor, QStringLiteral("SELECT servicecost FROM receipts")).toString()),
                   Currency::fromString(QString::fromLatin1(c.stored)));
         EXPECT_EQ(cost->text(), DisplayFormat::formatCurrency(QStringLiteral("$#,##0.00"), Currency::fromString(QString::fromLatin1(c.stored))));
     }
@@ -366,7 +353,7 @@ TEST_P(RecordFieldsTest, AMasterStaysWhileItsDetailCannotPost)
     levy.next();
     EXPECT_EQ(levy.fieldByName(QStringLiteral("LevyNo")).asString(), QStringLiteral("L15-0002"));
     EXPECT_EQ(expenses.state(), Dataset::State::Browse);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT levyno FROM levyexp WHERE uniquekey = 'E3'")).toString(), QStringLiteral("L15-0001"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT levyno FROM levyexp WHERE uniquekey = 'E3'")).toString(), QStringLiteral("L15-0001"));
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(expenses.fieldByName(QStringLiteral("UniqueKey")).asString(), QStringLiteral("E2"));
 }
@@ -427,8 +414,8 @@ TEST_P(RecordFieldsTest, TheExpenseDialogIsBuiltFromTheRealFields)
     typeKeys(date, QStringLiteral("3/4/2015"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT type FROM levyexp WHERE uniquekey = 'E1'")).toString(), QStringLiteral("STORAGE"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT expdate FROM levyexp WHERE uniquekey = 'E1'")).toDateTime(),
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT type FROM levyexp WHERE uniquekey = 'E1'")).toString(), QStringLiteral("STORAGE"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT expdate FROM levyexp WHERE uniquekey = 'E1'")).toDateTime(),
               QDateTime(QDate(2015, 3, 4), QTime(0, 0)));
 }
 
@@ -480,9 +467,9 @@ TEST_P(RecordFieldsTest, EveryBoundControlSaysWhenItIsLeftAfterItsValueIsIn)
 // storing its key, capitals, a read-only entry, and a form's hook on leaving an editor.
 TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
 {
-    run(QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
+    run(*tamor, QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
                        "VALUES ('PT1', 'ENF', 'WRIT OF POSSESSION', 1)"));
-    run(QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
+    run(*tamor, QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
                        "VALUES ('PT2', 'ENF', 'EVICTION', 1)"));
     Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
     receipts.open();
@@ -565,14 +552,14 @@ TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
     EXPECT_EQ(receipts.state(), Dataset::State::Browse);
     EXPECT_TRUE(field("AgencyNo").isNull());
     for (const char *column : {"paymenttype", "processtypefkey", "agencyno", "depositamount"}) {
-        EXPECT_TRUE(scalar(QStringLiteral("SELECT %1 FROM receipts").arg(QLatin1String(column))).isNull()) << column;
+        EXPECT_TRUE(scalar(*tamor, QStringLiteral("SELECT %1 FROM receipts").arg(QLatin1String(column))).isNull()) << column;
     }
 }
 
 TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
 {
-    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'HCSO15TMR00001', 'ADAMS')"));
-    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'HCSO15TMR00001', 'BAKER')"));
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'HCSO15TMR00001', 'ADAMS')"));
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'HCSO15TMR00001', 'BAKER')"));
     Dataset &documents = dataset(QStringLiteral("SELECT R.UniqueKey, S.UniqueKey AS SubjectKey, S.Name FROM receipts R "
                                                 "JOIN subjects S ON S.ReceiptNo = R.ReceiptNo ORDER BY S.Name"));
     documents.open();
@@ -581,7 +568,7 @@ TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
     // Both rows repeat the document's key: the subject tells them apart.
     documents.refresh(QStringLiteral("UniqueKey;SubjectKey"));
     EXPECT_EQ(documents.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("BAKER"));
-    run(QStringLiteral("UPDATE subjects SET name = 'AARON' WHERE uniquekey = 'S2'"));
+    run(*tamor, QStringLiteral("UPDATE subjects SET name = 'AARON' WHERE uniquekey = 'S2'"));
     documents.refresh(QStringLiteral("UniqueKey;SubjectKey"));
     EXPECT_EQ(documents.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("AARON"));
     EXPECT_EQ(documents.recNo(), 1);
@@ -589,16 +576,16 @@ TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
 
 TEST_P(RecordFieldsTest, TextComparesWithoutRegardToCaseForAllLetters)
 {
-    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'R', 'ZQÉMILE')"));
-    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'R', 'zqémile ståhl')"));
-    run(QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S3', 'R', 'ZQEMILE')"));
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'R', 'ZQÉMILE')"));
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'R', 'zqémile ståhl')"));
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S3', 'R', 'ZQEMILE')"));
     const SqlDialect &dialect = tamor->dialect();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT uniquekey FROM subjects WHERE name = 'ZQémile'")).toString(), QStringLiteral("S1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'zqÉm%'"))).toInt(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'%STÅHL'"))).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindEquals(QStringLiteral("name"), QStringLiteral("'zqémile'"))).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT uniquekey FROM subjects WHERE name = 'ZQémile'")).toString(), QStringLiteral("S1"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'zqÉm%'"))).toInt(), 2);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'%STÅHL'"))).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindEquals(QStringLiteral("name"), QStringLiteral("'zqémile'"))).toInt(), 1);
     // Row keys stay case-sensitive.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM subjects WHERE uniquekey = 's1'")).toInt(), 0);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE uniquekey = 's1'")).toInt(), 0);
 }
 
 TAMORIX_BOTH_ENGINES(RecordFieldsTest);

@@ -21,45 +21,29 @@ protected:
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     }
 
-    QSqlQuery run(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query(tamor->database());
-        EXPECT_TRUE(query.prepare(tamor->prepareForStatement(sql))) << query.lastError().text().toStdString();
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return query;
-    }
-
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query = run(sql, values);
-        return query.next() ? query.value(0) : QVariant();
-    }
-
     std::unique_ptr<SqlConnection> tamor;
 };
 
 TEST_P(TamorSchemaTest, SeedRowsANewDatabaseNeeds)
 {
-    EXPECT_EQ(scalar(QStringLiteral("SELECT nextno FROM nextno WHERE type = 'receipt'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT nextno FROM nextno WHERE type = 'ATTORNEY'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'receipt'")).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'ATTORNEY'")).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
     for (const char *status : {"SERVED", "NOT SERVED"})
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM statustypes WHERE code = 'R' AND name = ?"),
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM statustypes WHERE code = 'R' AND name = ?"),
                          {QString::fromLatin1(status)}).toInt(), 1) << status;
     for (const char *status : {"SATISFIED", "NOT SATISFIED"})
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM statustypes WHERE code = 'E' AND name = ?"),
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM statustypes WHERE code = 'E' AND name = ?"),
                          {QString::fromLatin1(status)}).toInt(), 1) << status;
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM statustypes WHERE defaultstatus = 1")).toInt(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT categorycode) FROM tamorprocesstypes WHERE include = 1")).toInt(), 5);
-    EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM svctypes")).toInt(), 0);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM statustypes WHERE defaultstatus = 1")).toInt(), 2);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(DISTINCT categorycode) FROM tamorprocesstypes WHERE include = 1")).toInt(), 5);
+    EXPECT_GT(scalar(*tamor, QStringLiteral("SELECT count(*) FROM svctypes")).toInt(), 0);
 
     // A second run of the script adds nothing.
     SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")))
         ->executeScript(SuiteSchema::script(QStringLiteral("tamor"), tamor->dialect()));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM nextno")).toInt(), 2);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM nextno")).toInt(), 2);
 }
 
 TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
@@ -70,15 +54,15 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     const QString insert = QStringLiteral(
         "INSERT INTO receipts (uniquekey, receiptno, servicecost, otherfees, printcomments, exclusive, custody,"
         " receivedate, receivetime, comments) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    run(insert, {QStringLiteral("abcDEF0123456789abcdeF"), QStringLiteral("AB15TMR000001CLD"), QStringLiteral("1234.5"),
+    run(*tamor, insert, {QStringLiteral("abcDEF0123456789abcdeF"), QStringLiteral("AB15TMR000001CLD"), QStringLiteral("1234.5"),
                  QStringLiteral("0.3"), QVariant(), 0, 1, received, timeOfDay, memo});
     // A key differing only in case is another row.
-    run(insert, {QStringLiteral("ABCDEF0123456789ABCDEF"), QStringLiteral("AB15TMR000002CLD"), QStringLiteral("0.1"),
+    run(*tamor, insert, {QStringLiteral("ABCDEF0123456789ABCDEF"), QStringLiteral("AB15TMR000002CLD"), QStringLiteral("0.1"),
                  QStringLiteral("0.2"), 1, 1, 0, received.addDays(1), timeOfDay, QString()});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = ?"),
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = ?"),
                      {QStringLiteral("abcDEF0123456789abcdeF")}).toInt(), 1);
 
-    QSqlQuery row = run(QStringLiteral(
+    QSqlQuery row = run(*tamor, QStringLiteral(
         "SELECT servicecost, otherfees, printcomments, exclusive, custody, receivetime, comments FROM receipts"
         " WHERE uniquekey = 'abcDEF0123456789abcdeF'"));
     ASSERT_TRUE(row.next());
@@ -91,7 +75,7 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     EXPECT_EQ(row.value(6).toString().size(), memo.size());
 
     // The fee total adds up exactly on the server too.
-    EXPECT_EQ(QString::number(scalar(QStringLiteral("SELECT servicecost + otherfees FROM receipts WHERE receiptno = 'ab15tmr000002cld'"))
+    EXPECT_EQ(QString::number(scalar(*tamor, QStringLiteral("SELECT servicecost + otherfees FROM receipts WHERE receiptno = 'ab15tmr000002cld'"))
                                   .toDouble(), 'f', 4),
               QStringLiteral("0.3000"));
 
@@ -112,17 +96,17 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     const QString range = QStringLiteral("SELECT count(*) FROM receipts WHERE receivedate >= %1 AND receivedate < %2")
                               .arg(tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 3, 1), QTime(0, 0))),
                                    tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 4, 1), QTime(0, 0))));
-    EXPECT_EQ(scalar(range).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, range).toInt(), 1);
 }
 
 TEST_P(TamorSchemaTest, BusinessKeysAreUniqueWithoutRegardToCase)
 {
-    run(QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname) VALUES ('k1', '12-15', 'Smith')"));
+    run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname) VALUES ('k1', '12-15', 'Smith')"));
     QSqlQuery duplicate(tamor->database());
     EXPECT_FALSE(duplicate.exec(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('k2', 'ab1')"))
                  && duplicate.exec(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('k3', 'AB1')")));
     EXPECT_FALSE(duplicate.exec(QStringLiteral("INSERT INTO nextno (uniquekey, type, nextno) VALUES ('k4', 'Receipt', 5)")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT lname FROM attorneys WHERE lname = 'SMITH'")).toString(), QStringLiteral("Smith"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT lname FROM attorneys WHERE lname = 'SMITH'")).toString(), QStringLiteral("Smith"));
 }
 
 TAMORIX_BOTH_ENGINES(TamorSchemaTest);
