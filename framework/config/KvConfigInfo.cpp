@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,9 +33,27 @@ QString trimmedRight(const QString &text)
     return text.left(end);
 }
 
+// The components of the calling thread that hold a connection for their lookups.
+std::vector<TKvConfigInfo *> &componentsWithLookupConnections()
+{
+    thread_local std::vector<TKvConfigInfo *> components;
+    return components;
+}
+
 } // namespace
 
-TKvConfigInfo::~TKvConfigInfo() = default;
+TKvConfigInfo::~TKvConfigInfo()
+{
+    std::erase(componentsWithLookupConnections(), this);
+}
+
+void TKvConfigInfo::keepLookupConnection(std::unique_ptr<SqlConnection> connection)
+{
+    m_lookupConnection = std::move(connection);
+    std::vector<TKvConfigInfo *> &components = componentsWithLookupConnections();
+    if (std::find(components.begin(), components.end(), this) == components.end())
+        components.push_back(this);
+}
 
 // A connection found lost by the lookup is left to its owner, and the lookup runs once more on a
 // new connection. A failed statement is reported as failedText says, when it says.
@@ -43,7 +63,7 @@ QSqlQuery TKvConfigInfo::runLookup(const QString &sql, const QVariantList &bound
     SqlConnection *connection = SqlConnection::serving(connectionString);
     for (int attempt = 0;; ++attempt) {
         if (!connection) {
-            m_lookupConnection = SqlConnection::open(connectionString);
+            keepLookupConnection(SqlConnection::open(connectionString));
             connection = m_lookupConnection.get();
         }
         try {
@@ -87,4 +107,14 @@ void TKvConfigInfo::GetProgramList(QStringList &APrograms)
     QSqlQuery query = runLookup(QStringLiteral("SELECT ProgramID FROM ConnectLib ORDER BY ProgramID"));
     while (query.next())
         APrograms << query.value(0).toString();
+}
+
+std::unique_ptr<SqlConnection> TKvConfigInfo::TakeLookupConnection(const QString &AConnectString)
+{
+    for (TKvConfigInfo *component : componentsWithLookupConnections()) {
+        std::unique_ptr<SqlConnection> &connection = component->m_lookupConnection;
+        if (connection && !connection->isLost() && connection->leadsAs(AConnectString))
+            return std::move(connection);
+    }
+    return nullptr;
 }

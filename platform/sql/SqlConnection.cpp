@@ -254,6 +254,11 @@ SqlConnection *SqlConnection::serving(const QString &connectionString)
     return nullptr;
 }
 
+bool SqlConnection::leadsAs(const QString &connectionString) const
+{
+    return m_place == placeOf(ConnectionString::interpret(connectionString));
+}
+
 const QStringList &SqlConnection::suiteDatabases()
 {
     static const QStringList names = {

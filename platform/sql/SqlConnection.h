@@ -53,6 +53,9 @@ public:
     // pointer; it begins no transaction and changes no session state on it (its owner may be
     // taking record locks on it). Throws EDatabaseError for a string that cannot be interpreted.
     static SqlConnection *serving(const QString &connectionString);
+    // Whether the connection leads where the string says, under the same login and session
+    // settings. Throws EDatabaseError for a string that cannot be interpreted.
+    bool leadsAs(const QString &connectionString) const;
 
     QSqlDatabase database() const;
     const SqlDialect &dialect() const;
