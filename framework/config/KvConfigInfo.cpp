@@ -5,10 +5,12 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-// A read-only query on a temporary connection to the ConnectLib database; throws EDatabaseError.
+// A read-only query on a connection to the ConnectLib database; throws EDatabaseError.
 QSqlQuery runOnConnectLib(SqlConnection &connection, const QString &sql, const QVariantList &bound = {})
 {
     QSqlQuery query = connection.boundValuesQuery();
@@ -31,7 +33,53 @@ QString trimmedRight(const QString &text)
     return text.left(end);
 }
 
+// The components of the calling thread that hold a connection for their lookups.
+std::vector<TKvConfigInfo *> &componentsWithLookupConnections()
+{
+    thread_local std::vector<TKvConfigInfo *> components;
+    return components;
+}
+
 } // namespace
+
+TKvConfigInfo::~TKvConfigInfo()
+{
+    std::erase(componentsWithLookupConnections(), this);
+}
+
+void TKvConfigInfo::keepLookupConnection(std::unique_ptr<SqlConnection> connection)
+{
+    m_lookupConnection = std::move(connection);
+    std::vector<TKvConfigInfo *> &components = componentsWithLookupConnections();
+    if (std::find(components.begin(), components.end(), this) == components.end())
+        components.push_back(this);
+}
+
+// A connection found lost by the lookup is left to its owner, and the lookup runs once more on a
+// new connection. A failed statement is reported as failedText says, when it says.
+QSqlQuery TKvConfigInfo::runLookup(const QString &sql, const QVariantList &bound, const QString &failedText)
+{
+    const QString connectionString = ConnectionString();
+    SqlConnection *connection = SqlConnection::serving(connectionString);
+    for (int attempt = 0;; ++attempt) {
+        if (!connection) {
+            keepLookupConnection(SqlConnection::open(connectionString));
+            connection = m_lookupConnection.get();
+        }
+        try {
+            return runOnConnectLib(*connection, sql, bound);
+        } catch (const EDatabaseError &error) {
+            if (attempt == 0 && connection->isLost()) {
+                qWarning("Connection for ConnectLib lookups lost; opening a new one");
+                connection = nullptr;
+                continue;
+            }
+            if (failedText.isEmpty())
+                throw;
+            throw EDatabaseError::fromEngine(failedText.chopped(1) + QStringLiteral(": ") + error.message(), failedText);
+        }
+    }
+}
 
 QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QString &AFieldName, const QString &ADefault)
 {
@@ -41,16 +89,9 @@ QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QSt
     if (!column.match(AFieldName).hasMatch())
         throw EDatabaseError(QStringLiteral("'%1' is not a column of ConnectLib.").arg(AFieldName));
 
-    auto connection = SqlConnection::open(ConnectionString());
-    QSqlQuery query;
-    try {
-        query = runOnConnectLib(*connection,
-                                QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
-                                {trimmedRight(AProgramID)});
-    } catch (const EDatabaseError &error) {
-        const QString plain = QStringLiteral("Cannot read the settings of program '%1' from ConnectLib.").arg(AProgramID.trimmed());
-        throw EDatabaseError::fromEngine(plain.chopped(1) + QStringLiteral(": ") + error.message(), plain);
-    }
+    QSqlQuery query = runLookup(QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
+                                {trimmedRight(AProgramID)},
+                                QStringLiteral("Cannot read the settings of program '%1' from ConnectLib.").arg(AProgramID.trimmed()));
     if (!query.next())
         return QString();
     if (query.value(1).toInt() != 0)
@@ -63,8 +104,17 @@ void TKvConfigInfo::GetProgramList(QStringList &APrograms)
     APrograms.clear();
     if (SkipLookups())
         return;
-    auto connection = SqlConnection::open(ConnectionString());
-    QSqlQuery query = runOnConnectLib(*connection, QStringLiteral("SELECT ProgramID FROM ConnectLib ORDER BY ProgramID"));
+    QSqlQuery query = runLookup(QStringLiteral("SELECT ProgramID FROM ConnectLib ORDER BY ProgramID"));
     while (query.next())
         APrograms << query.value(0).toString();
+}
+
+std::unique_ptr<SqlConnection> TKvConfigInfo::TakeLookupConnection(const QString &AConnectString)
+{
+    for (TKvConfigInfo *component : componentsWithLookupConnections()) {
+        std::unique_ptr<SqlConnection> &connection = component->m_lookupConnection;
+        if (connection && !connection->isLost() && connection->leadsAs(AConnectString))
+            return std::move(connection);
+    }
+    return nullptr;
 }

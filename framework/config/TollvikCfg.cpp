@@ -1,5 +1,6 @@
 #include "framework/config/TollvikCfg.h"
 
+#include "platform/sql/SqlConnection.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/MountTable.h"
 
@@ -381,4 +382,9 @@ QString TKvCustomConfigInfo::GetLogPath(const QString &AProgramID)
     if (ConnectionString().isEmpty() || AProgramID.isEmpty())
         return QString();
     return LookupProgramSetting(AProgramID, QStringLiteral("LogFile"), LogFilePath());
+}
+
+std::unique_ptr<SqlConnection> TKvCustomConfigInfo::TakeLookupConnection(const QString &)
+{
+    return nullptr;
 }

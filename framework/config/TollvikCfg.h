@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class MountTable;
+class SqlConnection;
 
 // The suite INI file cannot be found or lacks what it must hold.
 class EIniFileException : public Exception
@@ -129,4 +131,9 @@ public:
     virtual QString GetLogPath(const QString &AProgramID);
     // Every program id, ascending.
     virtual void GetProgramList(QStringList &APrograms) = 0;
+    // A connection opened for lookups only (by this component or another of the thread's), when
+    // it leads where the string says with the same login and settings: handed over to the caller,
+    // who owns it from then (lookups read through it while it is open and outside a transaction).
+    // Null otherwise.
+    virtual std::unique_ptr<SqlConnection> TakeLookupConnection(const QString &AConnectString);
 };

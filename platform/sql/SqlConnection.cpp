@@ -47,6 +47,25 @@ QString serverText(const QSqlError &error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
+// What makes two connections interchangeable for a read: where they lead, the login and the
+// session settings.
+QString placeOf(const ConnectionSettings &settings)
+{
+    const QChar separator(0x1f);
+    return QStringList{QString::number(int(settings.engine)), settings.suiteDatabase, settings.dataFolder,
+                       settings.server, QString::number(settings.port), settings.database, settings.userName,
+                       settings.password, QString::number(settings.integratedSecurity), settings.applicationName,
+                       settings.libpqOptions.join(separator), settings.randomPageCost}
+        .join(separator);
+}
+
+// The open connections of the calling thread (Qt's connections serve only the thread that made them).
+std::vector<SqlConnection *> &openConnections()
+{
+    thread_local std::vector<SqlConnection *> connections;
+    return connections;
+}
+
 // A value for a libpq conninfo string.
 QString libpqQuoted(QString value)
 {
@@ -193,12 +212,14 @@ PGconn *postgresHandle(const QSqlDatabase &database)
 
 SqlConnection::SqlConnection(const ConnectionSettings &settings)
     : m_settings(settings)
+    , m_place(placeOf(settings))
     , m_name(uniqueConnectionName())
 {
 }
 
 SqlConnection::~SqlConnection()
 {
+    std::erase(openConnections(), this);
     while (!m_extensions.empty())
         m_extensions.pop_back();
     {
@@ -219,7 +240,23 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString &connectionStri
         connection->openPostgres();
     else
         connection->openSqlite();
+    openConnections().push_back(connection.get());
     return connection;
+}
+
+SqlConnection *SqlConnection::serving(const QString &connectionString)
+{
+    const QString place = placeOf(ConnectionString::interpret(connectionString));
+    for (SqlConnection *connection : openConnections()) {
+        if (connection->m_place == place && !connection->m_inTransaction && !connection->isLost())
+            return connection;
+    }
+    return nullptr;
+}
+
+bool SqlConnection::leadsAs(const QString &connectionString) const
+{
+    return m_place == placeOf(ConnectionString::interpret(connectionString));
 }
 
 const QStringList &SqlConnection::suiteDatabases()

@@ -47,6 +47,15 @@ public:
     // Opens a connection from the suite's name=value string; throws EDatabaseError with the
     // server's text when it cannot.
     static std::unique_ptr<SqlConnection> open(const QString &connectionString);
+    // An open connection of this thread to the same place under the same login and session
+    // settings as the string says, that can serve a one-off read now: outside a transaction and
+    // not lost. Null when there is none. The caller reads through it at once and keeps no
+    // pointer; it begins no transaction and changes no session state on it (its owner may be
+    // taking record locks on it). Throws EDatabaseError for a string that cannot be interpreted.
+    static SqlConnection *serving(const QString &connectionString);
+    // Whether the connection leads where the string says, under the same login and session
+    // settings. Throws EDatabaseError for a string that cannot be interpreted.
+    bool leadsAs(const QString &connectionString) const;
 
     QSqlDatabase database() const;
     const SqlDialect &dialect() const;
@@ -146,6 +155,7 @@ private:
     bool isBusy() const;
 
     ConnectionSettings m_settings;
+    QString m_place; // where the connection leads, with its login and session settings
     QString m_name;
     QStringList m_attached; // least recently used first
     QSet<QString> m_ownTables; // lower-case tables and views of the own SQLite database, as last read

@@ -20,6 +20,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/RowsPipeline.h"
 #include "platform/widgets/DbDateEdit.h"
+#include "support/PgRoundTripCounter.h"
 #include "support/ReportPages.h"
 #include "support/ReportsFormFakes.h"
 
@@ -33,7 +34,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -497,73 +497,26 @@ TEST_P(TamorReportsStartupTest, StartUpBuildsNoRecordFormAndNoCalendarPopUp)
     EXPECT_EQ(calendars(), 0);
 }
 
-// What the server counts for one database: its statements (transactions outside a transaction
-// block) and its connections, each at least one round trip. Read once every backend beyond the
-// idle ones of the fixture has gone and its counts have reached the statistics.
-int serverRoundTrips(const TestPgServer &server, const QString &database, int idleBackends)
-{
-    const QString name = QStringLiteral("round_trips");
-    int result = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setUserName(server.user);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery query(db);
-        const auto scalar = [&query](const QString &sql) {
-            EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-            return query.next() ? query.value(0).toInt() : -1;
-        };
-        const QString quoted = QLatin1Char('\'') + database + QLatin1Char('\'');
-        int last = -2;
-        int steady = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (steady < 3 && waited.elapsed() < 15000) {
-            QThread::msleep(100);
-            scalar(QStringLiteral("SELECT 1 FROM pg_stat_clear_snapshot()"));
-            const int backends = scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ") + quoted);
-            result = scalar(QStringLiteral("SELECT xact_commit + xact_rollback + sessions FROM pg_stat_database WHERE datname = ") + quoted);
-            steady = backends <= idleBackends && result == last ? steady + 1 : 0;
-            last = result;
-        }
-        EXPECT_EQ(steady, 3) << "the database's connections did not end";
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
-int idleBackendsOf(const TestPgServer &server, const QString &database)
-{
-    const QString name = QStringLiteral("idle_backends");
-    int result = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setUserName(server.user);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        db.open();
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(database));
-        result = query.next() ? query.value(0).toInt() : 0;
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
-
-// Start-up to the login dialog talks to the server little: each connection set up in one
-// statement beside the five of Qt's driver, one-off statements sent unprepared in one round trip
-// each (prepared, each cost three). What is left is mostly connections: the program's own and
-// one for each look-up of a program's ConnectLib row, each costing Qt's five statements.
+// Start-up to the login dialog talks to the server little: lookups of programs' ConnectLib rows
+// read through a connection already open to the same place, each connection is set up in one
+// statement beside those of Qt's driver, and one-off statements go unprepared in one round trip
+// each. Counted as the program sends them, through a relay between it and the server.
 TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
 {
-    tamor.reset();
-    empmast.reset();
-    const int idle = isPostgres() ? idleBackendsOf(pgServer(), pgDatabaseName()) : 0;
-    const int before = isPostgres() ? serverRoundTrips(pgServer(), pgDatabaseName(), idle) : 0;
+    std::unique_ptr<PgRoundTripCounter> counter;
+    if (isPostgres()) {
+        counter = std::make_unique<PgRoundTripCounter>(pgServer().host, pgServer().port);
+        const QString serverPort = QStringLiteral(";Port=%1;").arg(pgServer().port);
+        const QString relayPort = QStringLiteral(";Port=%1;").arg(counter->port());
+        auto cfg = suite->open(QStringLiteral("CFG"));
+        run(*cfg, QStringLiteral("UPDATE connectlib SET connstring = REPLACE(connstring, ?, ?)"), {serverPort, relayPort});
+        QFile ini(suite->iniFile());
+        ASSERT_TRUE(ini.open(QIODevice::ReadWrite | QIODevice::Text));
+        const QByteArray text = ini.readAll();
+        ASSERT_TRUE(text.contains(serverPort.toUtf8()));
+        ASSERT_TRUE(ini.resize(0));
+        ini.write(QByteArray(text).replace(serverPort.toUtf8(), relayPort.toUtf8()));
+    }
 
     ApplicationForms &forms = applicationForms();
     bool loginShown = false;
@@ -577,16 +530,18 @@ TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
     ASSERT_NE(frmTamorMain, nullptr);
     frmTamorMain->setTerminator([](int) {});
     frmTamorMain->show();
+    const int roundTrips = counter ? counter->roundTrips() : 0;
+    const int connections = counter ? counter->connections() : 0;
     forms.destroyAll();
     dmMastCfgFinalization();
     EXPECT_TRUE(loginShown);
-    if (!isPostgres())
+    if (!counter)
         return;
-    const int roundTrips = serverRoundTrips(pgServer(), pgDatabaseName(), idle) - before;
-    // About 270 today, 488 with a prepared statement per query. The server's counters also take
-    // in its own autovacuum of the freshly made suite, some dozens on a busy machine.
-    constexpr int kRoundTripsToLogin = 350;
-    EXPECT_LE(roundTrips, kRoundTripsToLogin);
+    // 167 today: nine connections, each costing its start-up, Qt's driver's five statements and
+    // the session's settings, and the data modules' reads with their column descriptions. 271 with a
+    // connection of its own for each lookup.
+    constexpr int kRoundTripsToLogin = 170;
+    EXPECT_LE(roundTrips, kRoundTripsToLogin) << connections << " connections";
     EXPECT_GT(roundTrips, 0);
 }
 

@@ -1,8 +1,10 @@
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlTransaction.h"
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
+#include "support/PgRoundTripCounter.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +171,60 @@ TEST_P(KvConfigInfoTest, NothingConnectsWhileTheOwnerIsBuilt)
     // The first real lookup happens when code opens the connection; its error propagates.
     EXPECT_THROW(database->Connect(), EDatabaseError);
     EXPECT_FALSE(database->Connected());
+}
+
+// Lookups read through an open connection to the same place, but never through one inside a
+// transaction: on PostgreSQL a failed statement leaves it refusing every statement until rollback.
+TEST_P(KvConfigInfoTest, LookupsDoNotReadThroughAConnectionInsideATransaction)
+{
+    const QString cfg = connectionString(QStringLiteral("CFG"));
+    addProgram(QStringLiteral("CFG"), cfg, false);
+    TKvConfigInfo info;
+    TKvSQLDatabase database;
+    database.SetKvConfigInfo(&info);
+    database.SetProgramName(QStringLiteral("CFG"));
+    database.Connect();
+    SqlTransaction transaction(database.connection());
+    EXPECT_THROW(database.connection().execute(QStringLiteral("SELECT no_such_column FROM connectlib")), EDatabaseError);
+    EXPECT_EQ(info.GetConnectString(QStringLiteral("CFG")), cfg);
+    QStringList programs;
+    info.GetProgramList(programs);
+    EXPECT_EQ(programs, QStringList{QStringLiteral("CFG")});
+}
+
+// Lookups of several components and the program connection to the same place use one session;
+// when the server ends it, the next lookup reads through a new one.
+TEST_P(KvConfigInfoTest, LookupsAndTheProgramConnectionShareOneSessionAndOutliveItsEnd)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "sessions are the server's";
+    PgRoundTripCounter relay(pgServer().host, pgServer().port);
+    const QString cfg = connectionString(QStringLiteral("CFG"))
+                            .replace(QStringLiteral(";Port=%1;").arg(pgServer().port), QStringLiteral(";Port=%1;").arg(relay.port()));
+    ASSERT_NE(cfg, connectionString(QStringLiteral("CFG")));
+    writeIni(cfg);
+    addProgram(QStringLiteral("CFG"), cfg, false);
+    addProgram(QStringLiteral("TAMOR"), QString(), true);
+
+    TKvConfigInfo first;
+    TKvConfigInfo second;
+    QStringList programs;
+    first.GetProgramList(programs);
+    EXPECT_EQ(programs, (QStringList{QStringLiteral("CFG"), QStringLiteral("TAMOR")}));
+    EXPECT_EQ(second.GetConnectString(QStringLiteral("TAMOR")), cfg);
+    TKvSQLDatabase database;
+    database.SetKvConfigInfo(&second);
+    database.SetProgramName(QStringLiteral("CFG"));
+    database.Connect();
+    EXPECT_EQ(first.GetConnectString(QStringLiteral("CFG")), cfg);
+    EXPECT_EQ(relay.connections(), 1);
+
+    execRaw(QStringLiteral("CFG"), {QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                                   "WHERE usename = '%1' AND datname = current_database()")
+                                        .arg(pgServer().appUser)});
+    EXPECT_EQ(first.GetConnectString(QStringLiteral("CFG")), cfg);
+    EXPECT_EQ(relay.connections(), 2);
+    EXPECT_TRUE(database.ConnectionLost());
 }
 
 TAMORIX_BOTH_ENGINES(KvConfigInfoTest);
