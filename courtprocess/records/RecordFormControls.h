@@ -2,13 +2,11 @@
 
 #include "attachments/frame/AttachmentRights.h"
 #include "platform/dataset/Currency.h"
-#include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbLookupCombo.h"
 
 #include <QList>
 #include <QString>
 
-class DataSource;
 class Dataset;
 class QAction;
 class QTabWidget;
@@ -21,13 +19,6 @@ class TfrmTamorReports;
 // A control or menu item of a part not in this version: disabled, saying why.
 void disableWithHint(QWidget *control, const QString &hint);
 void disableWithHint(QAction *action, const QString &hint);
-
-// Binds a data-aware control to a field of a data source.
-template<typename Control>
-void bindControl(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
 
 // A field of a dataset's current row, as text and as money.
 QString textOf(const Dataset &dataset, const char *fieldName);
