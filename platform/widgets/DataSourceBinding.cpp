@@ -1,5 +1,6 @@
 #include "platform/widgets/DataSourceBinding.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DataControl.h"
@@ -13,10 +14,29 @@ DataSourceBinding::DataSourceBinding(DataSource *source, const QString &fieldNam
 {
     connect(source, &DataSource::dataChanged, this, &FieldBinding::valueChanged);
     connect(source, &DataSource::stateChanged, this, &FieldBinding::valueChanged);
+    connect(source, &DataSource::stateChanged, this, &DataSourceBinding::reportMissingField);
     connect(source, &DataSource::updatingRecord, this, &FieldBinding::updatingRecord);
     connect(source, &DataSource::fieldChanged, this, [this](Field *changed) {
         if (changed && changed->hasName(m_fieldName))
             emit valueChanged();
+    });
+}
+
+void DataSourceBinding::reportMissingField()
+{
+    const Dataset *dataset = m_source ? m_source->dataset() : nullptr;
+    if (!dataset || !dataset->isActive()) {
+        m_missingReported = false;
+        return;
+    }
+    if (m_missingReported || dataset->findField(m_fieldName))
+        return;
+    // A control bound while its dataset was closed names a field the open dataset lacks.
+    m_missingReported = true;
+    const QString control = parent() ? parent()->objectName() : QString();
+    guarded([&] {
+        throw EDatabaseError(
+            QStringLiteral("%1: the field '%2' is not in %3.").arg(control, m_fieldName, m_source->objectName()));
     });
 }
 

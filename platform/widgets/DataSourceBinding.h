@@ -40,10 +40,14 @@ public:
     void setKind(Kind kind) { m_kind = kind; m_kindSet = true; }
 
 private:
+    // Shows (once for each opening) that the open dataset lacks the bound field.
+    void reportMissingField();
+
     QPointer<DataSource> m_source;
     QString m_fieldName;
     Kind m_kind = Kind::Text;
     bool m_kindSet = false;
+    bool m_missingReported = false;
 };
 
 // A new binding of a field of a data source (forms bind through bindDataControls).
@@ -53,5 +57,6 @@ DataSourceBinding *bindField(DataSource *source, const QString &fieldName);
 // to that field of the data source it names (dataSource, an object name among sources; empty for
 // the first). Controls bound already (by a frame of their own) are left alone. Raises
 // EDatabaseError naming the control when its data source is none of sources, or when the field
-// is missing from a dataset that is open.
+// is missing from a dataset that is open; a dataset opened later shows its missing fields alike,
+// through the application's error handling.
 void bindDataControls(QWidget *form, const QList<DataSource *> &sources);

@@ -665,7 +665,8 @@ TEST_P(RecordFieldsTest, AFormIsBoundByTheNamesItsControlsCarry)
     EXPECT_FALSE(caseNo->isReadOnly());
 }
 
-// A name the form does not have stops the binding with a message naming the control.
+// A name the form does not have stops the binding with a message naming the control; one bound
+// before its dataset opened is shown when it opens.
 TEST_P(RecordFieldsTest, AControlNamingWhatTheFormLacksIsRefusedAtBinding)
 {
     struct Case
@@ -699,6 +700,21 @@ TEST_P(RecordFieldsTest, AControlNamingWhatTheFormLacksIsRefusedAtBinding)
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.named))) << message.toStdString();
         EXPECT_EQ(edit->binding(), nullptr);
     }
+
+    // Bound while the dataset is closed (as a form binds when it is made), the missing field is
+    // shown when the dataset opens, once.
+    receipts.close();
+    QWidget form;
+    auto *edit = new DbEdit(&form);
+    edit->setObjectName(QStringLiteral("dbedCaseNo"));
+    edit->setDataField(QStringLiteral("CaseNumber"));
+    bindDataControls(&form, {&source});
+    ErrorBoxRecorder errors;
+    receipts.open();
+    receipts.refresh();
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("dbedCaseNo")));
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("CaseNumber")));
 }
 
 TAMORIX_BOTH_ENGINES(RecordFieldsTest);
