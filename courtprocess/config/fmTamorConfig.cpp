@@ -162,7 +162,7 @@ TfrmTamorConfig::TfrmTamorConfig(TdtmTamor &module, Dataset *agencyUnits, QWidge
     for (QAction *entry : pmAgentSort->actions())
         sortGroup->addAction(entry);
     SetupGrids();
-    BindTemplates();
+    bindDataControls(this, {m_module.dsTemplates});
     ConnectHandlers();
 }
 
@@ -220,42 +220,6 @@ void TfrmTamorConfig::SetupGrids()
         grid->horizontalHeader()->setSectionsMovable(false);
         grid->verticalHeader()->hide();
     }
-}
-
-void TfrmTamorConfig::BindTemplates()
-{
-    DataSource *templates = m_module.dsTemplates;
-    const auto bindAll = [templates](auto controls) {
-        for (const auto &[control, field] : controls)
-            control->setBinding(bindField(templates, QLatin1String(field)));
-    };
-    // clang-format off
-    bindAll(std::initializer_list<std::pair<DbMemo *, const char *>>{
-        {memCLDInstructions, "CLDInstructions"}, {memCLDInCounty, "CLDInCounty"}, {memCLDOutCounty, "CLDOutCounty"},
-        {memDVIStandard, "DVIStandard"}, {memEXCLUSIVE, "EXCLUSIVE"}, {memRtnExclusive, "RtnExclusive"},
-        {memFIREUSE, "FIREUSE"}, {memRtnFireUse, "RtnFireUse"}, {memFIRESURR, "FIRESURR"},
-        {memRtnFireSurr, "RtnFireSurr"}, {memCUSTODY, "CUSTODY"}, {memRtnCustody, "RtnCustody"},
-        {memREPLEVIN, "REPLEVIN"}, {memMORTGAGE, "MORTGAGE"}, {memChildCustody, "ChildCustody"},
-        {memPossession, "Possession"}, {memDueDiligence, "DueDiligence"}, {memSaleNotice, "SaleNotice"},
-        {memLevyNotice, "LevyNotice"}, {memLevyRelease, "LevyRelease"}, {memExecRtnDescription, "ExecRtnDescription"},
-        {memLevyRtnDescription, "LevyRtnDescription"}, {memSaleRtnDescription, "SaleRtnDescription"},
-        {memComboWording, "ComboWording"}});
-    bindAll(std::initializer_list<std::pair<DbEdit *, const char *>>{
-        {edtLEVYFEE, "LEVYFEE"}, {edtSATISFACTIONFEE, "SATISFACTIONFEE"}, {edtCERTIFICATIONFEE, "CERTIFICATIONFEE"},
-        {edtLiquidationAmount, "LiquidationAmount"}, {edtCLDFEE, "CLDFEE"}, {edtCRIFEE, "CRIFEE"},
-        {edtDVIFEE, "DVIFEE"}, {edtENFFEE, "ENFFEE"}, {edtNONFEE, "NONFEE"}, {edtCOUNTY, "COUNTY"},
-        {edtSHERIFF, "SHERIFF"}});
-    bindAll(std::initializer_list<std::pair<DbCheckBox *, const char *>>{
-        {chkAutoReceipt, "AutoReceipt"}, {chkAutoRefundReceipt, "AutoRefundReceipt"},
-        {chkAllowDepositReceiptNumberEdit, "AllowDepositReceiptNumberEdit"},
-        {chkAllowRefundReceiptNumberEdit, "AllowRefundReceiptNumberEdit"}, {chkUseAllUnits, "UseAllUnits"},
-        {chkReceiptLogos, "ReceiptLogos"}, {chkRtnSvcLogos, "RtnSvcLogos"}, {chkOfficerDateTime, "OfficerDateTime"},
-        {chkNONDueDiligence, "NONDueDiligence"}, {chkCRIDueDiligence, "CRIDueDiligence"}, {chkCRIPosted, "CRIPosted"},
-        {chkShowExecSvcInfo, "ShowExecSvcInfo"}, {chkSHOWJUDGEDATEALERT, "SHOWJUDGEDATEALERT"},
-        {chkShowExecPastDueRpt, "ShowExecPastDueRpt"}});
-    bindAll(std::initializer_list<std::pair<DbSpinEdit *, const char *>>{{spnREPORT_COPIES, "REPORT_COPIES"},
-                                                                          {spnJUDGEDATENUMDAYS, "JUDGEDATENUMDAYS"}});
-    // clang-format on
 }
 
 void TfrmTamorConfig::ConnectButton(QAbstractButton *button, void (TfrmTamorConfig::*handler)())

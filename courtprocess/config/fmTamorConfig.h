@@ -53,7 +53,6 @@ protected:
 
 private:
     void SetupGrids();
-    void BindTemplates();
     void ConnectHandlers();
     void ConnectButton(QAbstractButton *button, void (TfrmTamorConfig::*handler)());
 

@@ -2,13 +2,11 @@
 
 #include "attachments/frame/AttachmentRights.h"
 #include "platform/dataset/Currency.h"
-#include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbLookupCombo.h"
 
 #include <QList>
 #include <QString>
 
-class DataSource;
 class Dataset;
 class QAction;
 class QTabWidget;
@@ -17,13 +15,6 @@ class TfraAttachments;
 class TfrmTamorReports;
 
 // What the record forms do alike with their controls.
-
-// Binds a data-aware control to a field of a data source.
-template<typename Control>
-void bindControl(Control *control, DataSource *source, const char *fieldName)
-{
-    control->setBinding(bindField(source, QLatin1String(fieldName)));
-}
 
 // A field of a dataset's current row, as text and as money.
 QString textOf(const Dataset &dataset, const char *fieldName);

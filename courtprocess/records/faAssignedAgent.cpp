@@ -33,15 +33,7 @@ TfraAssignedAgent::TfraAssignedAgent(QWidget *AOwner)
     qryAgentDisplay->setSql(QStringLiteral("SELECT *\nFROM ATTORNEYS\nWHERE (AttorneyID = :AttorneyID)"));
     qryAgentDisplay->sql().setRowLimit(1);
     qryAgentDisplay->parameter(AttorneyIdField).setDataType(DataType::String);
-    const QList<std::pair<DbEdit *, const char *>> display{
-        {dbedAgentLName, "LNAME"},   {dbedAgentFMName, "FMNAME"}, {dbedAgentTitle, "TITLE"},
-        {dbedAgentFirmName, "FIRMNAME"}, {dbedAgentStreet, "STREET"}, {dbedAgentCity, "CITY"},
-        {dbedAgentState, "STATE"},   {dbedAgentStatus, "STATUS"}};
-    for (const auto &[edit, column] : display) {
-        DataSourceBinding *binding = bindField(dsAgentDisplay, QLatin1String(column));
-        binding->setControlReadOnly(true);
-        edit->setBinding(binding);
-    }
+    bindDataControls(this, {dsAgentDisplay});
     pnlAgentDisplay->hide();
 
     const auto on = [this](QPushButton *button, void (TfraAssignedAgent::*handler)()) {

@@ -18,6 +18,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -167,45 +168,7 @@ void TfrmExecutionInfo::setupLists()
 
 void TfrmExecutionInfo::bindControls()
 {
-    DataSource *execution = dtmTamor->dsExecView;
-    bindControl(dbedReceiptNo, execution, "RECEIPTNO");
-    bindControl(dbedAgencyNo, execution, "AGENCYNO");
-    bindControl(dblcClerk, execution, "CLERK");
-    bindControl(dbedStateNo, execution, "STATENO");
-    bindControl(dbedBookNo, execution, "BOOKNO");
-    bindControl(dbedPageNo, execution, "PAGENO");
-    bindControl(dbdtReceiveDate, execution, "RECEIVEDATE");
-    bindControl(dbtmReceiveTime, execution, "RECEIVETIME");
-    bindControl(dblcTypeOfProcess, execution, "TYPEOFPROCESS");
-    bindControl(dbcbStatusCodes, execution, "STATUS");
-    bindControl(dbdtStatusDate, execution, "STATUSDATE");
-    bindControl(dbedDocketFee, execution, "DOCKETFEE");
-    bindControl(dbedCertificationFee, execution, "CERTIFICATIONFEE");
-    bindControl(dbcbFeePmtType, execution, "FEEPMTTYPE");
-    bindControl(dbedFeeCheckNo, execution, "FEECHECKNO");
-    bindControl(dblcCourtName, execution, "COURTNAME");
-    bindControl(dblcCounty, execution, "COUNTY");
-    bindControl(dbdtJudgementDate, execution, "JUDGEMENTDATE");
-    bindControl(dbdtWritDate, execution, "WRITDATE");
-    bindControl(dbedCaseNo, execution, "CASENO");
-    bindControl(dbmJudgement, execution, "JUDGEMENT");
-    bindControl(dbmComments, execution, "COMMENTS");
-    bindControl(dbcbPrintComments, execution, "PRINTCOMMENTS");
-    bindControl(dbdtSvcDate, execution, "SVCDATE");
-    bindControl(dbedSvcLocation, execution, "SVCLOCATION");
-    bindControl(dblcServedBy, execution, "SERVEDBY");
-    bindControl(dbmPlaintiff, execution, "PLAINTIFF");
-    bindControl(dbmDefendant, execution, "DEFENDANT");
-    bindControl(dbmThirdParty, execution, "THIRDPARTY");
-
-    const QList<std::pair<DbLabel *, const char *>> details{
-        {dblJudgementAmount, "JudgementAmount"}, {dblPreInterest, "PreInterest"}, {dblAnnualInt, "AnnualInt"},
-        {dblDepositAmount, "DepositAmount"},     {dblDepositDate, "DepositDate"}, {dblComments1, "Comments1"},
-        {dblLevyName, "LevyName"},               {dblTitle, "Title"},             {dblLevyDate, "LevyDate"},
-        {dblLevyTime, "LevyTime"},               {dblSaleDate, "SaleDate"},       {dblSaleTime, "SaleTime"},
-        {dblSaleLocation, "SaleLocation"},       {dblSaleMoney, "SaleMoney"}};
-    for (const auto &[label, field] : details)
-        bindControl(label, dsPreviewLevies, field);
+    bindDataControls(this, {dtmTamor->dsExecView, dsPreviewLevies});
     for (DbLabel *money : {dblJudgementAmount, dblPreInterest, dblDepositAmount, dblSaleMoney})
         money->setDisplayMask(MoneyFormat);
     for (DbLabel *date : {dblDepositDate, dblLevyDate, dblSaleDate})
@@ -304,9 +267,8 @@ void TfrmExecutionInfo::FormShow()
     m_viewer = m_viewerSource ? m_viewerSource() : RecordFormViewer();
 
     // The receipt number is typed only where the configuration allows it.
-    DataSourceBinding *receipt = bindField(dm.dsExecView, QStringLiteral("FEERECEIPT"));
-    receipt->setControlReadOnly(!dm.TemplatesValue(QStringLiteral("AllowDepositReceiptNumberEdit")).toBool());
-    dbedFeeReceipt->setBinding(receipt);
+    dbedFeeReceipt->binding()->setControlReadOnly(
+        !dm.TemplatesValue(QStringLiteral("AllowDepositReceiptNumberEdit")).toBool());
 
     xsReceiptNo = textOf(writ(), "RECEIPTNO");
     setWindowTitle(QStringLiteral("Execution No: ") + xsReceiptNo);

@@ -186,7 +186,7 @@ TfrmLevyInfo::TfrmLevyInfo(QWidget *parent)
     setupActions();
     setupGrids();
     setupCodeLists();
-    bindControls();
+    bindDataControls(this, {dtmTamor->dsLevy, dtmTamor->dsExecView, dtmTamor->dsDebtors});
     connectHandlers();
     setupPrinting();
     dbedStreet->installEventFilter(this);
@@ -257,89 +257,6 @@ void TfrmLevyInfo::setupCodeLists()
         date->setDisplayFormat(DateFormat);
     for (DbLookupCombo *clearable : {dblcLevyType, dblcAssignedTo, dblcLeviedBy})
         clearable->setAllowClearKey(true);
-}
-
-void TfrmLevyInfo::bindControls()
-{
-    TdtmTamor &dm = *dtmTamor;
-    DataSource *levy = dm.dsLevy;
-    const std::pair<QWidget *, const char *> levyControls[] = {
-        {dbedReceiptNo, "RECEIPTNO"},
-        {dbedLevyNo, "LEVYNO"},
-        {dblcClerk, "CLERK"},
-        {dbdtReceiveDate, "RECEIVEDATE"},
-        {dbtmReceiveTime, "RECEIVETIME"},
-        {dblcStatus, "STATUS"},
-        {dbdtStatusDate, "STATUSDATE"},
-        {dbedDepositAmount, "DEPOSITAMOUNT"},
-        {dbcbDepositType, "DEPOSITTYPE"},
-        {dbedDepositCheckNo, "DEPOSITCHECKNO"},
-        {dbdtDepositDate, "DEPOSITDATE"},
-        {dbmInstructions, "INSTRUCTIONS"},
-        {dblcLevyType, "LEVYTYPE"},
-        {dblcAssignedTo, "ASSIGNEDTO"},
-        {dbdtLevyDate, "LEVYDATE"},
-        {dbtmLevyTime, "LEVYTIME"},
-        {dblcLeviedBy, "LEVIEDBY"},
-        {dbedTitle, "TITLE"},
-        {dbdtSaleDate, "SALEDATE"},
-        {dbtmSaleTime, "SALETIME"},
-        {dbedSaleLocation, "SALELOCATION"},
-        {dblcSoldBy, "SOLDBY"},
-        {dbmComments1, "COMMENTS1"},
-        {dbcbPrintComments1, "PRINTCOMMENTS1"},
-        {dbmComments2, "COMMENTS2"},
-        {dbcbPrintComments2, "PRINTCOMMENTS2"},
-        {dbedLevyFee, "LEVYFEE"},
-        {dbedRecordFee, "RECORDFEE"},
-        {dbedReleaseFee, "RELEASEFEE"},
-        {dbedSatisfaction, "SATISFACTION"},
-        {dbedLiquidationAmount, "LIQUIDATIONAMOUNT"},
-        {dbedAdvertisementFee, "ADVERTISEMENTFEE"},
-        {dbedBillOfSaleFee, "BILLOFSALEFEE"},
-        {dbedHoldingSaleFee, "HOLDINGSALEFEE"},
-        {dbcbIntOption, "INTOPTION"},
-        {dbedAnnualInt, "ANNUALINT"},
-        {dbedJudgementAmount, "JUDGEMENTAMOUNT"},
-        {dbedPreInterest, "PREINTEREST"},
-        {dbedSaleMoney, "SALEMONEY"},
-        {dbedPlainReturn, "PLAINRETURN"},
-        {dbedPlainCheckNo, "PLAINCHECKNO"},
-        {dbedPlainReturnTo, "PLAINRETURNTO"},
-        {dbedDefendReturn, "DEFENDRETURN"},
-        {dbedDefendCheckNo, "DEFENDCHECKNO"},
-        {dbedDefendReturnTo, "DEFENDRETURNTO"},
-    };
-    for (const auto &[control, column] : levyControls) {
-        DataSourceBinding *binding = bindField(levy, QLatin1String(column));
-        if (auto *edit = qobject_cast<DbEdit *>(control))
-            edit->setBinding(binding);
-        else if (auto *date = qobject_cast<DbDateEdit *>(control))
-            date->setBinding(binding);
-        else if (auto *time = qobject_cast<DbTimeEdit *>(control))
-            time->setBinding(binding);
-        else if (auto *lookup = qobject_cast<DbLookupCombo *>(control))
-            lookup->setBinding(binding);
-        else if (auto *codes = qobject_cast<DbCodeCombo *>(control))
-            codes->setBinding(binding);
-        else if (auto *memo = qobject_cast<DbMemo *>(control))
-            memo->setBinding(binding);
-        else if (auto *check = qobject_cast<DbCheckBox *>(control))
-            check->setBinding(binding);
-    }
-    bindControl(dbedDocketFee, dm.dsExecView, "DOCKETFEE");
-    bindControl(dbedCertificationFee, dm.dsExecView, "CERTIFICATIONFEE");
-
-    DataSource *debtors = dm.dsDebtors;
-    const std::pair<DbEdit *, const char *> debtorControls[] = {
-        {dbedStreetNu, "STREETNU"}, {dbedDir, "DIR"},           {dbedStreet, "STREET"},       {dbedAppt, "APPT"},
-        {dbedCity, "CITY"},         {dbedState, "STATE"},       {dbedZip, "ZIP"},             {dbedPhone, "PHONE"},
-        {dbedGeoArea, "GEOAREA"},   {dbedGeoSub1, "GEOSUB1"},   {dbedGeoSub2, "GEOSUB2"},     {dbedGeoSub3, "GEOSUB3"},
-        {dbedAltStreet, "ALTSTREET"}, {dbedAltCity, "ALTCITY"}, {dbedAltState, "ALTSTATE"},   {dbedAltZip, "ALTZIP"},
-        {dbedAltPhone, "ALTPHONE"}, {dbedProfile, "PROFILE"},
-    };
-    for (const auto &[edit, column] : debtorControls)
-        bindControl(edit, debtors, column);
 }
 
 void TfrmLevyInfo::setupLookupLists()
@@ -459,9 +376,7 @@ void TfrmLevyInfo::FormShow()
     setupLookupLists();
 
     // 1. The cost deposit's receipt number is typed only where the configuration allows it.
-    DataSourceBinding *receipt = bindField(dm.dsLevy, QStringLiteral("DEPOSITRECEIPT"));
-    receipt->setControlReadOnly(!templatesFlag("AllowDepositReceiptNumberEdit"));
-    dbedDepositReceipt->setBinding(receipt);
+    dbedDepositReceipt->binding()->setControlReadOnly(!templatesFlag("AllowDepositReceiptNumberEdit"));
 
     // 2. The levy shown.
     xsLevyNo = textOf(*dm.tblLevy, "LEVYNO");

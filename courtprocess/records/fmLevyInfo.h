@@ -131,7 +131,6 @@ private:
     void setupActions();
     void setupGrids();
     void setupCodeLists();
-    void bindControls();
     void setupLookupLists();
     void setupPrinting();
     void connectHandlers();

@@ -72,7 +72,7 @@ TfrmReceiptInfo::TfrmReceiptInfo(QWidget *parent)
     setupActions();
     setupGrids();
     setupCodeLists();
-    bindControls();
+    bindDataControls(this, {dtmTamor->dsDocView, dtmTamor->dsSTS});
     connectHandlers();
     connectReportMenu();
     connectFeeHandlers();
@@ -140,97 +140,6 @@ void TfrmReceiptInfo::setupCodeLists()
     for (DbDateEdit *date :
          {dbdtReceiveDate, dbdtStatusDate, dbdtServeBy, dbdtIssueDate, dbdtRefundDate, dbdtOfficerDate, dbdtSvcDate})
         date->setDisplayFormat(DateFormat);
-}
-
-void TfrmReceiptInfo::bindControls()
-{
-    DataSource *document = dtmTamor->dsDocView;
-    bindControl(dbedReceiptNo, document, "RECEIPTNO");
-    bindControl(dblcProcessType, document, "PROCESSTYPEFKEY");
-    bindControl(dbedAgencyNo, document, "AGENCYNO");
-    bindControl(dblcClerk, document, "CLERK");
-    bindControl(dbedTypeWrit, document, "TYPEWRIT");
-    bindControl(dbdtReceiveDate, document, "RECEIVEDATE");
-    bindControl(dbtmReceiveTime, document, "RECEIVETIME");
-    bindControl(dblcStatus, document, "STATUS");
-    bindControl(dbdtStatusDate, document, "STATUSDATE");
-    bindControl(dbmComments, document, "COMMENTS");
-    bindControl(dbcbPrintComments, document, "PRINTCOMMENTS");
-    bindControl(dblcCourtName, document, "COURTNAME");
-    bindControl(dbedCaseNo, document, "CASENO");
-    bindControl(dbedDORCaseNo, document, "DORCASENO");
-    bindControl(dblcCounty, document, "COUNTY");
-    bindControl(dbedAppearBefore, document, "APPEARBEFORE");
-    bindControl(dbedCourtDate, document, "COURTDATE");
-    bindControl(dbdtServeBy, document, "SERVEBY");
-    bindControl(dbdtIssueDate, document, "ISSUEDATE");
-    bindControl(dbedServiceCost, document, "SERVICECOST");
-    bindControl(dbedOtherFees, document, "OTHERFEES");
-    bindControl(dbedFeeType, document, "FEETYPE");
-    bindControl(dbedDepositAmount, document, "DEPOSITAMOUNT");
-    bindControl(dbcbPaymentType, document, "PAYMENTTYPE");
-    bindControl(dbedCheckNo, document, "CHECKNO");
-    bindControl(dbedRefund, document, "REFUND");
-    bindControl(dbedRefundCheckNo, document, "REFUNDCHECKNO");
-    bindControl(dbdtRefundDate, document, "REFUNDDATE");
-    bindControl(dbcbExclusive, document, "EXCLUSIVE");
-    bindControl(dbcbFireUse, document, "FIREUSE");
-    bindControl(dbcbFireSurr, document, "FIRESURR");
-    bindControl(dblcFirearmsTo, document, "FIREARMSTO");
-    bindControl(dbcbCustody, document, "CUSTODY");
-    bindControl(dbedChildrenTo, document, "CHILDRENTO");
-    bindControl(dbmPlaintiff, document, "PLAINTIFF");
-    bindControl(dbmDefendant, document, "DEFENDANT");
-    bindControl(dbmThirdParty, document, "THIRDPARTY");
-    bindControl(dbmClerkOfCourt, document, "CLERKOFCOURT");
-
-    DataSource *subject = dtmTamor->dsSTS;
-    bindControl(dbedStreetNu, subject, "STREETNU");
-    bindControl(dbedDir, subject, "DIR");
-    bindControl(dbedStreet, subject, "STREET");
-    bindControl(dbedAppt, subject, "APPT");
-    bindControl(dbedCity, subject, "CITY");
-    bindControl(dbedState, subject, "STATE");
-    bindControl(dbedZip, subject, "ZIP");
-    bindControl(dbedPhone, subject, "PHONE");
-    bindControl(dbedProfile, subject, "PROFILE");
-    bindControl(dbedGeoArea, subject, "GEOAREA");
-    bindControl(dbedGeoSub1, subject, "GEOSUB1");
-    bindControl(dbedGeoSub2, subject, "GEOSUB2");
-    bindControl(dbedGeoSub3, subject, "GEOSUB3");
-    bindControl(dbedAltStreet, subject, "ALTSTREET");
-    bindControl(dbedAltCity, subject, "ALTCITY");
-    bindControl(dbedAltState, subject, "ALTSTATE");
-    bindControl(dbedAltZip, subject, "ALTZIP");
-    bindControl(dbedAltPhone, subject, "ALTPHONE");
-    bindControl(dbtmCourtTime, subject, "COURTTIME");
-    bindControl(dbcbWitnessFee, subject, "WITNESSFEE");
-    bindControl(dbmSTSComments, subject, "COMMENTS");
-    bindControl(dbcbSTSPrintComments, subject, "PRINTCOMMENTS");
-    bindControl(dbcbAssignType, subject, "ASSIGNTYPE");
-    bindControl(dblcAssignedTo, subject, "ASSIGNEDTO");
-    bindControl(dbedAssignedToOther, subject, "ASSIGNEDTO");
-    bindControl(dbdtOfficerDate, subject, "OFFICERDATE");
-    bindControl(dbtmOfficerTime, subject, "OFFICERTIME");
-    bindControl(dbcbSvcCounty, subject, "SVCCOUNTY");
-    bindControl(dblcServedBy, subject, "SERVEDBY");
-    bindControl(dbedServedBy, subject, "SERVEDBY");
-    bindControl(dbedTitle, subject, "TITLE");
-    bindControl(dbdtSvcDate, subject, "SVCDATE");
-    bindControl(dbtmSvcTime, subject, "SVCTIME");
-    bindControl(dblcSvcType, subject, "SVCTYPE");
-    bindControl(dbedSvcLocation, subject, "SVCLOCATION");
-    bindControl(dbcbPrintSvcLocation, subject, "PRINTSVCLOCATION");
-    bindControl(dbedSvcInfo1, subject, "SVCINFO1");
-    bindControl(dbedSvcInfo2, subject, "SVCINFO2");
-    bindControl(dbmSuppInfo, subject, "SUPPINFO");
-    bindControl(dbcbPrintSuppInfo, subject, "PRINTSUPPINFO");
-    bindControl(dbcbPrintSuppInfoCLD, subject, "PRINTSUPPINFO");
-    bindControl(dbmPurge, subject, "PURGE");
-    bindControl(dbmConfine, subject, "CONFINE");
-    bindControl(dbmEnforceable, subject, "ENFORCEABLE");
-    bindControl(dbmFeesEarned, subject, "FEESEARNED");
-    bindControl(dbmOther, subject, "OTHER");
 }
 
 // The look-up lists need their datasets' fields: they are set up when the form first shows.
@@ -314,13 +223,8 @@ void TfrmReceiptInfo::FormShow()
     m_viewer = m_viewerSource ? m_viewerSource() : Viewer();
 
     // Receipt numbers are typed only where the configuration allows it.
-    for (const auto &[edit, column, allowed] :
-         {std::tuple{dbedDepositReceipt, "DEPOSITRECEIPT", "AllowDepositReceiptNumberEdit"},
-          std::tuple{dbedRefundReceiptNumber, "REFUNDRECEIPT", "AllowRefundReceiptNumberEdit"}}) {
-        DataSourceBinding *binding = bindField(dm.dsDocView, QLatin1String(column));
-        binding->setControlReadOnly(!templatesFlag(allowed));
-        edit->setBinding(binding);
-    }
+    dbedDepositReceipt->binding()->setControlReadOnly(!templatesFlag("AllowDepositReceiptNumberEdit"));
+    dbedRefundReceiptNumber->binding()->setControlReadOnly(!templatesFlag("AllowRefundReceiptNumberEdit"));
 
     xsReceiptNo = textOf(document, "RECEIPTNO");
     setWindowTitle(QStringLiteral("Document No: ") + xsReceiptNo);

@@ -133,7 +133,6 @@ private:
     void setupActions();
     void setupGrids();
     void setupCodeLists();
-    void bindControls();
     void setupLookupLists();
     void connectHandlers();
     void connectReportMenu();

@@ -40,20 +40,7 @@ void TfrmTamorAttorneyRecord::BindControls()
             {new QStandardItem(QString::fromLatin1(code)), new QStandardItem(QString::fromLatin1(shown))});
     cboStatus->setLookupModel(FStatusCodes, 0, 1);
 
-    chkEnabled->setBinding(bindField(dsRecord, QStringLiteral("Enabled")));
-    chkEmailNotification->setBinding(bindField(dsRecord, QStringLiteral("EmailNotification")));
-    edtLName->setBinding(bindField(dsRecord, QStringLiteral("LNAME")));
-    edtFMName->setBinding(bindField(dsRecord, QStringLiteral("FMNAME")));
-    edtTitle->setBinding(bindField(dsRecord, QStringLiteral("TITLE")));
-    edtFirmName->setBinding(bindField(dsRecord, QStringLiteral("FIRMNAME")));
-    edtPhone->setBinding(bindField(dsRecord, QStringLiteral("PHONE")));
-    edtStreet->setBinding(bindField(dsRecord, QStringLiteral("STREET")));
-    edtCity->setBinding(bindField(dsRecord, QStringLiteral("CITY")));
-    edtState->setBinding(bindField(dsRecord, QStringLiteral("STATE")));
-    edtZip->setBinding(bindField(dsRecord, QStringLiteral("ZIP")));
-    cboStatus->setBinding(bindField(dsRecord, QStringLiteral("STATUS")));
-    edtAttorneyID->setBinding(bindField(dsRecord, QStringLiteral("ATTORNEYID")));
-    edtEmailAddress->setBinding(bindField(dsRecord, QStringLiteral("EmailAddress")));
+    bindDataControls(this, {dsRecord});
 }
 
 bool TfrmTamorAttorneyRecord::OpenAgentRecord(bool bOpen, const QString &sAttorneyID)

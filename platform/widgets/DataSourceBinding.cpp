@@ -1,7 +1,11 @@
 #include "platform/widgets/DataSourceBinding.h"
 
+#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/system/Exceptions.h"
+#include "platform/widgets/DataControl.h"
+
+#include <QWidget>
 
 DataSourceBinding::DataSourceBinding(DataSource *source, const QString &fieldName, QObject *parent)
     : FieldBinding(parent)
@@ -10,10 +14,29 @@ DataSourceBinding::DataSourceBinding(DataSource *source, const QString &fieldNam
 {
     connect(source, &DataSource::dataChanged, this, &FieldBinding::valueChanged);
     connect(source, &DataSource::stateChanged, this, &FieldBinding::valueChanged);
+    connect(source, &DataSource::stateChanged, this, &DataSourceBinding::reportMissingField);
     connect(source, &DataSource::updatingRecord, this, &FieldBinding::updatingRecord);
     connect(source, &DataSource::fieldChanged, this, [this](Field *changed) {
         if (changed && changed->hasName(m_fieldName))
             emit valueChanged();
+    });
+}
+
+void DataSourceBinding::reportMissingField()
+{
+    const Dataset *dataset = m_source ? m_source->dataset() : nullptr;
+    if (!dataset || !dataset->isActive()) {
+        m_missingReported = false;
+        return;
+    }
+    if (m_missingReported || dataset->findField(m_fieldName))
+        return;
+    // A control bound while its dataset was closed names a field the open dataset lacks.
+    m_missingReported = true;
+    const QString control = parent() ? parent()->objectName() : QString();
+    guarded([&] {
+        throw EDatabaseError(
+            QStringLiteral("%1: the field '%2' is not in %3.").arg(control, m_fieldName, m_source->objectName()));
     });
 }
 
@@ -116,4 +139,36 @@ bool DataSourceBinding::isRequired() const
 DataSourceBinding *bindField(DataSource *source, const QString &fieldName)
 {
     return new DataSourceBinding(source, fieldName);
+}
+
+namespace {
+
+DataSource *namedSource(const QWidget &control, const QString &sourceName, const QList<DataSource *> &sources)
+{
+    if (sourceName.isEmpty() && !sources.isEmpty())
+        return sources.first();
+    for (DataSource *source : sources) {
+        if (source->objectName() == sourceName)
+            return source;
+    }
+    throw EDatabaseError(QStringLiteral("%1: the data source '%2' is not one of the form's.")
+                             .arg(control.objectName(), sourceName));
+}
+
+} // namespace
+
+void bindDataControls(QWidget *form, const QList<DataSource *> &sources)
+{
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        auto *control = dynamic_cast<DataControl *>(widget);
+        if (!control || control->dataField().isEmpty() || control->binding())
+            continue;
+        DataSource *source = namedSource(*widget, control->dataSource(), sources);
+        const Dataset *dataset = source->dataset();
+        if (dataset && dataset->isActive() && !dataset->findField(control->dataField()))
+            throw EDatabaseError(QStringLiteral("%1: the field '%2' is not in %3.")
+                                     .arg(widget->objectName(), control->dataField(), source->objectName()));
+        control->setBinding(bindField(source, control->dataField()));
+    }
 }

@@ -2,10 +2,12 @@
 
 #include "platform/widgets/FieldBinding.h"
 
+#include <QList>
 #include <QPointer>
 
 class DataSource;
 class Field;
+class QWidget;
 
 // Binds a control to one field of a data source's dataset. The field is found by name each
 // time (a reopened dataset may have new field objects). The first change a user makes goes
@@ -38,11 +40,23 @@ public:
     void setKind(Kind kind) { m_kind = kind; m_kindSet = true; }
 
 private:
+    // Shows (once for each opening) that the open dataset lacks the bound field.
+    void reportMissingField();
+
     QPointer<DataSource> m_source;
     QString m_fieldName;
     Kind m_kind = Kind::Text;
     bool m_kindSet = false;
+    bool m_missingReported = false;
 };
 
-// Convenience for forms: control->setBinding(bindField(dsDocView, "CASENO")).
+// A new binding of a field of a data source (forms bind through bindDataControls).
 DataSourceBinding *bindField(DataSource *source, const QString &fieldName);
+
+// Binds every data-aware control of a form (or frame) that names a field in its .ui (dataField)
+// to that field of the data source it names (dataSource, an object name among sources; empty for
+// the first). Controls bound already (by a frame of their own) are left alone. Raises
+// EDatabaseError naming the control when its data source is none of sources, or when the field
+// is missing from a dataset that is open; a dataset opened later shows its missing fields alike,
+// through the application's error handling.
+void bindDataControls(QWidget *form, const QList<DataSource *> &sources);

@@ -2,13 +2,8 @@
 
 DbCheckBox::DbCheckBox(QWidget *parent)
     : QCheckBox(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
-}
-
-void DbCheckBox::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbCheckBox::refresh()

@@ -1,25 +1,22 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QCheckBox>
 
 // A check box over a yes/no field stored as 0/1; a null value shows unchecked.
-class DbCheckBox : public QCheckBox
+class DbCheckBox : public QCheckBox, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
 
 public:
     explicit DbCheckBox(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
 protected:
     void nextCheckState() override;
 
 private:
-    void refresh();
-
-    ControlLink m_link;
+    void refresh() override;
 };

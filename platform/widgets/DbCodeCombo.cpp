@@ -5,18 +5,13 @@
 
 DbCodeCombo::DbCodeCombo(QWidget *parent)
     : QComboBox(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
     // Editable with a read-only line so that an unlisted code can still be shown.
     setEditable(true);
     lineEdit()->setReadOnly(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &DbCodeCombo::onActivated);
-}
-
-void DbCodeCombo::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbCodeCombo::addCode(const QString &shownText, const QString &code)

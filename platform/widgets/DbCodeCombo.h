@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/widgets/TypedSearch.h"
 
 #include <QComboBox>
@@ -10,15 +10,14 @@
 // empty code ("None"), where the list has one. The closed list takes keys as desktop lists do:
 // typed text goes to the first entry that starts with it, Home and End to the first and last;
 // Enter goes on to the window (a dialog's default button).
-class DbCodeCombo : public QComboBox
+class DbCodeCombo : public QComboBox, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
 
 public:
     explicit DbCodeCombo(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
     void addCode(const QString &shownText, const QString &code);
     void clearCodes();
@@ -39,11 +38,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void showCode(const QString &code);
     void onActivated(int index);
 
-    ControlLink m_link;
     QString m_code;
     TypedSearch m_typedSearch;
 };

@@ -13,7 +13,7 @@
 
 DbEdit::DbEdit(QWidget *parent)
     : QLineEdit(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
     // Enter writes what is typed; leaving the edit does so in focusOutEvent.
@@ -108,11 +108,6 @@ bool DbEdit::commitText()
     }
     refresh(); // the value as the field holds it
     return true;
-}
-
-void DbEdit::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbEdit::setMaxLength(int length)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLineEdit>
 
@@ -11,18 +11,18 @@
 // date format or as "yyyy-MM-dd"; money is rounded to the cent as it is written. Text the field
 // refuses stays as typed and the focus stays in the edit, after a message naming its caption.
 // exited() follows every leaving, after the value is written.
-class DbEdit : public QLineEdit
+class DbEdit : public QLineEdit, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(bool upperCase READ upperCase WRITE setUpperCase)
     Q_PROPERTY(bool moneyText READ moneyText WRITE setMoneyText)
 
 public:
     explicit DbEdit(QWidget *parent = nullptr);
 
-    void setBinding(FieldBinding *binding);
     void setMaxLength(int length);
-    FieldBinding *binding() const { return m_link.binding(); }
 
     bool upperCase() const { return m_upperCase; }
     void setUpperCase(bool upperCase);
@@ -48,7 +48,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
     void onTextEdited(const QString &text);
     bool writesAsTyped() const;
     // The typed text as the field's value; EConvertError saying why when it is none.
@@ -56,7 +56,6 @@ private:
     // Writes the typed text; why it was refused, or empty.
     QString writePending();
 
-    ControlLink m_link;
     bool m_upperCase = false;
     bool m_moneyText = false;
     bool m_pending = false; // typed text not yet written

@@ -4,13 +4,8 @@
 
 DbLabel::DbLabel(QWidget *parent)
     : QLabel(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
-}
-
-void DbLabel::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbLabel::setDisplayMask(const QString &mask)

@@ -1,26 +1,24 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLabel>
 
 // Shows a field's value through its display mask (or the label's own mask when set).
-class DbLabel : public QLabel
+class DbLabel : public QLabel, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
 
 public:
     explicit DbLabel(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
     QString displayMask() const { return m_mask; }
     void setDisplayMask(const QString &mask);
 
 private:
-    void refresh();
+    void refresh() override;
 
-    ControlLink m_link;
     QString m_mask;
 };

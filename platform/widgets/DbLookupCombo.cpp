@@ -34,7 +34,7 @@ bool sameKey(const QVariant &a, const QVariant &b, Qt::CaseSensitivity sensitivi
 
 DbLookupCombo::DbLookupCombo(QWidget *parent)
     : QComboBox(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
     , m_view(new QTableView(this))
 {
     m_view->setObjectName(QStringLiteral("lookupList"));
@@ -56,11 +56,6 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
         commitTypedText();
         return QString();
     });
-}
-
-void DbLookupCombo::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int displayColumn)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 #include "platform/widgets/TypedSearch.h"
 
 #include <QComboBox>
@@ -22,9 +22,11 @@ class QTableView;
 // first and last); while its list is open the list takes the keys, whichever control they reach.
 // Enter on the closed list goes on to the window (a dialog's default button).
 // The list's columns stay as set whenever its model is reset (a dataset reopened or refreshed).
-class DbLookupCombo : public QComboBox
+class DbLookupCombo : public QComboBox, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(bool listOnly READ listOnly WRITE setListOnly)
     Q_PROPERTY(bool allowClearKey READ allowClearKey WRITE setAllowClearKey)
     Q_PROPERTY(bool dropDownOnTyping READ dropDownOnTyping WRITE setDropDownOnTyping)
@@ -39,9 +41,6 @@ public:
     };
 
     explicit DbLookupCombo(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
     // The list; the combo does not own the model.
     void setLookupModel(QAbstractItemModel *model, int keyColumn, int displayColumn);
@@ -97,7 +96,7 @@ private:
     bool typedIntoOpenList(const QKeyEvent *event);
     // A key in the closed list of a list-only combo: typed text, Home or End.
     bool closedListKey(QKeyEvent *event);
-    void refresh();
+    void refresh() override;
     void showKey(const QVariant &key);
     void chooseKey(const QVariant &key);
     void commitTypedText();
@@ -107,7 +106,6 @@ private:
     void showListRow(int row);
     QVariant keyAt(int row) const;
 
-    ControlLink m_link;
     QTableView *m_view;
     int m_keyColumn = 0;
     std::function<QVariant(int row)> m_keyReader; // keys not shown as a column

@@ -6,18 +6,13 @@
 
 DbMemo::DbMemo(QWidget *parent)
     : QPlainTextEdit(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
             m_link.write(toPlainText().isEmpty() ? QVariant() : QVariant(ValidText::repaired(toPlainText())));
     });
-}
-
-void DbMemo::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbMemo::refresh()

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QPlainTextEdit>
 
 // A multi-line text, bound to a (memo) field or unbound. Tab and Shift+Tab move the focus, as
 // in the other controls; they never change the text.
-class DbMemo : public QPlainTextEdit
+class DbMemo : public QPlainTextEdit, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
 
 public:
     explicit DbMemo(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
     QString text() const { return toPlainText(); }
     void setText(const QString &text) { setPlainText(text); }
@@ -28,8 +27,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    ControlLink m_link;
     bool m_refreshing = false;
 };

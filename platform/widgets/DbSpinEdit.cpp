@@ -4,17 +4,12 @@
 
 DbSpinEdit::DbSpinEdit(QWidget *parent)
     : QSpinBox(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
     connect(this, &QSpinBox::valueChanged, this, [this](int value) {
         if (!m_refreshing)
             m_link.write(value);
     });
-}
-
-void DbSpinEdit::setBinding(FieldBinding *binding)
-{
-    m_link.setBinding(binding);
 }
 
 void DbSpinEdit::refresh()

@@ -1,27 +1,25 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QSpinBox>
 
 // A whole-number spin edit, bound or unbound.
-class DbSpinEdit : public QSpinBox
+class DbSpinEdit : public QSpinBox, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
 
 public:
     explicit DbSpinEdit(QWidget *parent = nullptr);
-
-    void setBinding(FieldBinding *binding);
-    FieldBinding *binding() const { return m_link.binding(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void stepBy(int steps) override;
 
 private:
-    void refresh();
+    void refresh() override;
 
-    ControlLink m_link;
     bool m_refreshing = false;
 };

@@ -32,8 +32,15 @@ public:
     virtual bool isReadOnly() const { return false; }
     virtual bool isRequired() const { return false; }
 
-    // Makes the control read-only whatever the field allows (a dialog's read-only entry).
-    void setControlReadOnly(bool readOnly) { m_controlReadOnly = readOnly; }
+    // Makes the control read-only whatever the field allows (a dialog's read-only entry); the
+    // control shows the change at once.
+    void setControlReadOnly(bool readOnly)
+    {
+        if (readOnly == m_controlReadOnly)
+            return;
+        m_controlReadOnly = readOnly;
+        emit valueChanged();
+    }
     bool isControlReadOnly() const { return m_controlReadOnly || isReadOnly(); }
 
 signals:

@@ -6,7 +6,7 @@
 
 TypedValueEdit::TypedValueEdit(QWidget *parent)
     : QLineEdit(parent)
-    , m_link(this, [this] { refresh(); })
+    , DataControl(this)
 {
     connect(this, &QLineEdit::returnPressed, this, &TypedValueEdit::commitText);
     m_link.setPendingWriter([this] {

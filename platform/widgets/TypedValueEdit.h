@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/ControlLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -11,15 +11,14 @@
 // as tool tip) instead of being lost; leaving a bound edit with such text shows why, named by
 // its caption, and keeps the focus in it; before the dataset posts, typed text not read yet is
 // read, and invalid text stops the post.
-class TypedValueEdit : public QLineEdit
+class TypedValueEdit : public QLineEdit, public DataControl
 {
     Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(bool invalid READ hasInvalidText)
 
 public:
-    void setBinding(FieldBinding *binding) { m_link.setBinding(binding); }
-    FieldBinding *binding() const { return m_link.binding(); }
-
     // Text that could not be read as a value, and why.
     bool hasInvalidText() const { return !m_invalidReason.isEmpty(); }
     QString invalidReason() const { return m_invalidReason; }
@@ -47,10 +46,8 @@ protected:
     // A key that edits asks the dataset into edit first; refused, the key is dropped.
     void keyPressEvent(QKeyEvent *event) override;
 
-    ControlLink m_link;
-
 private:
-    void refresh();
+    void refresh() override;
 
     QString m_invalidReason;
     QPalette m_validPalette; // the colours before the text was marked invalid

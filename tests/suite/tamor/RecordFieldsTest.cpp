@@ -12,6 +12,7 @@
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLabel.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/DbTimeEdit.h"
@@ -586,6 +587,121 @@ TEST_P(RecordFieldsTest, TextComparesWithoutRegardToCaseForAllLetters)
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindEquals(QStringLiteral("name"), QStringLiteral("'zqémile'"))).toInt(), 1);
     // Row keys stay case-sensitive.
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE uniquekey = 's1'")).toInt(), 0);
+}
+
+// A form's controls bound by the names its .ui gives them (set here as uic sets them): the field
+// of the first data source, or of the one named; read-only by design stays so through an edit;
+// a control a frame bound already keeps its binding.
+TEST_P(RecordFieldsTest, AFormIsBoundByTheNamesItsControlsCarry)
+{
+    Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
+    Dataset &levy = dataset(QStringLiteral("SELECT * FROM levy WHERE levyno = 'L15-0002'"));
+    receipts.open();
+    levy.open();
+    DataSource receiptsSource(&receipts, nullptr);
+    receiptsSource.setObjectName(QStringLiteral("dsReceipts"));
+    DataSource levySource(&levy, nullptr);
+    levySource.setObjectName(QStringLiteral("dsLevy"));
+
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    auto *first = new QLineEdit(window.get());
+    first->setObjectName(QStringLiteral("first"));
+    const auto named = [](QWidget *control, const char *field, const char *source = "") {
+        EXPECT_TRUE(control->setProperty("dataField", QString::fromLatin1(field))) << "a declared property";
+        EXPECT_TRUE(control->setProperty("dataSource", QString::fromLatin1(source)));
+        return control;
+    };
+    auto *receiptNo = new DbEdit(window.get());
+    receiptNo->setReadOnly(true);
+    named(receiptNo, "ReceiptNo");
+    auto *caseNo = new DbEdit(window.get());
+    named(caseNo, "CaseNo");
+    auto *panel = new QWidget(window.get());
+    auto *levyNo = new DbLabel(panel);
+    named(levyNo, "LevyNo", "dsLevy");
+    auto *framed = new DbEdit(panel);
+    framed->setBinding(bindField(&levySource, QStringLiteral("LevyNo")));
+    named(framed, "CaseNo");
+    for (QWidget *control : {static_cast<QWidget *>(first), static_cast<QWidget *>(receiptNo),
+                             static_cast<QWidget *>(caseNo), panel})
+        layout->addWidget(control);
+
+    bindDataControls(window.get(), {&receiptsSource, &levySource});
+    showWindow();
+
+    EXPECT_EQ(receiptNo->text(), QStringLiteral("HCSO15TMR00001"));
+    EXPECT_EQ(levyNo->text(), QStringLiteral("L15-0002"));
+    EXPECT_EQ(framed->binding()->fieldName(), QStringLiteral("LevyNo"));
+    EXPECT_EQ(framed->text(), QStringLiteral("L15-0002"));
+
+    caseNo->setFocus(Qt::TabFocusReason);
+    typeKeys(caseNo, QStringLiteral("26CV42"));
+    tab();
+    ASSERT_TRUE(receipts.isEditing());
+    EXPECT_TRUE(receiptNo->isReadOnly()) << "designed read-only, the dataset in edit";
+    typeKeys(receiptNo, QStringLiteral("X"));
+    receipts.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT caseno FROM receipts")).toString(), QStringLiteral("26CV42"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT receiptno FROM receipts")).toString(), QStringLiteral("HCSO15TMR00001"));
+
+    // A rule of the form (a receipt number typed only where allowed) shows at once.
+    caseNo->binding()->setControlReadOnly(true);
+    EXPECT_TRUE(caseNo->isReadOnly());
+    caseNo->binding()->setControlReadOnly(false);
+    EXPECT_FALSE(caseNo->isReadOnly());
+}
+
+// A name the form does not have stops the binding with a message naming the control; one bound
+// before its dataset opened is shown when it opens.
+TEST_P(RecordFieldsTest, AControlNamingWhatTheFormLacksIsRefusedAtBinding)
+{
+    struct Case
+    {
+        const char *field;
+        const char *source;
+        const char *named; // in the message besides the control
+    };
+    const QList<Case> cases = {
+        {"CaseNumber", "", "CaseNumber"},
+        {"CaseNo", "dsNowhere", "dsNowhere"},
+    };
+    Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
+    receipts.open();
+    DataSource source(&receipts, nullptr);
+    source.setObjectName(QStringLiteral("dsReceipts"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        QWidget form;
+        auto *edit = new DbEdit(&form);
+        edit->setObjectName(QStringLiteral("dbedCaseNo"));
+        edit->setDataField(QString::fromLatin1(c.field));
+        edit->setDataSource(QString::fromLatin1(c.source));
+        QString message;
+        try {
+            bindDataControls(&form, {&source});
+        } catch (const EDatabaseError &error) {
+            message = error.message();
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("dbedCaseNo"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.named))) << message.toStdString();
+        EXPECT_EQ(edit->binding(), nullptr);
+    }
+
+    // Bound while the dataset is closed (as a form binds when it is made), the missing field is
+    // shown when the dataset opens, once.
+    receipts.close();
+    QWidget form;
+    auto *edit = new DbEdit(&form);
+    edit->setObjectName(QStringLiteral("dbedCaseNo"));
+    edit->setDataField(QStringLiteral("CaseNumber"));
+    bindDataControls(&form, {&source});
+    ErrorBoxRecorder errors;
+    receipts.open();
+    receipts.refresh();
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("dbedCaseNo")));
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("CaseNumber")));
 }
 
 TAMORIX_BOTH_ENGINES(RecordFieldsTest);

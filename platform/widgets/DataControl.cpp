@@ -1,0 +1,6 @@
+#include "platform/widgets/DataControl.h"
+
+DataControl::DataControl(QWidget *control)
+    : m_link(control, [this] { refresh(); })
+{
+}
