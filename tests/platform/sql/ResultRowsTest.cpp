@@ -6,22 +6,6 @@
 
 class ResultRowsTest : public DatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        createSuiteSchema({QStringLiteral("CFG")});
-        connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
-    }
-    void TearDown() override
-    {
-        connection.reset();
-        DatabaseTest::TearDown();
-    }
-
-    std::unique_ptr<SqlConnection> connection;
 };
 
 // On SQLite the rows are read through the engine's own calls on the statement Qt's driver has
@@ -30,6 +14,8 @@ protected:
 // result on the same connection read as stored, as they do through the driver on PostgreSQL.
 TEST_P(ResultRowsTest, TextsChangingOrRepeatedRowAfterRowReadAsStored)
 {
+    createSuiteSchema({QStringLiteral("CFG")});
+    const auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
     const QList<QPair<QString, QVariant>> stored = {
         {QStringLiteral("01"), QStringLiteral("Smithers")}, {QStringLiteral("02"), QStringLiteral("Smithers")},
         {QStringLiteral("03"), QStringLiteral("Smith")},    {QStringLiteral("04"), QStringLiteral("Smyth")},
