@@ -2,8 +2,8 @@
 
 #include "framework/search/KvSearchLib.h"
 #include "framework/search/KvSoundex.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 

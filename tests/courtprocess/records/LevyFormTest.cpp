@@ -1,7 +1,7 @@
 #include "courtprocess/data/TamorModuleFixture.h"
+#include "courtprocess/main/TamorFormsReportContext.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmLevyInfo.h"
-#include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"

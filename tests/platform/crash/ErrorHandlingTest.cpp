@@ -1,5 +1,5 @@
-#include "platform/crash/ErrorHandling.h"
 #include "platform/crash/MinimalErrorHandler.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 
 #include <gtest/gtest.h>
