@@ -176,6 +176,20 @@ void writeFile(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
+// What a check finds on a small tree of the top folders holding one planted file.
+QStringList findingsOnPlantedTree(QStringList (*check)(const QString &root), const char *file, const char *text)
+{
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+        return {};
+    }
+    for (const char *top : {"platform", "framework", "attachments", "courtprocess", "suite"})
+        QDir(root.path()).mkpath(QString::fromLatin1(top));
+    writeFile(root.filePath(QString::fromLatin1(file)), text);
+    return check(root.path());
+}
+
 TEST(LayeringTest, NoFolderIncludesAHigherLayer)
 {
     const QString root = QStringLiteral(TAMORIX_SOURCE_DIR);
@@ -206,14 +220,8 @@ TEST(LayeringTest, FindsEveryKindOfUpwardInclude)
         {"courtprocess/main/K.cpp", "#include \"attachments/store/S.h\"\n", false},
         {"platform/sql/L.cpp", "// #include \"framework/data/X.h\" in a comment line is no include\n", false},
     };
-    for (const auto &c : cases) {
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        for (const char *top : {"platform", "framework", "attachments", "courtprocess", "suite"})
-            QDir(root.path()).mkpath(QString::fromLatin1(top));
-        writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
-        EXPECT_EQ(layeringViolations(root.path()).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(findingsOnPlantedTree(layeringViolations, c.file, c.text).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
 }
 
 TEST(LayeringTest, NoFolderIncludesALaterFolderOfItsOrder)
@@ -251,14 +259,8 @@ TEST(LayeringTest, FindsEveryIncludeOfALaterFolder)
         {"platform/sql/O.cpp", "#include \"platform/system/Exceptions.h\"\n", false},
         {"platform/system/P.cpp", "// #include \"platform/crash/ErrorBox.h\" in a comment line is no include\n", false},
     };
-    for (const auto &c : cases) {
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        for (const char *top : {"platform", "framework", "attachments", "courtprocess", "suite"})
-            QDir(root.path()).mkpath(QString::fromLatin1(top));
-        writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
-        EXPECT_EQ(folderOrderViolations(root.path()).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(findingsOnPlantedTree(folderOrderViolations, c.file, c.text).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
 }
 
 TEST(LayeringTest, OnlyTheSqlLayerAsksWhichEngineItIsOn)
