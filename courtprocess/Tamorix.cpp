@@ -2,8 +2,8 @@
 #include "framework/app/ApplicationForms.h"
 #include "framework/errors/TollvikEurekaProcs7.h"
 #include "platform/capture/MediaBackend.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/LocalTimeZone.h"
 
 int main(int argc, char **argv)

@@ -4,7 +4,7 @@
 #include "platform/capture/SaneScanner.h"
 #include "platform/capture/ScanOptionsDialog.h"
 #include "platform/capture/ScannerSelectDialog.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 

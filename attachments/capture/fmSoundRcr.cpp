@@ -2,7 +2,7 @@
 
 #include "framework/util/_stdlib.h"
 #include "platform/capture/QtWaveMediaPlayer.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 

@@ -1,7 +1,7 @@
 #include "attachments/capture/fmVideoCaptureConfig.h"
 
 #include "attachments/capture/utIPCameraSettings.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/MessageBoxes.h"
 

@@ -7,7 +7,7 @@
 #include "framework/reference/KvAccessUserInfo.h"
 #include "platform/capture/CameraVideoSource.h"
 #include "platform/capture/IpCameraSource.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 

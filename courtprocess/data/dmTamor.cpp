@@ -1,6 +1,6 @@
 #include "courtprocess/data/dmTamor.h"
 
-#include "courtprocess/records/ExecutionFormRules.h"
+#include "courtprocess/data/LevyNumbering.h"
 
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/DataSetLink.h"
@@ -823,7 +823,7 @@ QString TdtmTamor::AppendNewLevy(const TamorNewLevy &levy)
 {
     OpenExecutionLevies(levy.receiptNo);
     for (int sequence = levy.listRows + 1;; ++sequence) {
-        const QString levyNo = ExecutionFormRules::LevyNumber(levy.receiptNo, sequence);
+        const QString levyNo = LevyNumbering::LevyNumber(levy.receiptNo, sequence);
         if (LevyExists(levyNo))
             continue;
         try {

@@ -119,7 +119,7 @@ public:
     // Appends a levy to the writ's levies in tblLevy with its defaults (TEMPLATES' fees) and posts
     // it; tblLevy stays on it. Its number starts from the list rows + 1 and steps on past any
     // number in use (LevyExists), also when another user takes it first. Raises EDBEditError when the
-    // numbers of the writ are used up or its number is too short (ExecutionFormRules::LevyNumber).
+    // numbers of the writ are used up or its number is too short (LevyNumbering::LevyNumber).
     // Returns the levy number.
     QString AppendNewLevy(const TamorNewLevy &levy);
     // Whether the number is in use: by a levy, or by rows of its detail tables (debtors,

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/data/dmTamor.h"
-#include "courtprocess/main/TamorMainRights.h"
 #include "courtprocess/main/TamorReportMenu.h"
 #include "courtprocess/main/fraSavedSearches.h"
 

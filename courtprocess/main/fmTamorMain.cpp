@@ -1,5 +1,6 @@
 #include "courtprocess/main/fmTamorMain.h"
 
+#include "courtprocess/main/TamorFormsWiring.h"
 #include "courtprocess/main/TamorMainEnvironment.h"
 #include "courtprocess/main/TamorMainModules.h"
 #include "courtprocess/main/fraSavedSearches.h"
@@ -11,9 +12,9 @@
 #include "framework/forms/fmAbout.h"
 #include "framework/search/fraDAVSearch.h"
 #include "platform/crash/ErrorBox.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/GridColumns.h"
 #include "platform/widgets/MessageBoxes.h"
@@ -119,6 +120,7 @@ TfrmTamorMain::TfrmTamorMain(TamorMainEnvironment &environment, QWidget *parent)
     , m_terminator(exitFromEventLoop)
     , m_aboutBox(ShowAbout)
 {
+    wireMainWindowIntoForms();
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);

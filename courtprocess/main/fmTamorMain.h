@@ -1,6 +1,6 @@
 #pragma once
 
-#include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/main/TamorReportMenu.h"
 #include "courtprocess/main/fraSavedSearches.h"
 #include "framework/forms/utThemeSupport.h"

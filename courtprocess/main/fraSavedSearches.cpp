@@ -5,8 +5,8 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Field.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QAction>

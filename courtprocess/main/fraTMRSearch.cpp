@@ -4,9 +4,9 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/search/KvSearchLib.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/TableDataset.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DbDateEdit.h"
 

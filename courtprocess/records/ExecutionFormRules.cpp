@@ -1,7 +1,5 @@
 #include "courtprocess/records/ExecutionFormRules.h"
 
-#include "platform/system/Exceptions.h"
-
 namespace ExecutionFormRules {
 
 bool EditAccess(const QString &execAccess)
@@ -31,18 +29,6 @@ QString JudgementAlertText(bool alertOn, int days, const QDate &judgementDate, c
         return QString();
     const QString margin(4, QLatin1Char(' '));
     return margin + QString::number(days) + QStringLiteral(" Days Since Judgement Date") + margin;
-}
-
-QString LevyNumber(const QString &executionNo, int sequence)
-{
-    const qsizetype length = executionNo.size();
-    if (length < MinExecutionNoLength)
-        throw EDBEditError(
-            QStringLiteral("The execution number '%1' is too short to number its levies.").arg(executionNo));
-    if (sequence > MaxLevySequence)
-        throw EDBEditError(QStringLiteral("No further levy number is available for this writ."));
-    return executionNo.mid(length - 15, 2) + QLatin1Char('-') + executionNo.mid(length - 10, 6) + QLatin1Char('-')
-           + QString::number(sequence);
 }
 
 } // namespace ExecutionFormRules

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The execution form's decisions that need no window: the user's edit right, the fee chooser
-// and fee receipts, the judgement-date alert and the numbering of a writ's levies.
+// and fee receipts, and the judgement-date alert.
 
 namespace ExecutionFormRules {
 
@@ -27,14 +27,5 @@ bool FeeReceiptDue(const Currency &fee, const QString &feeReceipt, bool autoRece
 // before today and its status is "NOT SATISFIED"; empty (the label hidden) otherwise.
 QString JudgementAlertText(bool alertOn, int days, const QDate &judgementDate, const QString &status,
                            const QDate &today);
-
-// A levy's number: the two characters of the execution number that start 14 characters before
-// its end, "-", the six that start 9 before its end, "-", the sequence without leading zeros.
-// "ABC15TMR000123EXEC" and 3 give "15-000123-3". Raises EDBEditError for an execution number
-// shorter than MinExecutionNoLength characters, and for a sequence above MaxLevySequence ("No
-// further levy number is available for this writ."), whose number would not fit LEVY.LevyNo.
-constexpr int MinExecutionNoLength = 15;
-constexpr int MaxLevySequence = 99;
-QString LevyNumber(const QString &executionNo, int sequence);
 
 } // namespace ExecutionFormRules

@@ -1,7 +1,7 @@
 #include "courtprocess/records/RecordFormEvents.h"
 
 #include "framework/app/ApplicationForms.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/TypedControls.h"
 
 #include <QCloseEvent>

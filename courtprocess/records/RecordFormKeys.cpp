@@ -1,6 +1,6 @@
 #include "courtprocess/records/RecordFormKeys.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QKeyEvent>
 #include <QList>

@@ -1,17 +1,27 @@
 #include "courtprocess/records/RecordFormViewer.h"
 
-#include "courtprocess/main/fmTamorMain.h"
 #include "framework/access/dmAccess.h"
+
+namespace {
+
+RecordFormViewerPart &mainWindowPart()
+{
+    static RecordFormViewerPart part;
+    return part;
+}
+
+} // namespace
+
+void setMainWindowViewerPart(RecordFormViewerPart part)
+{
+    mainWindowPart() = std::move(part);
+}
 
 RecordFormViewer ProgramRecordFormViewer()
 {
     RecordFormViewer viewer;
-    if (frmTamorMain) {
-        viewer.rights = frmTamorMain->rights();
-        viewer.user = frmTamorMain->xsUser;
-        viewer.geographyCaptions = {frmTamorMain->xsGeoAreaName, frmTamorMain->xsGeoSub1Name,
-                                    frmTamorMain->xsGeoSub2Name, frmTamorMain->xsGeoSub3Name};
-    }
+    if (mainWindowPart())
+        mainWindowPart()(viewer);
     if (dtmAccess) {
         const QString user = dtmAccess->UserName();
         const auto level = [&user](const char *section) {

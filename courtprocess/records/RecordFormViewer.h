@@ -1,6 +1,6 @@
 #pragma once
 
-#include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/data/TamorMainRights.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +19,11 @@ struct RecordFormViewer
 };
 using RecordFormViewerSource = std::function<RecordFormViewer()>;
 
-// The viewer as the program knows it: the main window's rights and names, the user-access data
-// module's personnel number and attachment levels.
+// The viewer as the program knows it: the main window's rights and names (through the part the
+// main window sets), the user-access data module's personnel number and attachment levels.
 RecordFormViewer ProgramRecordFormViewer();
+
+// Fills in the main window's part of the program's viewer; the main window sets it as it is
+// made, the record forms sit below it and do not know it.
+using RecordFormViewerPart = std::function<void(RecordFormViewer &viewer)>;
+void setMainWindowViewerPart(RecordFormViewerPart part);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "courtprocess/main/TamorMainRights.h"
 #include "attachments/frame/AttachmentRights.h"
+#include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/records/DocumentFormRules.h"
 #include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"

@@ -4,9 +4,9 @@
 #include "courtprocess/records/ScopedForm.h"
 #include "framework/data/DataSetLink.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/DataSourceBinding.h"
 
 #include <QStandardItemModel>

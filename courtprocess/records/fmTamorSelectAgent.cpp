@@ -4,11 +4,11 @@
 #include "courtprocess/records/ScopedForm.h"
 #include "framework/data/DataSetLink.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QHeaderView>

@@ -1,74 +1,25 @@
 #include "courtprocess/reports/TamorReportContext.h"
 
-#include "courtprocess/main/fmTamorMain.h"
-#include "courtprocess/records/fmLevyInfo.h"
-#include "courtprocess/records/fmReceiptInfo.h"
+#include "platform/system/Exceptions.h"
 
 namespace {
 
-// A field of the main window; empty while there is none.
-QString mainWindowText(QString TfrmTamorMain::*field)
+TamorReportContextMaker &programMaker()
 {
-    return frmTamorMain ? frmTamorMain->*field : QString();
+    static TamorReportContextMaker make;
+    return make;
 }
 
 } // namespace
 
-QString TamorFormsReportContext::agencyName() const
+void setProgramReportContext(TamorReportContextMaker make)
 {
-    return mainWindowText(&TfrmTamorMain::xsAgency);
+    programMaker() = std::move(make);
 }
 
-QString TamorFormsReportContext::userName() const
+std::unique_ptr<TamorReportContext> programReportContext()
 {
-    return mainWindowText(&TfrmTamorMain::xsUser);
-}
-
-QString TamorFormsReportContext::county() const
-{
-    return mainWindowText(&TfrmTamorMain::xsOrgCounty);
-}
-
-QString TamorFormsReportContext::state() const
-{
-    return mainWindowText(&TfrmTamorMain::xsOrgState);
-}
-
-QStringList TamorFormsReportContext::geographyCaptions() const
-{
-    return {mainWindowText(&TfrmTamorMain::xsGeoAreaName), mainWindowText(&TfrmTamorMain::xsGeoSub1Name),
-            mainWindowText(&TfrmTamorMain::xsGeoSub2Name), mainWindowText(&TfrmTamorMain::xsGeoSub3Name)};
-}
-
-QString TamorFormsReportContext::processTypeText() const
-{
-    return frmReceiptInfo ? frmReceiptInfo->dblcProcessType->currentText() : QString();
-}
-
-QString TamorFormsReportContext::documentReportType() const
-{
-    return frmReceiptInfo ? frmReceiptInfo->xsReportType : QString();
-}
-
-QString TamorFormsReportContext::totalDueCaption() const
-{
-    return frmReceiptInfo ? frmReceiptInfo->totalDueText() : QString();
-}
-
-QString TamorFormsReportContext::levyReportType() const
-{
-    return frmLevyInfo ? frmLevyInfo->xsReportType : QString();
-}
-
-Currency TamorFormsReportContext::totalInterest()
-{
-    if (!frmLevyInfo)
-        return Currency();
-    frmLevyInfo->CalculateTotalInterest();
-    return frmLevyInfo->xdTotalInterest;
-}
-
-QDateTime TamorFormsReportContext::now() const
-{
-    return QDateTime::currentDateTime();
+    if (!programMaker())
+        throw Exception(QStringLiteral("The reports have no program context: the main window has not been made."));
+    return programMaker()();
 }

@@ -5,11 +5,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 // What the reports read from the program's other forms when they print: the main window's
 // agency, user, county, state and geography captions, the document form's process type, report
 // type and total due, the levy form's report type and total interest, and the clock. The
-// program's own (TamorFormsReportContext) reads the live forms; tests pass a fake.
+// program's own (TamorFormsReportContext, in main/) reads the live forms; tests pass a fake.
 class TamorReportContext
 {
 public:
@@ -36,20 +38,9 @@ public:
     virtual QDateTime now() const = 0;
 };
 
-// The program's: the main window's, the document form's and the levy form's public fields; the
-// total interest is the levy form's recomputation of the levy it shows.
-class TamorFormsReportContext : public TamorReportContext
-{
-public:
-    QString agencyName() const override;
-    QString userName() const override;
-    QString county() const override;
-    QString state() const override;
-    QStringList geographyCaptions() const override;
-    QString processTypeText() const override;
-    QString documentReportType() const override;
-    QString totalDueCaption() const override;
-    QString levyReportType() const override;
-    Currency totalInterest() override;
-    QDateTime now() const override;
-};
+// How the program makes the reports form's context. Main sets it as it composes the program:
+// the program's context reads the live main window and record forms, which sit above the reports.
+using TamorReportContextMaker = std::function<std::unique_ptr<TamorReportContext>()>;
+void setProgramReportContext(TamorReportContextMaker make);
+// The program's context; raises Exception while none is set.
+std::unique_ptr<TamorReportContext> programReportContext();

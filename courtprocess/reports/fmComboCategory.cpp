@@ -2,7 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "framework/data/KvMSAccess.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>

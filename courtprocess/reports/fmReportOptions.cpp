@@ -4,8 +4,8 @@
 #include "courtprocess/reports/ReportDateRange.h"
 #include "framework/app/ApplicationForms.h"
 #include "framework/data/KvMSAccess.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/MessageBoxes.h"
 
 #include <QApplication>

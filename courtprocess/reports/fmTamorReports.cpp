@@ -54,7 +54,7 @@ void openIfClosed(Dataset &dataset)
 
 TfrmTamorReports::TfrmTamorReports(QWidget *parent)
     : TfrmTamorReports(created(dtmTamor, "dtmTamor"), created(dtmMastCfg, "dtmMastCfg"),
-                       std::make_unique<TamorFormsReportContext>(), parent)
+                       programReportContext(), parent)
 {
 }
 

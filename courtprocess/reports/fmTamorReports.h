@@ -36,7 +36,8 @@ public:
     // Where a print goes; the form's own shows the preview or asks the printer.
     using OutputFactory = std::function<std::unique_ptr<ReportOutput>(ReportOutput::Device device)>;
 
-    // Over the program's data modules and forms (created by the start-up steps before this form).
+    // Over the program's data modules (created by the start-up steps before this form) and the
+    // program's context (programReportContext), which reads its forms.
     explicit TfrmTamorReports(QWidget *parent = nullptr);
     TfrmTamorReports(TdtmTamor &tamor, TdtmMastCfg &mastCfg, std::unique_ptr<TamorReportContext> context,
                      QWidget *parent = nullptr);

@@ -1,7 +1,7 @@
 #include "framework/access/fmChangePasswordDlg.h"
 
 #include "framework/access/dmAccess.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 

@@ -1,7 +1,7 @@
 #include "framework/access/fmLoginDialog.h"
 
 #include "framework/app/ApplicationForms.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QKeyEvent>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "framework/app/DataModule.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
 DataModule::DataModule(QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "framework/app/ProgramModules.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
 ProgramModules::ProgramModules(std::vector<ProgramModule> modules)
     : m_modules(std::move(modules))

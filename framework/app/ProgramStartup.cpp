@@ -1,8 +1,8 @@
 #include "framework/app/ProgramStartup.h"
 
 #include "framework/app/fmSplash.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/crash/GuardedApplication.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QApplication>
 #include <QEventLoop>

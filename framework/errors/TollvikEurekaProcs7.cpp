@@ -1,8 +1,8 @@
 #include "framework/errors/TollvikEurekaProcs7.h"
 
 #include "platform/crash/CrashReporter.h"
-#include "platform/crash/ErrorHandling.h"
 #include "framework/config/TollvikCfg.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/IniFile.h"
 
 #include <QApplication>

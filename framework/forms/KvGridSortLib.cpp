@@ -1,11 +1,11 @@
 #include "framework/forms/KvGridSortLib.h"
 
 #include "framework/data/KvDBLib.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/MessageBoxes.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/config/TollvikCfg.h"
 #include "framework/forms/KvApplicationInfo.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/widgets/TitleHeader.h"
 

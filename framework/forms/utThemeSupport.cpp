@@ -1,6 +1,6 @@
 #include "framework/forms/utThemeSupport.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/RecordViewDialog.h"
 

@@ -1,8 +1,8 @@
 #include "framework/search/fraDAVSearch.h"
 
 #include "framework/search/KvSearchLib.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/MessageBoxes.h"
 

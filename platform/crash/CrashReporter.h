@@ -3,8 +3,8 @@
 #include "platform/crash/CrashDialog.h"
 #include "platform/crash/CrashReport.h"
 #include "platform/crash/CrashReportOptions.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/crash/ReportSender.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,10 +1,12 @@
 #include "platform/crash/GuardedApplication.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/crash/MinimalErrorHandler.h"
+#include "platform/system/ErrorHandling.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    MinimalErrorHandler::setAsStandard();
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <exception>
 
-// The application object. Its notify() is the last net: an exception that escapes an event
-// handler goes to the error handling and the event loop goes on.
+// The application object. It makes the minimal error handler the standard one, and its notify()
+// is the last net: an exception that escapes an event handler goes to the error handling and the
+// event loop goes on.
 class GuardedApplication : public QApplication
 {
     Q_OBJECT

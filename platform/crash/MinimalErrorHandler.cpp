@@ -7,11 +7,16 @@
 #include <cstdio>
 #include <typeinfo>
 
+void MinimalErrorHandler::setAsStandard()
+{
+    setStandardErrorHandler([] { return std::make_unique<MinimalErrorHandler>(); });
+}
+
 void MinimalErrorHandler::notify(const std::exception &error)
 {
     if (dynamic_cast<const EAbort *>(&error))
         return;
-    report(messageOf(error), textToShow(error));
+    report(errorLogText(error), textToShow(error));
 }
 
 void MinimalErrorHandler::notifyUnknown()
@@ -31,17 +36,9 @@ bool MinimalErrorHandler::isSkipped(const std::exception &error) const
     return std::find(m_skipped.begin(), m_skipped.end(), std::type_index(typeid(error))) != m_skipped.end();
 }
 
-QString MinimalErrorHandler::messageOf(const std::exception &error)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&error))
-        return own->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
 void MinimalErrorHandler::report(const QString &message, const QString &shown)
 {
-    std::fprintf(stderr, "Tamorix: error: %s\n", qPrintable(message));
-    std::fflush(stderr);
+    logError(message);
     try {
         showErrorBox(shown);
     } catch (...) {

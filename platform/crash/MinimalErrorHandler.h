@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QString>
 #include <vector>
@@ -11,13 +11,14 @@
 class MinimalErrorHandler : public ErrorHandler
 {
 public:
+    // Makes this the standard handler (see setStandardErrorHandler); the application object does
+    // it as it is made, so boxes can be shown from then on.
+    static void setAsStandard();
+
     void notify(const std::exception &error) override;
     void notifyUnknown() override;
     void skipExceptionClass(std::type_index type) override;
     bool isSkipped(const std::exception &error) const override;
-
-    // The text written to standard error for an exception: an Exception's message, else what().
-    static QString messageOf(const std::exception &error);
 
 private:
     void report(const QString &message, const QString &shown);

@@ -1,6 +1,6 @@
 #include "platform/dataset/DataSource.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
 DataSource::DataSource(QObject *parent) : QObject(parent) {}
 

@@ -1,7 +1,7 @@
 #include "platform/dataset/DatasetModel.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/sql/SqlDateTime.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

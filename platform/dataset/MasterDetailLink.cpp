@@ -1,7 +1,7 @@
 #include "platform/dataset/MasterDetailLink.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/system/ErrorHandling.h"
 
 MasterDetailLink::MasterDetailLink(Dataset *master, QStringList masterFields, std::function<void()> follow)
     : m_master(master)

@@ -1,9 +1,9 @@
 #include "platform/report/ReportPreview.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/report/FontMeasurer.h"
 #include "platform/report/GeneratedPages.h"
 #include "platform/report/PagePainter.h"
+#include "platform/system/ErrorHandling.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

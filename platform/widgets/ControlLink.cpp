@@ -1,6 +1,6 @@
 #include "platform/widgets/ControlLink.h"
 
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
 

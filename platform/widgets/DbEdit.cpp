@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataType.h"
 #include "platform/dataset/DisplayFormat.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
 #include "platform/system/DateText.h"

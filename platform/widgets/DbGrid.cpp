@@ -1,8 +1,8 @@
 #include "platform/widgets/DbGrid.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/DisplayFormat.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/MemoDialog.h"
 
 #include <QApplication>

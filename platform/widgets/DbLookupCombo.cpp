@@ -1,7 +1,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 
 #include <QAbstractItemModel>

@@ -1,8 +1,8 @@
 #include "platform/widgets/RecordViewDialog.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbCodeCombo.h"

@@ -29,18 +29,25 @@ const QList<LayerRule> &layerRules()
     return rules;
 }
 
-// The top folder an include names: "framework/data/x.h" -> "framework"; a relative include is
-// resolved against the including file's folder ("../../framework/x.h" -> "framework").
-QString includedTopFolder(const QString &root, const QString &includingFile, const QString &included)
+// The file an include names, relative to root: "framework/data/x.h" as it is; a relative include
+// is resolved against the including file's folder ("../../framework/x.h" -> "framework/x.h").
+// Empty for a file outside root.
+QString includedPath(const QString &root, const QString &includingFile, const QString &included)
 {
     const QString top = included.section(QLatin1Char('/'), 0, 0);
     if (QFileInfo(QDir(root).filePath(top)).isDir() && !included.startsWith(QLatin1String("..")))
-        return top;
+        return included;
     const QString resolved = QDir::cleanPath(QFileInfo(includingFile).dir().filePath(included));
     const QString relative = QDir(root).relativeFilePath(resolved);
     if (relative.startsWith(QLatin1String("..")))
         return {};
-    return relative.section(QLatin1Char('/'), 0, 0);
+    return relative;
+}
+
+// The top folder an include names: "framework/data/x.h" -> "framework".
+QString includedTopFolder(const QString &root, const QString &includingFile, const QString &included)
+{
+    return includedPath(root, includingFile, included).section(QLatin1Char('/'), 0, 0);
 }
 
 // Every quoted include of the sources and every custom-widget header of the forms.
@@ -73,6 +80,61 @@ QStringList layeringViolations(const QString &root)
             for (const QString &included : includesOf(file)) {
                 if (rule.forbidden.contains(includedTopFolder(root, file, included)))
                     violations << QDir(root).relativeFilePath(file) + QStringLiteral(": ") + included;
+            }
+        }
+    }
+    return violations;
+}
+
+// The order of the folders inside a top folder, lowest first: a folder's code includes its own
+// folder and those before it, never one after it. The files directly in the top folder (the
+// program's start-up) stand above all of its folders; a folder missing here is reported.
+struct FolderOrder
+{
+    const char *top;
+    QStringList folders;
+};
+
+const QList<FolderOrder> &folderOrders()
+{
+    static const QList<FolderOrder> orders = {
+        {"courtprocess", {"data", "reports", "records", "config", "main"}},
+        {"platform", {"system", "sql", "dataset", "widgets", "report", "capture", "crash"}},
+    };
+    return orders;
+}
+
+// Where a file below a top folder stands in its order: the index of its folder, the folders'
+// count for a file directly in the top folder, -1 for a folder the order does not name.
+qsizetype placeInOrder(const FolderOrder &order, const QString &pathInTop)
+{
+    if (!pathInTop.contains(QLatin1Char('/')))
+        return order.folders.size();
+    return order.folders.indexOf(pathInTop.section(QLatin1Char('/'), 0, 0));
+}
+
+// "file: include" for every include inside a top folder that reaches a folder later in its
+// order, and "file: folder not in the order" for a file in a folder the order does not name.
+QStringList folderOrderViolations(const QString &root)
+{
+    QStringList violations;
+    for (const FolderOrder &order : folderOrders()) {
+        const QString top = QString::fromLatin1(order.top);
+        const QString topPrefix = top + QLatin1Char('/');
+        QDirIterator it(QDir(root).filePath(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.ui")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(root).relativeFilePath(file);
+            const qsizetype place = placeInOrder(order, relative.mid(topPrefix.size()));
+            if (place < 0) {
+                violations << relative + QStringLiteral(": folder not in the order");
+                continue;
+            }
+            for (const QString &included : includesOf(file)) {
+                const QString path = includedPath(root, file, included);
+                if (path.startsWith(topPrefix) && placeInOrder(order, path.mid(topPrefix.size())) > place)
+                    violations << relative + QStringLiteral(": ") + included;
             }
         }
     }
@@ -165,6 +227,20 @@ void writeFile(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
+// What a check finds on a small tree of the top folders holding one planted file.
+QStringList findingsOnPlantedTree(QStringList (*check)(const QString &root), const char *file, const char *text)
+{
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+        return {};
+    }
+    for (const char *top : {"platform", "framework", "attachments", "courtprocess", "suite"})
+        QDir(root.path()).mkpath(QString::fromLatin1(top));
+    writeFile(root.filePath(QString::fromLatin1(file)), text);
+    return check(root.path());
+}
+
 TEST(LayeringTest, NoFolderIncludesAHigherLayer)
 {
     const QString root = QStringLiteral(TAMORIX_SOURCE_DIR);
@@ -195,14 +271,47 @@ TEST(LayeringTest, FindsEveryKindOfUpwardInclude)
         {"courtprocess/main/K.cpp", "#include \"attachments/store/S.h\"\n", false},
         {"platform/sql/L.cpp", "// #include \"framework/data/X.h\" in a comment line is no include\n", false},
     };
-    for (const auto &c : cases) {
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        for (const char *top : {"platform", "framework", "attachments", "courtprocess", "suite"})
-            QDir(root.path()).mkpath(QString::fromLatin1(top));
-        writeFile(root.filePath(QString::fromLatin1(c.file)), c.text);
-        EXPECT_EQ(layeringViolations(root.path()).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(findingsOnPlantedTree(layeringViolations, c.file, c.text).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
+}
+
+TEST(LayeringTest, NoFolderIncludesALaterFolderOfItsOrder)
+{
+    const QString root = QStringLiteral(TAMORIX_SOURCE_DIR);
+    ASSERT_TRUE(QFileInfo(QDir(root).filePath(QStringLiteral("courtprocess/main"))).isDir()) << root.toStdString();
+    EXPECT_EQ(folderOrderViolations(root), QStringList());
+}
+
+// The check itself, on a small tree: each planted include must be found, allowed ones not.
+TEST(LayeringTest, FindsEveryIncludeOfALaterFolder)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+        bool violation;
+    } cases[] = {
+        {"courtprocess/data/A.cpp", "#include \"courtprocess/records/ExecutionFormRules.h\"\n", true},
+        {"courtprocess/records/B.h", "#include \"courtprocess/main/TamorMainRights.h\"\n", true},
+        {"courtprocess/reports/C.cpp", "#include \"../main/fmTamorMain.h\"\n", true},
+        {"courtprocess/config/D.ui", "<customwidget><header>courtprocess/main/M.h</header></customwidget>", true},
+        {"courtprocess/main/E.cpp", "#include \"courtprocess/TamorixStartup.h\"\n", true},
+        {"courtprocess/elsewhere/F.cpp", "#include \"courtprocess/data/dmTamor.h\"\n", true},
+        {"platform/widgets/G.cpp", "#include \"platform/crash/ErrorBox.h\"\n", true},
+        {"platform/system/H.cpp", "  #  include \"platform/sql/SqlConnection.h\"\n", true},
+        {"platform/dataset/I.cpp", "#include \"../widgets/DbEdit.h\"\n", true},
+        {"platform/sql/J.h", "#include \"platform/dataset/Dataset.h\"\n", true},
+        {"courtprocess/main/K.cpp",
+         "#include \"courtprocess/config/fmTamorConfig.h\"\n#include \"courtprocess/records/fmLevyInfo.h\"\n", false},
+        {"courtprocess/records/L.cpp", "#include \"courtprocess/reports/fmTamorReports.h\"\n#include \"L.h\"\n", false},
+        {"courtprocess/TamorixStartup.cpp", "#include \"courtprocess/main/fmTamorMain.h\"\n", false},
+        {"courtprocess/data/M.cpp", "#include \"platform/crash/ErrorBox.h\"\n#include \"ui_M.h\"\n", false},
+        {"platform/crash/N.cpp", "#include \"platform/widgets/MessageBoxes.h\"\n#include \"../system/X.h\"\n", false},
+        {"platform/sql/O.cpp", "#include \"platform/system/Exceptions.h\"\n", false},
+        {"platform/system/P.cpp", "// #include \"platform/crash/ErrorBox.h\" in a comment line is no include\n", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(findingsOnPlantedTree(folderOrderViolations, c.file, c.text).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
 }
 
 TEST(LayeringTest, OnlyTheSqlLayerAsksWhichEngineItIsOn)

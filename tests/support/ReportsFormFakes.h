@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courtprocess/main/TamorFormsReportContext.h"
 #include "courtprocess/reports/TamorReportContext.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvMSAccess.h"

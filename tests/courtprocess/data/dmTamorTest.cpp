@@ -5,7 +5,7 @@
 #include "framework/data/KvRecordLock.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "support/CrashDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WarningRecorder.h"

@@ -1,4 +1,4 @@
-#include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/main/TamorReportMenu.h"
 #include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/fmTamorReports.h"

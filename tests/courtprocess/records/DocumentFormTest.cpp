@@ -1,7 +1,7 @@
 #include "attachments/frame/faAttachments.h"
+#include "courtprocess/main/TamorFormsReportContext.h"
 #include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
-#include "courtprocess/reports/TamorReportContext.h"
 #include "framework/data/KvMSAccess.h"
 #include "platform/widgets/DbDateEdit.h"
 #include "platform/widgets/DbEdit.h"

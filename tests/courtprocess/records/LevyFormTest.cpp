@@ -1,3 +1,4 @@
+#include "courtprocess/main/TamorFormsReportContext.h"
 #include "courtprocess/records/fmExecutionInfo.h"
 #include "courtprocess/records/fmLevyInfo.h"
 #include "courtprocess/reports/ReportsFormFixture.h"

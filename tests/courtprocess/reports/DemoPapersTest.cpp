@@ -1,6 +1,6 @@
 #include "courtprocess/data/DocumentPrintQueries.h"
 #include "courtprocess/data/ExecutionPrintQueries.h"
-#include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/main/TamorReportMenu.h"
 #include "courtprocess/reports/ReportsFormFixture.h"
 #include "courtprocess/reports/TamorLedgers.h"

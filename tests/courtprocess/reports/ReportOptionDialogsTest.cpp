@@ -1,5 +1,5 @@
+#include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/data/TamorModuleFixture.h"
-#include "courtprocess/main/TamorMainRights.h"
 #include "courtprocess/reports/fmComboCategory.h"
 #include "courtprocess/reports/fmReportOptions.h"
 #include "framework/data/KvMSAccess.h"

@@ -4,7 +4,7 @@
 #include "framework/config/KvConfigInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "framework/errors/TollvikEurekaProcs7.h"
 
 #include "platform/crash/CrashReporter.h"
-#include "platform/crash/ErrorHandling.h"
 #include "platform/crash/ReportArchive.h"
+#include "platform/system/ErrorHandling.h"
 
 #include "support/MessageBoxRecorder.h"
 #include "support/LoopbackServers.h"

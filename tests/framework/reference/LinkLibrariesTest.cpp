@@ -1,7 +1,7 @@
 #include "framework/config/TollvikCfg.h"
 #include "framework/reference/utLibPath.h"
 #include "framework/reference/utMNILink.h"
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "support/CrashDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"

@@ -1,5 +1,5 @@
-#include "platform/crash/ErrorHandling.h"
 #include "platform/crash/MinimalErrorHandler.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +71,42 @@ TEST(ErrorHandlingTest, InstalledHandlerReceivesErrorsUntilTheMinimalOneIsRestor
     guarded([] { throw Exception(QStringLiteral("second")); });
     EXPECT_EQ(boxes.messages, QStringList{QStringLiteral("second")});
     installErrorHandler(std::move(previous));
+}
+
+TEST(ErrorHandlingTest, TheStandardHandlerSetFromAboveNeverDisplacesAnInstalledOne)
+{
+    int made = 0;
+    CountingHandler *standard = nullptr;
+    const auto makeCounting = [&made, &standard] {
+        ++made;
+        auto handler = std::make_unique<CountingHandler>();
+        standard = handler.get();
+        return handler;
+    };
+
+    ErrorBoxRecorder boxes;
+    installErrorHandler(nullptr);
+    // While the standard handler is in force, setting another puts the new one in force.
+    setStandardErrorHandler(makeCounting);
+    EXPECT_EQ(made, 1);
+    guarded([] { throw Exception(QStringLiteral("to the standard one")); });
+    EXPECT_EQ(standard->notified, 1);
+
+    // An installed handler (the crash reporter's) stays in force; null brings a new standard one.
+    auto installed = std::make_unique<CountingHandler>();
+    CountingHandler *reporter = installed.get();
+    std::unique_ptr<ErrorHandler> previous = installErrorHandler(std::move(installed));
+    setStandardErrorHandler(makeCounting);
+    EXPECT_EQ(made, 1);
+    guarded([] { throw Exception(QStringLiteral("to the reporter")); });
+    EXPECT_EQ(reporter->notified, 1);
+    previous = installErrorHandler(nullptr);
+    EXPECT_EQ(made, 2);
+    guarded([] { throw Exception(QStringLiteral("to the standard one again")); });
+    EXPECT_EQ(standard->notified, 1);
+
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    MinimalErrorHandler::setAsStandard();
+    guarded([] { throw Exception(QStringLiteral("in the box")); });
+    EXPECT_EQ(boxes.messages, QStringList{QStringLiteral("in the box")});
 }

@@ -1,8 +1,8 @@
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/StoredProcedure.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "support/DatabaseTest.h"
 

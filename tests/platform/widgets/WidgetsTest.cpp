@@ -1,8 +1,8 @@
 #include "FakeBinding.h"
 #include "Input.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/Currency.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/FormatSettings.h"
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbCodeCombo.h"

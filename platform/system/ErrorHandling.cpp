@@ -1,6 +1,5 @@
-#include "platform/crash/ErrorHandling.h"
+#include "platform/system/ErrorHandling.h"
 
-#include "platform/crash/MinimalErrorHandler.h"
 #include "platform/system/Exceptions.h"
 
 #include <QCoreApplication>
@@ -13,24 +12,73 @@
 
 namespace {
 
-std::unique_ptr<ErrorHandler> &installed()
+// The standard handler while the application has set none: the error goes to standard error.
+class LoggingErrorHandler : public ErrorHandler
 {
-    static std::unique_ptr<ErrorHandler> handler = std::make_unique<MinimalErrorHandler>();
-    return handler;
+public:
+    void notify(const std::exception &error) override
+    {
+        if (!dynamic_cast<const EAbort *>(&error))
+            logError(errorLogText(error));
+    }
+    void notifyUnknown() override { logError(QStringLiteral("An error of an unknown kind was raised.")); }
+    void skipExceptionClass(std::type_index) override {}
+    bool isSkipped(const std::exception &) const override { return false; }
+};
+
+struct Handlers
+{
+    ErrorHandlerMaker makeStandard;
+    std::unique_ptr<ErrorHandler> installed = std::make_unique<LoggingErrorHandler>();
+    bool standardInForce = true;
+
+    std::unique_ptr<ErrorHandler> standard() const
+    {
+        return makeStandard ? makeStandard() : std::make_unique<LoggingErrorHandler>();
+    }
+};
+
+Handlers &handlers()
+{
+    static Handlers instance;
+    return instance;
 }
 
 } // namespace
 
+QString errorLogText(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+void logError(const QString &message)
+{
+    std::fprintf(stderr, "Tamorix: error: %s\n", qPrintable(message));
+    std::fflush(stderr);
+}
+
 ErrorHandler &errorHandler()
 {
-    return *installed();
+    return *handlers().installed;
 }
 
 std::unique_ptr<ErrorHandler> installErrorHandler(std::unique_ptr<ErrorHandler> handler)
 {
-    std::unique_ptr<ErrorHandler> previous = std::move(installed());
-    installed() = handler ? std::move(handler) : std::make_unique<MinimalErrorHandler>();
+    Handlers &all = handlers();
+    std::unique_ptr<ErrorHandler> previous = std::move(all.installed);
+    all.standardInForce = !handler;
+    all.installed = handler ? std::move(handler) : all.standard();
     return previous;
+}
+
+void setStandardErrorHandler(ErrorHandlerMaker make)
+{
+    Handlers &all = handlers();
+    all.makeStandard = std::move(make);
+    if (all.standardInForce)
+        all.installed = all.standard();
 }
 
 void handleCurrentException() noexcept

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 #include <functional>
 #include <memory>
 #include <typeindex>
 
 // The application's error handling: where every exception that program code does not handle
-// itself ends up. The crash reporter is the real handler; until one is installed a minimal one
-// shows the message in the ordinary error box and logs it to standard error.
+// itself ends up. The handlers live above this layer and are installed from there: the crash
+// reporter is the real one; until it is installed the standard one is in force (the crash layer's
+// minimal handler, which shows the message in the ordinary error box and logs it to standard
+// error, once the application has set it; before that errors are only logged).
 class ErrorHandler
 {
 public:
@@ -24,10 +28,20 @@ public:
     virtual bool isSkipped(const std::exception &error) const = 0;
 };
 
-// The installed handler (the minimal one until another is installed).
+// The installed handler (the standard one until another is installed).
 ErrorHandler &errorHandler();
-// Installs a handler; returns the previous one so tests can restore it. Null restores the minimal one.
+// Installs a handler; returns the previous one so tests can restore it. Null restores the standard one.
 std::unique_ptr<ErrorHandler> installErrorHandler(std::unique_ptr<ErrorHandler> handler);
+
+// Sets how the standard handler is made, and puts it in force when the standard one is. Until
+// it is set, the standard handler writes each error to standard error only.
+using ErrorHandlerMaker = std::function<std::unique_ptr<ErrorHandler>()>;
+void setStandardErrorHandler(ErrorHandlerMaker make);
+
+// The text an error is logged with: an Exception's message, else what().
+QString errorLogText(const std::exception &error);
+// Writes "Tamorix: error: <message>" to standard error.
+void logError(const QString &message);
 
 // Hands the exception in flight (call from a catch block) to the error handler; EAbort is
 // silent. Never throws.

@@ -1,4 +1,4 @@
-#include "courtprocess/main/TamorMainRights.h"
+#include "courtprocess/data/TamorMainRights.h"
 
 #include "tests/support/QtPrinters.h"
 
