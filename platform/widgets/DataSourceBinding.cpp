@@ -1,7 +1,7 @@
 #include "platform/widgets/DataSourceBinding.h"
 
-#include "platform/crash/ErrorHandling.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
 #include "platform/widgets/DataControl.h"
 

@@ -642,8 +642,8 @@ TEST_P(RecordFieldsTest, AFormIsBoundByTheNamesItsControlsCarry)
     EXPECT_TRUE(receiptNo->isReadOnly()) << "designed read-only, the dataset in edit";
     typeKeys(receiptNo, QStringLiteral("X"));
     receipts.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT caseno FROM receipts")).toString(), QStringLiteral("26CV42"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT receiptno FROM receipts")).toString(), QStringLiteral("HCSO15TMR00001"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT caseno FROM receipts")).toString(), QStringLiteral("26CV42"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM receipts")).toString(), QStringLiteral("HCSO15TMR00001"));
 
     // A rule of the form (a receipt number typed only where allowed) shows at once.
     caseNo->binding()->setControlReadOnly(true);
