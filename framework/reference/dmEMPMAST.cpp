@@ -102,14 +102,15 @@ void TdtmEMPMAST::buildComponents()
 void TdtmEMPMAST::DataModuleCreate()
 {
     dbEMPMAST->SetKvConfigInfo(KvConfigInfo);
-    SetTableOrder(*tblEmpMast, QStringLiteral("Perno"));
-    for (TKvMSTable *table : {tblEmpMast, tblEmergen, tblVehicle, tblPicture, tblIDCard, tblCfgAlarm, tblCFGGeoViews})
-        OpenDataSet(*table);
+    // Each table takes its order before it opens, so each is read once, and the detail tables
+    // once for the master's settled first row.
+    SetTableOrder(*tblEmpMast, QStringLiteral("perno"));
     SetTableOrder(*tblCfgAlarm, QStringLiteral("ALARM_LOCATION"));
     SetTableOrder(*tblEmergen, QStringLiteral("PERNO"));
-    SetTableOrder(*tblEmpMast, QStringLiteral("perno"));
     SetTableOrder(*tblIDCard, QStringLiteral("DESCRIPTION"));
     SetTableOrder(*tblPicture, QStringLiteral("PERNO"));
     SetTableOrder(*tblVehicle, QStringLiteral("AssignNo"));
     SetTableOrder(*tblCFGGeoViews, QStringLiteral("DESCRIPT"));
+    for (TKvMSTable *table : {tblEmpMast, tblEmergen, tblVehicle, tblPicture, tblIDCard, tblCfgAlarm, tblCFGGeoViews})
+        OpenDataSet(*table);
 }

@@ -537,10 +537,11 @@ TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
     EXPECT_TRUE(loginShown);
     if (!counter)
         return;
-    // 167 today: nine connections, each costing its start-up, Qt's driver's five statements and
+    // 157 today: nine connections, each costing its start-up, Qt's driver's five statements and
     // the session's settings, and the data modules' reads with their column descriptions. 271 with a
-    // connection of its own for each lookup.
-    constexpr int kRoundTripsToLogin = 170;
+    // connection of its own for each lookup; 167 while the employee master read its tables again
+    // as it ordered them after opening.
+    constexpr int kRoundTripsToLogin = 160;
     EXPECT_LE(roundTrips, kRoundTripsToLogin) << connections << " connections";
     EXPECT_GT(roundTrips, 0);
 }
