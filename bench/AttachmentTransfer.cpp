@@ -273,7 +273,11 @@ void sqliteFloorWrite(const QString &dbFile, const QString &path, const QByteArr
     sqlite3_busy_timeout(db, 10000);
     sqliteCheck(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
     sqlite3_stmt *insert = nullptr;
-    sqliteCheck(db, sqlite3_prepare_v2(db, "INSERT INTO tamorattachmentchunks (attachmentkey, chunkno, data) VALUES (?, ?, ?)", -1, &insert, nullptr), "prepare");
+    sqliteCheck(db,
+                sqlite3_prepare_v2(db,
+                                   "INSERT INTO tamorattachmentchunks (attachmentkey, chunkno, data) VALUES (?, ?, ?)",
+                                   -1, &insert, nullptr),
+                "prepare");
     QFile source(path);
     source.open(QIODevice::ReadOnly);
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
@@ -296,7 +300,10 @@ void sqliteFloorRead(const QString &dbFile, const QString &path, const QByteArra
     sqliteCheck(db, sqlite3_open(dbFile.toUtf8().constData(), &db), "open");
     sqliteCheck(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin");
     sqlite3_stmt *select = nullptr;
-    sqliteCheck(db, sqlite3_prepare_v2(db, "SELECT data FROM tamorattachmentchunks WHERE attachmentkey = ? AND chunkno = ?", -1, &select, nullptr), "prepare");
+    sqliteCheck(db,
+                sqlite3_prepare_v2(db, "SELECT data FROM tamorattachmentchunks WHERE attachmentkey = ? AND chunkno = ?",
+                                   -1, &select, nullptr),
+                "prepare");
     QSaveFile target(path);
     target.open(QIODevice::WriteOnly);
     for (int number = 1;; ++number) {
@@ -353,9 +360,9 @@ void pgFloorRead(const QByteArray &conninfo, const QString &path, const QByteArr
 {
     PGconn *connection = pgConnect(conninfo);
     const char *values[] = {key.constData()};
-    PGresult *result = PQexecParams(connection,
-                                    "SELECT data FROM tamorattachmentchunks WHERE attachmentkey = $1 ORDER BY chunkno",
-                                    1, nullptr, values, nullptr, nullptr, 1);
+    PGresult *result =
+        PQexecParams(connection, "SELECT data FROM tamorattachmentchunks WHERE attachmentkey = $1 ORDER BY chunkno", 1,
+                     nullptr, values, nullptr, nullptr, 1);
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         fail(QString::fromUtf8(PQerrorMessage(connection)));
     QSaveFile target(path);

@@ -95,10 +95,12 @@ inline ClientStatement clientStatement(SqlConnection &connection, const QString 
     ClientStatement statement;
     statement.sql = connection.prepareForStatement(sql).toUtf8();
     for (const QVariant &value : values) {
-        const QVariant bound = value.typeId() == QMetaType::QDateTime ? connection.dialect().dateTimeParameter(value.toDateTime()) : value;
+        const QVariant bound =
+            value.typeId() == QMetaType::QDateTime ? connection.dialect().dateTimeParameter(value.toDateTime()) : value;
         statement.values << (bound.isNull() ? QByteArray()
-                             : bound.typeId() == QMetaType::QDateTime ? bound.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                                                        : bound.toString().toUtf8());
+                             : bound.typeId() == QMetaType::QDateTime
+                                 ? bound.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                                 : bound.toString().toUtf8());
     }
     return statement;
 }
@@ -114,7 +116,8 @@ inline int sqliteClientRows(SqlConnection &connection, const ClientStatement &st
 {
     sqlite3 *handle = connection.sqliteHandle();
     sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(handle, statement.sql.constData(), int(statement.sql.size()), &prepared, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, statement.sql.constData(), int(statement.sql.size()), &prepared, nullptr)
+        != SQLITE_OK)
         throw Exception(QString::fromUtf8(sqlite3_errmsg(handle)));
     for (int k = 0; k < statement.values.size(); ++k) {
         const QByteArray &value = statement.values.at(k);
@@ -168,7 +171,8 @@ inline int postgresClientRows(SqlConnection &connection, const ClientStatement &
 
 inline int clientRows(SqlConnection &connection, const ClientStatement &statement)
 {
-    return connection.sqliteHandle() ? sqliteClientRows(connection, statement) : postgresClientRows(connection, statement);
+    return connection.sqliteHandle() ? sqliteClientRows(connection, statement)
+                                     : postgresClientRows(connection, statement);
 }
 
 // The client's seconds for the statement; its rows in `rows`.

@@ -70,11 +70,13 @@ inline double secondsSince(std::chrono::steady_clock::time_point start)
 class Suite
 {
 public:
-    Suite(Engine engine, bool large) : m_engine(engine)
+    Suite(Engine engine, bool large)
+        : m_engine(engine)
     {
         QString postgres;
         if (engine == Engine::PostgreSQL) {
-            m_database = QStringLiteral("tmx_bench_%1_%2").arg(getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+            m_database =
+                QStringLiteral("tmx_bench_%1_%2").arg(getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
             m_pg.admin(QStringLiteral("CREATE DATABASE %1").arg(m_database));
             postgres = QStringLiteral("Provider=PostgreSQL;Server=%1;Port=%2;Database=%3;User ID=%4")
                            .arg(m_pg.host)

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr int kRows = 10000;
-const QString kSql = QStringLiteral("SELECT uniquekey, receiptno, name, status, amount, receivedate FROM receipts ORDER BY uniquekey");
+const QString kSql =
+    QStringLiteral("SELECT uniquekey, receiptno, name, status, amount, receivedate FROM receipts ORDER BY uniquekey");
 
 struct Fixture
 {
@@ -31,7 +32,8 @@ struct Fixture
 
     Fixture()
     {
-        connection = SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path()));
+        connection = SqlConnection::open(
+            QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path()));
         connection->execute(QStringLiteral(
             "CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, receiptno VARCHAR(20) COLLATE UNOCASE, "
             "name VARCHAR(70) COLLATE UNOCASE, status VARCHAR(15) COLLATE UNOCASE, amount NUMERIC(19,4), receivedate TIMESTAMP)"));

@@ -50,7 +50,8 @@ void recordLock(SqlConnection &connection, int i)
     locks->unlock(&kOwner, name);
 }
 
-void compare(benchmark::State &state, Clock clock, const std::function<void(int)> &bare, const std::function<void(int)> &lock)
+void compare(benchmark::State &state, Clock clock, const std::function<void(int)> &bare,
+             const std::function<void(int)> &lock)
 {
     double bareSeconds = 0;
     double lockSeconds = 0;
@@ -82,7 +83,8 @@ struct SqliteFixture
     QByteArray barePath;
 
     SqliteFixture()
-        : connection(SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path())))
+        : connection(SqlConnection::open(
+            QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path())))
         , barePath(QFile::encodeName(folder.filePath(QStringLiteral("bare.lock"))))
     {
     }
@@ -113,12 +115,14 @@ void sqliteRecordLock(int i)
 
 void BM_SqliteRecordLockVsFlock(benchmark::State &state)
 {
-    compare(state, Clock::ThreadCpu, [](int) { bareFlock(true); }, sqliteRecordLock);
+    compare(
+        state, Clock::ThreadCpu, [](int) { bareFlock(true); }, sqliteRecordLock);
 }
 
 void BM_SqliteRecordLockVsKeptFileFlock(benchmark::State &state)
 {
-    compare(state, Clock::ThreadCpu, [](int) { bareFlock(false); }, sqliteRecordLock);
+    compare(
+        state, Clock::ThreadCpu, [](int) { bareFlock(false); }, sqliteRecordLock);
 }
 
 // ---------------------------------------------------------------- PostgreSQL
@@ -206,7 +210,8 @@ void bareAdvisoryLock(int i)
     PostgresFixture &fixture = PostgresFixture::instance();
     fixture.tryLock.addBindValue(qint64(i));
     fixture.unlock.addBindValue(qint64(i));
-    if (!fixture.tryLock.exec() || !fixture.tryLock.next() || !fixture.tryLock.value(0).toBool() || !fixture.unlock.exec())
+    if (!fixture.tryLock.exec() || !fixture.tryLock.next() || !fixture.tryLock.value(0).toBool()
+        || !fixture.unlock.exec())
         std::abort();
 }
 

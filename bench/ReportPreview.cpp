@@ -63,7 +63,7 @@ std::unique_ptr<Report> documentsReport(RowsPipeline &rows)
     report->setDocumentName(QStringLiteral("Documents by Date Received"));
     report->setPipeline(&rows);
     report->pageHeader()->addStrip(1000)->add<ReportLabel>(QStringLiteral("lblTitle"), QRect(0, 0, 19050, 600),
-                                                            QStringLiteral("DOCUMENTS BY DATE RECEIVED"));
+                                                           QStringLiteral("DOCUMENTS BY DATE RECEIVED"));
     for (int l = 0; l < kLines; ++l) {
         auto *label = report->detail()->addStrip(kLine)->add<ReportLabel>(QStringLiteral("lblLine%1").arg(l),
                                                                           QRect(0, 0, 19050, 500));

@@ -44,10 +44,10 @@ QString connectionTo(const QString &folder)
 std::pair<int, double> unservedPapers(SqlConnection &connection)
 {
     const auto start = std::chrono::steady_clock::now();
-    QSqlQuery query = Dataset::run(connection, {kUnservedPapers,
-                                                {QStringLiteral("SERVED"), QStringLiteral("R"),
-                                                 QDateTime(QDate(2026, 10, 1), QTime(0, 0)),
-                                                 QDateTime(QDate(2026, 11, 1), QTime(0, 0))}});
+    QSqlQuery query = Dataset::run(
+        connection, {kUnservedPapers,
+                     {QStringLiteral("SERVED"), QStringLiteral("R"), QDateTime(QDate(2026, 10, 1), QTime(0, 0)),
+                      QDateTime(QDate(2026, 11, 1), QTime(0, 0))}});
     int rows = 0;
     while (query.next())
         ++rows;
@@ -63,9 +63,11 @@ void BM_UnservedPapersOneMonth(benchmark::State &state)
     copyFolder(data, analysed);
     copyFolder(data, unanalysed);
     for (const QString &name : SqlConnection::suiteDatabases()) {
-        auto copy = SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(analysed, name));
+        auto copy = SqlConnection::open(
+            QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(analysed, name));
         copy->execute(QStringLiteral("ANALYZE"));
-        auto bare = SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(unanalysed, name));
+        auto bare = SqlConnection::open(
+            QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(unanalysed, name));
         bare->execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
     }
     auto suite = SqlConnection::open(connectionTo(data));

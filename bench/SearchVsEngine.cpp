@@ -69,24 +69,40 @@ struct Search
 const QList<Search> &searches()
 {
     static const QList<Search> list = {
-        {"name", {{"edtSubjectName", "SMITH, J"}}, false,
+        {"name",
+         {{"edtSubjectName", "SMITH, J"}},
+         false,
          {"S.NAME >= 'SMITH, J' AND S.NAME < 'SMITH, K'", "+S.NAME >= 'SMITH, J' AND +S.NAME < 'SMITH, K'"},
          {"lower(left(S.NAME::text, 100)) LIKE 'smith, j%'", "lower(left(S.NAME::text, 100)) || '' LIKE 'smith, j%'"}},
-        {"street", {{"edtStreet", "HARBOR"}}, false,
+        {"street",
+         {{"edtStreet", "HARBOR"}},
+         false,
          {"S.STREET >= 'HARBOR' AND S.STREET < 'HARBOS'", "+S.STREET >= 'HARBOR' AND +S.STREET < 'HARBOS'"},
          {"lower(left(S.STREET::text, 100)) LIKE 'harbor%'", "lower(left(S.STREET::text, 100)) || '' LIKE 'harbor%'"}},
-        {"city", {{"edtCity", "PORT A"}}, false,
+        {"city",
+         {{"edtCity", "PORT A"}},
+         false,
          {"S.CITY >= 'PORT A' AND S.CITY < 'PORT B'", "+S.CITY >= 'PORT A' AND +S.CITY < 'PORT B'"},
          {"lower(left(S.CITY::text, 100)) LIKE 'port a%'", "lower(left(S.CITY::text, 100)) || '' LIKE 'port a%'"}},
-        {"case_number", {{"edtCaseNo", "2025-CA-0001"}}, false,
-         {"R.CASENO >= '2025-CA-0001' AND R.CASENO < '2025-CA-0002'", "+R.CASENO >= '2025-CA-0001' AND +R.CASENO < '2025-CA-0002'"},
-         {"lower(left(R.CASENO::text, 100)) LIKE '2025-ca-0001%'", "lower(left(R.CASENO::text, 100)) || '' LIKE '2025-ca-0001%'"}},
-        {"date_range", {{"dtpReceiveDateFrom", "3/2/2025"}, {"dtpReceiveDateTo", "3/6/2025"}}, false,
+        {"case_number",
+         {{"edtCaseNo", "2025-CA-0001"}},
+         false,
+         {"R.CASENO >= '2025-CA-0001' AND R.CASENO < '2025-CA-0002'",
+          "+R.CASENO >= '2025-CA-0001' AND +R.CASENO < '2025-CA-0002'"},
+         {"lower(left(R.CASENO::text, 100)) LIKE '2025-ca-0001%'",
+          "lower(left(R.CASENO::text, 100)) || '' LIKE '2025-ca-0001%'"}},
+        {"date_range",
+         {{"dtpReceiveDateFrom", "3/2/2025"}, {"dtpReceiveDateTo", "3/6/2025"}},
+         false,
          {"R.RECEIVEDATE >= '2025-03-02 00:00:00' AND R.RECEIVEDATE < '2025-03-07 00:00:00'",
           "+R.RECEIVEDATE >= '2025-03-02 00:00:00' AND +R.RECEIVEDATE < '2025-03-07 00:00:00'"},
          {"R.RECEIVEDATE >= TIMESTAMP '2025-03-02 00:00:00' AND R.RECEIVEDATE < TIMESTAMP '2025-03-07 00:00:00'",
           "R.RECEIVEDATE + interval '0 s' >= TIMESTAMP '2025-03-02 00:00:00' AND R.RECEIVEDATE + interval '0 s' < TIMESTAMP '2025-03-07 00:00:00'"}},
-        {"advanced", {{"edtSubjectName", "MILLER"}, {"edtCity", "FAIR"}, {"dtpReceiveDateFrom", "1/1/2025"}, {"dtpReceiveDateTo", "12/31/2025"}},
+        {"advanced",
+         {{"edtSubjectName", "MILLER"},
+          {"edtCity", "FAIR"},
+          {"dtpReceiveDateFrom", "1/1/2025"},
+          {"dtpReceiveDateTo", "12/31/2025"}},
          true,
          {"S.NAME >= 'MILLER' AND S.NAME < 'MILLES' AND S.CITY >= 'FAIR' AND S.CITY < 'FAIS' "
           "AND R.RECEIVEDATE >= '2025-01-01 00:00:00' AND R.RECEIVEDATE < '2026-01-01 00:00:00'",
@@ -140,7 +156,8 @@ Bench &benchOn(bench::Engine engine)
 // The hand-written statement over the grid's columns.
 bench::ClientStatement handWritten(SqlConnection &connection, const QString &condition)
 {
-    return bench::clientStatement(connection, QString::fromLatin1(kGridSelect) + condition + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
+    return bench::clientStatement(connection, QString::fromLatin1(kGridSelect) + condition
+                                                  + QStringLiteral(" ORDER BY S.NAME LIMIT 1000"));
 }
 
 void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
@@ -203,8 +220,11 @@ int main(int argc, char **argv)
     MessageBoxes::setPresenter([](const MessageBoxes::Box &) { return false; });
     for (const bench::Engine engine : bench::engines()) {
         for (int k = 0; k < searches().size(); ++k) {
-            const std::string name = std::string("BM_SearchVsEngine/") + bench::engineName(engine) + "/" + searches().at(k).name;
-            benchmark::RegisterBenchmark(name.c_str(), BM_SearchVsEngine, engine, k)->Iterations(15)->Unit(benchmark::kMillisecond);
+            const std::string name =
+                std::string("BM_SearchVsEngine/") + bench::engineName(engine) + "/" + searches().at(k).name;
+            benchmark::RegisterBenchmark(name.c_str(), BM_SearchVsEngine, engine, k)
+                ->Iterations(15)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -71,7 +71,8 @@ void searchAndReport()
 {
     TfraDAVSearch *bar = frmTamorMain->fraTMRDocsSearch();
     const auto report = [bar] {
-        tellParent("search " + QByteArray::number(bar->DataSet()->recordCount()) + ' ' + QByteArray::number(peakResidentKiB()));
+        tellParent("search " + QByteArray::number(bar->DataSet()->recordCount()) + ' '
+                   + QByteArray::number(peakResidentKiB()));
         std::_Exit(0);
     };
     auto *whileModal = new QTimer(bar);
@@ -171,7 +172,8 @@ ProgramRun startProcess(const QStringList &arguments, bool search)
                 run.searchRows = words[1].toInt();
                 run.peakMiB = words[2].toDouble() / 1024;
             } else if (words.first() == "ended")
-                throw Exception(QStringLiteral("The program ended before its login dialog (exit code %1).").arg(QString::fromLatin1(words.value(1))));
+                throw Exception(QStringLiteral("The program ended before its login dialog (exit code %1).")
+                                    .arg(QString::fromLatin1(words.value(1))));
         }
         if (run.secondsToLogin > 0 && (!search || run.searchRows > 0))
             break;
@@ -246,7 +248,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     for (const bench::Engine engine : bench::engines()) {
-        benchmark::RegisterBenchmark((std::string("BM_Startup/") + bench::engineName(engine)).c_str(), BM_Startup, engine)
+        benchmark::RegisterBenchmark((std::string("BM_Startup/") + bench::engineName(engine)).c_str(), BM_Startup,
+                                     engine)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }

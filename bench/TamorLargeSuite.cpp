@@ -39,7 +39,7 @@
 namespace {
 
 const QStringList kRecordTables = {"tamorlookup", "attorneys", "receipts", "subjects", "receiptfee", "dockets",
-                                   "levy", "levyexp", "levydep", "levypay", "levyint"};
+                                   "levy",        "levyexp",   "levydep",  "levypay",  "levyint"};
 
 // Runs SQL text on the connection's SQLite handle; the seconds it took.
 double execTimed(SqlConnection &target, const QByteArray &sql)
@@ -126,7 +126,8 @@ struct LargeSuite
         QTemporaryDir emptyFolder;
         DemoSuite empty(emptyFolder.path());
         empty.create({{QStringLiteral("Employee master"), fillDemoEmployees}});
-        const double loaded = sqliteLoadSeconds(*suite->open(QStringLiteral("TAMOR")), *empty.open(QStringLiteral("TAMOR")));
+        const double loaded =
+            sqliteLoadSeconds(*suite->open(QStringLiteral("TAMOR")), *empty.open(QStringLiteral("TAMOR")));
         makeSeconds.add(made);
         sqliteSeconds.add(loaded);
         ratio.add(made / loaded);
@@ -206,7 +207,8 @@ BENCHMARK(BM_NextReceiptNumber)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     pinLocalTimeZone(); // as the generator does
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The bar's warning about the cap is no part of the search.
     MessageBoxes::setPresenter([](const MessageBoxes::Box &) { return false; });

@@ -42,7 +42,8 @@ std::vector<ProgramModule> TamorixProgramModules(std::function<TollvikEurekaProc
         {QStringLiteral("dmMastCfg"), {}, dmMastCfgFinalization},
         // Report-number prefixes take the agency abbreviation from the master configuration.
         {QStringLiteral("KvSearchLib"),
-         [] { SetAgencyAbbreviationSource([] { return GetAgencyInfo(QStringLiteral("ABBREV")); }); }, {}},
+         [] { SetAgencyAbbreviationSource([] { return GetAgencyInfo(QStringLiteral("ABBREV")); }); },
+         {}},
     };
 }
 

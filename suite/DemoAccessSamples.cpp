@@ -33,12 +33,13 @@ void fillAgency(DemoSuite &suite)
 {
     auto cfg = suite.open(QStringLiteral("CFG"));
     run(*cfg,
-        QStringLiteral("INSERT INTO cfgagncy (uniquekey, org, org_abbrev, org_county, org_state, org_statea, org_head, "
-                       "org_title, org_add, org_city, org_zip, org_madd, org_mcity, org_mstate, org_mzip, org_phone, ori, "
-                       "pop_served, \"primary\", serverkey) "
-                       "VALUES (?, 'Harlow County Sheriff''s Office', 'HCSO', 'Harlow', 'Florida', 'FL', 'Dana Whitcombe', "
-                       "'Sheriff', '100 Courthouse Square', 'Millbrook', '32001', 'P.O. Box 100', 'Millbrook', 'FL', "
-                       "'32001', '(555) 010-2000', 'FL0990000', 48210, 1, ?)"),
+        QStringLiteral(
+            "INSERT INTO cfgagncy (uniquekey, org, org_abbrev, org_county, org_state, org_statea, org_head, "
+            "org_title, org_add, org_city, org_zip, org_madd, org_mcity, org_mstate, org_mzip, org_phone, ori, "
+            "pop_served, \"primary\", serverkey) "
+            "VALUES (?, 'Harlow County Sheriff''s Office', 'HCSO', 'Harlow', 'Florida', 'FL', 'Dana Whitcombe', "
+            "'Sheriff', '100 Courthouse Square', 'Millbrook', '32001', 'P.O. Box 100', 'Millbrook', 'FL', "
+            "'32001', '(555) 010-2000', 'FL0990000', 48210, 1, ?)"),
         {UniqueKey::newKey(), UniqueKey::newKey()});
     run(*cfg,
         QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) "
@@ -47,11 +48,12 @@ void fillAgency(DemoSuite &suite)
 
     auto cad = suite.open(QStringLiteral("CAD"));
     run(*cad,
-        QStringLiteral("INSERT INTO cfg_geoareanames (uniquekey, geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, "
-                       "geo_law_sub3_name, geo_fire_sub1_name, geo_fire_sub2_name, geo_fire_sub3_name, geo_ems_sub1_name, "
-                       "geo_ems_sub2_name, geo_ems_sub3_name) "
-                       "VALUES (?, 'ZONE', 'DIST', 'GRID', 'BEAT', 'FIRE ZONE', 'FIRE DIST', 'FIRE GRID', 'EMS ZONE', "
-                       "'EMS DIST', 'EMS GRID')"),
+        QStringLiteral(
+            "INSERT INTO cfg_geoareanames (uniquekey, geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, "
+            "geo_law_sub3_name, geo_fire_sub1_name, geo_fire_sub2_name, geo_fire_sub3_name, geo_ems_sub1_name, "
+            "geo_ems_sub2_name, geo_ems_sub3_name) "
+            "VALUES (?, 'ZONE', 'DIST', 'GRID', 'BEAT', 'FIRE ZONE', 'FIRE DIST', 'FIRE GRID', 'EMS ZONE', "
+            "'EMS DIST', 'EMS GRID')"),
         {UniqueKey::newKey()});
 }
 
@@ -62,8 +64,8 @@ struct DemoUser
     const char *access; // level per section, in the order of kSections
 };
 
-const char *const kSections[] = {"TAMORENF", "TAMORNON", "TAMORCRI", "TAMORDVI", "TAMORCOM", "TAMOREXE",
-                                 "TAMOROTH", "TAMORASSIGN", "ATTACHMENTS", "ATTACHMENTS_DEL"};
+const char *const kSections[] = {"TAMORENF", "TAMORNON", "TAMORCRI",    "TAMORDVI",    "TAMORCOM",
+                                 "TAMOREXE", "TAMOROTH", "TAMORASSIGN", "ATTACHMENTS", "ATTACHMENTS_DEL"};
 
 // Two letters per section; "--" gives no row (no access).
 const DemoUser kUsers[] = {
@@ -81,8 +83,9 @@ void fillUsers(DemoSuite &suite)
     for (const char *section : kSections) {
         for (int i = 0; i < levelNames.size(); ++i)
             run(*userAccess,
-                QStringLiteral("INSERT INTO uamodules (uniquekey, suite, module, section, level, moduledesc, sectiondesc, "
-                               "leveldesc, available) VALUES (?, 'DAV_TAMOR', 'TAMOR', ?, ?, 'Court process', ?, ?, 1)"),
+                QStringLiteral(
+                    "INSERT INTO uamodules (uniquekey, suite, module, section, level, moduledesc, sectiondesc, "
+                    "leveldesc, available) VALUES (?, 'DAV_TAMOR', 'TAMOR', ?, ?, 'Court process', ?, ?, 1)"),
                 {UniqueKey::newKey(), QString::fromLatin1(section), levelNames.at(i), QString::fromLatin1(section),
                  levelDescriptions.at(i)});
     }
@@ -103,8 +106,8 @@ void fillUsers(DemoSuite &suite)
                 {UniqueKey::newKey(), QString::fromLatin1(kSections[i]), level, QString::fromLatin1(user.perNo)});
         }
     }
-    suite.addSummaryLine(QStringLiteral("Demo logins: CLERK (full access) and DEPUTY (limited access), password %1")
-                             .arg(kDemoPassword));
+    suite.addSummaryLine(
+        QStringLiteral("Demo logins: CLERK (full access) and DEPUTY (limited access), password %1").arg(kDemoPassword));
 }
 
 } // namespace
@@ -114,7 +117,8 @@ void storeDemoPasswordsAsTyped(DemoSuite &suite)
     installSuiteRoutines();
     auto empMast = suite.open(QStringLiteral("EMPMAST"));
     for (const char *user : kDemoUserNames)
-        run(*empMast, QStringLiteral("UPDATE users SET encryptedpassword = empmast.fnkv_EncryptPassword(?) WHERE username = ?"),
+        run(*empMast,
+            QStringLiteral("UPDATE users SET encryptedpassword = empmast.fnkv_EncryptPassword(?) WHERE username = ?"),
             {kStoredDemoPassword, QString::fromLatin1(user)});
 }
 

@@ -46,20 +46,24 @@ void fillDemoEmployees(DemoSuite &suite)
     DemoRandom random(1001);
     SqlTransaction transaction(*empmast);
     DemoRowWriter writer(*empmast, QStringLiteral("empmast"),
-                         {QStringLiteral("uniquekey"), QStringLiteral("perno"), QStringLiteral("name"), QStringLiteral("lname"),
-                          QStringLiteral("fname"), QStringLiteral("mname"), QStringLiteral("title"), QStringLiteral("callno"),
-                          QStringLiteral("unit"), QStringLiteral("agency"), QStringLiteral("primaryagency"), QStringLiteral("empid"),
+                         {QStringLiteral("uniquekey"), QStringLiteral("perno"), QStringLiteral("name"),
+                          QStringLiteral("lname"), QStringLiteral("fname"), QStringLiteral("mname"),
+                          QStringLiteral("title"), QStringLiteral("callno"), QStringLiteral("unit"),
+                          QStringLiteral("agency"), QStringLiteral("primaryagency"), QStringLiteral("empid"),
                           QStringLiteral("badge_number"), QStringLiteral("hide"), QStringLiteral("isapparatus")});
     for (const DemoEmployee &employee : employees) {
         const QString lastName = QString::fromLatin1(employee.lastName);
         const QString firstName = QString::fromLatin1(employee.firstName);
         const QString middleName = QString::fromLatin1(employee.middleName);
-        const QString name = employee.isApparatus ? lastName + QLatin1Char(' ') + firstName
-                                                  : (lastName + QStringLiteral(", ") + firstName + QLatin1Char(' ') + middleName).trimmed();
+        const QString name =
+            employee.isApparatus
+                ? lastName + QLatin1Char(' ') + firstName
+                : (lastName + QStringLiteral(", ") + firstName + QLatin1Char(' ') + middleName).trimmed();
         const QString perNo = QString::fromLatin1(employee.perNo);
         writer.add({random.key(), perNo, name, lastName, firstName, middleName, QString::fromLatin1(employee.title),
                     perNo.right(3), employee.unit, QStringLiteral("HCSO"), QStringLiteral("HCSO"), perNo,
-                    employee.isApparatus ? QString() : QStringLiteral("B") + perNo, employee.hide, employee.isApparatus});
+                    employee.isApparatus ? QString() : QStringLiteral("B") + perNo, employee.hide,
+                    employee.isApparatus});
     }
     writer.flush();
     transaction.commit();

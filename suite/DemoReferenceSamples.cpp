@@ -28,7 +28,8 @@ public:
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (!m_query.prepare(connection.prepareForStatement(sql)))
             throw EDatabaseError(m_query.lastError().text());
     }
@@ -110,28 +111,36 @@ void fillConfiguration(DemoSuite &suite)
     auto cfg = suite.open(QStringLiteral("CFG"));
     if (!isEmpty(*cfg, QStringLiteral("cfgunit")))
         return;
-    const QString agencyKey = scalar(*cfg, QStringLiteral("SELECT uniquekey FROM cfgagncy WHERE \"primary\" = 1")).toString();
-    const QString agency = scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
+    const QString agencyKey =
+        scalar(*cfg, QStringLiteral("SELECT uniquekey FROM cfgagncy WHERE \"primary\" = 1")).toString();
+    const QString agency =
+        scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
     SqlTransaction transaction(*cfg);
     if (!agencyKey.isEmpty())
         RowInserter(*cfg, QStringLiteral("cfglogo"), {"uniquekey", "agency", "description", "agencylogo"})
             .add({UniqueKey::newKey(), agencyKey, QStringLiteral("Agency star"), drawLogo()});
-    RowInserter units(*cfg, QStringLiteral("cfgunit"), {"uniquekey", "org_abbrev", "org_unit", "unitdesc", "geo_primary_area", "inuse"});
+    RowInserter units(*cfg, QStringLiteral("cfgunit"),
+                      {"uniquekey", "org_abbrev", "org_unit", "unitdesc", "geo_primary_area", "inuse"});
     for (const QString &unit : kUnits)
         units.add({UniqueKey::newKey(), agency, unit, unit.toLower(), QStringLiteral("Z1"), 1});
-    RowInserter(*cfg, QStringLiteral("areacode"), {"uniquekey", "areacode"}).add({UniqueKey::newKey(), QStringLiteral("555")});
-    RowInserter choices(*cfg, QStringLiteral("cfgchoices"), {"uniquekey", "groupid", "priority", "shortdescr", "longdescr", "choiceid"});
+    RowInserter(*cfg, QStringLiteral("areacode"), {"uniquekey", "areacode"})
+        .add({UniqueKey::newKey(), QStringLiteral("555")});
+    RowInserter choices(*cfg, QStringLiteral("cfgchoices"),
+                        {"uniquekey", "groupid", "priority", "shortdescr", "longdescr", "choiceid"});
     const char *const hairColours[] = {"BLK", "BRO", "BLN", "RED", "GRY"};
     for (int i = 0; i < 5; ++i)
-        choices.add({UniqueKey::newKey(), QStringLiteral("HAIR"), i + 1, QString::fromLatin1(hairColours[i]), QString::fromLatin1(hairColours[i]),
+        choices.add({UniqueKey::newKey(), QStringLiteral("HAIR"), i + 1, QString::fromLatin1(hairColours[i]),
+                     QString::fromLatin1(hairColours[i]),
                      QStringLiteral("HAIR-") + QString::fromLatin1(hairColours[i])});
     const QList<DemoChoice> &levyTypes = DemoLevyTypes();
     for (int i = 0; i < levyTypes.size(); ++i)
-        choices.add({UniqueKey::newKey(), QStringLiteral("54"), i + 1, levyTypes.at(i).choiceId, levyTypes.at(i).description,
-                     levyTypes.at(i).choiceId});
+        choices.add({UniqueKey::newKey(), QStringLiteral("54"), i + 1, levyTypes.at(i).choiceId,
+                     levyTypes.at(i).description, levyTypes.at(i).choiceId});
     RowInserter divisions(*cfg, QStringLiteral("cfgdivisions"), {"uniquekey", "division", "description"});
-    divisions.add({QStringLiteral("DivCivil00000000000001"), QStringLiteral("Civil Division"), QStringLiteral("Civil process and court services")});
-    divisions.add({QStringLiteral("DivPatrol0000000000002"), QStringLiteral("Patrol Division"), QStringLiteral("Road patrol")});
+    divisions.add({QStringLiteral("DivCivil00000000000001"), QStringLiteral("Civil Division"),
+                   QStringLiteral("Civil process and court services")});
+    divisions.add(
+        {QStringLiteral("DivPatrol0000000000002"), QStringLiteral("Patrol Division"), QStringLiteral("Road patrol")});
     RowInserter courts(*cfg, QStringLiteral("cfgcourttypes"), {"uniquekey", "courtcode", "courtdesc"});
     courts.add({UniqueKey::newKey(), QStringLiteral("CIR"), QStringLiteral("Circuit Court")});
     courts.add({UniqueKey::newKey(), QStringLiteral("CTY"), QStringLiteral("County Court")});
@@ -154,10 +163,11 @@ void fillConfiguration(DemoSuite &suite)
     transaction.commit();
 }
 
-const QStringList kStreets = {QStringLiteral("OAK ST"), QStringLiteral("MAPLE AVE"), QStringLiteral("PINE RD"),
-                              QStringLiteral("CEDAR LN"), QStringLiteral("MAIN ST"), QStringLiteral("LAKE DR"),
-                              QStringLiteral("RIVER RD"), QStringLiteral("CHURCH ST"), QStringLiteral("MILL CREEK RD"),
-                              QStringLiteral("COURTHOUSE SQ")};
+const QStringList kStreets = {QStringLiteral("OAK ST"),        QStringLiteral("MAPLE AVE"),
+                              QStringLiteral("PINE RD"),       QStringLiteral("CEDAR LN"),
+                              QStringLiteral("MAIN ST"),       QStringLiteral("LAKE DR"),
+                              QStringLiteral("RIVER RD"),      QStringLiteral("CHURCH ST"),
+                              QStringLiteral("MILL CREEK RD"), QStringLiteral("COURTHOUSE SQ")};
 const QStringList kCities = {QStringLiteral("MILLBROOK"), QStringLiteral("ABELTOWN"), QStringLiteral("CEDAR FALLS")};
 
 // Alarm locations and geography views of the dispatch centre.
@@ -300,30 +310,34 @@ void fillEmployeeDetails(DemoSuite &suite, const QString &agency)
     if (!rows.exec(QStringLiteral("SELECT perno, lname, unit, isapparatus FROM empmast ORDER BY perno")))
         throw EDatabaseError(rows.lastError().text());
     while (rows.next())
-        employees.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toInt() != 0});
+        employees.append(
+            {rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toInt() != 0});
 
     SqlTransaction transaction(*empmast);
     QSqlQuery divisions(empmast->database());
-    if (!divisions.exec(QStringLiteral("UPDATE empmast SET division = CASE WHEN unit = 'PATROL' THEN 'DivPatrol0000000000002' "
-                                       "ELSE 'DivCivil00000000000001' END WHERE division IS NULL")))
+    if (!divisions.exec(
+            QStringLiteral("UPDATE empmast SET division = CASE WHEN unit = 'PATROL' THEN 'DivPatrol0000000000002' "
+                           "ELSE 'DivCivil00000000000001' END WHERE division IS NULL")))
         throw EDatabaseError(divisions.lastError().text());
     RowInserter contacts(*empmast, QStringLiteral("emergen"), {"uniquekey", "perno", "name", "relation", "phone"});
     for (const Employee &e : std::as_const(employees)) {
         if (!e.apparatus)
-            contacts.add({UniqueKey::newKey(), e.perNo, QStringLiteral("CONTACT OF ") + e.lastName, QStringLiteral("SPOUSE"),
-                          QStringLiteral("(555)020-3%1").arg(e.perNo.right(3))});
+            contacts.add({UniqueKey::newKey(), e.perNo, QStringLiteral("CONTACT OF ") + e.lastName,
+                          QStringLiteral("SPOUSE"), QStringLiteral("(555)020-3%1").arg(e.perNo.right(3))});
     }
     transaction.commit();
 
     SqlTransaction fleetTransaction(*fleet);
-    RowInserter vehicles(*fleet, QStringLiteral("vehicle"), {"uniquekey", "vehicleno", "assignno", "year", "make", "model", "color", "plate"});
+    RowInserter vehicles(*fleet, QStringLiteral("vehicle"),
+                         {"uniquekey", "vehicleno", "assignno", "year", "make", "model", "color", "plate"});
     const QStringList makes = {QStringLiteral("FORD"), QStringLiteral("CHEVROLET"), QStringLiteral("DODGE")};
     for (int i = 0; i < employees.size(); ++i) {
         const Employee &e = employees.at(i);
         if (i % 2 == 0 || e.apparatus)
-            vehicles.add({UniqueKey::newKey(), QStringLiteral("V-") + e.perNo, e.perNo, 2016 + i % 8, makes.at(i % makes.size()),
-                          e.apparatus ? QStringLiteral("TRANSIT") : QStringLiteral("INTERCEPTOR"), QStringLiteral("WHITE"),
-                          QStringLiteral("HC") + e.perNo});
+            vehicles.add({UniqueKey::newKey(), QStringLiteral("V-") + e.perNo, e.perNo, 2016 + i % 8,
+                          makes.at(i % makes.size()),
+                          e.apparatus ? QStringLiteral("TRANSIT") : QStringLiteral("INTERCEPTOR"),
+                          QStringLiteral("WHITE"), QStringLiteral("HC") + e.perNo});
     }
     fleetTransaction.commit();
 
@@ -332,22 +346,26 @@ void fillEmployeeDetails(DemoSuite &suite, const QString &agency)
             .add({UniqueKey::newKey(), employees.first().perNo, agency});
 }
 
-const QStringList kLastNames = {"SMITH", "JOHNSON", "WILLIAMS", "BROWN", "JONES", "GARCIA", "MILLER", "DAVIS", "RODRIGUEZ",
-                                "MARTINEZ", "HERNANDEZ", "LOPEZ", "GONZALEZ", "WILSON", "ANDERSON", "THOMAS", "TAYLOR", "MOORE",
-                                "JACKSON", "MARTIN", "LEE", "PEREZ", "THOMPSON", "WHITE", "HARRIS", "SANCHEZ", "CLARK", "O'BRIEN",
-                                "LEWIS", "ROBINSON"};
-const QStringList kFirstNames = {"JAMES", "MARY", "ROBERT", "PATRICIA", "JOHN", "JENNIFER", "MICHAEL", "LINDA", "DAVID",
-                                 "ELIZABETH", "WILLIAM", "BARBARA", "RICHARD", "SUSAN", "JOSEPH", "JESSICA", "THOMAS", "SARAH",
-                                 "CARLOS", "KAREN", "DANIEL", "NANCY", "MATTHEW", "LISA"};
-const QStringList kBusinessWords = {"ACME", "SUNRISE", "HARLOW", "BLUE WATER", "PIONEER", "SUMMIT", "RIVERSIDE", "GOLDEN",
-                                    "OAKWOOD", "LIBERTY"};
-const QStringList kBusinessKinds = {"AUTO REPAIR", "GROCERY", "HARDWARE", "DINER", "PLUMBING", "REALTY", "LANDSCAPING",
-                                    "INSURANCE", "PHARMACY", "TOWING"};
+const QStringList kLastNames = {
+    "SMITH",     "JOHNSON", "WILLIAMS", "BROWN",  "JONES",    "GARCIA",  "MILLER", "DAVIS",   "RODRIGUEZ", "MARTINEZ",
+    "HERNANDEZ", "LOPEZ",   "GONZALEZ", "WILSON", "ANDERSON", "THOMAS",  "TAYLOR", "MOORE",   "JACKSON",   "MARTIN",
+    "LEE",       "PEREZ",   "THOMPSON", "WHITE",  "HARRIS",   "SANCHEZ", "CLARK",  "O'BRIEN", "LEWIS",     "ROBINSON"};
+const QStringList kFirstNames = {"JAMES",   "MARY",  "ROBERT", "PATRICIA",  "JOHN",    "JENNIFER",
+                                 "MICHAEL", "LINDA", "DAVID",  "ELIZABETH", "WILLIAM", "BARBARA",
+                                 "RICHARD", "SUSAN", "JOSEPH", "JESSICA",   "THOMAS",  "SARAH",
+                                 "CARLOS",  "KAREN", "DANIEL", "NANCY",     "MATTHEW", "LISA"};
+const QStringList kBusinessWords = {"ACME",   "SUNRISE",   "HARLOW", "BLUE WATER", "PIONEER",
+                                    "SUMMIT", "RIVERSIDE", "GOLDEN", "OAKWOOD",    "LIBERTY"};
+const QStringList kBusinessKinds = {"AUTO REPAIR", "GROCERY",     "HARDWARE",  "DINER",    "PLUMBING",
+                                    "REALTY",      "LANDSCAPING", "INSURANCE", "PHARMACY", "TOWING"};
 
 class Random
 {
 public:
-    explicit Random(quint32 seed) : m_engine(seed) {}
+    explicit Random(quint32 seed)
+        : m_engine(seed)
+    {
+    }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
     bool chance(int percent) { return between(1, 100) <= percent; }
     const QString &pick(const QStringList &items) { return items.at(between(0, int(items.size()) - 1)); }
@@ -357,10 +375,11 @@ private:
 };
 
 // Taken by the person's number, so the other samples' random draws stay as they were.
-const QStringList kHairColours{QStringLiteral("BLK"), QStringLiteral("BRO"), QStringLiteral("BLN"), QStringLiteral("RED"),
-                               QStringLiteral("GRY"), QStringLiteral("BRO"), QStringLiteral("BLK")};
-const QStringList kEyeColours{QStringLiteral("BRO"), QStringLiteral("BLU"), QStringLiteral("GRN"), QStringLiteral("HAZ"),
-                              QStringLiteral("BRO")};
+const QStringList kHairColours{QStringLiteral("BLK"), QStringLiteral("BRO"), QStringLiteral("BLN"),
+                               QStringLiteral("RED"), QStringLiteral("GRY"), QStringLiteral("BRO"),
+                               QStringLiteral("BLK")};
+const QStringList kEyeColours{QStringLiteral("BRO"), QStringLiteral("BLU"), QStringLiteral("GRN"),
+                              QStringLiteral("HAZ"), QStringLiteral("BRO")};
 
 void fillNameIndex(DemoSuite &suite)
 {
@@ -373,26 +392,36 @@ void fillNameIndex(DemoSuite &suite)
     SqlTransaction transaction(*mni);
     SqlTransaction arrestTransaction(*arrest);
     RowInserter persons(*mni, QStringLiteral("mni"),
-                        {"uniquekey", "mnino", "zksoid", "lname", "fname", "mname", "title", "dob", "race", "sex", "i_leo",
-                         "i_stateatt", "b_city", "b_state", "b_nation", "citizen_of", "jailbook", "fi_request",
-                         "i_univpre", "i_violent", "hair", "eyes"});
-    RowInserter phones(*mni, QStringLiteral("mni_phone"), {"uniquekey", "mnino", "phone", "phonetype", "primarynumber", "\"date\""});
+                        {"uniquekey", "mnino",     "zksoid",   "lname",      "fname",    "mname",
+                         "title",     "dob",       "race",     "sex",        "i_leo",    "i_stateatt",
+                         "b_city",    "b_state",   "b_nation", "citizen_of", "jailbook", "fi_request",
+                         "i_univpre", "i_violent", "hair",     "eyes"});
+    RowInserter phones(*mni, QStringLiteral("mni_phone"),
+                       {"uniquekey", "mnino", "phone", "phonetype", "primarynumber", "\"date\""});
     RowInserter addresses(*mni, QStringLiteral("mni_add"),
-                          {"uniquekey", "zksoid", "housenu", "quad", "street", "housesu", "city", "state", "zip", "fkphonenum",
-                           "\"from\"", "\"date\"", "currentadd", "verifyadd", "county"});
-    RowInserter aliases(*mni, QStringLiteral("mni_aka"), {"uniquekey", "zksoid", "lname", "fname", "mname", "dob", "\"date\""});
+                          {"uniquekey", "zksoid", "housenu", "quad", "street", "housesu", "city", "state", "zip",
+                           "fkphonenum", "\"from\"", "\"date\"", "currentadd", "verifyadd", "county"});
+    RowInserter aliases(*mni, QStringLiteral("mni_aka"),
+                        {"uniquekey", "zksoid", "lname", "fname", "mname", "dob", "\"date\""});
     RowInserter streetNames(*mni, QStringLiteral("mni_snam"), {"uniquekey", "zksoid", "streetname", "\"date\""});
     RowInserter jobs(*mni, QStringLiteral("mni_occu"),
-                     {"uniquekey", "zksoid", "title", "business", "housenu", "street", "city", "state", "zip", "\"begin\"", "\"date\""});
-    RowInserter arrests(*arrest, QStringLiteral("arrest"),
-                        {"uniquekey", "arrestno", "reportdate", "occur_date", "reportingofficer", "offenseno", "finished"});
-    RowInserter arrested(*arrest, QStringLiteral("arr_per"),
-                         {"uniquekey", "arrestno", "zksoid", "lname", "fname", "dob", "arresttype", "warstatus", "code", "showcode"});
-    RowInserter arrestTexts(*arrest, QStringLiteral("cfgarrtype"), {"uniquekey", "groupid", "code", "shortdescr", "descript"});
+                     {"uniquekey", "zksoid", "title", "business", "housenu", "street", "city", "state", "zip",
+                      "\"begin\"", "\"date\""});
+    RowInserter arrests(
+        *arrest, QStringLiteral("arrest"),
+        {"uniquekey", "arrestno", "reportdate", "occur_date", "reportingofficer", "offenseno", "finished"});
+    RowInserter arrested(
+        *arrest, QStringLiteral("arr_per"),
+        {"uniquekey", "arrestno", "zksoid", "lname", "fname", "dob", "arresttype", "warstatus", "code", "showcode"});
+    RowInserter arrestTexts(*arrest, QStringLiteral("cfgarrtype"),
+                            {"uniquekey", "groupid", "code", "shortdescr", "descript"});
     arrestTexts.add({UniqueKey::newKey(), 1, QStringLiteral("F"), QStringLiteral("FEL"), QStringLiteral("Felony")});
-    arrestTexts.add({UniqueKey::newKey(), 1, QStringLiteral("M"), QStringLiteral("MISD"), QStringLiteral("Misdemeanor")});
-    arrestTexts.add({UniqueKey::newKey(), 2, QStringLiteral("ACT"), QStringLiteral("ACT"), QStringLiteral("Active warrant")});
-    arrestTexts.add({UniqueKey::newKey(), 3, QStringLiteral("SRV"), QStringLiteral("SRV"), QStringLiteral("Warrant served")});
+    arrestTexts.add(
+        {UniqueKey::newKey(), 1, QStringLiteral("M"), QStringLiteral("MISD"), QStringLiteral("Misdemeanor")});
+    arrestTexts.add(
+        {UniqueKey::newKey(), 2, QStringLiteral("ACT"), QStringLiteral("ACT"), QStringLiteral("Active warrant")});
+    arrestTexts.add(
+        {UniqueKey::newKey(), 3, QStringLiteral("SRV"), QStringLiteral("SRV"), QStringLiteral("Warrant served")});
 
     int arrestSerial = 0;
     for (int i = 1; i <= 320; ++i) {
@@ -401,13 +430,27 @@ void fillNameIndex(DemoSuite &suite)
         const QString first = random.pick(kFirstNames);
         const QString middle = random.chance(70) ? QString(QChar(u'A' + random.between(0, 25))) : QString();
         const QDate dob = today.addDays(-random.between(13 * 365, 80 * 365));
-        persons.add({UniqueKey::newKey(), number, number, last, first, middle,
-                     random.chance(5) ? QStringLiteral("JR") : QString(), DemoValue::date(*mni, dob),
+        persons.add({UniqueKey::newKey(),
+                     number,
+                     number,
+                     last,
+                     first,
+                     middle,
+                     random.chance(5) ? QStringLiteral("JR") : QString(),
+                     DemoValue::date(*mni, dob),
                      random.chance(50) ? QStringLiteral("W") : QStringLiteral("B"),
-                     random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"), i % 40 == 0 ? 1 : 0,
-                     i % 97 == 0 ? 1 : 0, random.pick(kCities), QStringLiteral("FL"), QStringLiteral("US"),
-                     QStringLiteral("USA"), i % 23 == 0 ? 1 : 0, i % 17 == 0 ? 1 : 0, i % 13 == 0 ? 1 : 0,
-                     i % 19 == 0 ? 1 : 0, kHairColours.at(i % kHairColours.size()),
+                     random.chance(50) ? QStringLiteral("M") : QStringLiteral("F"),
+                     i % 40 == 0 ? 1 : 0,
+                     i % 97 == 0 ? 1 : 0,
+                     random.pick(kCities),
+                     QStringLiteral("FL"),
+                     QStringLiteral("US"),
+                     QStringLiteral("USA"),
+                     i % 23 == 0 ? 1 : 0,
+                     i % 17 == 0 ? 1 : 0,
+                     i % 13 == 0 ? 1 : 0,
+                     i % 19 == 0 ? 1 : 0,
+                     kHairColours.at(i % kHairColours.size()),
                      kEyeColours.at(i % kEyeColours.size())});
         const int addressCount = random.between(1, 3);
         for (int a = 0; a < addressCount; ++a) {
@@ -445,7 +488,8 @@ void fillNameIndex(DemoSuite &suite)
             for (int n = 0; n < count; ++n) {
                 const QString arrestNo = QStringLiteral("AR%1").arg(++arrestSerial, 6, 10, QLatin1Char('0'));
                 // Some arrests fall in the person's youth, so the juvenile right shows in the demo.
-                const QDate occurred = n == 0 && random.chance(40) ? dob.addYears(15) : today.addDays(-random.between(30, 3000));
+                const QDate occurred =
+                    n == 0 && random.chance(40) ? dob.addYears(15) : today.addDays(-random.between(30, 3000));
                 arrests.add({UniqueKey::newKey(), arrestNo, DemoValue::date(*arrest, occurred.addDays(1)),
                              DemoValue::date(*arrest, occurred), QStringLiteral("100%1").arg(random.between(1, 4)),
                              QStringLiteral("OF%1").arg(arrestSerial), 1});
@@ -469,18 +513,21 @@ void fillBusinessIndex(DemoSuite &suite)
     Random random(1128);
     SqlTransaction transaction(*mbi);
     RowInserter businesses(*mbi, QStringLiteral("mbi"),
-                           {"uniquekey", "zksobid", "business", "decalno", "contact", "phone1", "housenu", "quad", "street",
-                            "housesu", "city", "state", "zip"});
+                           {"uniquekey", "zksobid", "business", "decalno", "contact", "phone1", "housenu", "quad",
+                            "street", "housesu", "city", "state", "zip"});
     for (int i = 1; i <= 120; ++i) {
         const int s = random.between(0, int(kStreets.size()) - 1);
         businesses.add({UniqueKey::newKey(), QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0')),
-                        kBusinessWords.at((i - 1) % kBusinessWords.size()) + QLatin1Char(' ') + kBusinessKinds.at((i - 1) / kBusinessWords.size() % kBusinessKinds.size()) +
-                            (i > 100 ? QStringLiteral(" II") : QString()),
-                        QStringLiteral("D%1").arg(i), random.pick(kFirstNames) + QLatin1Char(' ') + random.pick(kLastNames),
+                        kBusinessWords.at((i - 1) % kBusinessWords.size()) + QLatin1Char(' ')
+                            + kBusinessKinds.at((i - 1) / kBusinessWords.size() % kBusinessKinds.size())
+                            + (i > 100 ? QStringLiteral(" II") : QString()),
+                        QStringLiteral("D%1").arg(i),
+                        random.pick(kFirstNames) + QLatin1Char(' ') + random.pick(kLastNames),
                         QStringLiteral("(555)%1-%2").arg(random.between(200, 999)).arg(random.between(1000, 9999)),
                         QString::number(random.between(1, 900)), QString(), kStreets.at(s),
                         random.chance(30) ? QStringLiteral("STE %1").arg(random.between(1, 20)) : QString(),
-                        kCities.at(s % kCities.size()), QStringLiteral("FL"), QStringLiteral("3200%1").arg(s % kCities.size() + 1)});
+                        kCities.at(s % kCities.size()), QStringLiteral("FL"),
+                        QStringLiteral("3200%1").arg(s % kCities.size() + 1)});
     }
     transaction.commit();
 }
@@ -490,14 +537,16 @@ void fillBusinessIndex(DemoSuite &suite)
 void fillDemoReferenceSamples(DemoSuite &suite)
 {
     auto cfg = suite.open(QStringLiteral("CFG"));
-    const QString agency = scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
+    const QString agency =
+        scalar(*cfg, QStringLiteral("SELECT org_abbrev FROM cfgagncy WHERE \"primary\" = 1")).toString();
     fillConfiguration(suite);
     fillDispatchLists(suite);
     fillEmployeeDetails(suite, agency);
     fillNameIndex(suite);
     fillBusinessIndex(suite);
-    suite.addSummaryLine(QStringLiteral("Reference data: agency %1 with its logo, employee details, 320 persons, 120 businesses")
-                             .arg(agency));
+    suite.addSummaryLine(
+        QStringLiteral("Reference data: agency %1 with its logo, employee details, 320 persons, 120 businesses")
+            .arg(agency));
 }
 
 // The dispatch geography the address validation reads: both sides of three blocks of each

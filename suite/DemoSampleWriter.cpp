@@ -63,7 +63,10 @@ DemoRowWriter::~DemoRowWriter() = default;
 void DemoRowWriter::add(const QVariantList &values)
 {
     if (values.size() != m_columns.size())
-        throw Exception(QStringLiteral("Writing %1: %2 values for %3 columns.").arg(m_table).arg(values.size()).arg(m_columns.size()));
+        throw Exception(QStringLiteral("Writing %1: %2 values for %3 columns.")
+                            .arg(m_table)
+                            .arg(values.size())
+                            .arg(m_columns.size()));
     m_pending += values;
     if (m_pending.size() >= m_rowsPerStatement * m_columns.size())
         flush();
@@ -88,7 +91,8 @@ void DemoRowWriter::flush()
 
 QString DemoRowWriter::insertSql(int rows) const
 {
-    const QString row = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString row =
+        QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     QStringList quoted;
     for (const QString &column : m_columns)
         quoted << m_connection.dialect().quoteIdentifier(column);

@@ -17,13 +17,19 @@ class SqlConnection;
 class DemoRandom
 {
 public:
-    explicit DemoRandom(quint32 seed) : m_engine(seed) {}
+    explicit DemoRandom(quint32 seed)
+        : m_engine(seed)
+    {
+    }
 
     // A whole number from low to high, both included.
     int between(int low, int high);
     bool chance(int percent) { return between(1, 100) <= percent; }
     template<typename T>
-    const T &pick(const QList<T> &items) { return items.at(between(0, int(items.size()) - 1)); }
+    const T &pick(const QList<T> &items)
+    {
+        return items.at(between(0, int(items.size()) - 1));
+    }
     // An index chosen by weights (weights.size() choices).
     int weighted(const QList<int> &weights);
     // A row key: 22 characters of the row-key alphabet.

@@ -47,7 +47,8 @@ DemoSuite::DemoSuite(const QString &folder, const QString &postgresConnection, c
 {
     if (!postgresConnection.isEmpty()) {
         m_ownerConnection = withoutInitialCatalog(postgresConnection);
-        m_applicationPassword = applicationPassword.isEmpty() ? existingApplicationPassword(m_folder) : applicationPassword;
+        m_applicationPassword =
+            applicationPassword.isEmpty() ? existingApplicationPassword(m_folder) : applicationPassword;
         const QString program = ConnectionString::withValue(m_ownerConnection, QStringLiteral("User ID"),
                                                             QString::fromLatin1(ApplicationRole));
         m_baseConnection = ConnectionString::withValue(program, QStringLiteral("Password"), m_applicationPassword);
@@ -77,9 +78,10 @@ QString DemoSuite::existingApplicationPassword(const QString &folder)
 
 QStringList DemoSuite::programs()
 {
-    return {QStringLiteral("TAMOR"), QStringLiteral("CFG"), QStringLiteral("EMPMAST"), QStringLiteral("USERACCESS"),
-            QStringLiteral("MNI"), QStringLiteral("MBI"), QStringLiteral("CAD"), QStringLiteral("ARREST"),
-            QStringLiteral("OFFENSE"), QStringLiteral("FLEETMGMT"), QStringLiteral("MCT_WEB")};
+    return {QStringLiteral("TAMOR"),      QStringLiteral("CFG"),    QStringLiteral("EMPMAST"),
+            QStringLiteral("USERACCESS"), QStringLiteral("MNI"),    QStringLiteral("MBI"),
+            QStringLiteral("CAD"),        QStringLiteral("ARREST"), QStringLiteral("OFFENSE"),
+            QStringLiteral("FLEETMGMT"),  QStringLiteral("MCT_WEB")};
 }
 
 QString DemoSuite::databaseOfProgram(const QString &programId)
@@ -133,12 +135,14 @@ void DemoSuite::create(const QList<DemoSampleStep> &sampleSteps)
     runSampleSteps(sampleSteps);
     const QString cfg = connectionString(QStringLiteral("CFG"));
     const ConnectionSettings settings = ConnectionString::interpret(cfg);
-    m_summary.prepend(QStringLiteral("Suite INI file: %1%2").arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
+    m_summary.prepend(QStringLiteral("Suite INI file: %1%2")
+                          .arg(iniFile(), m_writeIni ? QString() : QStringLiteral(" (existing suite reused)")));
     if (ConnectionString::checksLogins(cfg))
-        m_summary.prepend(QStringLiteral("The program logs in to the server as %1%2.")
-                              .arg(settings.userName, settings.password.isEmpty()
-                                                          ? QStringLiteral(" without a password")
-                                                          : QStringLiteral("; its password is in the INI file and ConnectLib")));
+        m_summary.prepend(
+            QStringLiteral("The program logs in to the server as %1%2.")
+                .arg(settings.userName, settings.password.isEmpty()
+                                            ? QStringLiteral(" without a password")
+                                            : QStringLiteral("; its password is in the INI file and ConnectLib")));
     m_summary.prepend(QStringLiteral("Demo suite in %1 (%2)").arg(m_folder, settings.location()));
 }
 
@@ -153,9 +157,9 @@ void DemoSuite::setApplicationPassword() const
 
 void DemoSuite::layOutFolders() const
 {
-    for (const QString &folder : {programFolder(), QFileInfo(iniFile()).absolutePath(), dataFolder(),
-                                  m_folder + QStringLiteral("/Help"), m_folder + QStringLiteral("/Log"),
-                                  m_folder + QStringLiteral("/Lib")}) {
+    for (const QString &folder :
+         {programFolder(), QFileInfo(iniFile()).absolutePath(), dataFolder(), m_folder + QStringLiteral("/Help"),
+          m_folder + QStringLiteral("/Log"), m_folder + QStringLiteral("/Lib")}) {
         if (!QDir().mkpath(folder))
             throw Exception(QStringLiteral("Cannot create folder '%1'.").arg(folder));
     }
@@ -184,21 +188,20 @@ void DemoSuite::writeIniIfMissing()
     QFile file(iniFile());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw Exception(QStringLiteral("Cannot write '%1': %2").arg(iniFile(), file.errorString()));
-    const QString text = QStringLiteral(
-                             "; Suite INI file of the demo suite.\n"
-                             "[Paths]\n"
-                             "HelpPath=%1/Help\n"
-                             "LogPath=%1/Log\n"
-                             "LibPath=../Lib\n"
-                             "\n"
-                             "[Paging]\n"
-                             "Enabled=0\n"
-                             "\n"
-                             "[Server]\n"
-                             "ServerKey=DEMO\n"
-                             "\n"
-                             "[DataProvider]\n"
-                             "ConnStr=%2\n")
+    const QString text = QStringLiteral("; Suite INI file of the demo suite.\n"
+                                        "[Paths]\n"
+                                        "HelpPath=%1/Help\n"
+                                        "LogPath=%1/Log\n"
+                                        "LibPath=../Lib\n"
+                                        "\n"
+                                        "[Paging]\n"
+                                        "Enabled=0\n"
+                                        "\n"
+                                        "[Server]\n"
+                                        "ServerKey=DEMO\n"
+                                        "\n"
+                                        "[DataProvider]\n"
+                                        "ConnStr=%2\n")
                              .arg(m_folder, connectionString(QStringLiteral("CFG")));
     // A server password inside: readable by the suite's user only, before it is written.
     if (!m_applicationPassword.isEmpty() && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -215,7 +218,8 @@ void DemoSuite::fillConnectLib()
     const QString insertMissing =
         QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) "
                        "VALUES (:programid, :connstring, :useinitial, :helpfile, :logfile) ON CONFLICT (programid) ")
-        + (m_writeIni ? QStringLiteral("DO UPDATE SET connstring = excluded.connstring") : QStringLiteral("DO NOTHING"));
+        + (m_writeIni ? QStringLiteral("DO UPDATE SET connstring = excluded.connstring")
+                      : QStringLiteral("DO NOTHING"));
     for (const QString &program : programs()) {
         QSqlQuery query(cfg->database());
         query.prepare(insertMissing);
@@ -233,7 +237,8 @@ void DemoSuite::runSampleSteps(const QList<DemoSampleStep> &steps)
 {
     auto admin = open(QStringLiteral("KVADMIN"));
     bool filled = false;
-    admin->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS demosteps (stepname VARCHAR(100) NOT NULL PRIMARY KEY, applied VARCHAR(19) NOT NULL)"));
+    admin->execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS demosteps (stepname VARCHAR(100) NOT NULL PRIMARY KEY, applied VARCHAR(19) NOT NULL)"));
     for (const DemoSampleStep &step : steps) {
         QSqlQuery done(admin->database());
         done.prepare(QStringLiteral("SELECT 1 FROM demosteps WHERE stepname = ?"));

@@ -89,7 +89,7 @@ private:
     void updateStatistics() const;
 
     QString m_folder;
-    QString m_baseConnection;  // the program's, without Initial Catalog
+    QString m_baseConnection; // the program's, without Initial Catalog
     QString m_ownerConnection; // the same on SQLite; "" for a PostgreSQL suite whose owner is unknown
     QString m_applicationPassword;
     bool m_writeIni = false;

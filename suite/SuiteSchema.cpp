@@ -23,13 +23,12 @@ static void initSchemaResources()
 
 namespace {
 
-const char *const kVersionTable =
-    "CREATE TABLE IF NOT EXISTS schemaversion (\n"
-    "    scriptname VARCHAR(50) NOT NULL PRIMARY KEY,\n"
-    "    version INTEGER NOT NULL,\n"
-    "    scripthash VARCHAR(64) NOT NULL,\n"
-    "    applied VARCHAR(19) NOT NULL\n"
-    ");\n";
+const char *const kVersionTable = "CREATE TABLE IF NOT EXISTS schemaversion (\n"
+                                  "    scriptname VARCHAR(50) NOT NULL PRIMARY KEY,\n"
+                                  "    version INTEGER NOT NULL,\n"
+                                  "    scripthash VARCHAR(64) NOT NULL,\n"
+                                  "    applied VARCHAR(19) NOT NULL\n"
+                                  ");\n";
 
 QString scriptHash(const QString &script)
 {
@@ -86,7 +85,8 @@ QStringList SuiteSchema::databases()
 QString SuiteSchema::script(const QString &suiteDatabase, const SqlDialect &dialect)
 {
     initSchemaResources();
-    QFile file(QStringLiteral(":/schema/%1/%2.sql").arg(dialect.schemaUpgrade().scriptFolder(), suiteDatabase.toLower()));
+    QFile file(
+        QStringLiteral(":/schema/%1/%2.sql").arg(dialect.schemaUpgrade().scriptFolder(), suiteDatabase.toLower()));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

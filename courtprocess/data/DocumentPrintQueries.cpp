@@ -38,8 +38,9 @@ void OpenReceipt(TdtmTamor &tamor, const QString &receiptNo)
 {
     openStatement(
         *tamor.qryTamor,
-        QStringLiteral("SELECT R.ReceiptNo, R.AgencyNo, R.ReceiveDate, R.ReceiveTime, E.Name AS ClerkName, R.Category, "
-                       "R.TypeWrit, R.Plaintiff, R.Defendant, R.ThirdParty, R.CaseNo, R.CourtName, R.County, R.CourtDate, ")
+        QStringLiteral(
+            "SELECT R.ReceiptNo, R.AgencyNo, R.ReceiveDate, R.ReceiveTime, E.Name AS ClerkName, R.Category, "
+            "R.TypeWrit, R.Plaintiff, R.Defendant, R.ThirdParty, R.CaseNo, R.CourtName, R.County, R.CourtDate, ")
             + AgentColumns
             + QStringLiteral(
                 ", R.ServiceCost, R.OtherFees, R.FeeType, R.DepositAmount, R.PaymentType, R.CheckNo, R.DepositReceipt, "
@@ -56,9 +57,10 @@ void OpenWorksheet(TdtmTamor &tamor, const QString &receiptNo)
 {
     openStatement(
         *tamor.qryTamor,
-        QStringLiteral("SELECT R.ReceiptNo, R.AgencyNo, R.Category, R.TypeWrit, R.Clerk, R.ServiceCost, R.Plaintiff, "
-                       "R.Defendant, R.ThirdParty, E.LName AS AssignLName, E.FName AS AssignFName, R.ServeBy, R.CaseNo, "
-                       "R.CourtName, R.AppearBefore, R.CourtDate, S.CourtTime, S.WitnessFee, ")
+        QStringLiteral(
+            "SELECT R.ReceiptNo, R.AgencyNo, R.Category, R.TypeWrit, R.Clerk, R.ServiceCost, R.Plaintiff, "
+            "R.Defendant, R.ThirdParty, E.LName AS AssignLName, E.FName AS AssignFName, R.ServeBy, R.CaseNo, "
+            "R.CourtName, R.AppearBefore, R.CourtDate, S.CourtTime, S.WitnessFee, ")
             + AgentColumns
             + QStringLiteral(
                 ", S.AssignType, S.AssignedTo, S.Entered, S.MniNo, S.Name, S.Alias, S.DBA, S.StreetNu, S.Dir, S.Street, "
@@ -110,13 +112,12 @@ void OpenWorksheetReturn(TdtmTamor &tamor, const QString &receiptNo)
             "S.AltStreet, S.AltCity, S.AltState, S.AltZip, S.SvcCounty, S.Comments, S.PrintComments, MNI.DOB, "
             "MNI.Jailbook, MNI.FI_Request, MNI.I_UnivPre, MNI.I_Violent, MNI.WarAct, ")
             + AgentColumns
-            + QStringLiteral(
-                ", S.PrintSvcLocation, S.SvcDate, S.SvcTime, S.SvcLocation "
-                "FROM Receipts R LEFT OUTER JOIN Subjects S ON R.ReceiptNo = S.ReceiptNo "
-                "LEFT OUTER JOIN Attorneys A ON R.AttorneyID = A.AttorneyID "
-                "LEFT OUTER JOIN empmast.EmpMast E ON E.PerNo = S.ServedBy "
-                "LEFT OUTER JOIN mni.MNI MNI ON S.MniNo = MNI.MniNo AND MNI.MniNo <> '' "
-                "WHERE R.ReceiptNo = :ReceiptNo AND S.Role = 'R' ")
+            + QStringLiteral(", S.PrintSvcLocation, S.SvcDate, S.SvcTime, S.SvcLocation "
+                             "FROM Receipts R LEFT OUTER JOIN Subjects S ON R.ReceiptNo = S.ReceiptNo "
+                             "LEFT OUTER JOIN Attorneys A ON R.AttorneyID = A.AttorneyID "
+                             "LEFT OUTER JOIN empmast.EmpMast E ON E.PerNo = S.ServedBy "
+                             "LEFT OUTER JOIN mni.MNI MNI ON S.MniNo = MNI.MniNo AND MNI.MniNo <> '' "
+                             "WHERE R.ReceiptNo = :ReceiptNo AND S.Role = 'R' ")
             + subjectOrder(tamor),
         {{QStringLiteral("ReceiptNo"), receiptNo}});
 }

@@ -11,8 +11,8 @@ const QString AgentColumns = QStringLiteral(
 
 // The columns the levy wording's tokens read besides the parties, the court and the property;
 // the notice and the release print that wording.
-const QString LevyWordingColumns = QStringLiteral(
-    "l.LevyNo, d.ReceiptNo, l.LevyDate, l.LevyTime, l.SaleDate, l.SaleTime, l.SaleLocation");
+const QString LevyWordingColumns =
+    QStringLiteral("l.LevyNo, d.ReceiptNo, l.LevyDate, l.LevyTime, l.SaleDate, l.SaleTime, l.SaleLocation");
 
 // An employee's first and last name, either of them possibly missing.
 QString employeeName(const QString &alias)
@@ -122,31 +122,32 @@ void OpenLevyReturn(TdtmTamor &tamor, const QString &levyNo)
 
 void OpenSaleNotice(TdtmTamor &tamor, const QString &levyNo)
 {
-    openForLevy(*tamor.qryTamor,
-                QStringLiteral("SELECT L.LevyNo, L.LevyType, D.CourtName, D.ReceiptNo, D.ReceiveDate, D.ReceiveTime, "
-                               "D.CaseNo, D.Plaintiff, D.Defendant, D.StateNo, D.BookNo, D.PageNo, D.County, D.WritDate, "
-                               "L.Instructions, L.AdvertisementFee, L.BillOfSaleFee, L.HoldingSaleFee, "
-                               "L.Status AS LEVYSTATUS, L.LevyDate, L.LevyTime, L.SaleDate, L.SaleTime, L.SaleLocation "
-                               "FROM Levy L LEFT OUTER JOIN Dockets D ON L.ReceiptNo = D.ReceiptNo "
-                               "WHERE L.LevyNo = :LevyNo"),
-                levyNo);
+    openForLevy(
+        *tamor.qryTamor,
+        QStringLiteral("SELECT L.LevyNo, L.LevyType, D.CourtName, D.ReceiptNo, D.ReceiveDate, D.ReceiveTime, "
+                       "D.CaseNo, D.Plaintiff, D.Defendant, D.StateNo, D.BookNo, D.PageNo, D.County, D.WritDate, "
+                       "L.Instructions, L.AdvertisementFee, L.BillOfSaleFee, L.HoldingSaleFee, "
+                       "L.Status AS LEVYSTATUS, L.LevyDate, L.LevyTime, L.SaleDate, L.SaleTime, L.SaleLocation "
+                       "FROM Levy L LEFT OUTER JOIN Dockets D ON L.ReceiptNo = D.ReceiptNo "
+                       "WHERE L.LevyNo = :LevyNo"),
+        levyNo);
 }
 
 void OpenNoticeOfLevy(TdtmTamor &tamor, const QString &levyNo)
 {
-    openForLevy(*tamor.qryTamor,
-                QStringLiteral("SELECT ") + employeeName(QStringLiteral("e")) + QStringLiteral(" AS PreparedBy, ")
-                    + employeeName(QStringLiteral("e1")) + QStringLiteral(" AS LeviedBy, ")
-                    + employeeName(QStringLiteral("e1"))
-                    + QStringLiteral(" AS SoldBy, d.CaseNo, d.Plaintiff, d.Defendant, l.LevyType, l.AdvertisementFee, "
-                                     "l.BillOfSaleFee, l.HoldingSaleFee, l.Status AS LEVYSTATUS, d.CourtName, d.County, "
-                                     "l.Instructions, d.WritDate, d.BookNo, d.PageNo, ")
-                    + LevyWordingColumns
-                    + QStringLiteral(" FROM Levy l LEFT OUTER JOIN Dockets d ON l.ReceiptNo = d.ReceiptNo "
-                                     "LEFT OUTER JOIN empmast.EmpMast e ON l.Clerk = e.PerNo "
-                                     "LEFT OUTER JOIN empmast.EmpMast e1 ON l.LeviedBy = e1.PerNo "
-                                     "WHERE l.LevyNo = :LevyNo"),
-                levyNo);
+    openForLevy(
+        *tamor.qryTamor,
+        QStringLiteral("SELECT ") + employeeName(QStringLiteral("e")) + QStringLiteral(" AS PreparedBy, ")
+            + employeeName(QStringLiteral("e1")) + QStringLiteral(" AS LeviedBy, ") + employeeName(QStringLiteral("e1"))
+            + QStringLiteral(" AS SoldBy, d.CaseNo, d.Plaintiff, d.Defendant, l.LevyType, l.AdvertisementFee, "
+                             "l.BillOfSaleFee, l.HoldingSaleFee, l.Status AS LEVYSTATUS, d.CourtName, d.County, "
+                             "l.Instructions, d.WritDate, d.BookNo, d.PageNo, ")
+            + LevyWordingColumns
+            + QStringLiteral(" FROM Levy l LEFT OUTER JOIN Dockets d ON l.ReceiptNo = d.ReceiptNo "
+                             "LEFT OUTER JOIN empmast.EmpMast e ON l.Clerk = e.PerNo "
+                             "LEFT OUTER JOIN empmast.EmpMast e1 ON l.LeviedBy = e1.PerNo "
+                             "WHERE l.LevyNo = :LevyNo"),
+        levyNo);
 }
 
 void OpenReleaseOfLevy(TdtmTamor &tamor, const QString &levyNo)

@@ -80,8 +80,8 @@ QStringList TamorMainRights::availableCategories() const
 
 bool TamorMainRights::hasNoRights() const
 {
-    for (const QString *code : {&xsEnfAccess, &xsNonAccess, &xsCrimAccess, &xsDviAccess, &xsChildAccess,
-                                &xsExecAccess, &xsAdmAccess}) {
+    for (const QString *code :
+         {&xsEnfAccess, &xsNonAccess, &xsCrimAccess, &xsDviAccess, &xsChildAccess, &xsExecAccess, &xsAdmAccess}) {
         if (*code != NoAccess)
             return false;
     }
@@ -90,8 +90,8 @@ bool TamorMainRights::hasNoRights() const
 
 bool TamorMainRights::recordsViewOnly() const
 {
-    for (const QString *code : {&xsEnfAccess, &xsNonAccess, &xsCrimAccess, &xsDviAccess, &xsChildAccess,
-                                &xsExecAccess}) {
+    for (const QString *code :
+         {&xsEnfAccess, &xsNonAccess, &xsCrimAccess, &xsDviAccess, &xsChildAccess, &xsExecAccess}) {
         if (*code != LimitedAccess)
             return false;
     }
@@ -178,8 +178,8 @@ namespace TamorMainStart {
 
 const QString NotLinkedMessage = QStringLiteral(
     "Your loginname is not linked to an employee record.  The link must be made to access this program.");
-const QString NoRightsMessage = QStringLiteral(
-    "Insufficient Rights to Access this Module... Contact your System Administrator.");
+const QString NoRightsMessage =
+    QStringLiteral("Insufficient Rights to Access this Module... Contact your System Administrator.");
 
 Outcome afterLogin(const QString &user)
 {
@@ -214,7 +214,7 @@ OfficerListQuery OfficerListQuery::build(bool useAllUnits, const QStringList &un
         condition += QStringLiteral(" AND (") + comparisons.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     query.sql = QStringLiteral("SELECT Name, HIDE, PerNo, Unit, ISAPPARATUS FROM EmpMast") + condition
-        + QStringLiteral(" ORDER BY NAME");
+                + QStringLiteral(" ORDER BY NAME");
     return query;
 }
 

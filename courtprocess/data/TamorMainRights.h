@@ -19,7 +19,7 @@ public:
 class TamorMainRights
 {
 public:
-    static const QString Suite;  // "DAV_TAMOR"
+    static const QString Suite; // "DAV_TAMOR"
     static const QString Module; // "TAMOR"
 
     // Reads the eight rights keys in their order: ENF, NON, CRI, DVI, COM, EXE, OTH, ASSIGN.
@@ -64,7 +64,7 @@ public:
 // The status filters, the FILTERS macro texts and the caption of the main window.
 namespace TamorMainFilters {
 extern const QString ServedFilter; // "R.Status <> 'SERVED'"
-extern const QString SatFilter;    // "D.Status <> 'SATISFIED'"
+extern const QString SatFilter; // "D.Status <> 'SATISFIED'"
 
 // The FILTERS macro of the documents list with the status filter on or off.
 QString documentsFilters(const QString &accessFilter, bool statusFilterOn);

@@ -90,10 +90,10 @@ void TdtmTamor::ConnectEvents()
 {
     const Dataset::Handler afterInsert = [this](Dataset &dataset) { AllDataSetsAfterInsert(dataset); };
     for (Dataset *dataset : std::initializer_list<Dataset *>{
-             tblDocMain, tblExecMain, tblDocView, tblExecView, tblSubjects, tblSTS, qryReceiptFee, tblLevy, tblDebtors,
-             tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt, tblLevyLookup, tblTemplates, tblNextNo, tblSvcTypes,
-             tblRecStatus, tblExecStatus, tblCLDFees, tblLevyFees, tblCourts, tblCounties, tblEmpMastUnits, tblAttorneys,
-             tblPermAttorneys})
+             tblDocMain,   tblExecMain, tblDocView,      tblExecView,  tblSubjects,     tblSTS,     qryReceiptFee,
+             tblLevy,      tblDebtors,  tblLevyExp,      tblLevyPay,   tblLevyDep,      tblLevyInt, tblLevyLookup,
+             tblTemplates, tblNextNo,   tblSvcTypes,     tblRecStatus, tblExecStatus,   tblCLDFees, tblLevyFees,
+             tblCourts,    tblCounties, tblEmpMastUnits, tblAttorneys, tblPermAttorneys})
         dataset->setHandler(Dataset::Event::AfterInsert, afterInsert);
     qryReceiptFee->setHandler(Dataset::Event::AfterPost, [this](Dataset &dataset) { qryReceiptFeeAfterPost(dataset); });
     tblDocView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblDocViewAfterScroll(dataset); });
@@ -106,107 +106,147 @@ void TdtmTamor::CreateDocumentDatasets()
 {
     const DataSetBuilder build(*this, KvConfigInfo);
     // One row per subject of each document; a document without subjects gives one row.
-    tblDocMain = build.query("tblDocMain", SqlLines({
-        "SELECT",
-        "  R.RECEIPTNO, S.NAME, CATEGORY, R.STATUS, CASENO, AGENCYNO, RECEIVEDATE, TYPEWRIT,",
-        "  RTRIM(LTRIM(S.STREETNU)) AS STREETNO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
-        "  RTRIM(LTRIM(S.APPT)) AS APT, S.CITY, DEFENDANT, PLAINTIFF, SVCDATE, E.NAME AS SERVEDBYNAME,",
-        "  S.SERVEDBY, R.ATTORNEYID, R.UNIQUEKEY, S.UNIQUEKEY AS SubjectKey, COURTNAME,",
-        "  R.ProcessTypeFKey, C.ProcessDescription, R.ServeBy",
-        "FROM",
-        "  Receipts R ",
-        "  LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO",
-        "  LEFT OUTER JOIN Attorneys A on R.ATTORNEYID = A.ATTORNEYID",
-        "  LEFT OUTER JOIN empmast.EmpMast E ON E.PERNO = S.SERVEDBY",
-        "  LEFT JOIN TamorProcessTypes C ON R.ProcessTypeFKey = C.UniqueKey",
-        "WHERE",
-        "  1=1",
-        "  &FILTERS",
-        "ORDER BY",
-        "  S.NAME"}), dbTamor);
+    tblDocMain = build.query(
+        "tblDocMain",
+        SqlLines({"SELECT", "  R.RECEIPTNO, S.NAME, CATEGORY, R.STATUS, CASENO, AGENCYNO, RECEIVEDATE, TYPEWRIT,",
+                  "  RTRIM(LTRIM(S.STREETNU)) AS STREETNO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
+                  "  RTRIM(LTRIM(S.APPT)) AS APT, S.CITY, DEFENDANT, PLAINTIFF, SVCDATE, E.NAME AS SERVEDBYNAME,",
+                  "  S.SERVEDBY, R.ATTORNEYID, R.UNIQUEKEY, S.UNIQUEKEY AS SubjectKey, COURTNAME,",
+                  "  R.ProcessTypeFKey, C.ProcessDescription, R.ServeBy", "FROM", "  Receipts R ",
+                  "  LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO",
+                  "  LEFT OUTER JOIN Attorneys A on R.ATTORNEYID = A.ATTORNEYID",
+                  "  LEFT OUTER JOIN empmast.EmpMast E ON E.PERNO = S.SERVEDBY",
+                  "  LEFT JOIN TamorProcessTypes C ON R.ProcessTypeFKey = C.UniqueKey", "WHERE", "  1=1", "  &FILTERS",
+                  "ORDER BY", "  S.NAME"}),
+        dbTamor);
     // One row per subject (debtor) of each execution.
-    tblExecMain = build.query("tblExecMain", SqlLines({
-        "SELECT",
-        "  D.RECEIPTNO, S.NAME, D.STATUS, AGENCYNO, CASENO, STATENO, D.RECEIVEDATE, TYPEOFPROCESS,",
-        "  RTRIM(LTRIM(S.STREETNU)) AS STREENO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
-        "  RTRIM(LTRIM(S.APPT)) AS APT, S.CITY, DEFENDANT, PLAINTIFF, D.THIRDPARTY, D.UNIQUEKEY,",
-        "  S.UNIQUEKEY AS SubjectKey, D.ATTORNEYID, JUDGEMENTDATE, COURTNAME",
-        "FROM",
-        "  Dockets D ",
-        "  LEFT OUTER JOIN Subjects S ON S.RECEIPTNO = D.RECEIPTNO",
-        "  LEFT OUTER JOIN Attorneys A on D.ATTORNEYID = A.ATTORNEYID",
-        "WHERE",
-        "1=1",
-        "&FILTERS"}), dbTamor);
+    tblExecMain = build.query(
+        "tblExecMain",
+        SqlLines({"SELECT", "  D.RECEIPTNO, S.NAME, D.STATUS, AGENCYNO, CASENO, STATENO, D.RECEIVEDATE, TYPEOFPROCESS,",
+                  "  RTRIM(LTRIM(S.STREETNU)) AS STREENO, RTRIM(LTRIM(S.DIR)) AS STREETDIR, S.STREET,",
+                  "  RTRIM(LTRIM(S.APPT)) AS APT, S.CITY, DEFENDANT, PLAINTIFF, D.THIRDPARTY, D.UNIQUEKEY,",
+                  "  S.UNIQUEKEY AS SubjectKey, D.ATTORNEYID, JUDGEMENTDATE, COURTNAME", "FROM", "  Dockets D ",
+                  "  LEFT OUTER JOIN Subjects S ON S.RECEIPTNO = D.RECEIPTNO",
+                  "  LEFT OUTER JOIN Attorneys A on D.ATTORNEYID = A.ATTORNEYID", "WHERE", "1=1", "&FILTERS"}),
+        dbTamor);
     for (TKvMSQuery *grid : {tblDocMain, tblExecMain})
         grid->setMacro(QStringLiteral("FILTERS"), QString());
-    DeclareFields(*tblDocMain, {
-        {"RECEIPTNO", "Document No", 20, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
-        {"CATEGORY", "Category", 3, Text, 3, false}, {"STATUS", "Status", 15, Text, 15, false},
-        {"CASENO", "Case No", 20, Text, 20, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
-        {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false}, {"STREETNO", "Street No", 6, Text, 6, true},
-        {"STREETDIR", "Dir", 3, Text, 2, true}, {"STREET", "Street", 30, Text, 30, false},
-        {"APT", "Apt", 10, Text, 10, true}, {"CITY", "City", 18, Text, 18, false},
-        {"DEFENDANT", "Defendant", 20, Memo, 0, false}, {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false},
-        {"SVCDATE", "Svc Date", 18, Stamp, 0, false}, {"SERVEDBYNAME", "Served By", 40, Text, 40, false},
-        {"COURTNAME", "Court Name", 40, Text, 40, false}, {"ProcessDescription", nullptr, 0, Text, 50, false},
-        {"TYPEWRIT", nullptr, 0, Memo, 0, false}, {"SubjectKey", nullptr, 0, Text, 22, false},
-        {"ServeBy", nullptr, 0, Stamp, 0, false}});
-    DeclareFields(*tblExecMain, {
-        {"RECEIPTNO", "Execution No", 23, Text, 20, false}, {"NAME", "Name", 40, Text, 70, false},
-        {"STATUS", "Status", 15, Text, 15, false}, {"AGENCYNO", "Agency No", 20, Text, 20, false},
-        {"CASENO", "Case No", 20, Text, 20, false}, {"STATENO", "State No", 20, Text, 20, false},
-        {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false}, {"TYPEOFPROCESS", "Type", 20, Memo, 0, false},
-        {"STREENO", "Street No", 7, Text, 6, false}, {"STREETDIR", "Dir", 3, Text, 2, false},
-        {"STREET", "Street", 30, Text, 30, false}, {"APT", "Apt", 10, Text, 10, false},
-        {"CITY", "City", 18, Text, 18, false}, {"DEFENDANT", "Defendant", 20, Memo, 0, false},
-        {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false}, {"THIRDPARTY", "Third Party", 20, Memo, 0, false},
-        {"JUDGEMENTDATE", "Judgement Date", 18, Stamp, 0, false}, {"COURTNAME", "Court Name", 40, Text, 40, false},
-        {"SubjectKey", nullptr, 0, Text, 22, false}});
+    DeclareFields(*tblDocMain, {{"RECEIPTNO", "Document No", 20, Text, 20, false},
+                                {"NAME", "Name", 40, Text, 70, false},
+                                {"CATEGORY", "Category", 3, Text, 3, false},
+                                {"STATUS", "Status", 15, Text, 15, false},
+                                {"CASENO", "Case No", 20, Text, 20, false},
+                                {"AGENCYNO", "Agency No", 20, Text, 20, false},
+                                {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false},
+                                {"STREETNO", "Street No", 6, Text, 6, true},
+                                {"STREETDIR", "Dir", 3, Text, 2, true},
+                                {"STREET", "Street", 30, Text, 30, false},
+                                {"APT", "Apt", 10, Text, 10, true},
+                                {"CITY", "City", 18, Text, 18, false},
+                                {"DEFENDANT", "Defendant", 20, Memo, 0, false},
+                                {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false},
+                                {"SVCDATE", "Svc Date", 18, Stamp, 0, false},
+                                {"SERVEDBYNAME", "Served By", 40, Text, 40, false},
+                                {"COURTNAME", "Court Name", 40, Text, 40, false},
+                                {"ProcessDescription", nullptr, 0, Text, 50, false},
+                                {"TYPEWRIT", nullptr, 0, Memo, 0, false},
+                                {"SubjectKey", nullptr, 0, Text, 22, false},
+                                {"ServeBy", nullptr, 0, Stamp, 0, false}});
+    DeclareFields(*tblExecMain, {{"RECEIPTNO", "Execution No", 23, Text, 20, false},
+                                 {"NAME", "Name", 40, Text, 70, false},
+                                 {"STATUS", "Status", 15, Text, 15, false},
+                                 {"AGENCYNO", "Agency No", 20, Text, 20, false},
+                                 {"CASENO", "Case No", 20, Text, 20, false},
+                                 {"STATENO", "State No", 20, Text, 20, false},
+                                 {"RECEIVEDATE", "Rcv Date", 18, Stamp, 0, false},
+                                 {"TYPEOFPROCESS", "Type", 20, Memo, 0, false},
+                                 {"STREENO", "Street No", 7, Text, 6, false},
+                                 {"STREETDIR", "Dir", 3, Text, 2, false},
+                                 {"STREET", "Street", 30, Text, 30, false},
+                                 {"APT", "Apt", 10, Text, 10, false},
+                                 {"CITY", "City", 18, Text, 18, false},
+                                 {"DEFENDANT", "Defendant", 20, Memo, 0, false},
+                                 {"PLAINTIFF", "Plaintiff", 20, Memo, 0, false},
+                                 {"THIRDPARTY", "Third Party", 20, Memo, 0, false},
+                                 {"JUDGEMENTDATE", "Judgement Date", 18, Stamp, 0, false},
+                                 {"COURTNAME", "Court Name", 40, Text, 40, false},
+                                 {"SubjectKey", nullptr, 0, Text, 22, false}});
 
-    tblDocView = build.query("tblDocView", SqlLines({
-        "SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
-        "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE", "  R.RECEIPTNO = :RECEIPTNO"}), dbTamor);
-    tblExecView = build.query("tblExecView", SqlLines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    tblDocView = build.query("tblDocView",
+                             SqlLines({"SELECT", "  R.*,", "  C.ProcessDescription", "FROM", "  RECEIPTS R",
+                                       "  LEFT JOIN TamorProcessTypes C ON (R.ProcessTypeFKey = C.UniqueKey)", "WHERE",
+                                       "  R.RECEIPTNO = :RECEIPTNO"}),
+                             dbTamor);
+    tblExecView =
+        build.query("tblExecView", SqlLines({"SELECT *", "FROM DOCKETS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
     // A writ's fees show as money.
     for (const char *fee : {"DOCKETFEE", "CERTIFICATIONFEE"})
         tblExecView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
-    tblSubjects = build.query("tblSubjects", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
-    tblSTS = build.query("tblSTS", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
-                                                "ORDER BY RECEIPTNO"}), dbTamor);
-    DeclareFields(*tblSTS, {
-        {"ENTERED", nullptr, 0, Stamp, 0, false}, {"LEVYNO", nullptr, 0, Text, 12, false},
-        {"ROLE", nullptr, 0, Text, 2, false}, {"SUBJECTTYPE", nullptr, 0, Text, 1, false},
-        {"MNINO", nullptr, 0, Text, 20, false}, {"NAME", nullptr, 0, Text, 70, false},
-        {"ALIAS", nullptr, 0, Text, 40, false}, {"DBA", nullptr, 0, Text, 40, false},
-        {"STREETNU", nullptr, 0, Text, 6, false}, {"DIR", nullptr, 0, Text, 2, false},
-        {"STREET", nullptr, 0, Text, 30, false}, {"APPT", nullptr, 0, Text, 10, false},
-        {"CITY", nullptr, 0, Text, 18, false}, {"STATE", nullptr, 0, Text, 2, false},
-        {"ZIP", nullptr, 0, Text, 10, false}, {"GEOAREA", nullptr, 0, Text, 4, false},
-        {"GEOSUB1", nullptr, 0, Text, 4, false}, {"GEOSUB2", nullptr, 0, Text, 4, false},
-        {"GEOSUB3", nullptr, 0, Text, 4, false}, {"PHONE", nullptr, 0, Text, 15, false},
-        {"ALTSTREET", nullptr, 0, Text, 30, false}, {"ALTCITY", nullptr, 0, Text, 18, false},
-        {"ALTSTATE", nullptr, 0, Text, 2, false}, {"ALTZIP", nullptr, 0, Text, 10, false},
-        {"ALTPHONE", nullptr, 0, Text, 15, false}, {"PROFILE", nullptr, 0, Text, 120, false},
-        {"COURTTIME", nullptr, 0, Stamp, 0, false}, {"WITNESSFEE", nullptr, 0, Flag, 0, false},
-        {"ASSIGNTYPE", nullptr, 0, Text, 1, false}, {"ASSIGNEDTO", nullptr, 0, Text, 30, false},
-        {"OFFICERDATE", nullptr, 0, Stamp, 0, false}, {"OFFICERTIME", nullptr, 0, Stamp, 0, false},
-        {"SVCCOUNTY", nullptr, 0, Text, 1, false}, {"SERVEDBY", nullptr, 0, Text, 30, false},
-        {"TITLE", nullptr, 0, Text, 8, false}, {"SVCDATE", nullptr, 0, Stamp, 0, false},
-        {"SVCTIME", nullptr, 0, Stamp, 0, false}, {"SVCLOCATION", nullptr, 0, Text, 75, false},
-        {"PRINTSVCLOCATION", nullptr, 0, Flag, 0, false}, {"SVCTYPE", nullptr, 0, Text, 2, false},
-        {"SVCINFO1", nullptr, 0, Text, 50, false}, {"SVCINFO2", nullptr, 0, Text, 60, false},
-        {"COMMENTS", nullptr, 0, Memo, 0, false}, {"PRINTCOMMENTS", nullptr, 0, Flag, 0, false},
-        {"SUPPINFO", nullptr, 0, Memo, 0, false}, {"CONFINE", nullptr, 0, Memo, 0, false},
-        {"ENFORCEABLE", nullptr, 0, Memo, 0, false}, {"FEESEARNED", nullptr, 0, Memo, 0, false},
-        {"PURGE", nullptr, 0, Memo, 0, false}, {"OTHER", nullptr, 0, Memo, 0, false},
-        {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false}, {"UNIQUEKEY", nullptr, 0, Text, 22, false},
-        {"RECEIPTNO", nullptr, 0, Text, 20, false}});
+    tblSubjects =
+        build.query("tblSubjects", SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE", "RECEIPTNO = :RECEIPTNO"}), dbTamor);
+    tblSTS = build.query("tblSTS",
+                         SqlLines({"SELECT *", "FROM SUBJECTS", "WHERE (RECEIPTNO = :RECEIPTNO) AND (ROLE = 'R')",
+                                   "ORDER BY RECEIPTNO"}),
+                         dbTamor);
+    DeclareFields(*tblSTS, {{"ENTERED", nullptr, 0, Stamp, 0, false},
+                            {"LEVYNO", nullptr, 0, Text, 12, false},
+                            {"ROLE", nullptr, 0, Text, 2, false},
+                            {"SUBJECTTYPE", nullptr, 0, Text, 1, false},
+                            {"MNINO", nullptr, 0, Text, 20, false},
+                            {"NAME", nullptr, 0, Text, 70, false},
+                            {"ALIAS", nullptr, 0, Text, 40, false},
+                            {"DBA", nullptr, 0, Text, 40, false},
+                            {"STREETNU", nullptr, 0, Text, 6, false},
+                            {"DIR", nullptr, 0, Text, 2, false},
+                            {"STREET", nullptr, 0, Text, 30, false},
+                            {"APPT", nullptr, 0, Text, 10, false},
+                            {"CITY", nullptr, 0, Text, 18, false},
+                            {"STATE", nullptr, 0, Text, 2, false},
+                            {"ZIP", nullptr, 0, Text, 10, false},
+                            {"GEOAREA", nullptr, 0, Text, 4, false},
+                            {"GEOSUB1", nullptr, 0, Text, 4, false},
+                            {"GEOSUB2", nullptr, 0, Text, 4, false},
+                            {"GEOSUB3", nullptr, 0, Text, 4, false},
+                            {"PHONE", nullptr, 0, Text, 15, false},
+                            {"ALTSTREET", nullptr, 0, Text, 30, false},
+                            {"ALTCITY", nullptr, 0, Text, 18, false},
+                            {"ALTSTATE", nullptr, 0, Text, 2, false},
+                            {"ALTZIP", nullptr, 0, Text, 10, false},
+                            {"ALTPHONE", nullptr, 0, Text, 15, false},
+                            {"PROFILE", nullptr, 0, Text, 120, false},
+                            {"COURTTIME", nullptr, 0, Stamp, 0, false},
+                            {"WITNESSFEE", nullptr, 0, Flag, 0, false},
+                            {"ASSIGNTYPE", nullptr, 0, Text, 1, false},
+                            {"ASSIGNEDTO", nullptr, 0, Text, 30, false},
+                            {"OFFICERDATE", nullptr, 0, Stamp, 0, false},
+                            {"OFFICERTIME", nullptr, 0, Stamp, 0, false},
+                            {"SVCCOUNTY", nullptr, 0, Text, 1, false},
+                            {"SERVEDBY", nullptr, 0, Text, 30, false},
+                            {"TITLE", nullptr, 0, Text, 8, false},
+                            {"SVCDATE", nullptr, 0, Stamp, 0, false},
+                            {"SVCTIME", nullptr, 0, Stamp, 0, false},
+                            {"SVCLOCATION", nullptr, 0, Text, 75, false},
+                            {"PRINTSVCLOCATION", nullptr, 0, Flag, 0, false},
+                            {"SVCTYPE", nullptr, 0, Text, 2, false},
+                            {"SVCINFO1", nullptr, 0, Text, 50, false},
+                            {"SVCINFO2", nullptr, 0, Text, 60, false},
+                            {"COMMENTS", nullptr, 0, Memo, 0, false},
+                            {"PRINTCOMMENTS", nullptr, 0, Flag, 0, false},
+                            {"SUPPINFO", nullptr, 0, Memo, 0, false},
+                            {"CONFINE", nullptr, 0, Memo, 0, false},
+                            {"ENFORCEABLE", nullptr, 0, Memo, 0, false},
+                            {"FEESEARNED", nullptr, 0, Memo, 0, false},
+                            {"PURGE", nullptr, 0, Memo, 0, false},
+                            {"OTHER", nullptr, 0, Memo, 0, false},
+                            {"PRINTSUPPINFO", nullptr, 0, Flag, 0, false},
+                            {"UNIQUEKEY", nullptr, 0, Text, 22, false},
+                            {"RECEIPTNO", nullptr, 0, Text, 20, false}});
     // The document's money shows as money in the form's edits, its fines grid and their dialog.
     const QString money = QStringLiteral("$###,##0.00");
     for (const char *fee : {"SERVICECOST", "OTHERFEES", "DEPOSITAMOUNT", "REFUND"})
         tblDocView->addField(QLatin1String(fee), DataType::Currency).setDisplayFormat(money);
-    qryReceiptFee = build.query("qryReceiptFee", SqlLines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}), dbTamor);
+    qryReceiptFee = build.query("qryReceiptFee",
+                                SqlLines({"SELECT * ", "FROM ReceiptFee ", "WHERE ReceiptNo = :ReceiptNo"}), dbTamor);
     qryReceiptFee->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(money);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setDataType(DataType::String);
     qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setSize(20);
@@ -221,9 +261,9 @@ void TdtmTamor::CreateDocumentDatasets()
     tblLevyInt = build.table("tblLevyInt", "LEVYINT", dbTamor);
     tblLevyLookup = build.table("tblLevyLookup", "LEVY", dbTamor);
     // A levy's money shows as money in the levy form's edits, its grids and their dialogs.
-    for (const char *money : {"LEVYFEE", "RECORDFEE", "RELEASEFEE", "SATISFACTION", "LIQUIDATIONAMOUNT", "ADVERTISEMENTFEE",
-                              "BILLOFSALEFEE", "HOLDINGSALEFEE", "JUDGEMENTAMOUNT", "PREINTEREST", "SALEMONEY",
-                              "DEPOSITAMOUNT"})
+    for (const char *money :
+         {"LEVYFEE", "RECORDFEE", "RELEASEFEE", "SATISFACTION", "LIQUIDATIONAMOUNT", "ADVERTISEMENTFEE",
+          "BILLOFSALEFEE", "HOLDINGSALEFEE", "JUDGEMENTAMOUNT", "PREINTEREST", "SALEMONEY", "DEPOSITAMOUNT"})
         tblLevy->addField(QLatin1String(money), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
     // The refunds are kept as text: a number among them shows as money, any other text as typed.
     for (const char *refund : {"PLAINRETURN", "DEFENDRETURN"})
@@ -231,20 +271,22 @@ void TdtmTamor::CreateDocumentDatasets()
     for (TKvMSTable *detail : {tblLevyExp, tblLevyPay, tblLevyDep, tblLevyInt})
         detail->addField(QStringLiteral("AMOUNT"), DataType::Currency).setDisplayFormat(QStringLiteral("$###,##0.00"));
 
-    spGetExecutionFinancialHistory = build.storedProc("spGetExecutionFinancialHistory", "spkv_GetExecutionFinancialHistory",
-                                                      dbTamor);
-    spGetExecutionFinancialHistory->addParameter(QStringLiteral("LevyNo"), DataType::String, ParameterDirection::Input, 12);
+    spGetExecutionFinancialHistory =
+        build.storedProc("spGetExecutionFinancialHistory", "spkv_GetExecutionFinancialHistory", dbTamor);
+    spGetExecutionFinancialHistory->addParameter(QStringLiteral("LevyNo"), DataType::String, ParameterDirection::Input,
+                                                 12);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("BeginDate"), DataType::DateTime);
     spGetExecutionFinancialHistory->addParameter(QStringLiteral("EndDate"), DataType::DateTime);
     // Declared, so the rows read alike on both engines (SQLite gives computed columns no type).
-    DeclareFields(*spGetExecutionFinancialHistory,
-                  {{"ExecutionNumber", nullptr, 0, Text, 20, true}, {"LevyNo", nullptr, 0, Text, 12, true},
-                   {"LevyStatusDate", nullptr, 0, Stamp, 0, true}, {"TransactionType", nullptr, 0, DataType::Integer, 0, true},
-                   {"TransactionDateTimeStamp", nullptr, 0, Stamp, 0, true},
-                   {"TransactionDescription", nullptr, 0, Text, 0, true},
-                   {"DepositAmount", nullptr, 0, DataType::Currency, 0, true},
-                   {"DisbursementAmount", nullptr, 0, DataType::Currency, 0, true},
-                   {"TransactionAmount", nullptr, 0, DataType::Currency, 0, true}});
+    DeclareFields(*spGetExecutionFinancialHistory, {{"ExecutionNumber", nullptr, 0, Text, 20, true},
+                                                    {"LevyNo", nullptr, 0, Text, 12, true},
+                                                    {"LevyStatusDate", nullptr, 0, Stamp, 0, true},
+                                                    {"TransactionType", nullptr, 0, DataType::Integer, 0, true},
+                                                    {"TransactionDateTimeStamp", nullptr, 0, Stamp, 0, true},
+                                                    {"TransactionDescription", nullptr, 0, Text, 0, true},
+                                                    {"DepositAmount", nullptr, 0, DataType::Currency, 0, true},
+                                                    {"DisbursementAmount", nullptr, 0, DataType::Currency, 0, true},
+                                                    {"TransactionAmount", nullptr, 0, DataType::Currency, 0, true}});
 
     qryTamor = build.query("qryTamor", {}, dbTamor);
     qryTamor2 = build.query("qryTamor2", {}, dbTamor);
@@ -267,8 +309,10 @@ void TdtmTamor::CreateCodeDatasets()
     tblSvcTypes->setOrderFields(QStringLiteral("Category, Type"));
     tblRecStatus = build.table("tblRecStatus", "STATUSTYPES", dbTamor);
     tblExecStatus = build.table("tblExecStatus", "STATUSTYPES", dbTamor);
-    qryDocStatusTypes = build.query("qryDocStatusTypes", SqlLines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'R'", "ORDER BY NAME"}), dbTamor);
-    qryExecStatusTypes = build.query("qryExecStatusTypes", SqlLines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'E'", "ORDER BY NAME"}), dbTamor);
+    qryDocStatusTypes = build.query(
+        "qryDocStatusTypes", SqlLines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'R'", "ORDER BY NAME"}), dbTamor);
+    qryExecStatusTypes = build.query(
+        "qryExecStatusTypes", SqlLines({"SELECT * FROM STATUSTYPES", "WHERE CODE = 'E'", "ORDER BY NAME"}), dbTamor);
     tblCLDFees = build.table("tblCLDFees", "TamorLookup", dbTamor);
     tblLevyFees = build.table("tblLevyFees", "TamorLookup", dbTamor);
     tblCourts = build.table("tblCourts", "TamorLookup", dbTamor);
@@ -277,38 +321,50 @@ void TdtmTamor::CreateCodeDatasets()
     tblAttorneys = build.table("tblAttorneys", "ATTORNEYS", dbTamor);
     tblPermAttorneys = build.table("tblPermAttorneys", "ATTORNEYS", dbTamor);
     qryAttorneys = build.query("qryAttorneys", {}, dbTamor);
-    qryFirmNameSearch = build.query("qryFirmNameSearch", SqlLines({"SELECT DISTINCT ", "   FIRMNAME ", "FROM ATTORNEYS", "ORDER BY FIRMNAME"}), dbTamor);
-    qryAgentNameSearch = build.query("qryAgentNameSearch", SqlLines({
-        "SELECT",
-        "  ATTORNEYID,",
-        "  CASE WHEN RTRIM(LTRIM(COALESCE(LNAME, ''))) = '' THEN FMNAME ELSE LNAME || ', ' || FMNAME END AS AgentName,",
-        "  FIRMNAME,",
-        "  CITY",
-        "FROM tamor.ATTORNEYS",
-        "ORDER BY AgentName"}), dbTamor);
+    qryFirmNameSearch =
+        build.query("qryFirmNameSearch",
+                    SqlLines({"SELECT DISTINCT ", "   FIRMNAME ", "FROM ATTORNEYS", "ORDER BY FIRMNAME"}), dbTamor);
+    qryAgentNameSearch = build.query(
+        "qryAgentNameSearch",
+        SqlLines(
+            {"SELECT", "  ATTORNEYID,",
+             "  CASE WHEN RTRIM(LTRIM(COALESCE(LNAME, ''))) = '' THEN FMNAME ELSE LNAME || ', ' || FMNAME END AS AgentName,",
+             "  FIRMNAME,", "  CITY", "FROM tamor.ATTORNEYS", "ORDER BY AgentName"}),
+        dbTamor);
 
     // The macro's stored value matches no category until the main window fills the list.
-    qryTamorProcessTypes = build.query("qryTamorProcessTypes", SqlLines({
-        "SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
-        "  Include = 1 AND", "  CategoryCode IN (&AvailableCategories)", "ORDER BY", "  ProcessDescription"}), dbTamor);
+    qryTamorProcessTypes =
+        build.query("qryTamorProcessTypes",
+                    SqlLines({"SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM",
+                              "  TamorProcessTypes", "WHERE", "  Include = 1 AND",
+                              "  CategoryCode IN (&AvailableCategories)", "ORDER BY", "  ProcessDescription"}),
+                    dbTamor);
     qryTamorProcessTypes->setMacro(QStringLiteral("AvailableCategories"), QStringLiteral("''"));
-    qryTamorProcessTypes2 = build.query("qryTamorProcessTypes2", SqlLines({
-        "SELECT", "  UniqueKey,", "  CategoryCode,", "  UPPER(ProcessDescription) AS ProcessDescription", "FROM",
-        "  TamorProcessTypes", "WHERE", "  Include = 1 AND", "  CategoryCode = :CurrentCategory", "ORDER BY",
-        "  ProcessDescription"}), dbTamor);
+    qryTamorProcessTypes2 = build.query(
+        "qryTamorProcessTypes2",
+        SqlLines({"SELECT", "  UniqueKey,", "  CategoryCode,", "  UPPER(ProcessDescription) AS ProcessDescription",
+                  "FROM", "  TamorProcessTypes", "WHERE", "  Include = 1 AND", "  CategoryCode = :CurrentCategory",
+                  "ORDER BY", "  ProcessDescription"}),
+        dbTamor);
     qryTamorProcessTypes2->setReadOnly(true);
     qryTamorProcessTypes2->parameter(QStringLiteral("CurrentCategory")).setDataType(DataType::String);
-    qryProcessTypes = build.query("qryProcessTypes", SqlLines({
-        "SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
-        "  Include = 1", "ORDER BY", "  ProcessDescription"}), dbTamor);
-    qryGetDescriptionFromProcessTypeFKey = build.query("qryGetDescriptionFromProcessTypeFKey", SqlLines({
-        "SELECT", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE", "  Include = 1 AND",
-        "  UniqueKey = :ProcessTypeFKey"}), dbTamor);
+    qryProcessTypes =
+        build.query("qryProcessTypes",
+                    SqlLines({"SELECT", "  UniqueKey,", "  CategoryCode,", "  ProcessDescription", "FROM",
+                              "  TamorProcessTypes", "WHERE", "  Include = 1", "ORDER BY", "  ProcessDescription"}),
+                    dbTamor);
+    qryGetDescriptionFromProcessTypeFKey =
+        build.query("qryGetDescriptionFromProcessTypeFKey",
+                    SqlLines({"SELECT", "  ProcessDescription", "FROM", "  TamorProcessTypes", "WHERE",
+                              "  Include = 1 AND", "  UniqueKey = :ProcessTypeFKey"}),
+                    dbTamor);
     qryGetDescriptionFromProcessTypeFKey->parameter(QStringLiteral("ProcessTypeFKey")).setDataType(DataType::String);
 
-    qryUsers = build.query("qryUsers", SqlLines({
-        "SELECT U.PERNO, U.USERNAME, E.HIDE, E.NAME", "FROM USERS U", "LEFT JOIN", "  EMPMAST E", "  ON U.PERNO = E.PERNO",
-        "WHERE E.HIDE = 0", "ORDER BY U.USERNAME"}), dbEmpMast);
+    qryUsers =
+        build.query("qryUsers",
+                    SqlLines({"SELECT U.PERNO, U.USERNAME, E.HIDE, E.NAME", "FROM USERS U", "LEFT JOIN", "  EMPMAST E",
+                              "  ON U.PERNO = E.PERNO", "WHERE E.HIDE = 0", "ORDER BY U.USERNAME"}),
+                    dbEmpMast);
 }
 
 void TdtmTamor::CreateEmployeeLookups()
@@ -380,9 +436,9 @@ void TdtmTamor::DataModuleCreate()
     qryFirmNameSearch->open();
     qryAgentNameSearch->open();
 
-    for (TKvMSQuery *lookup : {qryEmpMast_STS_ServedBy, qryEmpMast_STS_AssignedTo, qryEmpMast_Levy_AssignedTo,
-                               qryEmpMast_Levy_LeviedBy, qryEmpMast_Levy_Clerk, qryEmpMast_ExecView_ServedBy,
-                               qryEmpMast_ExecView_Clerk, qryEmpMast_DocView_Clerk})
+    for (TKvMSQuery *lookup :
+         {qryEmpMast_STS_ServedBy, qryEmpMast_STS_AssignedTo, qryEmpMast_Levy_AssignedTo, qryEmpMast_Levy_LeviedBy,
+          qryEmpMast_Levy_Clerk, qryEmpMast_ExecView_ServedBy, qryEmpMast_ExecView_Clerk, qryEmpMast_DocView_Clerk})
         InitializeEmpMastLookupQuery(*lookup);
 
     tblTemplates->open();
@@ -573,9 +629,10 @@ QString TdtmTamor::GetDescriptionFromProcessTypeFKey(const QString &AProcessType
     qryGetDescriptionFromProcessTypeFKey->close();
     qryGetDescriptionFromProcessTypeFKey->parameter(QStringLiteral("ProcessTypeFKey")).setValue(AProcessTypeFKey);
     qryGetDescriptionFromProcessTypeFKey->open();
-    const QString description = qryGetDescriptionFromProcessTypeFKey->isEmpty()
-                                    ? QString()
-                                    : qryGetDescriptionFromProcessTypeFKey->fieldByName(QStringLiteral("ProcessDescription")).asString();
+    const QString description =
+        qryGetDescriptionFromProcessTypeFKey->isEmpty()
+            ? QString()
+            : qryGetDescriptionFromProcessTypeFKey->fieldByName(QStringLiteral("ProcessDescription")).asString();
     qryGetDescriptionFromProcessTypeFKey->close();
     return description;
 }
@@ -639,23 +696,29 @@ void TdtmTamor::RefreshEmpMastLookup(TKvMSQuery &query, const QString &PerNo, bo
 void TdtmTamor::tblSTSAfterScroll(Dataset &DataSet)
 {
     const bool useAllUnits = TemplatesFlag(QStringLiteral("UseAllUnits"));
-    RefreshEmpMastLookup(*qryEmpMast_STS_ServedBy, DataSet.fieldByName(QStringLiteral("ServedBy")).asString(), useAllUnits);
-    RefreshEmpMastLookup(*qryEmpMast_STS_AssignedTo, DataSet.fieldByName(QStringLiteral("AssignedTo")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_STS_ServedBy, DataSet.fieldByName(QStringLiteral("ServedBy")).asString(),
+                         useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_STS_AssignedTo, DataSet.fieldByName(QStringLiteral("AssignedTo")).asString(),
+                         useAllUnits);
 }
 
 void TdtmTamor::tblLevyAfterScroll(Dataset &DataSet)
 {
     const bool useAllUnits = TemplatesFlag(QStringLiteral("UseAllUnits"));
-    RefreshEmpMastLookup(*qryEmpMast_Levy_LeviedBy, DataSet.fieldByName(QStringLiteral("LeviedBy")).asString(), useAllUnits);
-    RefreshEmpMastLookup(*qryEmpMast_Levy_AssignedTo, DataSet.fieldByName(QStringLiteral("AssignedTo")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_Levy_LeviedBy, DataSet.fieldByName(QStringLiteral("LeviedBy")).asString(),
+                         useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_Levy_AssignedTo, DataSet.fieldByName(QStringLiteral("AssignedTo")).asString(),
+                         useAllUnits);
     RefreshEmpMastLookup(*qryEmpMast_Levy_Clerk, DataSet.fieldByName(QStringLiteral("Clerk")).asString(), useAllUnits);
 }
 
 void TdtmTamor::tblExecViewAfterScroll(Dataset &DataSet)
 {
     const bool useAllUnits = TemplatesFlag(QStringLiteral("UseAllUnits"));
-    RefreshEmpMastLookup(*qryEmpMast_ExecView_ServedBy, DataSet.fieldByName(QStringLiteral("ServedBy")).asString(), useAllUnits);
-    RefreshEmpMastLookup(*qryEmpMast_ExecView_Clerk, DataSet.fieldByName(QStringLiteral("Clerk")).asString(), useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_ExecView_ServedBy, DataSet.fieldByName(QStringLiteral("ServedBy")).asString(),
+                         useAllUnits);
+    RefreshEmpMastLookup(*qryEmpMast_ExecView_Clerk, DataSet.fieldByName(QStringLiteral("Clerk")).asString(),
+                         useAllUnits);
 }
 
 void TdtmTamor::tblDocViewAfterScroll(Dataset &DataSet)
@@ -808,7 +871,8 @@ bool TdtmTamor::LevyExists(const QString &LevyNo)
     // Detail rows left under a number (by an older program or by hand) would pass to a new levy
     // numbered alike: such a number counts as taken.
     for (const char *table : {"Levy", "LevyPay", "LevyDep", "LevyExp", "LevyInt", "Subjects"}) {
-        auto query = CommandQuery(QStringLiteral("SELECT LevyNo FROM %1 WHERE LevyNo = :LevyNo").arg(QLatin1String(table)));
+        auto query =
+            CommandQuery(QStringLiteral("SELECT LevyNo FROM %1 WHERE LevyNo = :LevyNo").arg(QLatin1String(table)));
         query->setReadOnly(true);
         query->sql().setRowLimit(1);
         query->parameter(QStringLiteral("LevyNo")).setValue(LevyNo);
@@ -970,8 +1034,9 @@ bool TdtmTamor::DoesAttorneyExist(const QString &sAttorneyID)
 bool TdtmTamor::InsertNewAttorney(const QString &sAttorneyID, const QString &sStatus)
 {
     try {
-        auto command = CommandQuery(QStringLiteral("INSERT INTO ATTORNEYS\n  (ATTORNEYID\n  ,STATUS\n  ,UNIQUEKEY\n  ,Enabled)\n"
-                                                   "VALUES\n  (:AttorneyID\n  ,:Status\n  ,:UniqueKey\n  ,1)"));
+        auto command =
+            CommandQuery(QStringLiteral("INSERT INTO ATTORNEYS\n  (ATTORNEYID\n  ,STATUS\n  ,UNIQUEKEY\n  ,Enabled)\n"
+                                        "VALUES\n  (:AttorneyID\n  ,:Status\n  ,:UniqueKey\n  ,1)"));
         command->parameter(QStringLiteral("AttorneyID")).setValue(sAttorneyID);
         command->parameter(QStringLiteral("Status")).setValue(sStatus);
         command->parameter(QStringLiteral("UniqueKey")).setValue(NewUniqueKey());
@@ -986,7 +1051,8 @@ bool TdtmTamor::InsertNewAttorney(const QString &sAttorneyID, const QString &sSt
 void TdtmTamor::ClearAttorneyFromAllPapers(const QString &sAttorneyID)
 {
     for (const char *table : {"Receipts", "Dockets"}) {
-        auto command = CommandQuery(QStringLiteral("UPDATE %1\nSET ATTORNEYID = ''\nWHERE (ATTORNEYID = :AttorneyID)").arg(QLatin1String(table)));
+        auto command = CommandQuery(QStringLiteral("UPDATE %1\nSET ATTORNEYID = ''\nWHERE (ATTORNEYID = :AttorneyID)")
+                                        .arg(QLatin1String(table)));
         command->parameter(QStringLiteral("AttorneyID")).setValue(sAttorneyID);
         command->execute();
     }

@@ -38,7 +38,8 @@ QString TamorMainModules::accessLevel(const QString &suite, const QString &modul
 
 void TamorMainModules::openAgencyTables()
 {
-    for (Dataset *table : {static_cast<Dataset *>(dtmMastCfg->tblCFGUNIT), static_cast<Dataset *>(dtmMastCfg->tblCFGLOGO)}) {
+    for (Dataset *table :
+         {static_cast<Dataset *>(dtmMastCfg->tblCFGUNIT), static_cast<Dataset *>(dtmMastCfg->tblCFGLOGO)}) {
         if (!table->isActive())
             table->open();
     }

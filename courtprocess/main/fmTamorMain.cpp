@@ -44,12 +44,24 @@ const QString NumberError = QStringLiteral("ERRORERRORERROR");
 const QList<GridColumns::Column> &documentColumns()
 {
     static const QList<GridColumns::Column> columns{
-        {"RECEIPTNO", 20, "Document No"}, {"NAME", 40, "Name"},          {"CATEGORY", 3, "Category"},
-        {"STATUS", 15, "Status"},         {"CASENO", 20, "Case No"},     {"AGENCYNO", 20, "Agency No"},
-        {"RECEIVEDATE", 18, "Rcv Date"},  {"ProcessDescription", 35, "Type"}, {"STREETNO", 6, "Street No"},
-        {"STREETDIR", 3, "Dir"},          {"STREET", 30, "Street"},      {"APT", 10, "Apt"},
-        {"CITY", 18, "City"},             {"DEFENDANT", 20, "Defendant"}, {"PLAINTIFF", 20, "Plaintiff"},
-        {"SVCDATE", 18, "Svc Date"},      {"SERVEDBYNAME", 40, "Served By"}, {"COURTNAME", 40, "Court Name"},
+        {"RECEIPTNO", 20, "Document No"},
+        {"NAME", 40, "Name"},
+        {"CATEGORY", 3, "Category"},
+        {"STATUS", 15, "Status"},
+        {"CASENO", 20, "Case No"},
+        {"AGENCYNO", 20, "Agency No"},
+        {"RECEIVEDATE", 18, "Rcv Date"},
+        {"ProcessDescription", 35, "Type"},
+        {"STREETNO", 6, "Street No"},
+        {"STREETDIR", 3, "Dir"},
+        {"STREET", 30, "Street"},
+        {"APT", 10, "Apt"},
+        {"CITY", 18, "City"},
+        {"DEFENDANT", 20, "Defendant"},
+        {"PLAINTIFF", 20, "Plaintiff"},
+        {"SVCDATE", 18, "Svc Date"},
+        {"SERVEDBYNAME", 40, "Served By"},
+        {"COURTNAME", 40, "Court Name"},
         {"ServeBy", 18, "Serve By Date"},
     };
     return columns;
@@ -58,12 +70,23 @@ const QList<GridColumns::Column> &documentColumns()
 const QList<GridColumns::Column> &executionColumns()
 {
     static const QList<GridColumns::Column> columns{
-        {"RECEIPTNO", 23, "Execution No"}, {"NAME", 40, "Name"},           {"STATUS", 15, "Status"},
-        {"AGENCYNO", 20, "Agency No"},     {"CASENO", 20, "Case No"},      {"STATENO", 20, "State No"},
-        {"RECEIVEDATE", 18, "Rcv Date"},   {"TYPEOFPROCESS", 20, "Type"},  {"STREENO", 7, "Street No"},
-        {"STREETDIR", 3, "Dir"},           {"STREET", 30, "Street"},       {"APT", 10, "Apt"},
-        {"CITY", 18, "City"},              {"DEFENDANT", 20, "Defendant"}, {"PLAINTIFF", 20, "Plaintiff"},
-        {"THIRDPARTY", 20, "Third Party"}, {"JUDGEMENTDATE", 18, "Judgement Date"},
+        {"RECEIPTNO", 23, "Execution No"},
+        {"NAME", 40, "Name"},
+        {"STATUS", 15, "Status"},
+        {"AGENCYNO", 20, "Agency No"},
+        {"CASENO", 20, "Case No"},
+        {"STATENO", 20, "State No"},
+        {"RECEIVEDATE", 18, "Rcv Date"},
+        {"TYPEOFPROCESS", 20, "Type"},
+        {"STREENO", 7, "Street No"},
+        {"STREETDIR", 3, "Dir"},
+        {"STREET", 30, "Street"},
+        {"APT", 10, "Apt"},
+        {"CITY", 18, "City"},
+        {"DEFENDANT", 20, "Defendant"},
+        {"PLAINTIFF", 20, "Plaintiff"},
+        {"THIRDPARTY", 20, "Third Party"},
+        {"JUDGEMENTDATE", 18, "Judgement Date"},
         {"COURTNAME", 40, "Court Name"},
     };
     return columns;
@@ -247,7 +270,8 @@ void TfrmTamorMain::connectHandlers()
 {
     connect(pcTabs, &QTabWidget::currentChanged, this, [this] { guarded([this] { pcTabsChange(); }); });
     const auto on = [this](QAction *action, void (TfrmTamorMain::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     on(actNew, &TfrmTamorMain::actNewExecute);
     on(actOpen, &TfrmTamorMain::actOpenExecute);
@@ -563,8 +587,8 @@ void TfrmTamorMain::createSorters()
     const auto afterSort = [this](TKvGridSorter *sorter) { SorterAfterSort(sorter); };
     FDocsSorter = new TKvGridSorter(this, dbgrReceipts);
     FDocsSorter->SetAfterSort(afterSort);
-    FDocsSorter->SetAltSortDefs({QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=R.RECEIPTNO"),
-                                 QStringLiteral("CITY=S.CITY")});
+    FDocsSorter->SetAltSortDefs(
+        {QStringLiteral("NAME=S.NAME"), QStringLiteral("RECEIPTNO=R.RECEIPTNO"), QStringLiteral("CITY=S.CITY")});
     FDocsSorter->SetSortOrder(QStringLiteral("NAME"), false);
     FExecsSorter = new TKvGridSorter(this, dbgrExecutions);
     FExecsSorter->SetAfterSort(afterSort);

@@ -23,7 +23,6 @@ class TamorMainEnvironment;
 class GridColumns;
 class TKvGridSorter;
 
-
 // The application's main window: logs the user in when first shown, decides from the user's
 // rights what may be seen and done, and lists documents and writs of execution, each with its
 // search bar, result grid and saved-search list.

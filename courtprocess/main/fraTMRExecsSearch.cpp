@@ -54,7 +54,8 @@ void TfraTMRExecsSearch::BuildFilterList(TFilterList *filterList)
     AddTextFilter(filterList, QStringLiteral("DEFENDANT"), QStringLiteral("Defendant"), edtDefendant, 3);
     AddTextFilter(filterList, QStringLiteral("COURTNAME"), QStringLiteral("Court Name"), edtCourtName, 3);
 
-    auto *levies = filterList->Add(std::make_unique<TSubQueryFilter>(QStringLiteral("/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO")));
+    auto *levies =
+        filterList->Add(std::make_unique<TSubQueryFilter>(QStringLiteral("/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO")));
     levies->SetGroupIndex(2);
     TSubQueryFilterList *levyFilters = levies->SubQueryFilterList();
     levyFilters->SQL() << QStringLiteral("SELECT RECEIPTNO FROM LEVY WHERE &Where");

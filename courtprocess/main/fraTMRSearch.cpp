@@ -54,7 +54,10 @@ TfraTMRSearch::TfraTMRSearch(const TTMRSearchSources &sources, QWidget *owner)
     if (!FSources.GridQuery || !FSources.EmpMast)
         throw Exception(QStringLiteral("A record search bar needs its grid query and the employee table."));
     SetDataSet(FSources.GridQuery);
-    const struct { QPushButton *button; QString caption;
+    const struct
+    {
+        QPushButton *button;
+        QString caption;
     } buttons[] = {
         {btnApply, QStringLiteral("Search")},
         {btnSave, QStringLiteral("Save Search")},

@@ -18,12 +18,12 @@ class TdtmTamor;
 // queries and the employee master's employee table). The bar does not own them.
 struct TTMRSearchSources
 {
-    Dataset *GridQuery = nullptr;       // tblDocMain or tblExecMain
-    TableDataset *EmpMast = nullptr;    // tblEmpMast, shared by every employee look-up
+    Dataset *GridQuery = nullptr; // tblDocMain or tblExecMain
+    TableDataset *EmpMast = nullptr; // tblEmpMast, shared by every employee look-up
     Dataset *AgentNameSearch = nullptr; // qryAgentNameSearch
-    Dataset *FirmNameSearch = nullptr;  // qryFirmNameSearch
-    Dataset *StatusTypes = nullptr;     // qryDocStatusTypes or qryExecStatusTypes
-    Dataset *ProcessTypes = nullptr;    // qryProcessTypes (documents)
+    Dataset *FirmNameSearch = nullptr; // qryFirmNameSearch
+    Dataset *StatusTypes = nullptr; // qryDocStatusTypes or qryExecStatusTypes
+    Dataset *ProcessTypes = nullptr; // qryProcessTypes (documents)
     // Every CategoryCode of the process-type table (documents), e.g. "SELECT CategoryCode FROM
     // TamorProcessTypes"; without it the five document categories are taken.
     Dataset *ProcTypes = nullptr;
@@ -62,8 +62,8 @@ protected:
     virtual void TmrNumberEditExit(QLineEdit *edit) = 0;
     void TmrNumberEditEnter(QLineEdit *edit);
 
-    TStringFilter *AddTextFilter(TBaseFilterList *list, const QString &fieldName, const QString &title,
-                                 QLineEdit *edit, int group);
+    TStringFilter *AddTextFilter(TBaseFilterList *list, const QString &fieldName, const QString &title, QLineEdit *edit,
+                                 int group);
     // A lookup searched by its key: list-only look-ups of a chosen key match it exactly, typed
     // look-ups (status, process type) as a prefix.
     TStringFilter *AddLookupFilter(TBaseFilterList *list, const QString &fieldName, const QString &title,

@@ -29,10 +29,18 @@ SubjectBuilders::IndexName indexName(const Dataset &row)
 
 SubjectBuilders::SubjectAddress indexAddress(const Dataset &row, const char *phoneColumn)
 {
-    return {text(row, "HOUSENU"),         text(row, "QUAD"),           text(row, "STREET"),
-            text(row, "HOUSESU"),         text(row, "CITY"),           text(row, "STATE"),
-            text(row, "ZIP"),             optionalText(row, "ZONE"),   optionalText(row, "DISTGRID"),
-            optionalText(row, "GEOSUB2"), optionalText(row, "GEOSUB3"), optionalText(row, phoneColumn)};
+    return {text(row, "HOUSENU"),
+            text(row, "QUAD"),
+            text(row, "STREET"),
+            text(row, "HOUSESU"),
+            text(row, "CITY"),
+            text(row, "STATE"),
+            text(row, "ZIP"),
+            optionalText(row, "ZONE"),
+            optionalText(row, "DISTGRID"),
+            optionalText(row, "GEOSUB2"),
+            optionalText(row, "GEOSUB3"),
+            optionalText(row, phoneColumn)};
 }
 
 void reopenOn(const QList<Dataset *> &dataSets, const QString &parameter, const QString &number)
@@ -55,9 +63,8 @@ QString SubjectIndexNumber(const QString &answer)
     const QString number = answer.trimmed();
     const int width = SubjectBuilders::SubjectColumnWidth(QStringLiteral("MNINO"));
     if (number.size() > width)
-        throw EDBEditError(QStringLiteral("Index number %1 is longer than the %2 characters a subject keeps.")
-                               .arg(number)
-                               .arg(width));
+        throw EDBEditError(
+            QStringLiteral("Index number %1 is longer than the %2 characters a subject keeps.").arg(number).arg(width));
     return number;
 }
 

@@ -13,13 +13,13 @@ namespace {
 const QHash<QString, int> &columnWidths()
 {
     static const QHash<QString, int> widths{
-        {"LEVYNO", 12},    {"ROLE", 2},       {"SUBJECTTYPE", 1}, {"MNINO", 20},    {"NAME", 70},
-        {"ALIAS", 40},     {"DBA", 40},       {"STREETNU", 6},    {"DIR", 2},       {"STREET", 30},
-        {"APPT", 10},      {"CITY", 18},      {"STATE", 2},       {"ZIP", 10},      {"GEOAREA", 4},
-        {"GEOSUB1", 4},    {"GEOSUB2", 4},    {"GEOSUB3", 4},     {"PHONE", 15},    {"ALTSTREET", 30},
-        {"ALTCITY", 18},   {"ALTSTATE", 2},   {"ALTZIP", 10},     {"ALTPHONE", 15}, {"PROFILE", 120},
-        {"ASSIGNTYPE", 1}, {"ASSIGNEDTO", 30}, {"SVCCOUNTY", 1},  {"SERVEDBY", 30}, {"TITLE", 8},
-        {"SVCLOCATION", 75}, {"SVCTYPE", 2},  {"SVCINFO1", 50},   {"SVCINFO2", 60}, {"RECEIPTNO", 20},
+        {"LEVYNO", 12},      {"ROLE", 2},        {"SUBJECTTYPE", 1}, {"MNINO", 20},    {"NAME", 70},
+        {"ALIAS", 40},       {"DBA", 40},        {"STREETNU", 6},    {"DIR", 2},       {"STREET", 30},
+        {"APPT", 10},        {"CITY", 18},       {"STATE", 2},       {"ZIP", 10},      {"GEOAREA", 4},
+        {"GEOSUB1", 4},      {"GEOSUB2", 4},     {"GEOSUB3", 4},     {"PHONE", 15},    {"ALTSTREET", 30},
+        {"ALTCITY", 18},     {"ALTSTATE", 2},    {"ALTZIP", 10},     {"ALTPHONE", 15}, {"PROFILE", 120},
+        {"ASSIGNTYPE", 1},   {"ASSIGNEDTO", 30}, {"SVCCOUNTY", 1},   {"SERVEDBY", 30}, {"TITLE", 8},
+        {"SVCLOCATION", 75}, {"SVCTYPE", 2},     {"SVCINFO1", 50},   {"SVCINFO2", 60}, {"RECEIPTNO", 20},
     };
     return widths;
 }
@@ -66,11 +66,13 @@ SubjectAddress fitted(const SubjectAddress &a, bool trim)
     const auto value = [trim](const char *column, const QString &text) {
         return FitSubjectColumn(QLatin1String(column), trim ? text.trimmed() : text);
     };
-    const auto area = [](const char *column, const QString &text) { return FitSubjectColumn(QLatin1String(column), text); };
-    return {value("STREETNU", a.streetNu), value("DIR", a.dir),         value("STREET", a.street),
-            value("APPT", a.appt),         value("CITY", a.city),       value("STATE", a.state),
-            value("ZIP", a.zip),           area("GEOAREA", a.geoArea),  area("GEOSUB1", a.geoSub1),
-            area("GEOSUB2", a.geoSub2),    area("GEOSUB3", a.geoSub3),  value("PHONE", a.phone)};
+    const auto area = [](const char *column, const QString &text) {
+        return FitSubjectColumn(QLatin1String(column), text);
+    };
+    return {value("STREETNU", a.streetNu), value("DIR", a.dir),        value("STREET", a.street),
+            value("APPT", a.appt),         value("CITY", a.city),      value("STATE", a.state),
+            value("ZIP", a.zip),           area("GEOAREA", a.geoArea), area("GEOSUB1", a.geoSub1),
+            area("GEOSUB2", a.geoSub2),    area("GEOSUB3", a.geoSub3), value("PHONE", a.phone)};
 }
 
 } // namespace
@@ -201,7 +203,8 @@ QString NormalizedDebtorAddress(const QString &column, const QString &text)
     const QString name = column.toUpper();
     if (isArea(name) && text.trimmed().isEmpty())
         return {};
-    if (name == QLatin1String("STREETNU") || name == QLatin1String("DIR") || name == QLatin1String("APPT") || isArea(name))
+    if (name == QLatin1String("STREETNU") || name == QLatin1String("DIR") || name == QLatin1String("APPT")
+        || isArea(name))
         return RightJustify(text, SubjectColumnWidth(name));
     return FitSubjectColumn(name, text);
 }
@@ -210,15 +213,16 @@ QString NormalizedDebtorAddress(const QString &column, const QString &text)
 
 QString ServiceLocationFromAddress(const SubjectAddress &a)
 {
-    const QString line = a.streetNu.trimmed() + QLatin1Char(' ') + a.dir.trimmed() + QLatin1Char(' ') + a.street.trimmed()
-                         + QLatin1Char(' ') + a.appt.trimmed() + QStringLiteral(", ") + a.city.trimmed()
-                         + QStringLiteral(", ") + a.state.trimmed();
+    const QString line = a.streetNu.trimmed() + QLatin1Char(' ') + a.dir.trimmed() + QLatin1Char(' ')
+                         + a.street.trimmed() + QLatin1Char(' ') + a.appt.trimmed() + QStringLiteral(", ")
+                         + a.city.trimmed() + QStringLiteral(", ") + a.state.trimmed();
     return FitSubjectColumn(QStringLiteral("SVCLOCATION"), line);
 }
 
 QString ServiceLocationFromAlternate(const QString &altStreet, const QString &altCity, const QString &altState)
 {
-    const QString line = altStreet.trimmed() + QStringLiteral(", ") + altCity.trimmed() + QStringLiteral(", ") + altState.trimmed();
+    const QString line =
+        altStreet.trimmed() + QStringLiteral(", ") + altCity.trimmed() + QStringLiteral(", ") + altState.trimmed();
     return FitSubjectColumn(QStringLiteral("SVCLOCATION"), line);
 }
 

@@ -37,7 +37,8 @@ TfraAssignedAgent::TfraAssignedAgent(QWidget *AOwner)
     pnlAgentDisplay->hide();
 
     const auto on = [this](QPushButton *button, void (TfraAssignedAgent::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     on(btnAgentAssign, &TfraAssignedAgent::btnAgentAssignClick);
     on(btnAgentView, &TfraAssignedAgent::btnAgentViewClick);
@@ -109,8 +110,9 @@ void TfraAssignedAgent::AddNewAgent(const QString &sStatus)
 {
     const QString number = dtmTamor->GetNextTamorNo(QStringLiteral("ATTORNEY")).trimmed();
     if (number.isEmpty() || number == QLatin1String("ERROR")) {
-        MessageBoxes::warning(this, QApplication::applicationName(),
-                              QStringLiteral("Error Adding New Attorney. System could not assign a Next Attorney Number."));
+        MessageBoxes::warning(
+            this, QApplication::applicationName(),
+            QStringLiteral("Error Adding New Attorney. System could not assign a Next Attorney Number."));
         return;
     }
     if (!dtmTamor->InsertNewAttorney(number, sStatus))

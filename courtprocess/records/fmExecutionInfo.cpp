@@ -36,9 +36,9 @@ const QString MoneyFormat = QStringLiteral("$###,##0.00");
 
 const QList<GridColumns::Column> &levyColumns()
 {
-    static const QList<GridColumns::Column> columns{
-        {"LevyNo", 12, "Levy Number"}, {"ReceiveDate", 10, "Receive Date"}, {"Status", 15, "Status"},
-        {"SubjectName", 70, "Debtor Name"}, {"Alias", 40, "Debtor AKA"}, {"DBA", 40, "Debtor DBA"}};
+    static const QList<GridColumns::Column> columns{{"LevyNo", 12, "Levy Number"}, {"ReceiveDate", 10, "Receive Date"},
+                                                    {"Status", 15, "Status"},      {"SubjectName", 70, "Debtor Name"},
+                                                    {"Alias", 40, "Debtor AKA"},   {"DBA", 40, "Debtor DBA"}};
     return columns;
 }
 
@@ -231,8 +231,9 @@ void TfrmExecutionInfo::connectHandlers()
     });
 
     const auto print = [this](QAction *item, void (TfrmExecutionInfo::*method)(const QString &), const char *device) {
-        connect(item, &QAction::triggered, this,
-                [this, method, device] { guarded([this, method, device] { (this->*method)(QLatin1String(device)); }); });
+        connect(item, &QAction::triggered, this, [this, method, device] {
+            guarded([this, method, device] { (this->*method)(QLatin1String(device)); });
+        });
     };
     print(miPreviewReceipt, &TfrmExecutionInfo::PrintExecutionReceipt, "Screen");
     print(miPrintReceipt, &TfrmExecutionInfo::PrintExecutionReceipt, "Printer");
@@ -251,13 +252,15 @@ void TfrmExecutionInfo::FormCreate()
 void TfrmExecutionInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
-        m_editAccess = false;
-        bbEdit->setEnabled(false);
-        SetDescriptionEditable(false);
-        SetCaseStyleEditable(false);
-        SetLeviesEditable(false);
-    });
+    ShowRecordForm(
+        this, event, [this] { FormShow(); },
+        [this] {
+            m_editAccess = false;
+            bbEdit->setEnabled(false);
+            SetDescriptionEditable(false);
+            SetCaseStyleEditable(false);
+            SetLeviesEditable(false);
+        });
 }
 
 void TfrmExecutionInfo::FormShow()
@@ -497,8 +500,7 @@ QString TfrmExecutionInfo::currentLevyNo() const
 
 void TfrmExecutionInfo::bbAddLevyClick()
 {
-    if (!m_editAccess
-        || !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Add new levy?")))
+    if (!m_editAccess || !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Add new levy?")))
         return;
     PostExecution();
     const TamorNewLevy levy{.receiptNo = xsReceiptNo,

@@ -222,11 +222,20 @@ void TfrmLevyInfo::setupGrids()
     setup(dbgrInterest, m_interestModel, dm.tblLevyInt,
           {{"DateFrom", 10, "Date From"}, {"DateTo", 10, "Date To"}, {"Rate", 6, "AIR(%)"}, {"Amount", 10, "Amount"}});
     setup(dbgrPayments, m_paymentsModel, dm.tblLevyPay,
-          {{"PayDate", 12, "Date"}, {"Amount", 12, "Amount"}, {"CheckNo", 14, "Check #"}, {"ReceiptNo", 20, "Receipt Number"}});
+          {{"PayDate", 12, "Date"},
+           {"Amount", 12, "Amount"},
+           {"CheckNo", 14, "Check #"},
+           {"ReceiptNo", 20, "Receipt Number"}});
     setup(dbgrDeposits, m_depositsModel, dm.tblLevyDep,
-          {{"DepDate", 12, "Date"}, {"Amount", 12, "Amount"}, {"CheckNo", 14, "Check #"}, {"ReceiptNo", 20, "Receipt Number"}});
+          {{"DepDate", 12, "Date"},
+           {"Amount", 12, "Amount"},
+           {"CheckNo", 14, "Check #"},
+           {"ReceiptNo", 20, "Receipt Number"}});
     setup(dbgrExpenses, m_expensesModel, dm.tblLevyExp,
-          {{"ExpDate", 14, "Date"}, {"Type", 25, "Type"}, {"PayableTo", 40, "Payable To"}, {"Amount", 10, "Amount"},
+          {{"ExpDate", 14, "Date"},
+           {"Type", 25, "Type"},
+           {"PayableTo", 40, "Payable To"},
+           {"Amount", 10, "Amount"},
            {"CheckNo", 18, "Check #"}});
     // A debtor from the name or business index is drawn in italics.
     dbgrDebtors->setRowStyler([this](int row) {
@@ -246,8 +255,9 @@ void TfrmLevyInfo::setupGrids()
 void TfrmLevyInfo::setupCodeLists()
 {
     const QList<std::pair<const char *, const char *>> paymentTypes{
-        {"Cash", "C"}, {"Cashier's Check", "S"}, {"Check", "K"}, {"Money Order", "M"},
-        {"Traveler's Check", "T"}, {"Other", "O"}, {"None", ""}};
+        {"Cash", "C"},        {"Cashier's Check", "S"},  {"Check", "K"},
+        {"Money Order", "M"}, {"Traveler's Check", "T"}, {"Other", "O"},
+        {"None", ""}};
     for (const auto &[shown, code] : paymentTypes)
         dbcbDepositType->addCode(QLatin1String(shown), QLatin1String(code));
     dbcbIntOption->addCode(QStringLiteral("Judgement Amount"), QStringLiteral("J"));
@@ -289,8 +299,10 @@ void TfrmLevyInfo::connectHandlers()
     connect(bbClose, &QPushButton::clicked, actClose, &QAction::trigger);
     connect(actClose, &QAction::triggered, this, &QWidget::close);
     onClick(bbEdit, std::mem_fn(&TfrmLevyInfo::bbEditClick));
-    const std::pair<QAction *, QWidget *> pageItems[] = {
-        {miDescription, tbsDescription}, {miDebtors, tbsDebtors}, {miCalculations, tbsCalculations}, {miPayments, tbsPayments}};
+    const std::pair<QAction *, QWidget *> pageItems[] = {{miDescription, tbsDescription},
+                                                         {miDebtors, tbsDebtors},
+                                                         {miCalculations, tbsCalculations},
+                                                         {miPayments, tbsPayments}};
     for (const auto &[item, page] : pageItems) {
         connect(item, &QAction::triggered, this, [this, page = page] { guarded([this, page] { GoToPage(page); }); });
     }
@@ -308,7 +320,7 @@ void TfrmLevyInfo::connectHandlers()
     onClick(btnViewDebtor, std::mem_fn(&TfrmLevyInfo::btnViewDebtorClick));
     onClick(btnDeleteDebtor, std::mem_fn(&TfrmLevyInfo::btnDeleteDebtorClick));
     const std::pair<DbEdit *, const char *> addressEdits[] = {
-        {dbedStreetNu, "STREETNU"}, {dbedDir, "DIR"},         {dbedAppt, "APPT"},       {dbedGeoArea, "GEOAREA"},
+        {dbedStreetNu, "STREETNU"}, {dbedDir, "DIR"},         {dbedAppt, "APPT"},      {dbedGeoArea, "GEOAREA"},
         {dbedGeoSub1, "GEOSUB1"},   {dbedGeoSub2, "GEOSUB2"}, {dbedGeoSub3, "GEOSUB3"}};
     for (const auto &[edit, column] : addressEdits) {
         connect(edit, &DbEdit::exited, this,
@@ -363,9 +375,8 @@ void TfrmLevyInfo::FormCreate()
 void TfrmLevyInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
-        EnablePages(false);
-    });
+    ShowRecordForm(
+        this, event, [this] { FormShow(); }, [this] { EnablePages(false); });
 }
 
 void TfrmLevyInfo::FormShow()
@@ -562,7 +573,8 @@ void TfrmLevyInfo::btnAddBusinessMBIClick()
         return;
     const QString number = SubjectIndexNumber(answer);
     const SubjectBuilders::IndexBusiness business = ReadIndexBusiness(nameIndex(), number);
-    QList<SubjectBuilders::ColumnValue> values{{QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business)}};
+    QList<SubjectBuilders::ColumnValue> values{
+        {QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business)}};
     values += SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business));
     AppendIndexDebtor(QStringLiteral("B"), number, values);
 }
@@ -711,7 +723,8 @@ LevyMoneyInputs TfrmLevyInfo::LoadMoneyInputs() const
     const QVariantList to = columnValues(*dm.tblLevyInt, "DateTo");
     const QVariantList rates = columnValues(*dm.tblLevyInt, "Rate");
     for (int row = 0; row < from.size(); ++row)
-        inputs.interestRows << LevyInterestRow{dateValue(from.at(row)), dateValue(to.at(row)), rateValue(rates.at(row))};
+        inputs.interestRows << LevyInterestRow{dateValue(from.at(row)), dateValue(to.at(row)),
+                                               rateValue(rates.at(row))};
     return inputs;
 }
 
@@ -915,8 +928,8 @@ QList<RecordViewField> TfrmLevyInfo::DetailFields(Detail detail) const
         type.editor = RecordViewField::Editor::List;
         type.listModel = m_levyFeesModel.get();
         type.listKeyField = QStringLiteral("Name");
-        return {dateField("ExpDate", "Date", 14), type, viewField("PayableTo", "PayableTo", 40, true),
-                amountField(), viewField("CheckNo", "Check #", 10, true)};
+        return {dateField("ExpDate", "Date", 14), type, viewField("PayableTo", "PayableTo", 40, true), amountField(),
+                viewField("CheckNo", "Check #", 10, true)};
     }
     case Detail::Deposits:
     case Detail::Payments: {
@@ -929,7 +942,8 @@ QList<RecordViewField> TfrmLevyInfo::DetailFields(Detail detail) const
     case Detail::Interest:
         break;
     }
-    return {dateField("DateFrom", "Date From", 12), dateField("DateTo", "Date To", 12), viewField("Rate", "Rate (%)", 10)};
+    return {dateField("DateFrom", "Date From", 12), dateField("DateTo", "Date To", 12),
+            viewField("Rate", "Rate (%)", 10)};
 }
 
 void TfrmLevyInfo::AddDetail(Detail detail)
@@ -1039,9 +1053,8 @@ void TfrmLevyInfo::setupPrinting()
 {
     const auto onDevices = [this](QAction *preview, QAction *print, auto handler) {
         for (const auto &[item, device] : {std::pair{preview, "Screen"}, std::pair{print, "Printer"}}) {
-            connect(item, &QAction::triggered, this, [this, handler, device = QString::fromLatin1(device)] {
-                guarded([&] { handler(device); });
-            });
+            connect(item, &QAction::triggered, this,
+                    [this, handler, device = QString::fromLatin1(device)] { guarded([&] { handler(device); }); });
         }
     };
     onDevices(miPreviewWorksheet, miPrintWorksheet, [this](const QString &device) { PrintDeputyWorksheet(device); });
@@ -1066,9 +1079,8 @@ void TfrmLevyInfo::setupPrinting()
         menu->setObjectName(QLatin1String(name));
         QAction *preview = menu->addAction(QStringLiteral("Print Preview"));
         QAction *print = menu->addAction(QStringLiteral("Print"));
-        onDevices(preview, print, [this, kind = QString::fromLatin1(kind)](const QString &device) {
-            PrintLevyReceipt(kind, device);
-        });
+        onDevices(preview, print,
+                  [this, kind = QString::fromLatin1(kind)](const QString &device) { PrintLevyReceipt(kind, device); });
         button->setMenu(menu);
     }
 }

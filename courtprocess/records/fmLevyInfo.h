@@ -184,7 +184,7 @@ private:
     LevyMoneyInputs m_inputs;
     LevyMoneyTotals m_totals;
     bool m_showing = false; // set while the form shows: its own page changes are no user's
-    int m_mainPage = 0;     // the main page shown, until a page change is taken
+    int m_mainPage = 0; // the main page shown, until a page change is taken
     bool m_interestUnsaved = false; // the computed interest amounts differ from the stored ones
     bool m_listsReady = false;
 

@@ -207,12 +207,14 @@ void TfrmReceiptInfo::FormCreate()
 void TfrmReceiptInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
-    ShowRecordForm(this, event, [this] { FormShow(); }, [this] {
-        SetEditAccess(false);
-        tbsDescription->setEnabled(false);
-        EnableCaseStylePanels(false);
-        EnableSubjectPages(false);
-    });
+    ShowRecordForm(
+        this, event, [this] { FormShow(); },
+        [this] {
+            SetEditAccess(false);
+            tbsDescription->setEnabled(false);
+            EnableCaseStylePanels(false);
+            EnableSubjectPages(false);
+        });
 }
 
 void TfrmReceiptInfo::FormShow()
@@ -890,7 +892,8 @@ const QString Caller = QStringLiteral("Tamor Process");
 void TfrmReceiptInfo::connectSubjectHandlers()
 {
     const auto on = [this](QPushButton *button, void (TfrmReceiptInfo::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     on(btnAddSubject, &TfrmReceiptInfo::AddSubjectClick);
     on(btnAddPersonMNI, &TfrmReceiptInfo::AddPersonFromMNIClick);
@@ -978,7 +981,8 @@ void TfrmReceiptInfo::setPersonServiceDefaults(Dataset &subjects)
     if (!templates.isEmpty()) {
         if (!templates.isEditing())
             templates.first();
-        subjects.fieldByName(QStringLiteral("COMMENTS")).setValue(templates.fieldByName(QStringLiteral("CLDInstructions")).value());
+        subjects.fieldByName(QStringLiteral("COMMENTS"))
+            .setValue(templates.fieldByName(QStringLiteral("CLDInstructions")).value());
     }
 }
 
@@ -1005,10 +1009,11 @@ bool TfrmReceiptInfo::runSubjectDialog(const QString &caption, const std::functi
     subjectType.editor = RecordViewField::Editor::CodeList;
     subjectType.caption = QStringLiteral("Subject Type");
     subjectType.width = 15;
-    subjectType.codes = {{QStringLiteral("BUSINESS"), QStringLiteral("B")}, {QStringLiteral("PERSON"), QStringLiteral("P")}};
+    subjectType.codes = {{QStringLiteral("BUSINESS"), QStringLiteral("B")},
+                         {QStringLiteral("PERSON"), QStringLiteral("P")}};
     QList<RecordViewField> fields{subjectType};
-    for (const auto &[column, title, width] : {std::tuple{"NAME", "Name", 70}, std::tuple{"ALIAS", "AKA", 40},
-                                               std::tuple{"DBA", "DBA", 40}}) {
+    for (const auto &[column, title, width] :
+         {std::tuple{"NAME", "Name", 70}, std::tuple{"ALIAS", "AKA", 40}, std::tuple{"DBA", "DBA", 40}}) {
         RecordViewField text{QString::fromLatin1(column)};
         text.caption = QLatin1String(title);
         text.width = width;
@@ -1067,7 +1072,8 @@ void TfrmReceiptInfo::AddBusinessFromMBIClick()
     appendIndexSubject(QStringLiteral("B"), [&](Dataset &) {
         setSubjectText(QStringLiteral("MNINO"), number);
         setSubjectText(QStringLiteral("NAME"), SubjectBuilders::BusinessSubjectName(business));
-        for (const auto &[column, value] : SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business)))
+        for (const auto &[column, value] :
+             SubjectBuilders::AddressColumns(SubjectBuilders::BusinessSubjectAddress(business)))
             setSubjectText(column, value);
     });
 }
@@ -1106,7 +1112,8 @@ void TfrmReceiptInfo::ViewSubjectClick()
                                   QStringLiteral("There is no additional information to view."));
         return;
     }
-    forever {
+    forever
+    {
         // The lock first: a subject held elsewhere stops here instead of in a dialog it could not leave.
         if (!subjects.isEditing())
             subjects.edit();
@@ -1123,7 +1130,8 @@ void TfrmReceiptInfo::DeleteSubjectClick()
 {
     Dataset &subjects = *dtmTamor->tblSTS;
     if (!hasSubjects()) {
-        MessageBoxes::information(this, QStringLiteral("Information"), QStringLiteral("There are no subjects to delete."));
+        MessageBoxes::information(this, QStringLiteral("Information"),
+                                  QStringLiteral("There are no subjects to delete."));
     } else if (MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Delete this subject?"))) {
         if (subjects.isEditing())
             subjects.post();
@@ -1177,7 +1185,8 @@ void TfrmReceiptInfo::ServiceLocationExit()
     Dataset &subjects = *dtmTamor->tblSTS;
     const QString text = dbedSvcLocation->text();
     if (hasSubjects() && subjects.isEditing() && text.startsWith(u' '))
-        subjects.fieldByName(QStringLiteral("SVCLOCATION")).setAsString(SubjectBuilders::ServiceLocationWithoutLeadingBlank(text));
+        subjects.fieldByName(QStringLiteral("SVCLOCATION"))
+            .setAsString(SubjectBuilders::ServiceLocationWithoutLeadingBlank(text));
 }
 
 void TfrmReceiptInfo::FillServiceLocation(bool alternate)
@@ -1192,11 +1201,10 @@ void TfrmReceiptInfo::FillServiceLocation(bool alternate)
     address.appt = textOf(subjects, "APPT");
     address.city = textOf(subjects, "CITY");
     address.state = textOf(subjects, "STATE");
-    const QString location = alternate
-                                 ? SubjectBuilders::ServiceLocationFromAlternate(textOf(subjects, "ALTSTREET"),
-                                                                                 textOf(subjects, "ALTCITY"),
-                                                                                 textOf(subjects, "ALTSTATE"))
-                                 : SubjectBuilders::ServiceLocationFromAddress(address);
+    const QString location = alternate ? SubjectBuilders::ServiceLocationFromAlternate(textOf(subjects, "ALTSTREET"),
+                                                                                       textOf(subjects, "ALTCITY"),
+                                                                                       textOf(subjects, "ALTSTATE"))
+                                       : SubjectBuilders::ServiceLocationFromAddress(address);
     if (!subjects.isEditing())
         subjects.edit();
     subjects.fieldByName(QStringLiteral("SVCLOCATION")).setAsString(location);

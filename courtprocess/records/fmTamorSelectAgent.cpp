@@ -113,12 +113,13 @@ void TfrmTamorSelectAgent::SetupGrid()
     grdAgents->horizontalHeader()->setSectionsMovable(false);
     grdAgents->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // A row the grid shows again (chosen with the mouse or the keys, or found) is the answer.
-    connect(grdAgents->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid() && FFindMissed) {
-            FFindMissed = false;
-            UpdateAssignEnabled();
-        }
-    });
+    connect(grdAgents->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && FFindMissed) {
+                    FFindMissed = false;
+                    UpdateAssignEnabled();
+                }
+            });
 }
 
 void TfrmTamorSelectAgent::ConnectHandlers()

@@ -47,8 +47,8 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
 {
     ReportStrip &strip = *report.pageHeader()->addStrip(1500);
     // No logos and no county line on the combined sheet.
-    auto *agencyName =
-        strip.add<ReportLabel>(QStringLiteral("lblAgencyName"), QRect(0, 0, Width, 700), reports.context().agencyName());
+    auto *agencyName = strip.add<ReportLabel>(QStringLiteral("lblAgencyName"), QRect(0, 0, Width, 700),
+                                              reports.context().agencyName());
     agencyName->setFont(TamorReportLayout::Font(13, true));
     auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(0, 750, Width, 600),
                                          QStringLiteral("Deputy Worksheet / Return of Service"));
@@ -60,9 +60,11 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
 void addPaper(ReportBand &detail, ComboItems &items)
 {
     ReportStrip &numbers = *detail.addStrip(Line + 100);
-    AddCaption(numbers, QStringLiteral("lblDocumentNumber"), LineRect(0, 0, CaptionWidth), QStringLiteral("Document #:"));
+    AddCaption(numbers, QStringLiteral("lblDocumentNumber"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Document #:"));
     AddField(numbers, QStringLiteral("dbtReceiptNo"), LineRect(ValueX, 0, 6000), QStringLiteral("ReceiptNo"));
-    AddCaption(numbers, QStringLiteral("lblAgencyNumber"), LineRect(RightCaptionX, 0, 2600), QStringLiteral("Agency #:"));
+    AddCaption(numbers, QStringLiteral("lblAgencyNumber"), LineRect(RightCaptionX, 0, 2600),
+               QStringLiteral("Agency #:"));
     AddField(numbers, QStringLiteral("dbtAgencyNo"), LineRect(RightValueX, 0, Width - RightValueX),
              QStringLiteral("AgencyNo"));
 
@@ -71,8 +73,10 @@ void addPaper(ReportBand &detail, ComboItems &items)
     items.otherCaption->setCaption(QStringLiteral("Other:"));
 
     ReportStrip &process = *detail.addStrip(Line + 100);
-    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth), QStringLiteral("Type of Process:"));
-    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("TYPEWRIT"));
+    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Type of Process:"));
+    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX),
+                 QStringLiteral("TYPEWRIT"));
 
     ReportStrip &court = *detail.addStrip(5 * Line + 200);
     items.agentCaption = AddText(court, QStringLiteral("lblAgent"), QRect(0, 200, CaptionWidth, Line));
@@ -89,19 +93,19 @@ void addPaper(ReportBand &detail, ComboItems &items)
     right(1, "lblCourt", "Court:", "CourtName");
     items.appearBeforeCaption = right(2, "lblAppearBefore", "Appear Before:", "AppearBefore");
     right(3, "lblCourtDate", "Court Date:", "CourtDate");
-    items.witnessFee = {court.add<DBCheckBox>(QStringLiteral("dbcWitnessFee"),
-                                              QRect(RightCaptionX, 200 + 4 * Line + 50, 350, 350),
-                                              QStringLiteral("WitnessFee")),
-                        AddCaption(court, QStringLiteral("lblWitnessFee"),
-                                   QRect(RightCaptionX + 500, 200 + 4 * Line, 5000, Line),
-                                   QStringLiteral("Witness Fee Attached"))};
+    items.witnessFee = {
+        court.add<DBCheckBox>(QStringLiteral("dbcWitnessFee"), QRect(RightCaptionX, 200 + 4 * Line + 50, 350, 350),
+                              QStringLiteral("WitnessFee")),
+        AddCaption(court, QStringLiteral("lblWitnessFee"), QRect(RightCaptionX + 500, 200 + 4 * Line, 5000, Line),
+                   QStringLiteral("Witness Fee Attached"))};
 }
 
 void addSubject(ReportBand &detail, ComboItems &items)
 {
     ReportStrip &serve = *detail.addStrip(2 * Line + 300);
     AddCaption(serve, QStringLiteral("lblServe"), QRect(0, 200, CaptionWidth, Line), QStringLiteral("Serve:"));
-    items.subject = AddMemo(serve, QStringLiteral("memSubject"), QRect(ValueX, 200, RightCaptionX - ValueX - 200, Line));
+    items.subject =
+        AddMemo(serve, QStringLiteral("memSubject"), QRect(ValueX, 200, RightCaptionX - ValueX - 200, Line));
     AddCaption(serve, QStringLiteral("lblMNIIntelFlags"), QRect(RightCaptionX, 200, 4000, Line),
                QStringLiteral("MNI Intel Flags as of:"));
     auto *asOf = serve.add<ReportSystemVariable>(QStringLiteral("varCurrentAsOf"),
@@ -109,8 +113,8 @@ void addSubject(ReportBand &detail, ComboItems &items)
                                                  ReportSystemVariable::Kind::Date);
     asOf->setDisplayFormat(QStringLiteral("ddddd"));
     asOf->setFont(ValueFont());
-    items.safety = AddMemo(serve, QStringLiteral("memSafetyFlags"),
-                           QRect(RightCaptionX, 200 + Line, Width - RightCaptionX, Line));
+    items.safety =
+        AddMemo(serve, QStringLiteral("memSafetyFlags"), QRect(RightCaptionX, 200 + Line, Width - RightCaptionX, Line));
     items.safety->setText(QStringLiteral("none"));
 
     items.notes = AddProfileAndInstructions(detail, CaptionWidth, ValueX, Width - ValueX);
@@ -140,12 +144,14 @@ void addPageFooter(Report &report, TfrmTamorReports &reports, const WordingConte
              ReportDisplay::MoneyMask)
         ->setPipeline(rows);
     const int blockWidth = Width - RightCaptionX;
-    AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 0, blockWidth), TemplateSheriffName(wording));
+    AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 0, blockWidth),
+               TemplateSheriffName(wording));
     AddText(footer, QStringLiteral("lblTemplateCounty"), LineRect(RightCaptionX, 1, blockWidth))
         ->setCaption(TemplateCountyName(wording));
     AddCaption(footer, QStringLiteral("lblBy"), LineRect(RightCaptionX, 3, 700), QStringLiteral("By:"));
     AddRule(footer, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 700, 3, blockWidth - 700));
-    ReportLabel *deputy = AddText(footer, QStringLiteral("lblDeputySheriff"), LineRect(RightCaptionX + 700, 4, blockWidth - 700));
+    ReportLabel *deputy =
+        AddText(footer, QStringLiteral("lblDeputySheriff"), LineRect(RightCaptionX + 700, 4, blockWidth - 700));
     deputy->setCaption(QStringLiteral("Deputy Sheriff"));
     deputy->setAlignment(Qt::AlignHCenter);
 }
@@ -213,8 +219,7 @@ std::unique_ptr<Report> BuildDocCombo(TfrmTamorReports &reports)
 
     const ReportRecord subject(*reports.pipeTamor);
     const QStringList categories = reports.Categories();
-    detail.setBeforeGenerate([items, subject, wording, categories](ReportBand &, int) {
-        fillCombo(items, subject, *wording, categories);
-    });
+    detail.setBeforeGenerate(
+        [items, subject, wording, categories](ReportBand &, int) { fillCombo(items, subject, *wording, categories); });
     return report;
 }

@@ -39,20 +39,25 @@ struct ReceiptTexts
 void addPaper(ReportBand &detail)
 {
     ReportStrip &paper = *detail.addStrip(2 * Line + 100);
-    AddCaption(paper, QStringLiteral("lblDocumentNumber"), LineRect(0, 0, CaptionWidth), QStringLiteral("Document Number:"));
+    AddCaption(paper, QStringLiteral("lblDocumentNumber"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Document Number:"));
     AddField(paper, QStringLiteral("dbtReceiptNo"), LineRect(ValueX, 0, 6000), QStringLiteral("ReceiptNo"));
     AddCaption(paper, QStringLiteral("lblReceiveDate"), LineRect(0, 1, CaptionWidth), QStringLiteral("Receive Date:"));
     AddField(paper, QStringLiteral("dbtReceiveDate"), LineRect(ValueX, 1, 2100), QStringLiteral("ReceiveDate"));
     AddField(paper, QStringLiteral("dbtReceiveTime"), LineRect(ValueX + 2200, 1, 2500), QStringLiteral("ReceiveTime"),
              QStringLiteral("h:mm AM/PM"));
-    AddCaption(paper, QStringLiteral("lblAgencyNumber"), LineRect(RightCaptionX, 0, 3100), QStringLiteral("Agency Number:"));
-    AddField(paper, QStringLiteral("dbtAgencyNo"), LineRect(RightValueX, 0, Width - RightValueX), QStringLiteral("AgencyNo"));
+    AddCaption(paper, QStringLiteral("lblAgencyNumber"), LineRect(RightCaptionX, 0, 3100),
+               QStringLiteral("Agency Number:"));
+    AddField(paper, QStringLiteral("dbtAgencyNo"), LineRect(RightValueX, 0, Width - RightValueX),
+             QStringLiteral("AgencyNo"));
     AddCaption(paper, QStringLiteral("lblClerkID"), LineRect(RightCaptionX, 1, 3100), QStringLiteral("Clerk ID:"));
     AddField(paper, QStringLiteral("dbtClerk"), LineRect(RightValueX, 1, Width - RightValueX), QStringLiteral("Clerk"));
 
     ReportStrip &process = *detail.addStrip(Line + 100);
-    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth), QStringLiteral("Type of Process:"));
-    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("TypeWrit"));
+    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Type of Process:"));
+    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX),
+                 QStringLiteral("TypeWrit"));
 }
 
 ReportMemo *addCourt(ReportBand &detail, ReportLabel *&agentCaption)
@@ -61,11 +66,13 @@ ReportMemo *addCourt(ReportBand &detail, ReportLabel *&agentCaption)
     AddCaption(court, QStringLiteral("lblCaseNumber"), LineRect(0, 0, CaptionWidth), QStringLiteral("Case Number:"));
     AddField(court, QStringLiteral("dbtCaseNo"), LineRect(ValueX, 0, 6000), QStringLiteral("CaseNo"));
     AddCaption(court, QStringLiteral("lblCourtName"), LineRect(RightCaptionX, 0, 3100), QStringLiteral("Court Name:"));
-    AddField(court, QStringLiteral("dbtCourtName"), LineRect(RightValueX, 0, Width - RightValueX), QStringLiteral("CourtName"));
+    AddField(court, QStringLiteral("dbtCourtName"), LineRect(RightValueX, 0, Width - RightValueX),
+             QStringLiteral("CourtName"));
     AddCaption(court, QStringLiteral("lblCounty"), LineRect(0, 1, CaptionWidth), QStringLiteral("County:"));
     AddField(court, QStringLiteral("dbtCounty"), LineRect(ValueX, 1, 6000), QStringLiteral("County"));
     AddCaption(court, QStringLiteral("lblAppearOn"), LineRect(RightCaptionX, 1, 3100), QStringLiteral("Appear On:"));
-    AddField(court, QStringLiteral("dbtCourtDate"), LineRect(RightValueX, 1, Width - RightValueX), QStringLiteral("CourtDate"));
+    AddField(court, QStringLiteral("dbtCourtDate"), LineRect(RightValueX, 1, Width - RightValueX),
+             QStringLiteral("CourtDate"));
 
     const AgentLine agent = AddAgentLine(detail, CaptionWidth, ValueX, Width - ValueX);
     agentCaption = agent.caption;
@@ -77,7 +84,8 @@ void addFees(ReportBand &detail, ReceiptTexts &texts)
     ReportStrip &fees = *detail.addStrip(8 * Line);
     ReportFont heading = CaptionFont();
     heading.underline = true;
-    AddCaption(fees, QStringLiteral("lblDepositsAndFees"), QRect(0, 200, 6000, Line), QStringLiteral("Deposits & Fees:"))
+    AddCaption(fees, QStringLiteral("lblDepositsAndFees"), QRect(0, 200, 6000, Line),
+               QStringLiteral("Deposits & Fees:"))
         ->setFont(heading);
     const auto line = [](int x, int n, int width) { return QRect(x, 200 + n * Line, width, Line); };
     constexpr int AmountX = 3600;
@@ -99,9 +107,10 @@ void addFees(ReportBand &detail, ReceiptTexts &texts)
     texts.totalFees = AddText(fees, QStringLiteral("lblTotalFees"), line(AmountX, 3, AmountWidth).translated(0, 80));
     texts.totalFees->setAlignment(Qt::AlignRight);
 
-    AddCaption(fees, QStringLiteral("lblDepositAmount"), line(RightCaptionX, 1, 3100), QStringLiteral("Deposit Amount:"));
-    AddField(fees, QStringLiteral("dbtDepositAmount"), line(RightValueX, 1, AmountWidth), QStringLiteral("DepositAmount"),
-             ReportDisplay::MoneyMask);
+    AddCaption(fees, QStringLiteral("lblDepositAmount"), line(RightCaptionX, 1, 3100),
+               QStringLiteral("Deposit Amount:"));
+    AddField(fees, QStringLiteral("dbtDepositAmount"), line(RightValueX, 1, AmountWidth),
+             QStringLiteral("DepositAmount"), ReportDisplay::MoneyMask);
     texts.payment = AddText(fees, QStringLiteral("lblPaymentType"), line(RightCaptionX, 2, Width - RightCaptionX));
     AddCaption(fees, QStringLiteral("lblDepositReceipt"), line(RightCaptionX, 3, 3100), QStringLiteral("Receipt No."));
     AddField(fees, QStringLiteral("dbtDepositReceipt"), line(RightValueX, 3, Width - RightValueX),
@@ -112,7 +121,8 @@ void addFees(ReportBand &detail, ReceiptTexts &texts)
              ReportDisplay::MoneyMask)
         ->setAlignment(Qt::AlignRight);
     AddCaption(fees, QStringLiteral("lblRefundDate"), line(RightCaptionX, 5, 3100), QStringLiteral("Refund Date:"));
-    AddField(fees, QStringLiteral("dbtRefundDate"), line(RightValueX, 5, Width - RightValueX), QStringLiteral("RefundDate"));
+    AddField(fees, QStringLiteral("dbtRefundDate"), line(RightValueX, 5, Width - RightValueX),
+             QStringLiteral("RefundDate"));
     AddCaption(fees, QStringLiteral("lblRefundCheckNo"), line(500, 6, 3000), QStringLiteral("Check No."));
     AddField(fees, QStringLiteral("dbtRefundCheckNo"), line(AmountX, 6, 5000), QStringLiteral("RefundCheckNo"));
     AddCaption(fees, QStringLiteral("lblRefundReceipt"), line(RightCaptionX, 6, 3100), QStringLiteral("Receipt No."));
@@ -130,7 +140,8 @@ void addClosing(Report &report, TfrmTamorReports &reports, const WordingContext 
 
     ReportStrip &footer = *report.pageFooter()->addStrip(3 * Line);
     AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(0, 0, Width / 2), TemplateSheriffName(wording));
-    AddText(footer, QStringLiteral("lblTemplateCounty"), LineRect(0, 1, Width / 2))->setCaption(TemplateCountyName(wording));
+    AddText(footer, QStringLiteral("lblTemplateCounty"), LineRect(0, 1, Width / 2))
+        ->setCaption(TemplateCountyName(wording));
     AddPrintedByLine(footer, LineRect(0, 2, Width), QStringLiteral("Printed By: "), reports.context(), true);
 }
 
@@ -140,8 +151,9 @@ void fillReceipt(const ReceiptTexts &texts, const ReportRecord &paper, const QSt
     texts.agentCaption->setCaption(AgentCaption(category));
     texts.agent->setText(AgentAddressBlock(paper));
     const Currency otherFees = paper.money(QStringLiteral("OtherFees"));
-    texts.otherFeesCaption->setCaption(otherFees <= Currency() ? QStringLiteral("Other Fees:")
-                                                               : paper.text(QStringLiteral("FeeType")) + QLatin1Char(':'));
+    texts.otherFeesCaption->setCaption(otherFees <= Currency()
+                                           ? QStringLiteral("Other Fees:")
+                                           : paper.text(QStringLiteral("FeeType")) + QLatin1Char(':'));
     texts.totalFees->setCaption(DisplayFormat::formatCurrency(ReportDisplay::MoneyMask,
                                                               paper.money(QStringLiteral("ServiceCost")) + otherFees));
     texts.payment->setCaption(PaymentTypeText(paper.text(QStringLiteral("PaymentType")))
@@ -169,8 +181,7 @@ std::unique_ptr<Report> BuildDocReceipt(TfrmTamorReports &reports)
     addClosing(*report, reports, *wording, texts);
 
     const ReportRecord paper(*reports.pipeTamor);
-    detail.setBeforeGenerate([texts, paper, &reports](ReportBand &, int) {
-        fillReceipt(texts, paper, reports.DocumentCategory());
-    });
+    detail.setBeforeGenerate(
+        [texts, paper, &reports](ReportBand &, int) { fillReceipt(texts, paper, reports.DocumentCategory()); });
     return report;
 }

@@ -43,14 +43,18 @@ struct ReturnItems
 void addPaper(ReportBand &detail, ReturnItems &items)
 {
     ReportStrip &paper = *detail.addStrip(3 * Line + 100);
-    AddCaption(paper, QStringLiteral("lblDocumentNumber"), LineRect(0, 0, CaptionWidth), QStringLiteral("Document Number:"));
+    AddCaption(paper, QStringLiteral("lblDocumentNumber"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Document Number:"));
     AddField(paper, QStringLiteral("dbtReceiptNo"), LineRect(ValueX, 0, 6000), QStringLiteral("ReceiptNo"));
-    AddCaption(paper, QStringLiteral("lblAgencyNumber"), LineRect(RightCaptionX, 0, 2700), QStringLiteral("Agency Number:"));
-    AddField(paper, QStringLiteral("dbtAgencyNo"), LineRect(RightValueX, 0, Width - RightValueX), QStringLiteral("AgencyNo"));
+    AddCaption(paper, QStringLiteral("lblAgencyNumber"), LineRect(RightCaptionX, 0, 2700),
+               QStringLiteral("Agency Number:"));
+    AddField(paper, QStringLiteral("dbtAgencyNo"), LineRect(RightValueX, 0, Width - RightValueX),
+             QStringLiteral("AgencyNo"));
     AddCaption(paper, QStringLiteral("lblCourt"), LineRect(0, 1, CaptionWidth), QStringLiteral("Court:"));
     AddField(paper, QStringLiteral("dbtCourtName"), LineRect(ValueX, 1, 6000), QStringLiteral("CourtName"));
     AddCaption(paper, QStringLiteral("lblCounty"), LineRect(RightCaptionX, 1, 2700), QStringLiteral("County:"));
-    AddField(paper, QStringLiteral("dbtCounty"), LineRect(RightValueX, 1, Width - RightValueX), QStringLiteral("County"));
+    AddField(paper, QStringLiteral("dbtCounty"), LineRect(RightValueX, 1, Width - RightValueX),
+             QStringLiteral("County"));
     AddCaption(paper, QStringLiteral("lblCaseNumber"), LineRect(0, 2, CaptionWidth), QStringLiteral("Case Number:"));
     AddField(paper, QStringLiteral("dbtCaseNo"), LineRect(ValueX, 2, 6000), QStringLiteral("CaseNo"));
 
@@ -68,8 +72,10 @@ void addPaper(ReportBand &detail, ReturnItems &items)
 void addService(ReportBand &detail, ReturnItems &items)
 {
     ReportStrip &process = *detail.addStrip(Line + 100);
-    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth), QStringLiteral("Type of Process:"));
-    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("TypeWrit"));
+    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Type of Process:"));
+    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX),
+                 QStringLiteral("TypeWrit"));
 
     ReportStrip &service = *detail.addStrip(2 * Line + 400);
     items.serviceType = AddText(service, QStringLiteral("lblServiceType"), QRect(0, 300, Width, Line));
@@ -85,12 +91,14 @@ void addSignature(Report &report, TfrmTamorReports &reports, const WordingContex
     ReportBand &detail = *report.detail();
     ReportStrip &signature = *detail.addStrip(7 * Line);
     const int blockWidth = Width - RightCaptionX;
-    AddCaption(signature, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 1, blockWidth), TemplateSheriffName(wording));
+    AddCaption(signature, QStringLiteral("lblSheriff"), LineRect(RightCaptionX, 1, blockWidth),
+               TemplateSheriffName(wording));
     AddText(signature, QStringLiteral("lblTemplateCounty"), LineRect(RightCaptionX, 2, blockWidth))
         ->setCaption(TemplateCountyName(wording));
     AddCaption(signature, QStringLiteral("lblBy"), LineRect(RightCaptionX, 4, 700), QStringLiteral("By:"));
     AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 700, 4, blockWidth - 700));
-    items.servedBy = AddText(signature, QStringLiteral("lblServedBy"), LineRect(RightCaptionX + 700, 5, blockWidth - 700));
+    items.servedBy =
+        AddText(signature, QStringLiteral("lblServedBy"), LineRect(RightCaptionX + 700, 5, blockWidth - 700));
     items.money = AddMemo(signature, QStringLiteral("memMoney"), LineRect(0, 1, RightCaptionX - 500));
     items.money->setTabStops({1300, 3600});
 

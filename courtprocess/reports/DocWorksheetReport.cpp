@@ -62,8 +62,8 @@ void addPageHeader(Report &report, TfrmTamorReports &reports)
     heading.agencyName->setFont(TamorReportLayout::Font(13, true));
     heading.countyLine->setFont(ValueFont());
     report.setDocumentName(QStringLiteral("DEPUTY WORKSHEET - ") + reports.context().processTypeText());
-    auto *title = strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1800, Width - 5200, 600),
-                                         report.documentName());
+    auto *title =
+        strip.add<ReportLabel>(QStringLiteral("lblTitle"), QRect(2600, 1800, Width - 5200, 600), report.documentName());
     title->setFont(TamorReportLayout::Font(12, true));
     for (ReportLabel *label : {head, heading.agencyName, heading.countyLine, title})
         label->setAlignment(Qt::AlignHCenter);
@@ -94,7 +94,8 @@ void addPaper(ReportBand &detail, WorksheetItems &items)
     left(4, "lblCaseNumber", "Case Number:");
     AddField(paper, QStringLiteral("dbtCaseNo"), LineRect(ValueX, 4, 6000), QStringLiteral("CaseNo"));
     items.appearBeforeCaption = left(5, "lblAppearBefore", "Appear Before:");
-    AddField(paper, QStringLiteral("dbtAppearBefore"), LineRect(ValueX, 5, Width - ValueX), QStringLiteral("AppearBefore"));
+    AddField(paper, QStringLiteral("dbtAppearBefore"), LineRect(ValueX, 5, Width - ValueX),
+             QStringLiteral("AppearBefore"));
 
     items.assignedToCaption = right(0, "lblAssignedTo", "Assigned To:");
     items.assignee = AddText(paper, QStringLiteral("lblAssignee"), LineRect(RightValueX, 0, rightWidth));
@@ -107,15 +108,18 @@ void addPaper(ReportBand &detail, WorksheetItems &items)
     AddField(paper, QStringLiteral("dbtServeBy"), LineRect(RightValueX, 3, rightWidth), QStringLiteral("ServeBy"));
 
     ReportStrip &process = *detail.addStrip(Line + 100);
-    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth), QStringLiteral("Type of Process:"));
-    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX), QStringLiteral("TypeWrit"));
+    AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
+               QStringLiteral("Type of Process:"));
+    AddFieldMemo(process, QStringLiteral("dbmTypeWrit"), LineRect(ValueX, 0, Width - ValueX),
+                 QStringLiteral("TypeWrit"));
 }
 
 void addSubject(ReportBand &detail, WorksheetItems &items)
 {
     ReportStrip &serve = *detail.addStrip(Line + 300);
     AddCaption(serve, QStringLiteral("lblServe"), QRect(0, 200, CaptionWidth, Line), QStringLiteral("Serve:"));
-    items.subject = AddMemo(serve, QStringLiteral("memSubject"), QRect(ValueX, 200, RightCaptionX - ValueX - 200, Line));
+    items.subject =
+        AddMemo(serve, QStringLiteral("memSubject"), QRect(ValueX, 200, RightCaptionX - ValueX - 200, Line));
     items.agentCaption = AddText(serve, QStringLiteral("lblAgent"), QRect(RightCaptionX, 200, 2500, Line));
     items.agentCaption->setFont(CaptionFont());
     items.agent = AddMemo(serve, QStringLiteral("memAgent"), QRect(RightValueX, 200, Width - RightValueX, Line));
@@ -123,9 +127,10 @@ void addSubject(ReportBand &detail, WorksheetItems &items)
     ReportStrip &safety = *detail.addStrip(2 * Line + 300);
     AddCaption(safety, QStringLiteral("lblMNIIntelFlags"), QRect(0, 200, CaptionWidth, Line),
                QStringLiteral("MNI Intel Flags:"));
-    AddCaption(safety, QStringLiteral("lblCurrentAsOf"), QRect(ValueX, 200, 2500, Line), QStringLiteral("Current as of:"));
-    auto *asOf = safety.add<ReportSystemVariable>(QStringLiteral("varCurrentAsOf"), QRect(ValueX + 2500, 200, 2500, Line),
-                                                  ReportSystemVariable::Kind::Date);
+    AddCaption(safety, QStringLiteral("lblCurrentAsOf"), QRect(ValueX, 200, 2500, Line),
+               QStringLiteral("Current as of:"));
+    auto *asOf = safety.add<ReportSystemVariable>(
+        QStringLiteral("varCurrentAsOf"), QRect(ValueX + 2500, 200, 2500, Line), ReportSystemVariable::Kind::Date);
     asOf->setDisplayFormat(QStringLiteral("ddddd"));
     asOf->setFont(ValueFont());
     items.safety = AddMemo(safety, QStringLiteral("memSafetyFlags"), QRect(ValueX, 200 + Line, Width - ValueX, Line));
@@ -133,10 +138,10 @@ void addSubject(ReportBand &detail, WorksheetItems &items)
     items.notes = AddProfileAndInstructions(detail, CaptionWidth, ValueX, Width - ValueX);
 
     ReportStrip &witness = *detail.addStrip(Line + 100, true);
-    items.witnessFee = {witness.add<DBCheckBox>(QStringLiteral("dbcWitnessFee"), QRect(0, 50, 350, 350),
-                                                QStringLiteral("WitnessFee")),
-                        AddCaption(witness, QStringLiteral("lblWitnessFee"), LineRect(500, 0, 5000),
-                                   QStringLiteral("Witness Fee Attached"))};
+    items.witnessFee = {
+        witness.add<DBCheckBox>(QStringLiteral("dbcWitnessFee"), QRect(0, 50, 350, 350), QStringLiteral("WitnessFee")),
+        AddCaption(witness, QStringLiteral("lblWitnessFee"), LineRect(500, 0, 5000),
+                   QStringLiteral("Witness Fee Attached"))};
 }
 
 // The deputy's part, filled in by hand.
@@ -180,17 +185,16 @@ void addDeputyPart(ReportBand &detail, WorksheetItems &items)
     }
     AddCaption(part, QStringLiteral("lblServiceTime"), line(8000, 4, 2600), QStringLiteral("Service Time:"));
     rule("lineServiceTime", 10600, 4, 3500);
-    items.posted = {
-        AddCaption(part, QStringLiteral("lblPosted"), line(0, 8, 1500), QStringLiteral("Posted")),
-        part.add<CheckBox>(QStringLiteral("chkPostedYes"), QRect(1600, 300 + 8 * Line + 50, 350, 350)),
-        AddCaption(part, QStringLiteral("lblPostedYes"), line(2050, 8, 800), QStringLiteral("Yes")),
-        part.add<CheckBox>(QStringLiteral("chkPostedNo"), QRect(3000, 300 + 8 * Line + 50, 350, 350)),
-        AddCaption(part, QStringLiteral("lblPostedNo"), line(3450, 8, 800), QStringLiteral("No"))};
+    items.posted = {AddCaption(part, QStringLiteral("lblPosted"), line(0, 8, 1500), QStringLiteral("Posted")),
+                    part.add<CheckBox>(QStringLiteral("chkPostedYes"), QRect(1600, 300 + 8 * Line + 50, 350, 350)),
+                    AddCaption(part, QStringLiteral("lblPostedYes"), line(2050, 8, 800), QStringLiteral("Yes")),
+                    part.add<CheckBox>(QStringLiteral("chkPostedNo"), QRect(3000, 300 + 8 * Line + 50, 350, 350)),
+                    AddCaption(part, QStringLiteral("lblPostedNo"), line(3450, 8, 800), QStringLiteral("No"))};
     AddCaption(part, QStringLiteral("lblComments"), line(0, 9, 2500), QStringLiteral("Comments:"));
     for (int i = 0; i < 6; ++i)
         AddRule(part, QStringLiteral("lineComments%1").arg(i + 1), line(2600, 9 + i, Width - 2600));
-    items.serviceFeeCaption = AddCaption(part, QStringLiteral("lblServiceFee"), line(0, 16, 2500),
-                                         QStringLiteral("Service Fee:"));
+    items.serviceFeeCaption =
+        AddCaption(part, QStringLiteral("lblServiceFee"), line(0, 16, 2500), QStringLiteral("Service Fee:"));
     AddField(part, QStringLiteral("dbtServiceCost"), line(2600, 16, 3000), QStringLiteral("ServiceCost"),
              ReportDisplay::MoneyMask);
 }
@@ -254,7 +258,8 @@ void fillWorksheet(const WorksheetItems &items, const ReportRecord &subject, con
     const bool criminal = subject.text(QStringLiteral("Category")) == QLatin1String("CRI");
     showAll(items.posted, !criminal || wording.templates.flag(QStringLiteral("CRIPosted")));
 
-    items.otherCaption->setCaption(subject.isBlank(QStringLiteral("ThirdParty")) ? QString() : QStringLiteral("Other: "));
+    items.otherCaption->setCaption(subject.isBlank(QStringLiteral("ThirdParty")) ? QString()
+                                                                                 : QStringLiteral("Other: "));
     items.agentCaption->setCaption(AgentCaption(documentCategory));
     items.agent->setText(AgentAddressBlock(subject));
     items.subject->setText(SubjectAddressBlock(subject, wording.geographyCaptions));

@@ -98,8 +98,9 @@ void fillWrit(const WritTexts &texts, const ReportRecord &paper)
     for (const auto &[label, field] : texts.optional)
         label->setVisible(!paper.isBlank(field));
     texts.agent->setText(AgentAddressBlock(paper));
-    texts.total->setCaption(DisplayFormat::formatCurrency(
-        ReportDisplay::MoneyMask, paper.money(QStringLiteral("DocketFee")) + paper.money(QStringLiteral("CertificationFee"))));
+    texts.total->setCaption(
+        DisplayFormat::formatCurrency(ReportDisplay::MoneyMask, paper.money(QStringLiteral("DocketFee"))
+                                                                    + paper.money(QStringLiteral("CertificationFee"))));
 }
 
 void addReceiptFacts(ReportBand &detail, WritTexts &texts)
@@ -137,7 +138,8 @@ void addFooterTexts(Report &report, TfrmTamorReports &reports, const WordingCont
     if (wording) {
         AddCaption(footer, QStringLiteral("lblSheriff"), LineRect(0, line++, Width / 2), TemplateSheriffName(*wording));
     }
-    TamorReportLayout::AddPrintedBy(footer, LineRect(0, line++, Width), QStringLiteral("Printed By: "), reports.context())
+    TamorReportLayout::AddPrintedBy(footer, LineRect(0, line++, Width), QStringLiteral("Printed By: "),
+                                    reports.context())
         ->setFont(ValueFont());
     if (wording) {
         AddText(footer, QStringLiteral("lblTemplateCounty"), LineRect(0, line, Width / 2))

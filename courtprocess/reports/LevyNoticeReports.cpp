@@ -66,7 +66,8 @@ ReportLabel *addSignedBy(ReportStrip &strip, int line, const QString &by)
 void addStateAndCounty(ReportStrip &strip, int line, const AgencyPlace &place)
 {
     addLine(strip, QStringLiteral("lblStateOf"), LineRect(0, line, Half), QStringLiteral("STATE OF ") + place.state);
-    addLine(strip, QStringLiteral("lblCountyOf"), LineRect(0, line + 1, Half), QStringLiteral("COUNTY OF ") + place.county);
+    addLine(strip, QStringLiteral("lblCountyOf"), LineRect(0, line + 1, Half),
+            QStringLiteral("COUNTY OF ") + place.county);
 }
 
 ReportMemo *addSworn(ReportBand &band)
@@ -118,8 +119,8 @@ std::unique_ptr<Report> BuildSaleNotice(TfrmTamorReports &reports)
 
 std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 {
-    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"),
-                                                 QStringLiteral("Notice of Levy"));
+    auto report =
+        DocumentPaperLayout::NewReport(reports, QStringLiteral("rptNoticeOfLevy"), QStringLiteral("Notice of Levy"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     const AgencyPlace place = agencyPlace(reports);
     ReportBand &detail = *report->detail();
@@ -135,7 +136,8 @@ std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
 
     ReportStrip &plaintiff = *detail.addStrip(2 * Line + 200);
     AddFieldMemo(plaintiff, QStringLiteral("dbmPlaintiff"), QRect(0, 200, Half, Line), QStringLiteral("Plaintiff"));
-    AddCaption(plaintiff, QStringLiteral("lblPlaintiff"), QRect(0, 200 + Line, Half, Line), QStringLiteral("PLAINTIFF"));
+    AddCaption(plaintiff, QStringLiteral("lblPlaintiff"), QRect(0, 200 + Line, Half, Line),
+               QStringLiteral("PLAINTIFF"));
     ReportStrip &versus = *detail.addStrip(Line);
     AddCaption(versus, QStringLiteral("lblVersus"), LineRect(0, 0, 1500), QStringLiteral("VS."));
     ReportStrip &defendant = *detail.addStrip(2 * Line);
@@ -155,7 +157,8 @@ std::unique_ptr<Report> BuildNoticeOfLevy(TfrmTamorReports &reports)
     addLine(closing, QStringLiteral("lblGivenNotice"), LineRect(0, 1, Width),
             QStringLiteral("AND ALL PERSONS ARE HEREBY GIVEN NOTICE THEREOF."));
     AddCaption(closing, QStringLiteral("lblSheriff"), LineRect(Half, 3, Half), TemplateSheriffName(*wording).toUpper());
-    addLine(closing, QStringLiteral("lblTemplateCounty"), LineRect(Half, 4, Half), TemplateCountyName(*wording).toUpper());
+    addLine(closing, QStringLiteral("lblTemplateCounty"), LineRect(Half, 4, Half),
+            TemplateCountyName(*wording).toUpper());
     ReportLabel *leviedBy = addSignedBy(closing, 6, QStringLiteral("BY:"));
     addStateAndCounty(closing, 7, place);
     ReportMemo *sworn = addSworn(detail);
@@ -203,12 +206,13 @@ std::unique_ptr<Report> BuildReleaseOfLevy(TfrmTamorReports &reports)
     ReportMemo *partiesMemo = AddMemo(parties, QStringLiteral("memParties"), QRect(0, 200, Width, Line));
 
     ReportStrip &closing = *detail.addStrip(9 * Line);
-    addLine(closing, QStringLiteral("lblSigned"), LineRect(0, 1, Width),
-                                      ReleaseOfLevySignedText(wording->today));
+    addLine(closing, QStringLiteral("lblSigned"), LineRect(0, 1, Width), ReleaseOfLevySignedText(wording->today));
     AddCaption(closing, QStringLiteral("lblSheriff"), LineRect(Half, 3, Half), TemplateSheriffName(*wording).toUpper());
-    addLine(closing, QStringLiteral("lblTemplateCounty"), LineRect(Half, 4, Half), TemplateCountyName(*wording).toUpper());
+    addLine(closing, QStringLiteral("lblTemplateCounty"), LineRect(Half, 4, Half),
+            TemplateCountyName(*wording).toUpper());
     ReportLabel *soldBy = addSignedBy(closing, 6, QStringLiteral("By:"));
-    addLine(closing, QStringLiteral("lblDeputySheriff"), LineRect(Half + 800, 7, Half - 800), QStringLiteral("Deputy Sheriff"));
+    addLine(closing, QStringLiteral("lblDeputySheriff"), LineRect(Half + 800, 7, Half - 800),
+            QStringLiteral("Deputy Sheriff"));
     addStateAndCounty(closing, 7, place);
     ReportMemo *sworn = addSworn(detail);
     addNotary(detail, {QStringLiteral("Print, type or stamp name of notary"), QString(),

@@ -61,7 +61,8 @@ struct ReceiptMoney
 
 QString checkLabel(const ReportRecord &row)
 {
-    return row.isBlank(QStringLiteral("CheckNo")) ? QString() : QStringLiteral("Check No. ") + row.text(QStringLiteral("CheckNo"));
+    return row.isBlank(QStringLiteral("CheckNo")) ? QString()
+                                                  : QStringLiteral("Check No. ") + row.text(QStringLiteral("CheckNo"));
 }
 
 ReceiptMoney receiptMoney(const QString &kind, TfrmTamorReports &reports)
@@ -97,7 +98,8 @@ void addReceiptFacts(ReportBand &detail)
     AddFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
     AddFact(facts, 1, true, QStringLiteral("LevyStartDate"), QStringLiteral("Levy Start Date:"),
             QStringLiteral("ReceiveDate"));
-    AddFact(facts, 2, false, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 2, false, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"),
+            QStringLiteral("AgencyNo"));
     AddFact(facts, 2, true, QStringLiteral("ClerkID"), QStringLiteral("Clerk ID:"), QStringLiteral("Clerk"));
 }
 
@@ -151,10 +153,14 @@ struct WorksheetTexts
 };
 
 const char *const WorksheetFees[][2] = {
-    {"Record & Index Fee", "DOCKETFEE"},       {"Certification Fee", "CERTIFICATIONFEE"},
-    {"Levy Fee", "LevyFee"},                   {"Record Fee", "RecordFee"},
-    {"Release Fee", "ReleaseFee"},             {"Satisfaction Fee", "Satisfaction"},
-    {"Advertisement Fee", "AdvertisementFee"}, {"Bill of Sale Fee", "BillOfSaleFee"},
+    {"Record & Index Fee", "DOCKETFEE"},
+    {"Certification Fee", "CERTIFICATIONFEE"},
+    {"Levy Fee", "LevyFee"},
+    {"Record Fee", "RecordFee"},
+    {"Release Fee", "ReleaseFee"},
+    {"Satisfaction Fee", "Satisfaction"},
+    {"Advertisement Fee", "AdvertisementFee"},
+    {"Bill of Sale Fee", "BillOfSaleFee"},
     {"Holding Sale Fee", "HoldingSaleFee"},
 };
 
@@ -163,7 +169,8 @@ void addWorksheetFacts(ReportBand &detail, WorksheetTexts &texts)
     ReportStrip &facts = *detail.addStrip(2 * Line + 100);
     AddFact(facts, 0, false, QStringLiteral("ExecutionNumber"), QStringLiteral("Execution Number:"),
             QStringLiteral("ReceiptNo"));
-    AddFact(facts, 0, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 0, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"),
+            QStringLiteral("AgencyNo"));
     AddFact(facts, 1, false, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
     AddFact(facts, 1, true, QStringLiteral("AssignedTo"), QStringLiteral("Assigned To:"),
             QStringLiteral("AssignedToName"));
@@ -174,7 +181,8 @@ void addWorksheetFacts(ReportBand &detail, WorksheetTexts &texts)
                  QStringLiteral("TypeOfProcess"));
     AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff:"), QStringLiteral("Plaintiff"));
     AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant:"), QStringLiteral("Defendant"));
-    texts.otherCaption = AddPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
+    texts.otherCaption =
+        AddPartyLine(detail, QStringLiteral("Other"), QStringLiteral("Other:"), QStringLiteral("ThirdParty"));
 }
 
 void addWorksheetSubject(ReportBand &detail, const QDate &today, WorksheetTexts &texts)
@@ -183,7 +191,8 @@ void addWorksheetSubject(ReportBand &detail, const QDate &today, WorksheetTexts 
     AddCaption(serve, QStringLiteral("lblServe"), QRect(0, 200, CaptionWidth, Line), QStringLiteral("Serve:"));
     texts.subject = AddMemo(serve, QStringLiteral("memSubject"), QRect(ValueX, 200, Width - ValueX, Line));
     ReportStrip &safety = *detail.addStrip(2 * Line + 200);
-    AddCaption(safety, QStringLiteral("lblSafetyFlags"), QRect(0, 200, 4600, Line), QStringLiteral("MNI Intel Flags as of:"));
+    AddCaption(safety, QStringLiteral("lblSafetyFlags"), QRect(0, 200, 4600, Line),
+               QStringLiteral("MNI Intel Flags as of:"));
     AddText(safety, QStringLiteral("lblSafetyDate"), QRect(4700, 200, 3000, Line))->setCaption(shortDate(today));
     texts.safety = AddMemo(safety, QStringLiteral("memSafetyFlags"), QRect(ValueX, 200 + Line, Width - ValueX, Line));
     ReportStrip &profile = *detail.addStrip(Line + 100);
@@ -238,7 +247,8 @@ void addWorksheetMoney(ReportBand &detail, WorksheetTexts &texts)
     AddRule(block, QStringLiteral("lineTotalDue"), line(FeeAmountX, n++, AmountWidth));
     AddCaption(block, QStringLiteral("lblTotalDueCaption"), line(FeeCaptionX, n, 6000).translated(0, 80),
                QStringLiteral("Total Due"));
-    texts.totalDue = AddText(block, QStringLiteral("lblTotalDue"), line(FeeAmountX, n++, AmountWidth).translated(0, 80));
+    texts.totalDue =
+        AddText(block, QStringLiteral("lblTotalDue"), line(FeeAmountX, n++, AmountWidth).translated(0, 80));
     texts.totalDue->setAlignment(Qt::AlignRight);
     AddText(block, QStringLiteral("lblFutureCosts"), line(FeeCaptionX, n, Width - FeeCaptionX).translated(0, 80))
         ->setCaption(QStringLiteral("+ future interest + all other costs incurred"));
@@ -266,8 +276,7 @@ void addDeputyPart(ReportBand &detail)
     const auto blank = [&](const QString &name, int x, int n, int width, const QString &caption) {
         const int captionWidth = 300 + caption.size() * 190;
         AddCaption(part, QStringLiteral("lbl") + name, QRect(x, top(n), captionWidth, Line), caption);
-        AddRule(part, QStringLiteral("line") + name,
-                QRect(x + captionWidth, top(n), width - captionWidth, Line));
+        AddRule(part, QStringLiteral("line") + name, QRect(x + captionWidth, top(n), width - captionWidth, Line));
     };
     blank(QStringLiteral("OfficerName"), 0, 0, Width, QStringLiteral("Officer Name (print):"));
     blank(QStringLiteral("LevyDate"), 0, 1, 9000, QStringLiteral("Levy Date:"));
@@ -285,8 +294,8 @@ void addDeputyPart(ReportBand &detail)
               QStringLiteral("Completed:"));
     }
     blank(QStringLiteral("By"), RightCaptionX, 9, Width - RightCaptionX, QStringLiteral("By:"));
-    ReportLabel *leviedBy = AddText(part, QStringLiteral("lblLeviedBy"),
-                                    QRect(RightCaptionX + 800, top(9) + Line, 5000, Line));
+    ReportLabel *leviedBy =
+        AddText(part, QStringLiteral("lblLeviedBy"), QRect(RightCaptionX + 800, top(9) + Line, 5000, Line));
     leviedBy->setCaption(QStringLiteral("Levied By"));
     blank(QStringLiteral("CallNo"), 0, 9, 5000, QStringLiteral("Call No."));
 }
@@ -336,10 +345,14 @@ struct ReturnTexts
 };
 
 const char *const SheriffsFees[][2] = {
-    {"RECORD & INDEX FEE", "DOCKETFEE"},       {"CERTIFICATION FEE", "CERTIFICATIONFEE"},
-    {"LEVY FEE", "LevyFee"},                   {"RECORD FEE", "RecordFee"},
-    {"RELEASE FEE", "ReleaseFee"},             {"SATISFACTION FEE", "Satisfaction"},
-    {"ADVERTISEMENT FEE", "AdvertisementFee"}, {"BILL OF SALE FEE", "BillOfSaleFee"},
+    {"RECORD & INDEX FEE", "DOCKETFEE"},
+    {"CERTIFICATION FEE", "CERTIFICATIONFEE"},
+    {"LEVY FEE", "LevyFee"},
+    {"RECORD FEE", "RecordFee"},
+    {"RELEASE FEE", "ReleaseFee"},
+    {"SATISFACTION FEE", "Satisfaction"},
+    {"ADVERTISEMENT FEE", "AdvertisementFee"},
+    {"BILL OF SALE FEE", "BillOfSaleFee"},
     {"HOLDING SALE FEE", "HoldingSaleFee"},
 };
 
@@ -362,7 +375,8 @@ void addReturnFacts(ReportBand &detail, ReturnTexts &texts)
     AddFact(facts, 1, false, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
     AddFact(facts, 1, true, QStringLiteral("LevyNumber"), QStringLiteral("Levy Number:"), QStringLiteral("LevyNo"));
     AddFact(facts, 2, false, QStringLiteral("CaseNumber"), QStringLiteral("Case Number:"), QStringLiteral("CaseNo"));
-    AddFact(facts, 2, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"), QStringLiteral("AgencyNo"));
+    AddFact(facts, 2, true, QStringLiteral("AgencyNumber"), QStringLiteral("Agency Number:"),
+            QStringLiteral("AgencyNo"));
     ReportStrip &process = *detail.addStrip(Line + 100);
     AddCaption(process, QStringLiteral("lblTypeOfProcess"), LineRect(0, 0, CaptionWidth),
                QStringLiteral("Type Of Process:"));
@@ -390,8 +404,8 @@ void addReturnWording(ReportBand &detail, const WordingContext &wording, ReturnT
     AddRule(signature, QStringLiteral("lineSignature"), LineRect(RightCaptionX + 800, 3, Width - RightCaptionX - 2600));
     AddCaption(signature, QStringLiteral("lblNo"), LineRect(Width - 1800, 3, 600), QStringLiteral("No."));
     AddRule(signature, QStringLiteral("lineNo"), LineRect(Width - 1200, 3, 1200));
-    texts.signer = AddText(signature, QStringLiteral("lblSigner"),
-                           LineRect(RightCaptionX + 800, 4, Width - RightCaptionX - 2600));
+    texts.signer =
+        AddText(signature, QStringLiteral("lblSigner"), LineRect(RightCaptionX + 800, 4, Width - RightCaptionX - 2600));
     texts.signer->setAlignment(Qt::AlignHCenter);
     // The signer as the levy names them, however long: wrapped under the signature line.
     texts.signer->setWordWrap(true);
@@ -439,7 +453,8 @@ void addVariousCosts(ReportBand &band, ReportPipeline *costs)
     DBText *type = AddField(line, QStringLiteral("dbtType"), LineRect(300, 0, 4800), QStringLiteral("Type"));
     type->setSuppressRepeatedValues(true);
     addMoneyField(line, QStringLiteral("ExpAmount"), LineRect(MoneyX, 0, MoneyWidth));
-    ReportLabel *check = AddCaption(line, QStringLiteral("lblExpCheck"), LineRect(8000, 0, 1400), QStringLiteral("Check #"));
+    ReportLabel *check =
+        AddCaption(line, QStringLiteral("lblExpCheck"), LineRect(8000, 0, 1400), QStringLiteral("Check #"));
     AddField(line, QStringLiteral("dbtExpCheckNo"), LineRect(9500, 0, 2300), QStringLiteral("ExpCheckNo"));
     AddField(line, QStringLiteral("dbtPayableTo"), LineRect(11900, 0, Width - 11900), QStringLiteral("PayableTo"));
     const ReportRecord cost(*costs);
@@ -453,12 +468,16 @@ void addSaleDeposits(ReportBand &band, ReportPipeline *deposits, ReturnTexts &te
     AddCaption(total, QStringLiteral("lblTotalFeesAndCostsCaption"), QRect(300, 200, 4800, Line),
                QStringLiteral("Total Fees & Costs:"));
     AddRule(total, QStringLiteral("lineFeesAndCosts"), QRect(MoneyX, 100, MoneyWidth, 100));
-    texts.totalFeesAndCosts = AddText(total, QStringLiteral("lblTotalFeesAndCosts"), QRect(MoneyX, 200, MoneyWidth, Line));
+    texts.totalFeesAndCosts =
+        AddText(total, QStringLiteral("lblTotalFeesAndCosts"), QRect(MoneyX, 200, MoneyWidth, Line));
     texts.totalFeesAndCosts->setAlignment(Qt::AlignRight);
-    AddCaption(total, QStringLiteral("lblCostDeposit"), QRect(300, 200 + Line, 2500, Line), QStringLiteral("Cost Deposit:"));
-    AddField(total, QStringLiteral("dbtDepositDate"), QRect(2900, 200 + Line, 2200, Line), QStringLiteral("DepositDate"));
+    AddCaption(total, QStringLiteral("lblCostDeposit"), QRect(300, 200 + Line, 2500, Line),
+               QStringLiteral("Cost Deposit:"));
+    AddField(total, QStringLiteral("dbtDepositDate"), QRect(2900, 200 + Line, 2200, Line),
+             QStringLiteral("DepositDate"));
     addMoneyField(total, QStringLiteral("DepositAmount"), QRect(MoneyX, 200 + Line, MoneyWidth, Line));
-    AddCaption(total, QStringLiteral("lblDepositReceipt"), QRect(8000, 200 + Line, 2200, Line), QStringLiteral("Receipt No."));
+    AddCaption(total, QStringLiteral("lblDepositReceipt"), QRect(8000, 200 + Line, 2200, Line),
+               QStringLiteral("Receipt No."));
     AddField(total, QStringLiteral("dbtDepositReceipt"), QRect(10300, 200 + Line, 5000, Line),
              QStringLiteral("DepositReceipt"));
 
@@ -510,7 +529,8 @@ Currency columnTotal(const ReportPipeline &rows, const QString &field)
 std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
 {
     const QString kind = reports.xsReportType;
-    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
+    auto report =
+        DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyReceipt"), QStringLiteral("Levy Receipt"));
     const WordingContext wording = reports.CreateWordingContext();
     DocumentPaperLayout::AddHeading(*report, reports, wording.templates.flag(QStringLiteral("RtnSvcLogos")),
                                     receiptTitle(kind));
@@ -518,8 +538,8 @@ std::unique_ptr<Report> BuildLevyReceipt(TfrmTamorReports &reports)
     addReceiptFacts(detail);
     AddPartyLine(detail, QStringLiteral("Plaintiff"), QStringLiteral("Plaintiff(s):"), QStringLiteral("Plaintiff"));
     AddPartyLine(detail, QStringLiteral("Defendant"), QStringLiteral("Defendant(s):"), QStringLiteral("Defendant"));
-    ReportLabel *thirdParty =
-        AddPartyLine(detail, QStringLiteral("ThirdParty"), QStringLiteral("Third Party:"), QStringLiteral("ThirdParty"));
+    ReportLabel *thirdParty = AddPartyLine(detail, QStringLiteral("ThirdParty"), QStringLiteral("Third Party:"),
+                                           QStringLiteral("ThirdParty"));
     ReportStrip &court = *detail.addStrip(2 * Line + 100);
     AddFact(court, 0, false, QStringLiteral("CourtName"), QStringLiteral("Court Name:"), QStringLiteral("CourtName"));
     AddFact(court, 0, true, QStringLiteral("County"), QStringLiteral("County:"), QStringLiteral("County"));
@@ -544,9 +564,9 @@ std::unique_ptr<Report> BuildLevyWorksheet(TfrmTamorReports &reports)
 {
     auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptLevyWkSht"),
                                                  QStringLiteral("Levy Deputy Worksheet"));
-    auto sources = std::make_shared<WorksheetSources>(WorksheetSources{
-        ReportRecord(*reports.ppLevy), reports.LastInterestPeriodEnd(), reports.context().totalInterest(),
-        reports.CreateWordingContext()});
+    auto sources = std::make_shared<WorksheetSources>(
+        WorksheetSources{ReportRecord(*reports.ppLevy), reports.LastInterestPeriodEnd(),
+                         reports.context().totalInterest(), reports.CreateWordingContext()});
     DocumentPaperLayout::AddHeading(*report, reports, true, QStringLiteral("LEVY DEPUTY WORKSHEET"), true);
     WorksheetTexts texts;
     ReportBand &detail = *report->detail();
@@ -568,8 +588,8 @@ std::unique_ptr<Report> BuildSaleReturnOfService(TfrmTamorReports &reports)
     const QString type = reports.context().levyReportType();
     const bool levyReturn = type == QLatin1String("LevyRtn");
     const bool saleReturn = type == QLatin1String("SaleRtn");
-    auto report = DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"),
-                                                 QStringLiteral("Return of Service"));
+    auto report =
+        DocumentPaperLayout::NewReport(reports, QStringLiteral("rptSaleRtnSvc"), QStringLiteral("Return of Service"));
     auto wording = std::make_shared<WordingContext>(reports.CreateWordingContext());
     DocumentPaperLayout::AddHeading(*report, reports, wording->templates.flag(QStringLiteral("RtnSvcLogos")),
                                     levyReturn ? QStringLiteral("LEVY RETURN OF SERVICE")
@@ -615,8 +635,9 @@ std::unique_ptr<Report> BuildSaleReturnOfService(TfrmTamorReports &reports)
         for (const auto &fee : SheriffsFees)
             feesAndCosts += levy.money(QLatin1String(fee[1]));
         texts.totalFeesAndCosts->setCaption(money(ReportDisplay::MoneyMask, feesAndCosts));
-        texts.totalDeposits->setCaption(money(
-            ReportDisplay::MoneyMask, levy.money(QStringLiteral("DepositAmount")) + columnTotal(*deposits, QStringLiteral("DepAmount"))));
+        texts.totalDeposits->setCaption(
+            money(ReportDisplay::MoneyMask,
+                  levy.money(QStringLiteral("DepositAmount")) + columnTotal(*deposits, QStringLiteral("DepAmount"))));
         texts.plainCheckCaption->setVisible(!levy.isBlank(QStringLiteral("PlainCheckNo")));
         texts.defendCheckCaption->setVisible(!levy.isBlank(QStringLiteral("DefendCheckNo")));
     });

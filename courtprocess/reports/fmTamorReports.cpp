@@ -53,8 +53,7 @@ void openIfClosed(Dataset &dataset)
 } // namespace
 
 TfrmTamorReports::TfrmTamorReports(QWidget *parent)
-    : TfrmTamorReports(created(dtmTamor, "dtmTamor"), created(dtmMastCfg, "dtmMastCfg"),
-                       programReportContext(), parent)
+    : TfrmTamorReports(created(dtmTamor, "dtmTamor"), created(dtmMastCfg, "dtmMastCfg"), programReportContext(), parent)
 {
 }
 

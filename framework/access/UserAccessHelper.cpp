@@ -22,8 +22,8 @@ QString TUserAccessHelper::GetLoginPerNo(const QString &ALoginName)
     if (ALoginName.isEmpty())
         return QString();
     SqlConnection &connection = FEmpMastConnection->connection();
-    const QString sql = QStringLiteral("SELECT PerNo FROM Users WHERE UserName = ? ")
-                        + connection.dialect().rowLimitClause(1);
+    const QString sql =
+        QStringLiteral("SELECT PerNo FROM Users WHERE UserName = ? ") + connection.dialect().rowLimitClause(1);
     return ExecScalar(*FEmpMastConnection, sql, {ALoginName}).toString().trimmed().toUpper();
 }
 
@@ -33,9 +33,10 @@ QString TUserAccessHelper::GetAccessLevelByPerNo(const QString &APerNo, const QS
     if (APerNo.isEmpty())
         return AccessLevelCodes[kalNone];
     SqlConnection &connection = FUserAccessConnection->connection();
-    const QString sql = QStringLiteral("SELECT %1 FROM AccessV4 WHERE PerNo = ? AND Suite = ? AND Module = ? AND Section = ? ")
-                            .arg(connection.dialect().quoteIdentifier(QStringLiteral("level")))
-                        + connection.dialect().rowLimitClause(1);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM AccessV4 WHERE PerNo = ? AND Suite = ? AND Module = ? AND Section = ? ")
+            .arg(connection.dialect().quoteIdentifier(QStringLiteral("level")))
+        + connection.dialect().rowLimitClause(1);
     const QString level =
         ExecScalar(*FUserAccessConnection, sql, {APerNo, ASuite, AModule, ASection}).toString().trimmed().toUpper();
     return level.isEmpty() ? AccessLevelCodes[kalNone] : level;

@@ -100,8 +100,10 @@ void TdtmAccess::CreateComponents()
           {QStringLiteral("SELECT /* 000042-000000 */"), QStringLiteral("  UserName, PerNo "), QStringLiteral("FROM"),
            QStringLiteral("  USERS")});
     query("sqlEmpMast_Select", sqlEmpMast_Select, dbEmpMast,
-          {QStringLiteral("SELECT"), QStringLiteral("  PERNO, SSN, FNAME, MNAME, LNAME, UNIT, RANK, NAME, EMPID,BADGE_NUMBER"),
-           QStringLiteral("FROM"), QStringLiteral("  EMPMAST"), QStringLiteral("WHERE"), QStringLiteral("  PERNO = :PerNo")});
+          {QStringLiteral("SELECT"),
+           QStringLiteral("  PERNO, SSN, FNAME, MNAME, LNAME, UNIT, RANK, NAME, EMPID,BADGE_NUMBER"),
+           QStringLiteral("FROM"), QStringLiteral("  EMPMAST"), QStringLiteral("WHERE"),
+           QStringLiteral("  PERNO = :PerNo")});
     query("qryFindEmployeeByUserName", qryFindEmployeeByUserName, dbEmpMast,
           {QStringLiteral("SELECT"), QStringLiteral("  u.UserName,"), QStringLiteral("  e.*"), QStringLiteral("FROM"),
            QStringLiteral("  Users u"), QStringLiteral("  LEFT JOIN EmpMast e ON (u.PerNo = e.PerNo)"),
@@ -131,8 +133,10 @@ void TdtmAccess::CreateComponents()
         dataset = build.storedProc(name, name, dbEmpMast);
     };
     procedure("kvsp_CheckPasswordStrength", kvsp_CheckPasswordStrength);
-    kvsp_CheckPasswordStrength->addParameter(QStringLiteral("UserName"), DataType::String, ParameterDirection::Input, 15);
-    kvsp_CheckPasswordStrength->addParameter(QStringLiteral("Password"), DataType::String, ParameterDirection::Input, 15);
+    kvsp_CheckPasswordStrength->addParameter(QStringLiteral("UserName"), DataType::String, ParameterDirection::Input,
+                                             15);
+    kvsp_CheckPasswordStrength->addParameter(QStringLiteral("Password"), DataType::String, ParameterDirection::Input,
+                                             15);
     kvsp_CheckPasswordStrength->addParameter(QStringLiteral("ErrorMessage"), DataType::String,
                                              ParameterDirection::InputOutput, 300);
 
@@ -153,14 +157,16 @@ void TdtmAccess::CreateComponents()
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("UserName"), DataType::String, ParameterDirection::Input, 15);
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("Success"), DataType::Boolean);
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("PrimaryLogin"), DataType::Boolean);
-    kvsp_WriteLoginHistory->addParameter(QStringLiteral("ModuleName"), DataType::String, ParameterDirection::Input, 128);
-    kvsp_WriteLoginHistory->addParameter(QStringLiteral("ModuleVersion"), DataType::String, ParameterDirection::Input, 128);
+    kvsp_WriteLoginHistory->addParameter(QStringLiteral("ModuleName"), DataType::String, ParameterDirection::Input,
+                                         128);
+    kvsp_WriteLoginHistory->addParameter(QStringLiteral("ModuleVersion"), DataType::String, ParameterDirection::Input,
+                                         128);
     kvsp_WriteLoginHistory->addParameter(QStringLiteral("LoginSessionKey"), DataType::String,
                                          ParameterDirection::InputOutput, 22);
 
     // Whatever carries a password reaches the server apart from the statement text.
-    for (Dataset *dataset : std::initializer_list<Dataset *>{qryCheckPassword, qryUpdatePassword,
-                                                             kvsp_CheckPasswordStrength, kvsp_Login})
+    for (Dataset *dataset :
+         std::initializer_list<Dataset *>{qryCheckPassword, qryUpdatePassword, kvsp_CheckPasswordStrength, kvsp_Login})
         dataset->setSecretParameters(true);
 
     // The end of the stored definition: the suite INI file is found and read.
@@ -344,7 +350,8 @@ QString TdtmAccess::DialogLogin(const QString &ADialogCaption, bool APrimaryLogi
         // The session must not outlive a change of password that did not happen.
         try {
             if (kvsp_Login->parameter(QStringLiteral("PasswordExpired")).asBoolean())
-                success = ChangePasswordDialog(user, false, QStringLiteral("Your password has expired and must be changed."));
+                success =
+                    ChangePasswordDialog(user, false, QStringLiteral("Your password has expired and must be changed."));
             else if (requestChange)
                 success = ChangePasswordDialog(user, false, QString());
         } catch (...) {
@@ -435,16 +442,15 @@ void TdtmAccess::FireAfterLoginEvents()
 
 void TdtmAccess::UpdateJuvenileRight()
 {
-    FCanViewJuvenileInfo = GetAccessLevel(FUserName, QStringLiteral("DAV"), QStringLiteral("ALL_APPS"),
-                                          QStringLiteral("VIEWJUV"))
-                           == QLatin1String("FA");
+    FCanViewJuvenileInfo =
+        GetAccessLevel(FUserName, QStringLiteral("DAV"), QStringLiteral("ALL_APPS"), QStringLiteral("VIEWJUV"))
+        == QLatin1String("FA");
 }
 
 void TdtmAccess::GetCustomFieldValuePairs()
 {
-    FCustomFieldNames = {QStringLiteral("KVPerNo"),      QStringLiteral("KVUserName"),
-                         QStringLiteral("KVFullName"),   QStringLiteral("KVAgencyName"),
-                         QStringLiteral("KVAgencyAbbrev"), QStringLiteral("KVState")};
+    FCustomFieldNames = {QStringLiteral("KVPerNo"),      QStringLiteral("KVUserName"),     QStringLiteral("KVFullName"),
+                         QStringLiteral("KVAgencyName"), QStringLiteral("KVAgencyAbbrev"), QStringLiteral("KVState")};
     FCustomFieldValues = {GetLoginPERNO(FUserName),
                           FUserName,
                           GetUserLongName(FUserName, false),
@@ -460,8 +466,9 @@ void TdtmAccess::GetCustomFieldValuePairs()
 TUserAccessHelper &TdtmAccess::AccessHelper() const
 {
     if (!FUserAccessHelper)
-        throw EDatabaseError(QStringLiteral("User access is not available: the user-access module could not be set up (%1).")
-                                 .arg(FCreationError.isEmpty() ? QStringLiteral("its creation did not run") : FCreationError));
+        throw EDatabaseError(
+            QStringLiteral("User access is not available: the user-access module could not be set up (%1).")
+                .arg(FCreationError.isEmpty() ? QStringLiteral("its creation did not run") : FCreationError));
     return *FUserAccessHelper;
 }
 
@@ -474,7 +481,7 @@ QString TdtmAccess::GetAccessLevelByPerNo(const QString &APerNo, const QString &
                                           const QString &ASection)
 {
     return AccessHelper().GetAccessLevelByPerNo(upperTrimmed(APerNo), upperTrimmed(ASuite), upperTrimmed(AModule),
-                                                    upperTrimmed(ASection));
+                                                upperTrimmed(ASection));
 }
 
 QString TdtmAccess::GetAccessLevel(const QString &ALoginName, const QString &ASuite, const QString &AModule,
@@ -631,7 +638,8 @@ bool TdtmAccess::CheckUserPassWord(const QString &sLoginName, const QString &sPa
     qryCheckPassword->parameter(QStringLiteral("UserName")).setValue(sLoginName);
     qryCheckPassword->parameter(QStringLiteral("Password")).setValue(sPassWord);
     qryCheckPassword->open();
-    const bool valid = !qryCheckPassword->isEmpty() && qryCheckPassword->fieldByName(QStringLiteral("Valid")).asBoolean();
+    const bool valid =
+        !qryCheckPassword->isEmpty() && qryCheckPassword->fieldByName(QStringLiteral("Valid")).asBoolean();
     qryCheckPassword->close();
     return valid;
 }
@@ -661,7 +669,8 @@ QString TdtmAccess::GetAgencyNameFromAbrev(const QString &sAgencyAbrev)
 {
     try {
         QVariant value;
-        ExecScalar(*dbCFG, QStringLiteral("SELECT ORG FROM CFGAGNCY WHERE ORG_ABBREV = :Abbrev"), {sAgencyAbrev}, value);
+        ExecScalar(*dbCFG, QStringLiteral("SELECT ORG FROM CFGAGNCY WHERE ORG_ABBREV = :Abbrev"), {sAgencyAbrev},
+                   value);
         return value.toString().trimmed();
     } catch (const std::exception &) {
         return QString();
@@ -782,15 +791,18 @@ void TdtmAccess::AddAccessLevel(const QString &sSuite, const QString &sModule, c
     qryModules->setSql(QStringLiteral("SELECT SUITE, MODULE, SECTION, LEVEL, MODULEDESC, SECTIONDESC, LEVELDESC, "
                                       "AVAILABLE, UNIQUEKEY FROM UAMODULES WHERE ")
                        + kModuleCondition);
-    setParameters(*qryModules, {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("Level")},
-                  {sSuite, sModule, sSection, sLevel});
+    setParameters(
+        *qryModules,
+        {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("Level")},
+        {sSuite, sModule, sSection, sLevel});
     ConnectDataSet(*qryModules);
     qryModules->open();
     if (!qryModules->isEmpty())
         return;
     qryModules->append();
-    const QStringList columns = {QStringLiteral("SUITE"), QStringLiteral("MODULE"), QStringLiteral("SECTION"),
-                                 QStringLiteral("LEVEL"), QStringLiteral("MODULEDESC"), QStringLiteral("SECTIONDESC"),
+    const QStringList columns = {QStringLiteral("SUITE"),      QStringLiteral("MODULE"),
+                                 QStringLiteral("SECTION"),    QStringLiteral("LEVEL"),
+                                 QStringLiteral("MODULEDESC"), QStringLiteral("SECTIONDESC"),
                                  QStringLiteral("LEVELDESC")};
     const QStringList values = {sSuite, sModule, sSection, sLevel, sModuleDesc, sSectionDesc, sLevelDesc};
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -807,8 +819,10 @@ void TdtmAccess::DeleteAccessLevel(const QString &sSuite, const QString &sModule
     for (const QString &table : {QStringLiteral("UAMODULES"), QStringLiteral("ACCESSv4")}) {
         qryModules->close();
         qryModules->setSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + kModuleCondition);
-        setParameters(*qryModules, {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("Level")},
-                      {sSuite, sModule, sSection, sLevel});
+        setParameters(
+            *qryModules,
+            {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("Level")},
+            {sSuite, sModule, sSection, sLevel});
         ConnectDataSet(*qryModules);
         qryModules->execute();
     }
@@ -822,9 +836,10 @@ void TdtmAccess::AddUserAccess(const QString &sSuite, const QString &sModule, co
     qryAccessV4_SelectAll->setSql(QStringLiteral("SELECT SUITE, MODULE, SECTION, LEVEL, PERNO, UNIQUEKEY FROM ACCESSv4 "
                                                  "WHERE SUITE = :Suite AND MODULE = :Module AND SECTION = :Section "
                                                  "AND PERNO = :PerNo"));
-    setParameters(*qryAccessV4_SelectAll,
-                  {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("PerNo")},
-                  {sSuite, sModule, sSection, sPerno});
+    setParameters(
+        *qryAccessV4_SelectAll,
+        {QStringLiteral("Suite"), QStringLiteral("Module"), QStringLiteral("Section"), QStringLiteral("PerNo")},
+        {sSuite, sModule, sSection, sPerno});
     ConnectDataSet(*qryAccessV4_SelectAll);
     qryAccessV4_SelectAll->open();
     if (!qryAccessV4_SelectAll->isEmpty()) {

@@ -17,8 +17,8 @@ class TUserAccessHelper;
 
 // The suite login dialog: caption text and allow-change flag in; user name, change request and
 // password out; false when cancelled.
-using TLoginDialogFunction = std::function<bool(const QString &caption, bool allowChangePassword,
-                                                QString &userName, bool &requestChangePassword, QString &password)>;
+using TLoginDialogFunction = std::function<bool(const QString &caption, bool allowChangePassword, QString &userName,
+                                                bool &requestChangePassword, QString &password)>;
 // The change-password dialog: true when the password was changed.
 using TChangePasswordDialogFunction =
     std::function<bool(const QString &userName, bool requireOldPassword, const QString &message)>;

@@ -100,7 +100,8 @@ void TfrmChangePasswordDlg::btnOKClick()
         return;
     }
     if (edtNewPassword->text() != edtConfirmNewPassword->text()) {
-        Warning(this, QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
+        Warning(this,
+                QStringLiteral("The passwords you typed do not match. Type the same \r\npassword in both text boxes."));
         ResetNewPasswordEdits();
         return;
     }

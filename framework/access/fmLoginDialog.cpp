@@ -104,8 +104,8 @@ void TfrmLoginDialog::btnCancelClick()
     reject();
 }
 
-bool ShowLoginDialog(const QString &caption, bool allowChangePassword, QString &userName,
-                     bool &requestChangePassword, QString &password)
+bool ShowLoginDialog(const QString &caption, bool allowChangePassword, QString &userName, bool &requestChangePassword,
+                     QString &password)
 {
     const std::unique_ptr<TfrmLoginDialog> dialog = constructForm<TfrmLoginDialog>();
     dialog->setWindowTitle(QStringLiteral("Nox Systems Login: ") + caption);

@@ -38,5 +38,5 @@ private:
 
 // Shows the login dialog with the caption "Nox Systems Login: " + caption; copies out the two
 // edits and the check box. True when the user chose Login.
-bool ShowLoginDialog(const QString &caption, bool allowChangePassword, QString &userName,
-                     bool &requestChangePassword, QString &password);
+bool ShowLoginDialog(const QString &caption, bool allowChangePassword, QString &userName, bool &requestChangePassword,
+                     QString &password);

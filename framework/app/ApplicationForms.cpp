@@ -16,8 +16,7 @@ QWidget *ApplicationForms::OpeningWindow() const
     return m_mainForm;
 }
 
-void ApplicationForms::adopt(std::unique_ptr<QObject> object, std::function<void()> clearReference,
-                             bool mayBeMainForm)
+void ApplicationForms::adopt(std::unique_ptr<QObject> object, std::function<void()> clearReference, bool mayBeMainForm)
 {
     if (mayBeMainForm && !m_mainForm && object->isWidgetType())
         m_mainForm = static_cast<QWidget *>(object.get());

@@ -14,7 +14,7 @@ public:
     void AfterConstruction();
 
     // The creation handler; an error raised here is shown and the caller goes on.
-    virtual void DataModuleCreate() {}
+    virtual void DataModuleCreate() { }
 
 private:
     bool m_constructed = false;

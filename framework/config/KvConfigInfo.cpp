@@ -16,11 +16,13 @@ QSqlQuery runOnConnectLib(SqlConnection &connection, const QString &sql, const Q
     QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.prepare(connection.prepareForStatement(sql)))
-        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
+        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                                    : query.lastError().databaseText());
     for (const QVariant &value : bound)
         query.addBindValue(value);
     if (!query.exec())
-        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text() : query.lastError().databaseText());
+        throw EDatabaseError::fromEngine(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                                    : query.lastError().databaseText());
     return query;
 }
 
@@ -76,12 +78,14 @@ QSqlQuery TKvConfigInfo::runLookup(const QString &sql, const QVariantList &bound
             }
             if (failedText.isEmpty())
                 throw;
-            throw EDatabaseError::fromEngine(failedText.chopped(1) + QStringLiteral(": ") + error.message(), failedText);
+            throw EDatabaseError::fromEngine(failedText.chopped(1) + QStringLiteral(": ") + error.message(),
+                                             failedText);
         }
     }
 }
 
-QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QString &AFieldName, const QString &ADefault)
+QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QString &AFieldName,
+                                            const QString &ADefault)
 {
     if (SkipLookups())
         return QString();
@@ -89,9 +93,10 @@ QString TKvConfigInfo::LookupProgramSetting(const QString &AProgramID, const QSt
     if (!column.match(AFieldName).hasMatch())
         throw EDatabaseError(QStringLiteral("'%1' is not a column of ConnectLib.").arg(AFieldName));
 
-    QSqlQuery query = runLookup(QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
-                                {trimmedRight(AProgramID)},
-                                QStringLiteral("Cannot read the settings of program '%1' from ConnectLib.").arg(AProgramID.trimmed()));
+    QSqlQuery query = runLookup(
+        QStringLiteral("SELECT %1, UseInitial FROM ConnectLib WHERE ProgramID = ?").arg(AFieldName),
+        {trimmedRight(AProgramID)},
+        QStringLiteral("Cannot read the settings of program '%1' from ConnectLib.").arg(AProgramID.trimmed()));
     if (!query.next())
         return QString();
     if (query.value(1).toInt() != 0)

@@ -33,10 +33,10 @@ QString folderOf(const QString &fileName)
 bool isLocalDiskType(const QString &type)
 {
     static const QStringList types = {
-        QStringLiteral("ext2"), QStringLiteral("ext3"), QStringLiteral("ext4"), QStringLiteral("xfs"),
-        QStringLiteral("btrfs"), QStringLiteral("f2fs"), QStringLiteral("jfs"), QStringLiteral("reiserfs"),
-        QStringLiteral("zfs"), QStringLiteral("bcachefs"), QStringLiteral("ntfs"), QStringLiteral("ntfs3"),
-        QStringLiteral("vfat"), QStringLiteral("exfat"), QStringLiteral("fuseblk"), QStringLiteral("hfsplus"),
+        QStringLiteral("ext2"),  QStringLiteral("ext3"),     QStringLiteral("ext4"),    QStringLiteral("xfs"),
+        QStringLiteral("btrfs"), QStringLiteral("f2fs"),     QStringLiteral("jfs"),     QStringLiteral("reiserfs"),
+        QStringLiteral("zfs"),   QStringLiteral("bcachefs"), QStringLiteral("ntfs"),    QStringLiteral("ntfs3"),
+        QStringLiteral("vfat"),  QStringLiteral("exfat"),    QStringLiteral("fuseblk"), QStringLiteral("hfsplus"),
     };
     return types.contains(type);
 }
@@ -198,7 +198,8 @@ void TTollvikIni::ReadSettings()
     FLibPathUnexpanded = ini.readString(paths, QStringLiteral("LibPath"));
     FBaseConnectionString = ini.readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
     if (FBaseConnectionString.isEmpty())
-        throw EIniFileException(QStringLiteral("Database connection information not found in %1 (DataProvider.ConnStr)").arg(FTollvikIni));
+        throw EIniFileException(
+            QStringLiteral("Database connection information not found in %1 (DataProvider.ConnStr)").arg(FTollvikIni));
 }
 
 namespace {

@@ -21,9 +21,9 @@ public:
 // What LocateSuiteIni asks of the system; tests replace it to work in temporary folders.
 struct SuiteIniProbes
 {
-    std::function<QString()> programFile;                // the program's module file
-    std::function<bool(const QString &)> fileExists;     // relative names against the current folder
-    std::function<QStringList()> mountPoints;            // in place of drives C to Z, sorted
+    std::function<QString()> programFile; // the program's module file
+    std::function<bool(const QString &)> fileExists; // relative names against the current folder
+    std::function<QStringList()> mountPoints; // in place of drives C to Z, sorted
 
     // The running system: the program's file, the file system, /proc/self/mounts.
     static SuiteIniProbes system();
@@ -119,7 +119,7 @@ public:
 
     // A designer's flag; at run time it reads false and writing it does nothing.
     bool SkipLookups() const { return false; }
-    void SetSkipLookups(bool) {}
+    void SetSkipLookups(bool) { }
 
     // One column of the program's settings, or the default when the program uses the INI values.
     virtual QString LookupProgramSetting(const QString &AProgramID, const QString &AFieldName,

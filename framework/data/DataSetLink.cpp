@@ -44,7 +44,8 @@ void LinkDataSet(Dataset &dataSet, TKvSQLDatabase &database)
         } catch (const Exception &error) {
             // Not thrown through Qt: the dataset stays on the lost connection, whose next
             // statement fails plainly.
-            qWarning("%s did not follow its new connection: %s", qPrintable(guard->objectName()), qPrintable(error.message()));
+            qWarning("%s did not follow its new connection: %s", qPrintable(guard->objectName()),
+                     qPrintable(error.message()));
         }
     });
     if (database.Connected())

@@ -45,8 +45,7 @@ QStringList parameterNameList(const QString &paramNames)
     return names.split(separators, Qt::SkipEmptyParts);
 }
 
-void setParameters(Dataset &dataSet, const QString &paramNames, const QStringList &names,
-                   const QVariant &value)
+void setParameters(Dataset &dataSet, const QString &paramNames, const QStringList &names, const QVariant &value)
 {
     if (names.size() == 1) {
         dataSet.parameter(paramNames).setValue(value);
@@ -110,8 +109,7 @@ QString replaceFirst(const QString &text, const QString &what, const QString &wi
 
 } // namespace
 
-void SetParamsAndReopen(const TArrayOfTCustomDADataSet &dataSets, const QString &paramNames,
-                        const QVariant &value)
+void SetParamsAndReopen(const TArrayOfTCustomDADataSet &dataSets, const QString &paramNames, const QVariant &value)
 {
     const HourglassCursor hourglass;
     const QStringList names = parameterNameList(paramNames);
@@ -205,8 +203,7 @@ QString GetWhereLine(const Dataset &query)
     return query.sql().whereLine();
 }
 
-void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values,
-                QVariant &result)
+void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values, QVariant &result)
 {
     const std::unique_ptr<Dataset> query(connection.CreateDataSet(nullptr));
     query->setReadOnly(true);
@@ -252,8 +249,7 @@ QString ToggleOrderBy(const QString &orderBy)
 
 QString StripSortDirection(const QString &item)
 {
-    return replaceFirst(replaceFirst(item, QStringLiteral(" ASC"), QString()), QStringLiteral(" DESC"),
-                        QString());
+    return replaceFirst(replaceFirst(item, QStringLiteral(" ASC"), QString()), QStringLiteral(" DESC"), QString());
 }
 
 QString MergeOrderBy(const QString &orderBy, const QString &furtherOrderBy)

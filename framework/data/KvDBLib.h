@@ -30,8 +30,7 @@ public:
 // value its value, with several value is a list holding one value per name. An error gains the
 // line "DataSet: " and the failing dataset's name; that dataset stays closed and the ones after
 // it are not touched.
-void SetParamsAndReopen(const TArrayOfTCustomDADataSet &dataSets, const QString &paramNames,
-                        const QVariant &value);
+void SetParamsAndReopen(const TArrayOfTCustomDADataSet &dataSets, const QString &paramNames, const QVariant &value);
 void SetParamsAndReopenQueries(const TArrayOfTCustomDADataSet &queries, const QString &paramNames,
                                const QVariant &value);
 void SetParamsAndReopenQuery(Dataset &query, const QString &paramNames, const QVariant &value);
@@ -58,8 +57,7 @@ QString GetWhereLine(const Dataset &query);
 
 // The first column of the first row of a read-only query on the connection, parameters set by
 // position from values; a null QVariant for NULL, no row or no column.
-void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values,
-                QVariant &result);
+void ExecScalar(TKvSQLDatabase &connection, const QString &sql, const QVariantList &values, QVariant &result);
 
 // ORDER BY texts. Items are split at the commas outside parentheses and quotes, trimmed and
 // upper-cased.

@@ -69,32 +69,32 @@ EKvDBLockError EKvDBLockError::refused(const std::optional<RecordLockDetails> &h
 
 // ---------------------------------------------------------------- the locking steps
 
-template <class Base>
+template<class Base>
 TKvRecordLocking<Base>::TKvRecordLocking(QObject *parent)
     : Base(parent)
 {
     this->setRefreshBeforeEdit(true);
 }
 
-template <class Base>
+template<class Base>
 TKvRecordLocking<Base>::~TKvRecordLocking()
 {
     UnlockRecord();
 }
 
-template <class Base>
+template<class Base>
 TRefreshOptions TKvRecordLocking<Base>::RefreshOptions() const
 {
     return this->refreshBeforeEdit() ? TRefreshOptions(TRefreshOption::roBeforeEdit) : TRefreshOptions();
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::SetRefreshOptions(TRefreshOptions options)
 {
     this->setRefreshBeforeEdit(options.testFlag(TRefreshOption::roBeforeEdit));
 }
 
-template <class Base>
+template<class Base>
 bool TKvRecordLocking<Base>::IsLocked()
 {
     if (!FRecordLocksMake || !this->isActive() || this->isEmpty())
@@ -111,7 +111,7 @@ bool TKvRecordLocking<Base>::IsLocked()
     return false;
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::LockRecord()
 {
     if (!FRecordLocksMake)
@@ -137,7 +137,7 @@ void TKvRecordLocking<Base>::LockRecord()
     m_locks = locks;
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::UnlockRecord()
 {
     // Released also when RecordLocksMake was turned off meanwhile: a held lock is never lost.
@@ -149,13 +149,13 @@ void TKvRecordLocking<Base>::UnlockRecord()
     m_locks.reset();
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::internalOpen()
 {
     RunOnLiveConnection(*this, [this] { Base::internalOpen(); });
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::RunLocked(const std::function<void()> &step)
 {
     RunOnLiveConnection(*this, [this, &step] {
@@ -169,13 +169,13 @@ void TKvRecordLocking<Base>::RunLocked(const std::function<void()> &step)
     });
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::internalEdit()
 {
     RunLocked([this] { Base::internalEdit(); });
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::internalPost()
 {
     const bool editing = this->state() == Dataset::State::Edit;
@@ -185,7 +185,7 @@ void TKvRecordLocking<Base>::internalPost()
         UnlockRecord();
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::internalCancel()
 {
     const bool editing = this->state() == Dataset::State::Edit;
@@ -194,7 +194,7 @@ void TKvRecordLocking<Base>::internalCancel()
         UnlockRecord();
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::internalDelete()
 {
     // While this dataset edits the row it already holds the lock, and keeps it.
@@ -202,7 +202,7 @@ void TKvRecordLocking<Base>::internalDelete()
     UnlockRecord();
 }
 
-template <class Base>
+template<class Base>
 void TKvRecordLocking<Base>::internalClose()
 {
     Base::internalClose();

@@ -66,7 +66,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TRefreshOptions)
 // after the post or cancel of an edit, after the delete whatever its outcome, and at close.
 // Inserting takes none. A dataset without a "UniqueKey" field or with RecordLocksMake off takes
 // no lock. The lock is named after the connection's database, the updating table and the row key.
-template <class Base>
+template<class Base>
 class TKvRecordLocking : public Base
 {
 public:

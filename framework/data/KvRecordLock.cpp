@@ -40,8 +40,8 @@ QString lockTimeText(const QDateTime &time)
 {
     const QDate date = time.date();
     const QTime clock = time.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
-                             clock.hour(), clock.minute(), clock.second());
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(), clock.hour(),
+                             clock.minute(), clock.second());
 }
 
 QString serverText(const QSqlError &error)
@@ -86,8 +86,12 @@ QString recordLockName(const QString &database, const QString &table, const QStr
 {
     QString name;
     name.reserve(7 + database.size() + table.size() + key.size());
-    return name.append(QLatin1String("LOCK-")).append(database.toUpper()).append(QLatin1Char('.'))
-        .append(table.toUpper()).append(QLatin1Char('.')).append(key);
+    return name.append(QLatin1String("LOCK-"))
+        .append(database.toUpper())
+        .append(QLatin1Char('.'))
+        .append(table.toUpper())
+        .append(QLatin1Char('.'))
+        .append(key);
 }
 
 QString processStartTime(qint64 pid)
@@ -132,7 +136,8 @@ std::shared_ptr<RecordLocks> RecordLocks::of(SqlConnection &connection)
     return install(connection, std::move(provider));
 }
 
-std::shared_ptr<RecordLocks> RecordLocks::install(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider)
+std::shared_ptr<RecordLocks> RecordLocks::install(SqlConnection &connection,
+                                                  std::unique_ptr<RecordLockProvider> provider)
 {
     std::shared_ptr<RecordLocks> locks(new RecordLocks(connection, std::move(provider)));
     connection.setExtension(kExtensionKey, locks);
@@ -303,7 +308,8 @@ void giveBackAdvisoryLock(const QSqlDatabase &database, const QString &name)
     unlock.prepare(QStringLiteral("SELECT pg_advisory_unlock(?)"));
     unlock.addBindValue(PostgresRecordLocks::lockKey(name));
     if (!unlock.exec())
-        qWarning("Advisory lock of %s not given back: %s", qPrintable(name), qPrintable(serverText(unlock.lastError())));
+        qWarning("Advisory lock of %s not given back: %s", qPrintable(name),
+                 qPrintable(serverText(unlock.lastError())));
 }
 
 } // namespace
@@ -334,12 +340,13 @@ void PostgresRecordLocks::prepareSession()
     // backend's start is read once, as exact text: reading it per lock costs a copy of every
     // backend's status. Rows of sessions that are gone are removed.
     QSqlQuery session(m_connection.database());
-    if (!session.exec(QStringLiteral("WITH gone AS (DELETE FROM kvadmin.recordlocks r"
-                                     " WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = r.backendpid))"
-                                     " SELECT set_config('tcp_keepalives_idle', '60', false),"
-                                     " set_config('tcp_keepalives_interval', '10', false),"
-                                     " set_config('tcp_keepalives_count', '5', false),"
-                                     " (SELECT CAST(backend_start AS text) FROM pg_stat_get_activity(pg_backend_pid()))"))
+    if (!session.exec(
+            QStringLiteral("WITH gone AS (DELETE FROM kvadmin.recordlocks r"
+                           " WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = r.backendpid))"
+                           " SELECT set_config('tcp_keepalives_idle', '60', false),"
+                           " set_config('tcp_keepalives_interval', '10', false),"
+                           " set_config('tcp_keepalives_count', '5', false),"
+                           " (SELECT CAST(backend_start AS text) FROM pg_stat_get_activity(pg_backend_pid()))"))
         || !session.next())
         throw EDatabaseError::fromEngine(serverText(session.lastError()));
     m_backendStart = session.value(3).toString();
@@ -518,7 +525,8 @@ std::optional<RecordLockDetails> detailsFromText(const QByteArray &text)
     details.computerName = object.value(QStringLiteral("ComputerName")).toString();
     details.userName = object.value(QStringLiteral("UserName")).toString();
     details.programName = object.value(QStringLiteral("ProgramName")).toString();
-    details.timeLocked = QDateTime::fromString(object.value(QStringLiteral("TimeLocked")).toString(), QLatin1String(kDateTimeFormat));
+    details.timeLocked =
+        QDateTime::fromString(object.value(QStringLiteral("TimeLocked")).toString(), QLatin1String(kDateTimeFormat));
     return details;
 }
 
@@ -553,10 +561,12 @@ bool writeAll(int fd, const QByteArray &text)
 // Whether the file open on fd is the one under path.
 bool isNamed(int fd, const QByteArray &path)
 {
-    struct stat opened{};
-    struct stat named{};
-    return fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0
-        && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+    struct stat opened
+    { };
+    struct stat named
+    { };
+    return fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_ino == named.st_ino
+           && opened.st_dev == named.st_dev;
 }
 
 const char kSparePrefix[] = ".spare-";
@@ -616,10 +626,11 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
         }
         if (errno != EEXIST) {
             const int error = errno;
-            throw EDatabaseError(systemError(QStringLiteral("Cannot create the record-lock file %1%2")
-                                                 .arg(QFile::decodeName(path),
-                                                      error == EPERM ? QStringLiteral(" (the file system has no hard links)") : QString()),
-                                             error));
+            throw EDatabaseError(systemError(
+                QStringLiteral("Cannot create the record-lock file %1%2")
+                    .arg(QFile::decodeName(path),
+                         error == EPERM ? QStringLiteral(" (the file system has no hard links)") : QString()),
+                error));
         }
 
         // Another file has the name: a holder's, or one its dead holder left.
@@ -627,7 +638,8 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
         if (fd < 0) {
             if (errno == ENOENT)
                 continue; // let go meanwhile
-            throw EDatabaseError(systemError(QStringLiteral("Cannot open the record-lock file %1").arg(QFile::decodeName(path)), errno));
+            throw EDatabaseError(
+                systemError(QStringLiteral("Cannot open the record-lock file %1").arg(QFile::decodeName(path)), errno));
         }
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // No one holds it. Removed while locked (when still under the name), so no one
@@ -636,7 +648,8 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
             const int error = errno;
             ::close(fd);
             if (!removed)
-                throw EDatabaseError(systemError(QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(path)), error));
+                throw EDatabaseError(systemError(
+                    QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(path)), error));
             continue;
         }
         const int error = errno;
@@ -653,7 +666,8 @@ bool SqliteRecordLocks::tryLock(const QString &name, const RecordLockDetails &de
         }
         ::close(fd);
         if (error != EINTR)
-            throw EDatabaseError(systemError(QStringLiteral("Cannot lock the record-lock file %1").arg(QFile::decodeName(path)), error));
+            throw EDatabaseError(
+                systemError(QStringLiteral("Cannot lock the record-lock file %1").arg(QFile::decodeName(path)), error));
     }
 }
 
@@ -671,7 +685,8 @@ void SqliteRecordLocks::unlock(const QString &name)
     if (!removed || m_spare.fd >= 0) {
         discard(held);
         if (!removed)
-            throw EDatabaseError(systemError(QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(held.lockPath)), error));
+            throw EDatabaseError(systemError(
+                QStringLiteral("Cannot remove the record-lock file %1").arg(QFile::decodeName(held.lockPath)), error));
         return;
     }
     held.lockPath.clear();
@@ -685,7 +700,8 @@ void SqliteRecordLocks::writeSpare(const QByteArray &details)
     // Blanks after the object pad it over a longer text written before, which spares a truncate.
     const QByteArray text = details.leftJustified(m_spare.size, ' ');
     if (!writeAll(m_spare.fd, text))
-        throw EDatabaseError(systemError(QStringLiteral("Cannot write the record-lock file %1").arg(QFile::decodeName(m_spare.ownPath)), errno));
+        throw EDatabaseError(systemError(
+            QStringLiteral("Cannot write the record-lock file %1").arg(QFile::decodeName(m_spare.ownPath)), errno));
     m_spare.size = text.size();
 }
 
@@ -698,7 +714,8 @@ SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
     static std::atomic<int> counter{0};
     for (bool folderMade = false;;) {
         LockFile spare;
-        spare.ownPath = m_folderPath + '/' + kSparePrefix + QByteArray::number(qint64(getpid())) + '-' + QByteArray::number(++counter);
+        spare.ownPath = m_folderPath + '/' + kSparePrefix + QByteArray::number(qint64(getpid())) + '-'
+                        + QByteArray::number(++counter);
         spare.fd = ::open(spare.ownPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (spare.fd < 0) {
             const int error = errno;
@@ -708,7 +725,8 @@ SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
                 folderMade = true;
                 continue;
             }
-            throw EDatabaseError(systemError(QStringLiteral("Cannot create a record-lock file in %1").arg(m_folder), error));
+            throw EDatabaseError(
+                systemError(QStringLiteral("Cannot create a record-lock file in %1").arg(m_folder), error));
         }
         // Another process's clean-up may have taken the file before it was locked.
         const bool locked = flock(spare.fd, LOCK_EX | LOCK_NB) == 0;
@@ -717,7 +735,8 @@ SqliteRecordLocks::LockFile SqliteRecordLocks::newSpare()
             return spare;
         ::close(spare.fd);
         if (!locked && error != EWOULDBLOCK)
-            throw EDatabaseError(systemError(QStringLiteral("Cannot lock a record-lock file in %1").arg(m_folder), error));
+            throw EDatabaseError(
+                systemError(QStringLiteral("Cannot lock a record-lock file in %1").arg(m_folder), error));
     }
 }
 
@@ -733,7 +752,8 @@ void SqliteRecordLocks::discard(LockFile &file)
 void SqliteRecordLocks::removeDeadSpares() const
 {
     // A process that ended without releasing leaves its files: unlocked, so removable.
-    const QStringList names = QDir(m_folder).entryList({QLatin1String(kSparePrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    const QStringList names =
+        QDir(m_folder).entryList({QLatin1String(kSparePrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         const QByteArray path = m_folderPath + '/' + QFile::encodeName(name);
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);

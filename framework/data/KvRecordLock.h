@@ -50,7 +50,7 @@ public:
     // Throws EDatabaseError when the release fails.
     virtual void unlock(const QString &name) = 0;
     // After the connection's transaction ended and the releases it held back were made.
-    virtual void transactionEnded() {}
+    virtual void transactionEnded() { }
 };
 
 // The lock registry of one connection (one per connection, living as long as it). It remembers
@@ -65,7 +65,8 @@ public:
     // The connection's registry, created with the engine's provider on first use.
     static std::shared_ptr<RecordLocks> of(SqlConnection &connection);
     // Gives the connection a registry over another provider (tests: a recording fake).
-    static std::shared_ptr<RecordLocks> install(SqlConnection &connection, std::unique_ptr<RecordLockProvider> provider);
+    static std::shared_ptr<RecordLocks> install(SqlConnection &connection,
+                                                std::unique_ptr<RecordLockProvider> provider);
 
     ~RecordLocks() override;
 
@@ -118,7 +119,8 @@ public:
     explicit PostgresRecordLocks(SqlConnection &connection);
     ~PostgresRecordLocks() override;
 
-    bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
+    bool tryLock(const QString &name, const RecordLockDetails &details,
+                 std::optional<RecordLockDetails> *holder) override;
     void unlock(const QString &name) override;
     void transactionEnded() override;
 
@@ -156,7 +158,8 @@ public:
     explicit SqliteRecordLocks(const QString &dataFolder);
     ~SqliteRecordLocks() override;
 
-    bool tryLock(const QString &name, const RecordLockDetails &details, std::optional<RecordLockDetails> *holder) override;
+    bool tryLock(const QString &name, const RecordLockDetails &details,
+                 std::optional<RecordLockDetails> *holder) override;
     void unlock(const QString &name) override;
 
     QString folder() const { return m_folder; }

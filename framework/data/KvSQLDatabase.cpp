@@ -92,7 +92,8 @@ std::unique_ptr<SqlConnection> TKvSQLDatabase::OpenConnection()
         throw EDatabaseError(QStringLiteral("No connection string for program '%1' (ConnectLib).").arg(FProgramName));
     // The connection the configuration opened for its lookups, when it leads here, is taken over
     // rather than a second one opened beside it.
-    std::unique_ptr<SqlConnection> connection = FKvConfigInfo ? FKvConfigInfo->TakeLookupConnection(m_connectString) : nullptr;
+    std::unique_ptr<SqlConnection> connection =
+        FKvConfigInfo ? FKvConfigInfo->TakeLookupConnection(m_connectString) : nullptr;
     if (!connection)
         connection = SqlConnection::open(m_connectString);
     if (m_options.DefaultLockTimeout > 0)

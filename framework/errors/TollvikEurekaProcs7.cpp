@@ -41,7 +41,7 @@ const struct
     const char *name;
     int maxLength;
 } CustomFields[] = {
-    {"KVPerNo", 15}, {"KVUserName", 20}, {"KVFullName", 50},
+    {"KVPerNo", 15},      {"KVUserName", 20},    {"KVFullName", 50},
     {"KVAgencyName", 50}, {"KVAgencyAbbrev", 4}, {"KVState", 2},
 };
 
@@ -421,6 +421,6 @@ void AddCustomErrorFields(QStringList &fields)
         const qsizetype index = names.indexOf(QString::fromLatin1(field.name));
         if (index >= 0 && index < values.size())
             fields.append(QStringLiteral("%1=%2").arg(QString::fromLatin1(field.name),
-                                                       values.at(index).left(field.maxLength).trimmed()));
+                                                      values.at(index).left(field.maxLength).trimmed()));
     }
 }

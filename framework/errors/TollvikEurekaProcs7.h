@@ -94,8 +94,8 @@ SendOptions SendOptionsFromErrorReportingIni(const std::optional<QString> &iniTe
 struct Setup
 {
     std::unique_ptr<CrashReporter> reporter; // a real one when empty
-    QString programFile;                     // the running program when empty
-    FolderProbes probes;                     // the real file system when empty
+    QString programFile; // the running program when empty
+    FolderProbes probes; // the real file system when empty
     bool captureFatalSignals = true;
     // Freeze detection: the options' timeout when empty; zero switches it off.
     std::optional<std::chrono::milliseconds> freezeTimeout;
@@ -120,8 +120,7 @@ void SetAgencyName(const QString &name);
 // The program's first call in main: when the program was started as a crash helper, shows and
 // sends the report of the failed process and returns the exit code; otherwise returns -1.
 // `adjust` lets a test answer the dialog.
-int RunCrashHelperIfRequested(int &argc, char **argv,
-                              const std::function<void(CrashReporter &)> &adjust = {});
+int RunCrashHelperIfRequested(int &argc, char **argv, const std::function<void(CrashReporter &)> &adjust = {});
 
 } // namespace TollvikEurekaProcs7
 

@@ -190,7 +190,8 @@ QString TKvGridSorter::renderedForEngine(const QString &expression) const
     if (!connection)
         return expression;
     static const QRegularExpression characterCast(
-        QStringLiteral(R"(^(CAST\s*\(.+\s+AS\s+(?:N?VARCHAR|N?CHAR|CHARACTER(?:\s+VARYING)?|TEXT)\s*(?:\(\s*\d+\s*\))?\s*\))(\s+(?:ASC|DESC))?$)"),
+        QStringLiteral(
+            R"(^(CAST\s*\(.+\s+AS\s+(?:N?VARCHAR|N?CHAR|CHARACTER(?:\s+VARYING)?|TEXT)\s*(?:\(\s*\d+\s*\))?\s*\))(\s+(?:ASC|DESC))?$)"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList items = OrderByItems(expression);
     bool changed = false;

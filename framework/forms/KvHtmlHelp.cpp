@@ -34,9 +34,10 @@ void showHelpError(const QString &message)
 // of this user that nobody else may write to.
 bool isPrivateFolder(const QString &path)
 {
-    struct stat info{};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    struct stat info
+    { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+           && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool hasExtension(const QString &fileName, const QLatin1String &upperExtension)
@@ -55,9 +56,7 @@ quintptr DesktopHelpViewer::open(QWidget *, const QString &fileName, int, quintp
     return 0;
 }
 
-void DesktopHelpViewer::close(quintptr)
-{
-}
+void DesktopHelpViewer::close(quintptr) { }
 
 TKvTempHelpInfo::TKvTempHelpInfo(const QString &tempHelpFileName, quintptr helpWindowHandle)
     : TempFileName(tempHelpFileName)

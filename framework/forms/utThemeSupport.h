@@ -77,11 +77,11 @@ public:
     void AfterConstruction();
 
     // The creation handler; runs once, after the system font is in place.
-    virtual void FormCreate() {}
+    virtual void FormCreate() { }
 
     virtual void ApplySystemFont();
     // Nothing to do here: Qt styles every control alike. Kept as the place a theme would go.
-    virtual void ApplyTheme() {}
+    virtual void ApplyTheme() { }
     virtual void ApplyCalendarColors(QObject *component);
     // Gives the date edits below a component their calendar colours and relays the record-view
     // dialogs' afterCreateControl(dialog, field, control) signal to RelayAfterCreateControl, so

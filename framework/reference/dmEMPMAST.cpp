@@ -35,12 +35,15 @@ void TdtmEMPMAST::buildComponents()
         DataType type;
         int size;
     } employeeFields[] = {
-        {"PERNO", DataType::String, 15}, {"NAME", DataType::String, 40}, {"CALLNO", DataType::String, 5},
-        {"UNIT", DataType::String, 40}, {"AGENCY", DataType::String, 4}, {"HIDE", DataType::Boolean, 0},
-        {"LNAME", DataType::String, 30}, {"FNAME", DataType::String, 30}, {"MNAME", DataType::String, 30},
-        {"TITLE", DataType::String, 8}, {"SSN", DataType::String, 11}, {"EMPID", DataType::String, 15},
-        {"RANK", DataType::String, 30}, {"DIVISION", DataType::String, 25}, {"OFFICE_NO", DataType::String, 13},
-        {"PRIMARYAGENCY", DataType::String, 4}, {"BADGE_NUMBER", DataType::String, 10}, {"UNIQUEKEY", DataType::String, 22},
+        {"PERNO", DataType::String, 15},        {"NAME", DataType::String, 40},
+        {"CALLNO", DataType::String, 5},        {"UNIT", DataType::String, 40},
+        {"AGENCY", DataType::String, 4},        {"HIDE", DataType::Boolean, 0},
+        {"LNAME", DataType::String, 30},        {"FNAME", DataType::String, 30},
+        {"MNAME", DataType::String, 30},        {"TITLE", DataType::String, 8},
+        {"SSN", DataType::String, 11},          {"EMPID", DataType::String, 15},
+        {"RANK", DataType::String, 30},         {"DIVISION", DataType::String, 25},
+        {"OFFICE_NO", DataType::String, 13},    {"PRIMARYAGENCY", DataType::String, 4},
+        {"BADGE_NUMBER", DataType::String, 10}, {"UNIQUEKEY", DataType::String, 22},
     };
     for (const auto &field : employeeFields)
         tblEmpMast->addField(QString::fromLatin1(field.name), field.type, field.size);
@@ -68,7 +71,8 @@ void TdtmEMPMAST::buildComponents()
                      QStringLiteral("  CFGUNIT_ROLES"), QStringLiteral("ORDER BY"), QStringLiteral("  ID")},
                     dbCfg);
     qryCFGUNIT_ROLES->addField(QStringLiteral("ID"), DataType::String, 15).setDisplayLabel(QStringLiteral("Role ID"));
-    qryCFGUNIT_ROLES->addField(QStringLiteral("DESCRIPTION"), DataType::String, 30).setDisplayLabel(QStringLiteral("Role Description"));
+    qryCFGUNIT_ROLES->addField(QStringLiteral("DESCRIPTION"), DataType::String, 30)
+        .setDisplayLabel(QStringLiteral("Role Description"));
     qryCFGUNIT_ROLES->addField(QStringLiteral("UNIQUEKEY"), DataType::String, 22);
     qryEmpMastGeoViewXRef = build.query("qryEmpMastGeoViewXRef",
                                         {QStringLiteral("SELECT *"), QStringLiteral("FROM EMPMASTGEOVIEWXREF"),

@@ -70,17 +70,18 @@ void calcPerson(Dataset &dataSet)
     else
         age.setValue(YearsBetween(dob.asDateTime().date(), QDate::currentDate()));
     dataSet.fieldByName(QStringLiteral("Name"))
-        .setValue(text(dataSet, "LNAME") + QLatin1Char(' ') + text(dataSet, "TITLE") + QStringLiteral(", ") +
-                  text(dataSet, "FNAME") + QLatin1Char(' ') + text(dataSet, "MNAME"));
+        .setValue(text(dataSet, "LNAME") + QLatin1Char(' ') + text(dataSet, "TITLE") + QStringLiteral(", ")
+                  + text(dataSet, "FNAME") + QLatin1Char(' ') + text(dataSet, "MNAME"));
 }
 
 QString addressLine(const Dataset &dataSet, const QString &unitCaption)
 {
-    QString line = QStringLiteral("     ") + text(dataSet, "HOUSENU") + QLatin1Char(' ') + text(dataSet, "QUAD") +
-                   QLatin1Char(' ') + text(dataSet, "STREET") + QLatin1Char(' ');
+    QString line = QStringLiteral("     ") + text(dataSet, "HOUSENU") + QLatin1Char(' ') + text(dataSet, "QUAD")
+                   + QLatin1Char(' ') + text(dataSet, "STREET") + QLatin1Char(' ');
     if (!isNull(dataSet, "HOUSESU"))
         line += unitCaption + text(dataSet, "HOUSESU") + QLatin1Char(' ');
-    return line + text(dataSet, "CITY") + QLatin1Char(' ') + text(dataSet, "STATE") + QLatin1Char(' ') + text(dataSet, "ZIP");
+    return line + text(dataSet, "CITY") + QLatin1Char(' ') + text(dataSet, "STATE") + QLatin1Char(' ')
+           + text(dataSet, "ZIP");
 }
 
 QString phoneText(const Dataset &dataSet)
@@ -131,7 +132,8 @@ void TdtmMNI::buildComponents()
     tblMNI = query("tblMNI",
                    {QStringLiteral("SELECT"),
                     QStringLiteral("  M.*, CFG.fnkv_IsJuvenile2(M.DOB, &Now, &Now, 'General') AS Juv"),
-                    QStringLiteral("FROM"), QStringLiteral("  MNI M"), QStringLiteral("WHERE"), QStringLiteral("  M.ZKSOID LIKE :MniNo")},
+                    QStringLiteral("FROM"), QStringLiteral("  MNI M"), QStringLiteral("WHERE"),
+                    QStringLiteral("  M.ZKSOID LIKE :MniNo")},
                    dbMNI, &dtsMNI);
     tblMNI->setUpdatingTable(QStringLiteral("MNI"));
     tblMNI->setHandler(Dataset::Event::BeforeOpen, setNowMacro);
@@ -144,24 +146,26 @@ void TdtmMNI::buildComponents()
     tblMNI->setHandler(Dataset::Event::CalcFields, calcPerson);
 
     tblMNI_AKA = query("tblMNI_AKA",
-                       {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  MNI_AKA"),
-                        QStringLiteral("WHERE"), QStringLiteral("  ZKSOID LIKE :MniNo")},
+                       {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                        QStringLiteral("  MNI_AKA"), QStringLiteral("WHERE"), QStringLiteral("  ZKSOID LIKE :MniNo")},
                        dbMNI, &dtsMNI_AKA);
     tblMNI_SNAM = query("tblMNI_SNAM",
-                        {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  MNI_SNAM"),
-                         QStringLiteral("WHERE"), QStringLiteral("  ZKSOID LIKE :MniNo")},
+                        {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                         QStringLiteral("  MNI_SNAM"), QStringLiteral("WHERE"), QStringLiteral("  ZKSOID LIKE :MniNo")},
                         dbMNI, &dtsMNI_SNAM);
 
-    tblMNI_ADD = query("tblMNI_ADD",
-                       {QStringLiteral("SELECT"),
-                        QStringLiteral("  A.ZKSOID, A.HOUSENU, A.QUAD, A.STREET, A.HOUSESU, A.CITY, A.STATE, A.ZIP, A.ZONE, A.DISTGRID,"),
-                        QStringLiteral("  A.GEOSUB2, A.GEOSUB3, A.FKPHONENUM, A.\"from\", A.\"to\", A.\"date\" AS ADD_DATE, A.COMMENT,"),
-                        QStringLiteral("  A.LATITUDE, A.LONGITUDE, A.UNIQUEKEY, A.EMAIL, A.CURRENTADD, A.VERIFYADD, A.COUNTY,"),
-                        QStringLiteral("  P.PHONE, P.\"date\" AS PHONE_DATE"),
-                        QStringLiteral("FROM"), QStringLiteral("  MNI_ADD A"),
-                        QStringLiteral("  LEFT JOIN MNI_PHONE P ON P.UNIQUEKEY = A.FKPHONENUM"),
-                        QStringLiteral("WHERE"), QStringLiteral("  A.ZKSOID LIKE :MniNo")},
-                       dbMNI, &dtsMNI_ADD);
+    tblMNI_ADD =
+        query("tblMNI_ADD",
+              {QStringLiteral("SELECT"),
+               QStringLiteral(
+                   "  A.ZKSOID, A.HOUSENU, A.QUAD, A.STREET, A.HOUSESU, A.CITY, A.STATE, A.ZIP, A.ZONE, A.DISTGRID,"),
+               QStringLiteral(
+                   "  A.GEOSUB2, A.GEOSUB3, A.FKPHONENUM, A.\"from\", A.\"to\", A.\"date\" AS ADD_DATE, A.COMMENT,"),
+               QStringLiteral("  A.LATITUDE, A.LONGITUDE, A.UNIQUEKEY, A.EMAIL, A.CURRENTADD, A.VERIFYADD, A.COUNTY,"),
+               QStringLiteral("  P.PHONE, P.\"date\" AS PHONE_DATE"), QStringLiteral("FROM"),
+               QStringLiteral("  MNI_ADD A"), QStringLiteral("  LEFT JOIN MNI_PHONE P ON P.UNIQUEKEY = A.FKPHONENUM"),
+               QStringLiteral("WHERE"), QStringLiteral("  A.ZKSOID LIKE :MniNo")},
+              dbMNI, &dtsMNI_ADD);
     tblMNI_ADD->setUpdatingTable(QStringLiteral("MNI_ADD"));
     const QString addressColumns = QStringLiteral(
         "ZKSOID, HOUSENU, QUAD, STREET, HOUSESU, CITY, STATE, ZIP, ZONE, DISTGRID, GEOSUB2, GEOSUB3, FKPHONENUM, "
@@ -169,19 +173,24 @@ void TdtmMNI::buildComponents()
     const QString addressValues = QStringLiteral(
         ":ZKSOID, :HOUSENU, :QUAD, :STREET, :HOUSESU, :CITY, :STATE, :ZIP, :ZONE, :DISTGRID, :GEOSUB2, :GEOSUB3, :FKPHONENUM, "
         ":from, :to, :ADD_DATE, :COMMENT, :LATITUDE, :LONGITUDE, :EMAIL, COALESCE(:CURRENTADD, 0), COALESCE(:VERIFYADD, 0), :COUNTY");
-    tblMNI_ADD->setInsertSql(QStringLiteral("INSERT INTO MNI_ADD (UNIQUEKEY, %1)\nVALUES (:UNIQUEKEY, %2)").arg(addressColumns, addressValues));
-    tblMNI_ADD->setUpdateSql(QStringLiteral("UPDATE MNI_ADD SET (%1) =\n  (%2)\nWHERE UNIQUEKEY = :OLD_UNIQUEKEY").arg(addressColumns, addressValues));
+    tblMNI_ADD->setInsertSql(QStringLiteral("INSERT INTO MNI_ADD (UNIQUEKEY, %1)\nVALUES (:UNIQUEKEY, %2)")
+                                 .arg(addressColumns, addressValues));
+    tblMNI_ADD->setUpdateSql(QStringLiteral("UPDATE MNI_ADD SET (%1) =\n  (%2)\nWHERE UNIQUEKEY = :OLD_UNIQUEKEY")
+                                 .arg(addressColumns, addressValues));
     tblMNI_ADD->setDeleteSql(QStringLiteral("DELETE FROM MNI_ADD WHERE UNIQUEKEY = :OLD_UNIQUEKEY"));
 
-    tblMNI_OCCU = query("tblMNI_OCCU",
-                        {QStringLiteral("SELECT"),
-                         QStringLiteral("  O.\"begin\", O.ZKSOID, O.TITLE, O.BUSINESS, O.HOUSENU, O.QUAD, O.STREET, O.HOUSESU, O.CITY,"),
-                         QStringLiteral("  O.STATE, O.ZIP, O.PATROL, O.TRACT, O.FKPHONENUM, O.COMMENT, O.\"from\", O.\"to\", O.\"end\","),
-                         QStringLiteral("  O.LATITUDE, O.LONGITUDE, O.UNIQUEKEY, O.\"date\" AS OCCU_DATE, O.MBINO, P.PHONE"),
-                         QStringLiteral("FROM"), QStringLiteral("  MNI_OCCU O"),
-                         QStringLiteral("  LEFT JOIN MNI_PHONE P ON P.UNIQUEKEY = O.FKPHONENUM"),
-                         QStringLiteral("WHERE"), QStringLiteral("  O.ZKSOID LIKE :MniNo")},
-                        dbMNI, &dtsMNI_OCCU);
+    tblMNI_OCCU =
+        query("tblMNI_OCCU",
+              {QStringLiteral("SELECT"),
+               QStringLiteral(
+                   "  O.\"begin\", O.ZKSOID, O.TITLE, O.BUSINESS, O.HOUSENU, O.QUAD, O.STREET, O.HOUSESU, O.CITY,"),
+               QStringLiteral(
+                   "  O.STATE, O.ZIP, O.PATROL, O.TRACT, O.FKPHONENUM, O.COMMENT, O.\"from\", O.\"to\", O.\"end\","),
+               QStringLiteral("  O.LATITUDE, O.LONGITUDE, O.UNIQUEKEY, O.\"date\" AS OCCU_DATE, O.MBINO, P.PHONE"),
+               QStringLiteral("FROM"), QStringLiteral("  MNI_OCCU O"),
+               QStringLiteral("  LEFT JOIN MNI_PHONE P ON P.UNIQUEKEY = O.FKPHONENUM"), QStringLiteral("WHERE"),
+               QStringLiteral("  O.ZKSOID LIKE :MniNo")},
+              dbMNI, &dtsMNI_OCCU);
     tblMNI_OCCU->setUpdatingTable(QStringLiteral("MNI_OCCU"));
     const QString occupationColumns = QStringLiteral(
         "\"begin\", ZKSOID, TITLE, BUSINESS, HOUSENU, QUAD, STREET, HOUSESU, CITY, STATE, ZIP, PATROL, TRACT, FKPHONENUM, "
@@ -189,8 +198,10 @@ void TdtmMNI::buildComponents()
     const QString occupationValues = QStringLiteral(
         ":begin, :ZKSOID, :TITLE, :BUSINESS, :HOUSENU, :QUAD, :STREET, :HOUSESU, :CITY, :STATE, :ZIP, :PATROL, :TRACT, "
         ":FKPHONENUM, :COMMENT, :from, :to, :end, :LATITUDE, :LONGITUDE, :OCCU_DATE, :MBINO");
-    tblMNI_OCCU->setInsertSql(QStringLiteral("INSERT INTO MNI_OCCU (UNIQUEKEY, %1)\nVALUES (:UNIQUEKEY, %2)").arg(occupationColumns, occupationValues));
-    tblMNI_OCCU->setUpdateSql(QStringLiteral("UPDATE MNI_OCCU SET (%1) =\n  (%2)\nWHERE UNIQUEKEY = :OLD_UNIQUEKEY").arg(occupationColumns, occupationValues));
+    tblMNI_OCCU->setInsertSql(QStringLiteral("INSERT INTO MNI_OCCU (UNIQUEKEY, %1)\nVALUES (:UNIQUEKEY, %2)")
+                                  .arg(occupationColumns, occupationValues));
+    tblMNI_OCCU->setUpdateSql(QStringLiteral("UPDATE MNI_OCCU SET (%1) =\n  (%2)\nWHERE UNIQUEKEY = :OLD_UNIQUEKEY")
+                                  .arg(occupationColumns, occupationValues));
     tblMNI_OCCU->setDeleteSql(QStringLiteral("DELETE FROM MNI_OCCU WHERE UNIQUEKEY = :OLD_UNIQUEKEY"));
 
     tblMBI = query("tblMBI",
@@ -198,36 +209,38 @@ void TdtmMNI::buildComponents()
                     QStringLiteral("WHERE"), QStringLiteral("  ZKSOBID = :MbiNo")},
                    dbMBI, &dtsMBI);
     tblMni_Log = query("tblMni_Log",
-                       {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  MNI_LOG"),
-                        QStringLiteral("WHERE"), QStringLiteral("  MNINO LIKE :MniNo")},
+                       {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                        QStringLiteral("  MNI_LOG"), QStringLiteral("WHERE"), QStringLiteral("  MNINO LIKE :MniNo")},
                        dbMNI, &dtsMni_Log);
     // Shown as the short date; a missing date shows empty.
     tblMni_Log->addField(QStringLiteral("DOB"), DataType::DateTime).setDisplayFormat(QStringLiteral("ddddd"));
 
-    tblArrPerLookup = query("tblArrPerLookup",
-                            {QStringLiteral("SELECT"),
-                             QStringLiteral("  P.ARRESTNO, P.ARRESTTYPE, P.WARSTATUS, P.CODE, P.SHOWCODE, P.ZKSOID, P.UNIQUEKEY,"),
-                             QStringLiteral("  A.REPORTDATE, A.REPORTINGOFFICER, A.OFFENSENO, A.FINISHED,"),
-                             QStringLiteral("  T.SHORTDESCR AS ARRESTTYPEDESC,"),
-                             QStringLiteral("  (SELECT MIN(W.DESCRIPT) FROM CFGARRTYPE W"),
-                             QStringLiteral("    WHERE W.GROUPID IN (2, 3) AND W.CODE = P.WARSTATUS) AS WARSTATUSDESC"),
-                             QStringLiteral("FROM"), QStringLiteral("  vwkv_Arr_Per P"),
-                             QStringLiteral("  JOIN ARREST A ON A.ARRESTNO = P.ARRESTNO"),
-                             QStringLiteral("  LEFT JOIN CFGARRTYPE T ON T.GROUPID = 1 AND T.CODE = P.ARRESTTYPE"),
-                             QStringLiteral("WHERE"), QStringLiteral("  P.ZKSOID = :MniNo AND"),
-                             QStringLiteral("  (1=:CanViewJuvenileInfo OR CFG.fnkv_IsJuvenile2(P.DOB, A.OCCUR_DATE, &Now, P.CODE) = 0)")},
-                            dbArrest, &dtsArrPerLookup);
+    tblArrPerLookup = query(
+        "tblArrPerLookup",
+        {QStringLiteral("SELECT"),
+         QStringLiteral("  P.ARRESTNO, P.ARRESTTYPE, P.WARSTATUS, P.CODE, P.SHOWCODE, P.ZKSOID, P.UNIQUEKEY,"),
+         QStringLiteral("  A.REPORTDATE, A.REPORTINGOFFICER, A.OFFENSENO, A.FINISHED,"),
+         QStringLiteral("  T.SHORTDESCR AS ARRESTTYPEDESC,"),
+         QStringLiteral("  (SELECT MIN(W.DESCRIPT) FROM CFGARRTYPE W"),
+         QStringLiteral("    WHERE W.GROUPID IN (2, 3) AND W.CODE = P.WARSTATUS) AS WARSTATUSDESC"),
+         QStringLiteral("FROM"), QStringLiteral("  vwkv_Arr_Per P"),
+         QStringLiteral("  JOIN ARREST A ON A.ARRESTNO = P.ARRESTNO"),
+         QStringLiteral("  LEFT JOIN CFGARRTYPE T ON T.GROUPID = 1 AND T.CODE = P.ARRESTTYPE"), QStringLiteral("WHERE"),
+         QStringLiteral("  P.ZKSOID = :MniNo AND"),
+         QStringLiteral("  (1=:CanViewJuvenileInfo OR CFG.fnkv_IsJuvenile2(P.DOB, A.OCCUR_DATE, &Now, P.CODE) = 0)")},
+        dbArrest, &dtsArrPerLookup);
     tblArrPerLookup->setReadOnly(true);
     tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).setDataType(DataType::Integer);
     tblArrPerLookup->setHandler(Dataset::Event::BeforeOpen, setNowMacro);
 
-    dsMbiLookup = query("dsMbiLookup",
-                        {QStringLiteral("SELECT"),
-                         QStringLiteral("  BUSINESS, DECALNO, CONTACT, ZKSOBID, PHONE1, HOUSENU, QUAD, STREET, HOUSESU, CITY, STATE, ZIP,"),
-                         QStringLiteral("  UNIQUEKEY"),
-                         QStringLiteral("FROM"), QStringLiteral("  MBI"), QStringLiteral("WHERE"), QStringLiteral("  1=1"),
-                         QStringLiteral("ORDER BY"), QStringLiteral("  BUSINESS")},
-                        dbMBI, nullptr);
+    dsMbiLookup =
+        query("dsMbiLookup",
+              {QStringLiteral("SELECT"),
+               QStringLiteral(
+                   "  BUSINESS, DECALNO, CONTACT, ZKSOBID, PHONE1, HOUSENU, QUAD, STREET, HOUSESU, CITY, STATE, ZIP,"),
+               QStringLiteral("  UNIQUEKEY"), QStringLiteral("FROM"), QStringLiteral("  MBI"), QStringLiteral("WHERE"),
+               QStringLiteral("  1=1"), QStringLiteral("ORDER BY"), QStringLiteral("  BUSINESS")},
+              dbMBI, nullptr);
     dsMbiLookup->setHandler(Dataset::Event::AfterInsert, {});
 
     for (TKvMSQuery *q : {tblMNI, tblMNI_AKA, tblMNI_SNAM, tblMNI_ADD, tblMNI_OCCU, tblMni_Log, tblArrPerLookup})
@@ -245,7 +258,8 @@ IKvUserAccessInfo *TdtmMNI::userAccess() const
 void TdtmMNI::setJuvenileRight()
 {
     IKvUserAccessInfo *access = userAccess();
-    tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).setValue(access && access->CanViewJuvenileInfo() ? 1 : 0);
+    tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo"))
+        .setValue(access && access->CanViewJuvenileInfo() ? 1 : 0);
 }
 
 void TdtmMNI::DataModuleCreate()
@@ -333,7 +347,8 @@ bool TdtmMNI::UpdateMNIWantedFlags(const QString &sMniNo, bool bLocate, bool bSh
             const bool any = !arrests->isEmpty();
             arrests->setFiltered(false);
             const std::unique_ptr<Dataset> update(dbMNI->CreateDataSet(nullptr));
-            update->setSql(QStringLiteral("UPDATE MNI SET %1 = :Flag WHERE ZKSOID = :MNINo").arg(QLatin1String(flag.column)));
+            update->setSql(
+                QStringLiteral("UPDATE MNI SET %1 = :Flag WHERE ZKSOID = :MNINo").arg(QLatin1String(flag.column)));
             update->parameter(QStringLiteral("Flag")).setDataType(DataType::Integer);
             update->parameter(QStringLiteral("Flag")).setValue(any ? 1 : 0);
             update->parameter(QStringLiteral("MNINo")).setValue(sMniNo);
@@ -383,7 +398,10 @@ QString TdtmMNI::GetMniPrintInfo(const QString &sMNINO, int iType, const QString
     {
         const char *caption;
         const char *field;
-    } birth[] = {{"City: ", "B_CITY"}, {"County: ", "B_COUNTY"}, {"State: ", "B_STATE"}, {"Nation: ", "B_NATION"},
+    } birth[] = {{"City: ", "B_CITY"},
+                 {"County: ", "B_COUNTY"},
+                 {"State: ", "B_STATE"},
+                 {"Nation: ", "B_NATION"},
                  {"Citizenship: ", "CITIZEN_OF"}};
     for (const auto &item : birth) {
         if (!isNull(*tblMNI, item.field))
@@ -396,22 +414,23 @@ QString TdtmMNI::GetMniPrintInfo(const QString &sMNINO, int iType, const QString
     } else {
         result += QStringLiteral("Addresses (Current/Last Known is Listed First)\n");
         result += rowsText(*tblMNI_ADD, [](const Dataset &row) {
-            return addressLine(row, QStringLiteral("Apt/Lot: ")) + QLatin1Char(' ') + phoneText(row) +
-                   QStringLiteral("Entered: ") + dateText(row, "ADD_DATE") + QLatin1Char('\n');
+            return addressLine(row, QStringLiteral("Apt/Lot: ")) + QLatin1Char(' ') + phoneText(row)
+                   + QStringLiteral("Entered: ") + dateText(row, "ADD_DATE") + QLatin1Char('\n');
         });
     }
     result += QStringLiteral("Occupations (Current/Last Known is Listed First)\n");
     result += rowsText(*tblMNI_OCCU, [](const Dataset &row) {
-        return QStringLiteral("     Business: ") + text(row, "BUSINESS") + QStringLiteral(", ") + QStringLiteral("Job Title: ") +
-               text(row, "TITLE") + QStringLiteral(", ") + phoneText(row) + QStringLiteral("Entered: ") + dateText(row, "OCCU_DATE") +
-               QLatin1Char('\n') + QLatin1Char('\t') + addressLine(row, QStringLiteral("Suite: ")) + QLatin1Char('\n');
+        return QStringLiteral("     Business: ") + text(row, "BUSINESS") + QStringLiteral(", ")
+               + QStringLiteral("Job Title: ") + text(row, "TITLE") + QStringLiteral(", ") + phoneText(row)
+               + QStringLiteral("Entered: ") + dateText(row, "OCCU_DATE") + QLatin1Char('\n') + QLatin1Char('\t')
+               + addressLine(row, QStringLiteral("Suite: ")) + QLatin1Char('\n');
     });
     if (iType == 1) {
         result += QStringLiteral("Aliases (Last, First Middle Title DOB)\n");
         result += rowsText(*tblMNI_AKA, [](const Dataset &row) {
-            return QStringLiteral("     ") + text(row, "LNAME") + QStringLiteral(", ") + text(row, "FNAME") + QLatin1Char(' ') +
-                   text(row, "MNAME") + QLatin1Char(' ') + text(row, "TITLE") + QLatin1Char(' ') + dateText(row, "DOB") +
-                   QLatin1Char('\n');
+            return QStringLiteral("     ") + text(row, "LNAME") + QStringLiteral(", ") + text(row, "FNAME")
+                   + QLatin1Char(' ') + text(row, "MNAME") + QLatin1Char(' ') + text(row, "TITLE") + QLatin1Char(' ')
+                   + dateText(row, "DOB") + QLatin1Char('\n');
         });
         result += QStringLiteral("Street Names\n");
         result += rowsText(*tblMNI_SNAM, [](const Dataset &row) {
@@ -428,8 +447,9 @@ QString TdtmMNI::AddPhone(const QString &sMNINo, const QString &sPhoneNumber, in
         return QString();
     const QString key = NewUniqueKey();
     const std::unique_ptr<Dataset> insert(dbMNI->CreateDataSet(nullptr));
-    insert->setSql(QStringLiteral("INSERT INTO MNI_PHONE (UniqueKey, MniNo, Phone, PhoneType, PrimaryNumber, \"from\", \"to\", \"date\")\n"
-                                  "VALUES (:UniqueKey, :MniNo, :Phone, :PhoneType, 0, :FromDate, :ToDate, :Today)"));
+    insert->setSql(QStringLiteral(
+        "INSERT INTO MNI_PHONE (UniqueKey, MniNo, Phone, PhoneType, PrimaryNumber, \"from\", \"to\", \"date\")\n"
+        "VALUES (:UniqueKey, :MniNo, :Phone, :PhoneType, 0, :FromDate, :ToDate, :Today)"));
     insert->parameter(QStringLiteral("UniqueKey")).setValue(key);
     insert->parameter(QStringLiteral("MniNo")).setValue(sMNINo);
     insert->parameter(QStringLiteral("Phone")).setValue(sPhoneNumber);

@@ -113,7 +113,8 @@ void checkCourtRow(Dataset &dataSet)
 
 void calcCallNoTrim(Dataset &dataSet)
 {
-    dataSet.fieldByName(QStringLiteral("CALLNOTRIM")).setValue(dataSet.fieldByName(QStringLiteral("CALLNO")).asString().trimmed());
+    dataSet.fieldByName(QStringLiteral("CALLNOTRIM"))
+        .setValue(dataSet.fieldByName(QStringLiteral("CALLNO")).asString().trimmed());
 }
 
 } // namespace
@@ -192,8 +193,8 @@ void TdtmMastCfg::buildComponents()
         "qryCFGLOGOList",
         {QStringLiteral("SELECT *"), QStringLiteral("FROM CFGLOGO"), QStringLiteral("WHERE AGENCY = :CurrentAgency")},
         dbCFG);
-    const QList<Dataset *> keyedOnInsert{tblCFGAGNCY, tblCFGUNIT, tblCFGLOGO, tblCfgChoices, tblEmpMast,
-                                         qryEmpMast, qryCfgCourt, qryProperty, qryCFGLOGOList};
+    const QList<Dataset *> keyedOnInsert{tblCFGAGNCY, tblCFGUNIT,  tblCFGLOGO,  tblCfgChoices, tblEmpMast,
+                                         qryEmpMast,  qryCfgCourt, qryProperty, qryCFGLOGOList};
     for (Dataset *dataSet : keyedOnInsert)
         dataSet->setHandler(Dataset::Event::AfterInsert, WriteNewUniqueKey);
 
@@ -249,10 +250,10 @@ IKvUserAccessInfo *TdtmMastCfg::userAccess() const
 void TdtmMastCfg::applySqlLogin()
 {
     const IniFile ini = IniFile::load(FConfigFilename);
-    KvConfigInfo->SetConnectionStringOverlay(QStringLiteral("Integrated Security=;User ID=") +
-                                             ini.readString(QStringLiteral("SQL"), QStringLiteral("Username")) +
-                                             QStringLiteral(";Password=") +
-                                             ini.readString(QStringLiteral("SQL"), QStringLiteral("Password")));
+    KvConfigInfo->SetConnectionStringOverlay(QStringLiteral("Integrated Security=;User ID=")
+                                             + ini.readString(QStringLiteral("SQL"), QStringLiteral("Username"))
+                                             + QStringLiteral(";Password=")
+                                             + ini.readString(QStringLiteral("SQL"), QStringLiteral("Password")));
 }
 
 void TdtmMastCfg::DataModuleCreate()
@@ -283,7 +284,9 @@ void TdtmMastCfg::readGeoAreaCaptions()
     OpenDataSet(*tblCFG_CAD);
     if (!tblCFG_CAD->isActive())
         return;
-    const auto caption = [this](const char *column) { return tblCFG_CAD->fieldByName(QString::fromLatin1(column)).asString(); };
+    const auto caption = [this](const char *column) {
+        return tblCFG_CAD->fieldByName(QString::fromLatin1(column)).asString();
+    };
     GeoPrimaryAreaName = caption("GEO_PRIMARY_NAME");
     GeoLawSub1Name = caption("GEO_LAW_SUB1_NAME");
     GeoLawSub2Name = caption("GEO_LAW_SUB2_NAME");
@@ -301,12 +304,14 @@ QString TdtmMastCfg::agencyFilter()
 {
     QString agency;
     if (KvConfigInfo->IsMobile())
-        agency = IniFile::load(KvConfigInfo->TollvikIni()).readString(QStringLiteral("USER_DATA"), QStringLiteral("Agency"));
+        agency =
+            IniFile::load(KvConfigInfo->TollvikIni()).readString(QStringLiteral("USER_DATA"), QStringLiteral("Agency"));
     if (agency.isEmpty()) {
         if (IKvUserAccessInfo *access = userAccess(); access && !access->UserName().isEmpty())
             agency = access->GetUserPrimaryAgency(access->UserName());
     }
-    return agency.isEmpty() ? QStringLiteral("PRIMARY = TRUE") : QStringLiteral("ORG_ABBREV = ") + quotedFilterValue(agency);
+    return agency.isEmpty() ? QStringLiteral("PRIMARY = TRUE")
+                            : QStringLiteral("ORG_ABBREV = ") + quotedFilterValue(agency);
 }
 
 QString TdtmMastCfg::GetAgencyInfo(const QString &key)
@@ -355,12 +360,13 @@ QString TdtmMastCfg::GetNextNumber(const QString &sWhatType, const QString &sAge
         if (returnValue == 0)
             return nextNumber.trimmed();
         const QString lineBreak = QStringLiteral("\r\n");
-        showErrorBox(QStringLiteral("Could not obtain next number for ") + QCoreApplication::applicationName() + QStringLiteral(".  ") +
-                     lineBreak + QStringLiteral("Please contact your administrator with the following information:  ") +
-                     lineBreak + QStringLiteral("Error returned by kvsp_GetNextNumber.  ") + lineBreak +
-                     QStringLiteral("Code: ") + QString::number(returnValue) + lineBreak + QStringLiteral("Description: ") +
-                     nextNumber + lineBreak + QStringLiteral("Number Type: ") + sWhatType + lineBreak +
-                     QStringLiteral("Agency: ") + agency + lineBreak + QStringLiteral("Server Key: ") + serverKey);
+        showErrorBox(QStringLiteral("Could not obtain next number for ") + QCoreApplication::applicationName()
+                     + QStringLiteral(".  ") + lineBreak
+                     + QStringLiteral("Please contact your administrator with the following information:  ") + lineBreak
+                     + QStringLiteral("Error returned by kvsp_GetNextNumber.  ") + lineBreak + QStringLiteral("Code: ")
+                     + QString::number(returnValue) + lineBreak + QStringLiteral("Description: ") + nextNumber
+                     + lineBreak + QStringLiteral("Number Type: ") + sWhatType + lineBreak + QStringLiteral("Agency: ")
+                     + agency + lineBreak + QStringLiteral("Server Key: ") + serverKey);
     } catch (...) {
         // The callers test for the error text; a failure to ask is not shown.
     }
@@ -389,7 +395,8 @@ QString TdtmMastCfg::SharedIniReadString(const QString &ASection, const QString 
     qrySharedIni->parameter(QStringLiteral("VariableGroup")).setValue(ASection);
     qrySharedIni->parameter(QStringLiteral("VariableId")).setValue(AIdent);
     qrySharedIni->open();
-    const QString result = qrySharedIni->isEmpty() ? ADefault : qrySharedIni->fieldByName(QStringLiteral("VariableValue")).asString();
+    const QString result =
+        qrySharedIni->isEmpty() ? ADefault : qrySharedIni->fieldByName(QStringLiteral("VariableValue")).asString();
     qrySharedIni->close();
     return result;
 }
@@ -418,10 +425,12 @@ bool TdtmMastCfg::SharedIniCheckIfExist(const QString &VariableGroup, const QStr
     return exists;
 }
 
-void TdtmMastCfg::SharedIniWriteString(const QString &VariableGroup, const QString &VariableId, const QString &VariableValue)
+void TdtmMastCfg::SharedIniWriteString(const QString &VariableGroup, const QString &VariableId,
+                                       const QString &VariableValue)
 {
     try {
-        TKvMSQuery *statement = SharedIniCheckIfExist(VariableGroup, VariableId) ? qryUpdateSharedIni : qryInsertSharedIni;
+        TKvMSQuery *statement =
+            SharedIniCheckIfExist(VariableGroup, VariableId) ? qryUpdateSharedIni : qryInsertSharedIni;
         ConnectDataSet(*statement);
         statement->parameter(QStringLiteral("VariableGroup")).setValue(VariableGroup);
         statement->parameter(QStringLiteral("VariableId")).setValue(VariableId);
@@ -479,9 +488,9 @@ void TdtmMastCfg::tblCFGAGNCYAfterScroll(Dataset &DataSet)
 
 void dmMastCfgFinalization()
 {
-    for (QString *text : {&GeoPrimaryAreaName, &GeoLawSub1Name, &GeoLawSub2Name, &GeoLawSub3Name, &GeoFireSub1Name,
-                          &GeoFireSub2Name, &GeoFireSub3Name, &GeoEmsSub1Name, &GeoEmsSub2Name, &GeoEmsSub3Name,
-                          &DefaultAreaCode})
+    for (QString *text :
+         {&GeoPrimaryAreaName, &GeoLawSub1Name, &GeoLawSub2Name, &GeoLawSub3Name, &GeoFireSub1Name, &GeoFireSub2Name,
+          &GeoFireSub3Name, &GeoEmsSub1Name, &GeoEmsSub2Name, &GeoEmsSub3Name, &DefaultAreaCode})
         text->clear();
 }
 

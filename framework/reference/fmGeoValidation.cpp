@@ -48,7 +48,8 @@ void TfrmGeoValidation::ShowGrid(DatasetModel *model, const QList<GridColumn> &c
             DBGridSTREET->setColumnHidden(column, false);
             DBGridSTREET->resizeColumnToContents(column);
             // The whole title shows, however narrow the values.
-            const int titleWidth = header->fontMetrics().horizontalAdvance(entry.title) + 2 * header->fontMetrics().averageCharWidth();
+            const int titleWidth =
+                header->fontMetrics().horizontalAdvance(entry.title) + 2 * header->fontMetrics().averageCharWidth();
             DBGridSTREET->setColumnWidth(column, qMax(DBGridSTREET->columnWidth(column), titleWidth));
             header->moveSection(header->visualIndex(column), position++);
             break;
@@ -557,7 +558,8 @@ bool ValidateGeoAddressXY(GeoAddress &address, TdtmMastCfg *mastCfg, const GeoPi
             throw EDatabaseError(QStringLiteral("the master configuration is not loaded."));
         TKvMSQuery &query = *configuration->qryCADGEO;
         const auto restoreQuery = qScopeGuard([&query] { query.setSql(kAllRows); });
-        const std::unique_ptr<TfrmGeoValidation> form = constructForm<TfrmGeoValidation>(applicationForms().OpeningWindow());
+        const std::unique_ptr<TfrmGeoValidation> form =
+            constructForm<TfrmGeoValidation>(applicationForms().OpeningWindow());
         validated = GeoValidation(address, *configuration, *form, pick, cursor).run();
     } catch (const EDatabaseError &error) {
         cursor.reset();

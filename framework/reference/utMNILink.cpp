@@ -86,7 +86,8 @@ QLibrary &TMasterIndexLibraries::loaded(LinkLibrary &library)
         throw EEnvironmentError(QStringLiteral("%1 not found. Ask your administrator to install it.").arg(path));
     auto candidate = std::make_unique<QLibrary>(path);
     if (!candidate->load())
-        throw EEnvironmentError(QStringLiteral("Error loading %1. Ask your administrator to install it again.").arg(path));
+        throw EEnvironmentError(
+            QStringLiteral("Error loading %1. Ask your administrator to install it again.").arg(path));
     library.library = std::move(candidate);
     return *library.library;
 }

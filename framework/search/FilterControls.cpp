@@ -30,7 +30,10 @@ void limitLength(QLineEdit *edit, int length)
 class CheckBoxAdapter : public FilterCheckBox
 {
 public:
-    explicit CheckBoxAdapter(QCheckBox *box) : m_box(box) {}
+    explicit CheckBoxAdapter(QCheckBox *box)
+        : m_box(box)
+    {
+    }
     bool isChecked() const override { return m_box && m_box->isChecked(); }
     void setChecked(bool checked) override
     {
@@ -63,7 +66,10 @@ QString asOneLine(const QString &text)
 class LineEditAdapter : public FilterEdit
 {
 public:
-    explicit LineEditAdapter(QLineEdit *edit) : m_edit(edit) {}
+    explicit LineEditAdapter(QLineEdit *edit)
+        : m_edit(edit)
+    {
+    }
     Kind kind() const override { return Kind::Edit; }
     QString text() const override { return m_edit ? asOneLine(m_edit->text()) : QString(); }
     void setText(const QString &text) override
@@ -89,7 +95,10 @@ private:
 class LookupComboAdapter : public FilterEdit
 {
 public:
-    explicit LookupComboAdapter(DbLookupCombo *combo) : m_combo(combo) {}
+    explicit LookupComboAdapter(DbLookupCombo *combo)
+        : m_combo(combo)
+    {
+    }
     Kind kind() const override { return Kind::LookupCombo; }
     QString text() const override { return m_combo ? m_combo->currentText() : QString(); }
     void setText(const QString &text) override
@@ -122,7 +131,10 @@ private:
 class ComboBoxAdapter : public FilterEdit
 {
 public:
-    explicit ComboBoxAdapter(QComboBox *combo) : m_combo(combo) {}
+    explicit ComboBoxAdapter(QComboBox *combo)
+        : m_combo(combo)
+    {
+    }
     Kind kind() const override { return Kind::ComboBox; }
     QString text() const override { return m_combo ? m_combo->currentText() : QString(); }
     void setText(const QString &text) override { setValue(text); }
@@ -155,7 +167,10 @@ private:
 class DateEditAdapter : public FilterDatePicker
 {
 public:
-    explicit DateEditAdapter(DbDateEdit *picker) : m_picker(picker) {}
+    explicit DateEditAdapter(DbDateEdit *picker)
+        : m_picker(picker)
+    {
+    }
     QDateTime date() const override
     {
         if (!m_picker)

@@ -43,7 +43,7 @@ public:
     // The most letters the control takes; 0 when it sets no limit of its own.
     virtual int maxLength() const { return 0; }
     // Typed or pasted text beyond this many letters is cut.
-    virtual void setMaxLength(int) {}
+    virtual void setMaxLength(int) { }
 };
 
 class FilterDatePicker

@@ -169,7 +169,11 @@ QString valueListExpression(const SqlDialect &dialect, const QString &field, con
 class LoadingGuard
 {
 public:
-    explicit LoadingGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit LoadingGuard(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~LoadingGuard() { m_flag = false; }
 
 private:
@@ -731,7 +735,8 @@ QString TBaseDateRangeFilter::GetFilterStr(const SqlDialect &dialect) const
         expression = FieldName() + QStringLiteral(" >= ") + dialect.dateTimeLiteral(from);
         if (dateOf(range.ToDate) < lastMoment().date()) {
             const QDateTime dayAfter(dateOf(range.ToDate).addDays(1), QTime(0, 0));
-            expression += QStringLiteral(" AND ") + FieldName() + QStringLiteral(" < ") + dialect.dateTimeLiteral(dayAfter);
+            expression +=
+                QStringLiteral(" AND ") + FieldName() + QStringLiteral(" < ") + dialect.dateTimeLiteral(dayAfter);
         }
         expression = Bracketed(expression);
     }

@@ -126,7 +126,7 @@ public:
     // Date: '2/30/24' is not a valid date"); empty when everything was read.
     virtual QString InputError() const { return {}; }
     // Puts the focus on the control whose text could not be read.
-    virtual void FocusInputError() {}
+    virtual void FocusInputError() { }
     virtual void SetEnabledToDefault();
     virtual void SetGroupsEnabledToDefault(const QList<int> &groupIndexes);
     virtual void SetEnabledCheckBoxToDefault(bool useDefault);

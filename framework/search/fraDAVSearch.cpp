@@ -112,9 +112,7 @@ void TfraDAVSearch::SetActivePage(int index)
     FChangingPage = false;
 }
 
-void TfraDAVSearch::InitializeDataset(Dataset *)
-{
-}
+void TfraDAVSearch::InitializeDataset(Dataset *) { }
 
 // ---- searching
 

@@ -45,7 +45,7 @@ public:
 
     virtual void ExecuteSearch();
     virtual void BuildFilterList(TFilterList *filterList) = 0;
-    virtual void PrepareSearch() {}
+    virtual void PrepareSearch() { }
     virtual void DoSearchComplete();
     virtual void SetAdvancedSearchEnabled(bool value);
     virtual void InitializeDataset(Dataset *dataSet);

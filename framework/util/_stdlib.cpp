@@ -202,8 +202,7 @@ int YearsBetween(const QString &first, const QString &second)
     return YearsBetween(toDate(first), toDate(second));
 }
 
-int SplitDelimited(const QString &text, const QString &delimiters, QStringList &list, bool trim,
-                   int caseMode)
+int SplitDelimited(const QString &text, const QString &delimiters, QStringList &list, bool trim, int caseMode)
 {
     list.clear();
     if (text.isEmpty())
@@ -274,8 +273,7 @@ QString ReportNumberSerial(const QString &text)
     return position < 1 ? QString() : text.mid(position - 1);
 }
 
-bool SplitReportNumber(const QString &text, QString &agency, QString &year, QString &number,
-                       QString &type)
+bool SplitReportNumber(const QString &text, QString &agency, QString &year, QString &number, QString &type)
 {
     if (!IsReportNumber(text))
         return false;
@@ -332,8 +330,7 @@ void SetTimedMessageWait(TimedMessageWait wait)
 void ShowTimedMessage(const QString &caption, const QString &text, int seconds)
 {
     constexpr int formWidth = 450;
-    auto form = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint
-                                                       | Qt::WindowTitleHint
+    auto form = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                                        | Qt::WindowStaysOnTopHint);
     form->setObjectName(QStringLiteral("TimedMessage"));
     form->setWindowTitle(caption);

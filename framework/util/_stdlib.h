@@ -11,11 +11,11 @@ class QWidget;
 // Free helpers on texts, dates and report numbers. None keeps state.
 
 // Text helpers; each returns a new text.
-QString TrimBoth(const QString &text);          // blanks and control characters off both ends
+QString TrimBoth(const QString &text); // blanks and control characters off both ends
 QString UpperText(const QString &text);
 QString LeftChars(const QString &text, int count);
 QString RightChars(const QString &text, int count);
-QString Spaces(int count);                      // at least one blank
+QString Spaces(int count); // at least one blank
 QString Replicate(const QString &text, int count);
 QString LeftJustify(const QString &text, int width);
 QString RightJustify(const QString &text, int width);
@@ -34,8 +34,7 @@ int YearsBetween(const QString &first, const QString &second);
 
 // Clears the list and fills it with the pieces of the text between any of the delimiter
 // characters; caseMode 1 upper-cases, 2 lower-cases. Returns the number of pieces.
-int SplitDelimited(const QString &text, const QString &delimiters, QStringList &list, bool trim,
-                   int caseMode);
+int SplitDelimited(const QString &text, const QString &delimiters, QStringList &list, bool trim, int caseMode);
 // The separator goes before an item only when the text built so far is not empty.
 QString JoinStrings(const QStringList &list, const QString &separator);
 
@@ -46,8 +45,7 @@ int ReportNumberNumberPos(const QString &text);
 bool IsReportNumber(const QString &text);
 QString ReportNumberSerial(const QString &text);
 // False, outputs untouched, when the text is no report number.
-bool SplitReportNumber(const QString &text, QString &agency, QString &year, QString &number,
-                       QString &type);
+bool SplitReportNumber(const QString &text, QString &agency, QString &year, QString &number, QString &type);
 // Zeros inserted after the leading capitals until the text is width long; an empty text
 // becomes width zeros.
 void ZeroPadNumber(QString &text, int width);

@@ -16,7 +16,7 @@ struct CrashDialogRequest
     QString reportText;
     CrashReportOptions options;
     bool showTerminate = false;
-    bool canSend = true;       // false for an error already reported in this session
+    bool canSend = true; // false for an error already reported in this session
     bool canAttachScreenshot = true;
 };
 

@@ -79,8 +79,7 @@ QString readTextFile(const QString &path)
 
 QString firstMatch(const QString &text, const QString &pattern)
 {
-    const QRegularExpressionMatch match =
-        QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
+    const QRegularExpressionMatch match = QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
@@ -102,8 +101,8 @@ void addLine(QString &text, const QString &name, const QString &value)
 
 void addHeading(QString &text, const QString &heading)
 {
-    text += QLatin1Char('\n') + heading + QLatin1Char('\n') +
-            QString(heading.size(), QLatin1Char('-')) + QLatin1Char('\n');
+    text +=
+        QLatin1Char('\n') + heading + QLatin1Char('\n') + QString(heading.size(), QLatin1Char('-')) + QLatin1Char('\n');
 }
 
 void addApplication(QString &text, const ApplicationFacts &app)
@@ -147,10 +146,10 @@ void addComputer(QString &text)
     addHeading(text, QStringLiteral("Computer"));
     const QString meminfo = readTextFile(QStringLiteral("/proc/meminfo"));
     const QString cpuinfo = readTextFile(QStringLiteral("/proc/cpuinfo"));
-    struct statvfs disk{};
+    struct statvfs disk
+    { };
     const bool haveDisk = statvfs(QDir::currentPath().toLocal8Bit().constData(), &disk) == 0;
-    const double upSeconds =
-        readTextFile(QStringLiteral("/proc/uptime")).section(QLatin1Char(' '), 0, 0).toDouble();
+    const double upSeconds = readTextFile(QStringLiteral("/proc/uptime")).section(QLatin1Char(' '), 0, 0).toDouble();
 
     addLine(text, QStringLiteral("Name"), QSysInfo::machineHostName());
     addLine(text, QStringLiteral("User"), userName());
@@ -163,16 +162,15 @@ void addComputer(QString &text)
     addLine(text, QStringLiteral("Free disk"),
             haveDisk ? megabytes(qint64(disk.f_bavail) * qint64(disk.f_frsize)) : QString());
     addLine(text, QStringLiteral("System up time"),
-            QStringLiteral("%1 hours %2 minutes")
-                .arg(qint64(upSeconds) / 3600)
-                .arg((qint64(upSeconds) / 60) % 60));
+            QStringLiteral("%1 hours %2 minutes").arg(qint64(upSeconds) / 3600).arg((qint64(upSeconds) / 60) % 60));
     addLine(text, QStringLiteral("Processor"),
             QStringLiteral("%1 x %2")
-                .arg(cpuinfo.count(QRegularExpression(QStringLiteral("^processor\\s*:"),
-                                                      QRegularExpression::MultilineOption)))
+                .arg(cpuinfo.count(
+                    QRegularExpression(QStringLiteral("^processor\\s*:"), QRegularExpression::MultilineOption)))
                 .arg(firstMatch(cpuinfo, QStringLiteral("^model name\\s*:(.*)$"))));
     QString display;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             display = QStringLiteral("%1 x %2, %3 bit")
                           .arg(screen->geometry().width())
@@ -185,7 +183,8 @@ void addComputer(QString &text)
 void addOperatingSystem(QString &text)
 {
     addHeading(text, QStringLiteral("Operating system"));
-    struct utsname names{};
+    struct utsname names
+    { };
     uname(&names);
     addLine(text, QStringLiteral("Type"), QSysInfo::prettyProductName());
     addLine(text, QStringLiteral("Build #"), QSysInfo::kernelVersion());
@@ -203,7 +202,10 @@ QString defaultGateway()
             const quint32 raw = fields.at(2).toUInt(&ok, 16); // little-endian, as the kernel writes it
             if (ok)
                 return QStringLiteral("%1.%2.%3.%4")
-                    .arg(raw & 0xff).arg((raw >> 8) & 0xff).arg((raw >> 16) & 0xff).arg(raw >> 24);
+                    .arg(raw & 0xff)
+                    .arg((raw >> 8) & 0xff)
+                    .arg((raw >> 16) & 0xff)
+                    .arg(raw >> 24);
         }
     }
     return {};
@@ -234,8 +236,8 @@ void addNetwork(QString &text)
         if (line.startsWith(QLatin1String("nameserver")))
             dns.append(line.section(QRegularExpression(QStringLiteral("\\s+")), 1, 1));
     }
-    const bool dhcp = QFileInfo::exists(QStringLiteral("/var/lib/dhcp")) &&
-                      !QDir(QStringLiteral("/var/lib/dhcp")).entryList({QStringLiteral("*.leases")}).isEmpty();
+    const bool dhcp = QFileInfo::exists(QStringLiteral("/var/lib/dhcp"))
+                      && !QDir(QStringLiteral("/var/lib/dhcp")).entryList({QStringLiteral("*.leases")}).isEmpty();
     addLine(text, QStringLiteral("IP address"), address);
     addLine(text, QStringLiteral("Submask"), mask);
     addLine(text, QStringLiteral("Gateway"), defaultGateway());
@@ -266,8 +268,7 @@ QStringList modulesOf(const QString &maps)
 void addModulesAndProcesses(QString &text, const QString &processSnapshot)
 {
     addHeading(text, QStringLiteral("Modules"));
-    const QString maps =
-        processSnapshot.isEmpty() ? readTextFile(QStringLiteral("/proc/self/maps")) : processSnapshot;
+    const QString maps = processSnapshot.isEmpty() ? readTextFile(QStringLiteral("/proc/self/maps")) : processSnapshot;
     for (const QString &module : modulesOf(maps))
         text += QStringLiteral("  ") + module + QLatin1Char('\n');
 
@@ -293,8 +294,7 @@ ApplicationFacts ApplicationFacts::current()
     const QString stat = readTextFile(QStringLiteral("/proc/self/stat"));
     const QStringList afterName = stat.mid(stat.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
     const double startTicks = afterName.value(19).toDouble();
-    const double upSeconds =
-        readTextFile(QStringLiteral("/proc/uptime")).section(QLatin1Char(' '), 0, 0).toDouble();
+    const double upSeconds = readTextFile(QStringLiteral("/proc/uptime")).section(QLatin1Char(' '), 0, 0).toDouble();
     const double ageSeconds = upSeconds - startTicks / double(sysconf(_SC_CLK_TCK));
     facts.startDate = QDateTime::currentDateTime().addMSecs(-qint64(ageSeconds * 1000));
     facts.name = QCoreApplication::applicationName();
@@ -310,8 +310,8 @@ QString ApplicationFacts::toText() const
 {
     QString text;
     const auto line = [&text](const char *name, const QString &value) {
-        text += QLatin1String(name) + QLatin1Char('=') + QString(value).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
-                QLatin1Char('\n');
+        text += QLatin1String(name) + QLatin1Char('=') + QString(value).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                + QLatin1Char('\n');
     };
     line("StartDate", startDate.toString(Qt::ISODateWithMs));
     line("Name", name);
@@ -434,7 +434,8 @@ QString capturedControlText(const QWidget *widget)
 ActiveControls ActiveControls::current()
 {
     ActiveControls active;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
         return active;
     QWidget *window = QApplication::activeWindow();
     QWidget *focus = QApplication::focusWidget();

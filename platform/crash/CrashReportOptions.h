@@ -6,8 +6,8 @@
 enum class MailSendMode {
     None,
     DesktopClient, // the desktop's mail client, through xdg-email
-    SmtpDirect,    // SMTP straight to the recipient domain's mail exchanger
-    SmtpClient,    // SMTP through a configured server
+    SmtpDirect, // SMTP straight to the recipient domain's mail exchanger
+    SmtpClient, // SMTP through a configured server
 };
 
 // How a crash report is uploaded.

@@ -97,7 +97,8 @@ QWidget *activeWindow()
 
 bool onUserInterfaceThread()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
@@ -181,7 +182,8 @@ void CrashReporter::notify(const std::exception &error)
     if (!onUserInterfaceThread()) {
         // The box and the dialog belong to the user-interface thread.
         if (isSkipped(error))
-            QMetaObject::invokeMethod(qApp, [message = info.textToShow()] { showErrorBox(message); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [message = info.textToShow()] { showErrorBox(message); }, Qt::QueuedConnection);
         else
             reportOffThread(info);
         return;
@@ -272,8 +274,9 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
         if (input.customFields.isEmpty())
             input.customFields = collectCustomFields();
         input.configurationError = options.configurationError;
-        const QByteArray screenshot =
-            canScreenshot && options.sendScreenshot && onUserInterfaceThread() ? screenshotOf(activeWindow()) : QByteArray();
+        const QByteArray screenshot = canScreenshot && options.sendScreenshot && onUserInterfaceThread()
+                                          ? screenshotOf(activeWindow())
+                                          : QByteArray();
 
         CrashDialogAnswer answer;
         if (options.showSendDialog) {
@@ -282,8 +285,7 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
             request.message = QStringLiteral("%1\n\n%2").arg(input.exception.textToShow(), input.exception.type);
             request.reportText = buildReportText(input, options.sections);
             request.options = options;
-            request.showTerminate =
-                frozenPid > 0 || m_reportedErrors >= options.errorsNumberToShowTerminateBtn;
+            request.showTerminate = frozenPid > 0 || m_reportedErrors >= options.errorsNumberToShowTerminateBtn;
             request.canSend = !duplicate;
             request.canAttachScreenshot = !screenshot.isEmpty();
             answer = m_env.dialog(request);
@@ -298,10 +300,10 @@ void CrashReporter::report(const std::exception *error, ReportInput input, bool 
                 input.reproduceText = answer.reproduceText;
             const QString text = buildReportText(input, options.sections);
             OutgoingReport outgoing;
-            outgoing.fileName =
-                ReportArchive::fileName(input.application.name, QDateTime::currentDateTime(), options.addDateInFileName);
-            outgoing.zip = ReportArchive::pack(text, answer.attachScreenshot ? screenshot : QByteArray(),
-                                               options.zipPassword);
+            outgoing.fileName = ReportArchive::fileName(input.application.name, QDateTime::currentDateTime(),
+                                                        options.addDateInFileName);
+            outgoing.zip =
+                ReportArchive::pack(text, answer.attachScreenshot ? screenshot : QByteArray(), options.zipPassword);
             outgoing.customFields = input.customFields;
             m_sentErrors.insert(key);
             try {
@@ -339,8 +341,8 @@ void CrashReporter::sendWithProgress(const SendOptions &options, const OutgoingR
         try {
             m_env.sender->send(options, report, [window](int percent) {
                 if (window)
-                    QMetaObject::invokeMethod(window, [window, percent] { window->setValue(percent); },
-                                              Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        window, [window, percent] { window->setValue(percent); }, Qt::QueuedConnection);
             });
         } catch (...) {
             failure = std::current_exception();
@@ -355,18 +357,17 @@ void CrashReporter::sendWithProgress(const SendOptions &options, const OutgoingR
 
 void CrashReporter::enableFatalSignalCapture(const QString &crashFile)
 {
-    const QString path = crashFile.isEmpty()
-                             ? QDir(QDir::tempPath())
-                                   .filePath(QStringLiteral("%1-crash-%2.txt")
-                                                 .arg(m_application.name)
-                                                 .arg(QCoreApplication::applicationPid()))
-                             : crashFile;
+    const QString path =
+        crashFile.isEmpty()
+            ? QDir(QDir::tempPath())
+                  .filePath(
+                      QStringLiteral("%1-crash-%2.txt").arg(m_application.name).arg(QCoreApplication::applicationPid()))
+            : crashFile;
     FatalSignals::install(path, m_application.toText().toLocal8Bit());
     refreshCrashContext();
     if (!m_focusListener && qobject_cast<QApplication *>(QCoreApplication::instance())) {
         m_focusListener = std::make_unique<QObject>();
-        QObject::connect(qApp, &QApplication::focusChanged, m_focusListener.get(),
-                         [this] { refreshCrashContext(); });
+        QObject::connect(qApp, &QApplication::focusChanged, m_focusListener.get(), [this] { refreshCrashContext(); });
     }
 }
 
@@ -377,8 +378,8 @@ void CrashReporter::enableFreezeDetection(std::chrono::milliseconds timeout)
         ExceptionInfo info;
         info.date = QDateTime::currentDateTime();
         info.type = QStringLiteral("Freeze");
-        info.message = QStringLiteral("The application has not responded for %1 seconds.")
-                           .arg(double(timeout.count()) / 1000.0);
+        info.message =
+            QStringLiteral("The application has not responded for %1 seconds.").arg(double(timeout.count()) / 1000.0);
         reportOffThread(info);
     });
 }
@@ -459,8 +460,8 @@ void CrashReporter::reportFile(const QString &path)
         const QString signal = sections.value(QStringLiteral("Signal"));
         const QString terminate = sections.value(QStringLiteral("Terminate"));
         info.type = valueOf(signal, QStringLiteral("Name"));
-        info.message = valueOf(signal, QStringLiteral("Message")) + QStringLiteral(" at address ") +
-                       valueOf(signal, QStringLiteral("FaultAddress"));
+        info.message = valueOf(signal, QStringLiteral("Message")) + QStringLiteral(" at address ")
+                       + valueOf(signal, QStringLiteral("FaultAddress"));
         if (!terminate.isEmpty()) {
             info.type = QStringLiteral("std::terminate (%1)").arg(valueOf(terminate, QStringLiteral("Type")));
             info.message = valueOf(terminate, QStringLiteral("Message"));

@@ -80,24 +80,36 @@ void writeDecimal(long value)
 const char *signalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
 const char *signalMessage(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "Access violation (invalid memory reference)";
-    case SIGBUS: return "Bus error (bad memory access)";
-    case SIGILL: return "Illegal instruction";
-    case SIGFPE: return "Arithmetic error";
-    case SIGABRT: return "Abnormal termination";
-    default: return "Fatal signal";
+    case SIGSEGV:
+        return "Access violation (invalid memory reference)";
+    case SIGBUS:
+        return "Bus error (bad memory access)";
+    case SIGILL:
+        return "Illegal instruction";
+    case SIGFPE:
+        return "Arithmetic error";
+    case SIGABRT:
+        return "Abnormal termination";
+    default:
+        return "Fatal signal";
     }
 }
 
@@ -117,11 +129,14 @@ void writeRegisters(const ucontext_t *context)
 {
     writeText("[Registers]\n");
 #if defined(__x86_64__)
-    static const struct { const char *name; int index; } registers[] = {
-        {"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX}, {"RSI", REG_RSI},
-        {"RDI", REG_RDI}, {"RBP", REG_RBP}, {"RSP", REG_RSP}, {"R8", REG_R8},   {"R9", REG_R9},
-        {"R10", REG_R10}, {"R11", REG_R11}, {"R12", REG_R12}, {"R13", REG_R13}, {"R14", REG_R14},
-        {"R15", REG_R15}, {"RIP", REG_RIP}, {"EFL", REG_EFL},
+    static const struct
+    {
+        const char *name;
+        int index;
+    } registers[] = {
+        {"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX}, {"RSI", REG_RSI}, {"RDI", REG_RDI},
+        {"RBP", REG_RBP}, {"RSP", REG_RSP}, {"R8", REG_R8},   {"R9", REG_R9},   {"R10", REG_R10}, {"R11", REG_R11},
+        {"R12", REG_R12}, {"R13", REG_R13}, {"R14", REG_R14}, {"R15", REG_R15}, {"RIP", REG_RIP}, {"EFL", REG_EFL},
     };
     for (const auto &reg : registers) {
         writeText(reg.name);
@@ -148,8 +163,8 @@ void writeRegisters(const ucontext_t *context)
     // The code bytes at the failing instruction, when that memory can be read.
     const unsigned long pc = instructionPointer(context);
     unsigned char bytes[16];
-    if (pc && write(g_probePipe[1], reinterpret_cast<const void *>(pc), sizeof bytes) == ssize_t(sizeof bytes) &&
-        read(g_probePipe[0], bytes, sizeof bytes) == ssize_t(sizeof bytes)) {
+    if (pc && write(g_probePipe[1], reinterpret_cast<const void *>(pc), sizeof bytes) == ssize_t(sizeof bytes)
+        && read(g_probePipe[0], bytes, sizeof bytes) == ssize_t(sizeof bytes)) {
         writeText("Code bytes:");
         for (unsigned char byte : bytes) {
             const char text[4] = {' ', "0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xf], '\0'};
@@ -291,7 +306,8 @@ void install(const QString &crashFilePath, const QByteArray &header)
     alternate.ss_size = sizeof g_alternateStack;
     sigaltstack(&alternate, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    { };
     action.sa_sigaction = handleFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

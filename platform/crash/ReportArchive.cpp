@@ -125,6 +125,5 @@ QString ReportArchive::fileName(const QString &program, const QDateTime &time, b
 {
     if (!addDate)
         return program + QStringLiteral(".zip");
-    return program + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
-           QStringLiteral(".zip");
+    return program + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + QStringLiteral(".zip");
 }

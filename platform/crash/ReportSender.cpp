@@ -93,8 +93,8 @@ void perform(CURL *curl, const QString &target, const char *errorBuffer)
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
         const QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-        throw std::runtime_error(QStringLiteral("Sending the error report to %1 failed: %2")
-                                     .arg(target, reason).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Sending the error report to %1 failed: %2").arg(target, reason).toStdString());
     }
 }
 
@@ -139,8 +139,8 @@ void CurlReportSender::send(const SendOptions &options, const OutgoingReport &re
         sendSmtpDirect(options, report, progress);
         break;
     case MailSendMode::SmtpClient:
-        sendSmtp(options, report,
-                 QStringLiteral("smtp://%1:%2").arg(options.smtpHost).arg(options.smtpPort), true, progress);
+        sendSmtp(options, report, QStringLiteral("smtp://%1:%2").arg(options.smtpHost).arg(options.smtpPort), true,
+                 progress);
         break;
     }
     switch (options.webMode) {
@@ -157,8 +157,13 @@ void CurlReportSender::send(const SendOptions &options, const OutgoingReport &re
 
 QStringList CurlReportSender::desktopMailArguments(const SendOptions &options, const QString &attachment)
 {
-    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), options.emailSubject,
-                          QStringLiteral("--body"), options.emailMessage, QStringLiteral("--attach"), attachment};
+    QStringList arguments{QStringLiteral("--utf8"),
+                          QStringLiteral("--subject"),
+                          options.emailSubject,
+                          QStringLiteral("--body"),
+                          options.emailMessage,
+                          QStringLiteral("--attach"),
+                          attachment};
     arguments += recipients(options);
     return arguments;
 }
@@ -183,7 +188,8 @@ CurlReportSender::MailExchanger CurlReportSender::lookUpMailExchanger(const QStr
         loop.exec();
     if (!lookup.isFinished() || lookup.error() != QDnsLookup::NoError || lookup.mailExchangeRecords().isEmpty())
         throw std::runtime_error(QStringLiteral("No mail exchanger found for the domain %1: %2")
-                                     .arg(domain, lookup.errorString()).toStdString());
+                                     .arg(domain, lookup.errorString())
+                                     .toStdString());
     // Records come sorted by preference.
     return {lookup.mailExchangeRecords().constFirst().exchange(), 25};
 }
@@ -196,7 +202,8 @@ void CurlReportSender::sendDesktopMail(const SendOptions &options, const Outgoin
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(report.zip) != report.zip.size())
         throw std::runtime_error(QStringLiteral("The error report could not be written to %1: %2")
-                                     .arg(path, file.errorString()).toStdString());
+                                     .arg(path, file.errorString())
+                                     .toStdString());
     file.close();
     if (!m_launcher(QStringLiteral("xdg-email"), desktopMailArguments(options, path)))
         throw std::runtime_error("The desktop mail client could not be started (xdg-email).");

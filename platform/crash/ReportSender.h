@@ -57,8 +57,8 @@ public:
 
 private:
     void sendDesktopMail(const SendOptions &options, const OutgoingReport &report);
-    void sendSmtp(const SendOptions &options, const OutgoingReport &report, const QString &serverUrl,
-                  bool login, const SendProgress &progress);
+    void sendSmtp(const SendOptions &options, const OutgoingReport &report, const QString &serverUrl, bool login,
+                  const SendProgress &progress);
     void sendSmtpDirect(const SendOptions &options, const OutgoingReport &report, const SendProgress &progress);
     void sendHttp(const SendOptions &options, const OutgoingReport &report, const SendProgress &progress);
     void sendFtp(const SendOptions &options, const OutgoingReport &report, const SendProgress &progress);

@@ -123,7 +123,8 @@ QString Currency::toString(int decimals) const
     decimals = clampDecimals(decimals);
     const std::int64_t rounded = this->rounded(decimals).m_raw;
     // Digits written backwards into a buffer: grids format every amount they show.
-    std::uint64_t magnitude = rounded < 0 ? 0 - static_cast<std::uint64_t>(rounded) : static_cast<std::uint64_t>(rounded);
+    std::uint64_t magnitude =
+        rounded < 0 ? 0 - static_cast<std::uint64_t>(rounded) : static_cast<std::uint64_t>(rounded);
     magnitude /= static_cast<std::uint64_t>(powerOfTen(4 - decimals));
     char16_t buffer[32];
     char16_t *end = buffer + std::size(buffer);

@@ -53,7 +53,10 @@ public:
     constexpr bool operator==(const Currency &) const = default;
 
 private:
-    constexpr explicit Currency(std::int64_t raw) : m_raw(raw) {}
+    constexpr explicit Currency(std::int64_t raw)
+        : m_raw(raw)
+    {
+    }
     std::int64_t m_raw = 0;
 };
 

@@ -2,9 +2,13 @@
 
 #include "platform/system/ErrorHandling.h"
 
-DataSource::DataSource(QObject *parent) : QObject(parent) {}
+DataSource::DataSource(QObject *parent)
+    : QObject(parent)
+{
+}
 
-DataSource::DataSource(Dataset *dataset, QObject *parent) : QObject(parent)
+DataSource::DataSource(Dataset *dataset, QObject *parent)
+    : QObject(parent)
 {
     setDataset(dataset);
 }

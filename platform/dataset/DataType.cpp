@@ -18,9 +18,17 @@ namespace {
 bool isIntegral(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
@@ -82,8 +90,8 @@ double toDouble(const QVariant &value)
     if (value.typeId() == QMetaType::fromType<Currency>().id())
         return value.value<Currency>().toDouble();
     bool ok = false;
-    const double result = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                               : value.toDouble(&ok);
+    const double result =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     if (!ok)
         notValid(value, DataType::Float);
     return result;
@@ -194,15 +202,21 @@ QVariant toSql(const QVariant &value, DataType type)
 DataType typeOf(QMetaType metaType)
 {
     switch (metaType.id()) {
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
         return DataType::Integer;
-    case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
         return DataType::Int64;
     case QMetaType::Bool:
         return DataType::Boolean;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return DataType::Float;
-    case QMetaType::QDateTime: case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
         return DataType::DateTime;
     case QMetaType::QByteArray:
         return DataType::Bytes;
@@ -312,16 +326,26 @@ QString trimRight(const QString &text)
 QString typeName(DataType type)
 {
     switch (type) {
-    case DataType::Unknown: return QStringLiteral("unknown");
-    case DataType::String: return QStringLiteral("string");
-    case DataType::Memo: return QStringLiteral("memo");
-    case DataType::Integer: return QStringLiteral("integer");
-    case DataType::Int64: return QStringLiteral("large integer");
-    case DataType::Boolean: return QStringLiteral("boolean");
-    case DataType::Float: return QStringLiteral("floating point");
-    case DataType::Currency: return QStringLiteral("currency");
-    case DataType::DateTime: return QStringLiteral("date and time");
-    case DataType::Bytes: return QStringLiteral("binary");
+    case DataType::Unknown:
+        return QStringLiteral("unknown");
+    case DataType::String:
+        return QStringLiteral("string");
+    case DataType::Memo:
+        return QStringLiteral("memo");
+    case DataType::Integer:
+        return QStringLiteral("integer");
+    case DataType::Int64:
+        return QStringLiteral("large integer");
+    case DataType::Boolean:
+        return QStringLiteral("boolean");
+    case DataType::Float:
+        return QStringLiteral("floating point");
+    case DataType::Currency:
+        return QStringLiteral("currency");
+    case DataType::DateTime:
+        return QStringLiteral("date and time");
+    case DataType::Bytes:
+        return QStringLiteral("binary");
     }
     return QString();
 }

@@ -105,7 +105,10 @@ struct Dataset::DescribedResult
     QVector<int> targets;
 };
 
-Dataset::Dataset(QObject *parent) : QObject(parent) {}
+Dataset::Dataset(QObject *parent)
+    : QObject(parent)
+{
+}
 
 Dataset::~Dataset() = default;
 
@@ -289,9 +292,9 @@ QVariant storableText(const Field &field, const QVariant &value)
         text = ValidText::withoutControls(text);
     else if (text.contains(QChar(0)))
         text.remove(QChar(0));
-    if (field.dataType() == DataType::String && field.size() > 0
-        && DataValues::trimRight(text).size() > field.size())
-        throw EDBEditError(QStringLiteral("%1 is limited to %2 characters.").arg(field.displayLabel()).arg(field.size()));
+    if (field.dataType() == DataType::String && field.size() > 0 && DataValues::trimRight(text).size() > field.size())
+        throw EDBEditError(
+            QStringLiteral("%1 is limited to %2 characters.").arg(field.displayLabel()).arg(field.size()));
     return text;
 }
 
@@ -490,7 +493,8 @@ void Dataset::loadResult(QSqlQuery &query)
                            ? m_fieldList.at(guess)
                            : findField(column.name);
         if (field && !field->isData())
-            throw EDatabaseError(QStringLiteral("Field '%1' is calculated but the result has a column of that name.").arg(column.name));
+            throw EDatabaseError(
+                QStringLiteral("Field '%1' is calculated but the result has a column of that name.").arg(column.name));
         if (!field && creating) {
             auto created = std::make_unique<Field>(this, column.name, column.type, FieldKind::Data);
             created->m_size = column.size;
@@ -517,7 +521,8 @@ void Dataset::loadResult(QSqlQuery &query)
     m_described->targets = target;
 
     m_rows.reset(this->fieldCount());
-    const bool perRowWork = m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
+    const bool perRowWork =
+        m_recordFilter || m_filterExpression || m_handlers[size_t(Event::CalcFields)] || m_lookupHandler;
     // Each value is taken from the result once and moved into its row.
     struct Read
     {
@@ -873,9 +878,11 @@ void Dataset::internalPost()
 {
     requireConnection();
     if (m_state == State::Insert)
-        runModification(m_insertSql, [this] { return insertStatement(); }, false);
+        runModification(
+            m_insertSql, [this] { return insertStatement(); }, false);
     else
-        runModification(m_updateSql, [this] { return updateStatement(); }, true);
+        runModification(
+            m_updateSql, [this] { return updateStatement(); }, true);
     m_insertedAt = -1;
     m_modified.fill(false, fieldCount());
     m_oldValues.clear();
@@ -940,7 +947,8 @@ void Dataset::deleteRecord()
 void Dataset::internalDelete()
 {
     requireConnection();
-    runModification(m_deleteSql, [this] { return deleteStatement(); }, true);
+    runModification(
+        m_deleteSql, [this] { return deleteStatement(); }, true);
     const int at = m_current;
     if (!controlsDisabled())
         emit rowAboutToBeRemoved(at);
@@ -978,7 +986,8 @@ void Dataset::refreshRecord()
             statement.values << DataValues::toSql(key.at(i), keys.at(i)->dataType());
         }
     }
-    statement.sql = QStringLiteral("SELECT * FROM (%1) tmx_row WHERE %2").arg(statement.sql, conditions.join(QStringLiteral(" AND ")));
+    statement.sql = QStringLiteral("SELECT * FROM (%1) tmx_row WHERE %2")
+                        .arg(statement.sql, conditions.join(QStringLiteral(" AND ")));
     QSqlQuery query = run(*m_connection, statement);
     if (!query.next())
         throw EDatabaseError(QString::fromLatin1(kRecordGone));
@@ -1012,7 +1021,7 @@ const QStringList &Dataset::primaryKey() const
 bool Dataset::writesTo(const Field &field) const
 {
     return field.isData() && !field.originTable().isEmpty()
-        && field.originTable().compare(baseName(updatingTable()), Qt::CaseInsensitive) == 0;
+           && field.originTable().compare(baseName(updatingTable()), Qt::CaseInsensitive) == 0;
 }
 
 QString Dataset::writeColumn(const Field &field) const
@@ -1077,7 +1086,8 @@ QString Dataset::keyCondition(QVariantList &values) const
         throw EDatabaseError(QStringLiteral("Table '%1' has no key to identify the record by.").arg(updatingTable()));
     QStringList conditions;
     for (const Field *field : keys) {
-        const QVariant value = m_state == State::Edit ? m_oldValues.value(field->index()) : currentValue(field->index());
+        const QVariant value =
+            m_state == State::Edit ? m_oldValues.value(field->index()) : currentValue(field->index());
         const QString column = m_connection->dialect().quoteIdentifier(writeColumn(*field));
         if (value.isNull()) {
             conditions << column + QStringLiteral(" IS NULL");
@@ -1104,8 +1114,9 @@ SqlStatement::Rendered Dataset::insertStatement() const
     if (updatingTable().isEmpty())
         throw EDatabaseError(QStringLiteral("Dataset '%1' has no table to write to.").arg(objectName()));
     statement.sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(quotedTable(), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     return statement;
 }
 
@@ -1122,7 +1133,8 @@ SqlStatement::Rendered Dataset::updateStatement() const
     if (assignments.isEmpty())
         return statement; // nothing of the table changed
     const QString where = keyCondition(statement.values);
-    statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quotedTable(), assignments.join(QStringLiteral(", ")), where);
+    statement.sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quotedTable(), assignments.join(QStringLiteral(", ")), where);
     return statement;
 }
 
@@ -1196,7 +1208,8 @@ int Dataset::findRowByValues(const QList<Field *> &fields, const QVariantList &v
 
 bool Dataset::rowMatches(int row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const
 {
-    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs =
+        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < fields.size(); ++i) {
         const Field *field = fields.at(i);
         const QVariant stored = rowValue(row, field->index());
@@ -1207,7 +1220,7 @@ bool Dataset::rowMatches(int row, const QList<Field *> &fields, const QVariantLi
             continue;
         }
         const bool text = field->dataType() == DataType::String || field->dataType() == DataType::Memo
-            || wanted.typeId() == QMetaType::QString;
+                          || wanted.typeId() == QMetaType::QString;
         if (text) {
             const QString have = DataValues::coerce(stored, DataType::String).toString();
             const QString want = wanted.toString();
@@ -1227,8 +1240,8 @@ bool Dataset::locate(const QString &fieldNames, const QVariant &values, LocateOp
     QList<Field *> fields;
     for (const QString &name : fieldNames.split(u';', Qt::SkipEmptyParts))
         fields << &fieldByName(name.trimmed());
-    const QVariantList wanted = fields.size() == 1 && values.typeId() != QMetaType::QVariantList
-        ? QVariantList{values} : values.toList();
+    const QVariantList wanted =
+        fields.size() == 1 && values.typeId() != QMetaType::QVariantList ? QVariantList{values} : values.toList();
     if (fields.isEmpty() || wanted.size() != fields.size())
         throw EDatabaseError(QStringLiteral("Locate needs one value for each of the fields '%1'.").arg(fieldNames));
     for (int row = 0; row < recordCount(); ++row) {

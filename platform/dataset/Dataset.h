@@ -40,10 +40,26 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
     enum class Event {
-        BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
-        BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel,
-        BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh,
-        NewRecord, CalcFields,
+        BeforeOpen,
+        AfterOpen,
+        BeforeClose,
+        AfterClose,
+        BeforeInsert,
+        AfterInsert,
+        BeforeEdit,
+        AfterEdit,
+        BeforePost,
+        AfterPost,
+        BeforeCancel,
+        AfterCancel,
+        BeforeDelete,
+        AfterDelete,
+        BeforeScroll,
+        AfterScroll,
+        BeforeRefresh,
+        AfterRefresh,
+        NewRecord,
+        CalcFields,
     };
     static constexpr int EventCount = int(Event::CalcFields) + 1;
     using Handler = std::function<void(Dataset &)>;
@@ -202,8 +218,8 @@ public:
 
     // Runs a statement on a connection (parameters bound positionally); raises EDatabaseError
     // with the server's text. Secret values go apart from the text (secretValuesQuery).
-    static QSqlQuery run(SqlConnection &connection, const SqlStatement::Rendered &statement,
-                         bool forwardOnly = true, bool secretValues = false);
+    static QSqlQuery run(SqlConnection &connection, const SqlStatement::Rendered &statement, bool forwardOnly = true,
+                         bool secretValues = false);
 
 signals:
     void stateChanged();

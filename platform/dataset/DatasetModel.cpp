@@ -8,7 +8,8 @@
 #include <QSize>
 
 DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
-    : QAbstractTableModel(parent), m_dataset(dataset)
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
 {
     m_columns = visibleFields();
     connectDataset();
@@ -157,7 +158,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return m_dataset->rowValue(index.row(), field->index());
     case Qt::TextAlignmentRole:
         switch (field->dataType()) {
-        case DataType::Integer: case DataType::Int64: case DataType::Float: case DataType::Currency:
+        case DataType::Integer:
+        case DataType::Int64:
+        case DataType::Float:
+        case DataType::Currency:
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         default:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

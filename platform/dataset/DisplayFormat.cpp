@@ -18,7 +18,7 @@ namespace {
 struct ExactDecimal
 {
     bool negative = false;
-    QString integer;  // no leading zeros; empty for zero
+    QString integer; // no leading zeros; empty for zero
     QString fraction; // no trailing zeros
 
     bool isZero() const { return integer.isEmpty() && fraction.isEmpty(); }
@@ -220,8 +220,7 @@ bool roundsToZero(const ExactDecimal &value, const NumberSection &section)
 {
     const ExactDecimal r = rounded(value, section.maxDecimals);
     return r.integer.isEmpty()
-           && std::all_of(r.fraction.cbegin(), r.fraction.cend(),
-                          [](QChar c) { return c == QLatin1Char('0'); });
+           && std::all_of(r.fraction.cbegin(), r.fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
 }
 
 QString formatExact(const QString &mask, const ExactDecimal &value)
@@ -297,8 +296,7 @@ QString formatDateTimeParts(const QString &mask, QDate date, QTime time, int dep
         bool hour = false;
         if (lower == QLatin1Char('d')) {
             if (n >= 5)
-                out.append(depth == 0 ? formatDateTimeParts(FormatSettings::shortDateFormat(), date,
-                                                            time, depth + 1)
+                out.append(depth == 0 ? formatDateTimeParts(FormatSettings::shortDateFormat(), date, time, depth + 1)
                                       : QString());
             else if (n == 4)
                 out.append(english.dayName(date.dayOfWeek(), QLocale::LongFormat));
@@ -439,8 +437,7 @@ QString formatValue(const QString &mask, const QVariant &value)
         return formatCurrency(mask, value.value<Currency>());
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
-        return formatDateTime(mask.isEmpty() ? QStringLiteral("ddddd h:nn:ss AM/PM") : mask,
-                              value.toDateTime());
+        return formatDateTime(mask.isEmpty() ? QStringLiteral("ddddd h:nn:ss AM/PM") : mask, value.toDateTime());
     case QMetaType::QDate:
         return formatDate(mask.isEmpty() ? QStringLiteral("ddddd") : mask, value.toDate());
     case QMetaType::QTime:

@@ -3,7 +3,10 @@
 #include "platform/dataset/Dataset.h"
 
 Field::Field(Dataset *dataset, const QString &name, DataType type, FieldKind kind)
-    : m_dataset(dataset), m_name(name), m_type(type), m_kind(kind)
+    : m_dataset(dataset)
+    , m_name(name)
+    , m_type(type)
+    , m_kind(kind)
 {
 }
 
@@ -12,14 +15,23 @@ int Field::displayWidth() const
     if (m_displayWidth > 0)
         return m_displayWidth;
     switch (m_type) {
-    case DataType::String: return m_size > 0 ? qMin(m_size, 40) : 20;
-    case DataType::Memo: return 30;
-    case DataType::Boolean: return 5;
-    case DataType::Integer: return 10;
-    case DataType::Int64: return 15;
-    case DataType::Float: case DataType::Currency: return 12;
-    case DataType::DateTime: return 18;
-    default: return 10;
+    case DataType::String:
+        return m_size > 0 ? qMin(m_size, 40) : 20;
+    case DataType::Memo:
+        return 30;
+    case DataType::Boolean:
+        return 5;
+    case DataType::Integer:
+        return 10;
+    case DataType::Int64:
+        return 15;
+    case DataType::Float:
+    case DataType::Currency:
+        return 12;
+    case DataType::DateTime:
+        return 18;
+    default:
+        return 10;
     }
 }
 

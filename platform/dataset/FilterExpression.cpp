@@ -29,14 +29,12 @@ struct Operand
 
 [[noreturn]] void raiseMalformed(const QString &text, const QString &reason, int position)
 {
-    throw EDatabaseError(
-        QStringLiteral("Invalid filter \"%1\": %2 at position %3.").arg(text, reason).arg(position));
+    throw EDatabaseError(QStringLiteral("Invalid filter \"%1\": %2 at position %3.").arg(text, reason).arg(position));
 }
 
 QString describe(const Token &token)
 {
-    return token.type == TokenType::End ? QStringLiteral("end of text")
-                                        : QStringLiteral("'%1'").arg(token.text);
+    return token.type == TokenType::End ? QStringLiteral("end of text") : QStringLiteral("'%1'").arg(token.text);
 }
 
 } // namespace
@@ -60,7 +58,10 @@ using NodePtr = std::shared_ptr<const Node>;
 class Lexer
 {
 public:
-    explicit Lexer(const QString &text) : m_text(text) {}
+    explicit Lexer(const QString &text)
+        : m_text(text)
+    {
+    }
 
     QList<Token> tokens()
     {
@@ -103,10 +104,17 @@ private:
         ++m_pos;
         token.text = c;
         switch (c.unicode()) {
-        case u'(': token.type = TokenType::Open; return token;
-        case u')': token.type = TokenType::Close; return token;
-        case u'-': token.type = TokenType::Minus; return token;
-        case u'=': return compare(token, CompareOp::Equal);
+        case u'(':
+            token.type = TokenType::Open;
+            return token;
+        case u')':
+            token.type = TokenType::Close;
+            return token;
+        case u'-':
+            token.type = TokenType::Minus;
+            return token;
+        case u'=':
+            return compare(token, CompareOp::Equal);
         case u'<':
             if (take(u'>'))
                 return compare(token, CompareOp::NotEqual, QStringLiteral("<>"));
@@ -189,8 +197,8 @@ private:
             while (peekIsDigit(0))
                 ++m_pos;
         }
-        if (m_pos < m_text.size() && (m_text.at(m_pos).isLetter() || m_text.at(m_pos) == u'.'
-                                      || m_text.at(m_pos) == u'_'))
+        if (m_pos < m_text.size()
+            && (m_text.at(m_pos).isLetter() || m_text.at(m_pos) == u'.' || m_text.at(m_pos) == u'_'))
             raiseMalformed(m_text, QStringLiteral("invalid number"), int(start) + 1);
         return m_text.mid(start, m_pos - start);
     }
@@ -202,7 +210,11 @@ private:
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : m_text(text), m_tokens(Lexer(text).tokens()) {}
+    explicit Parser(const QString &text)
+        : m_text(text)
+        , m_tokens(Lexer(text).tokens())
+    {
+    }
 
     NodePtr parse()
     {
@@ -217,10 +229,7 @@ public:
 private:
     const Token &current() const { return m_tokens.at(m_index); }
     Token advance() { return m_tokens.at(m_index++); }
-    [[noreturn]] void fail(const QString &reason) const
-    {
-        raiseMalformed(m_text, reason, current().position);
-    }
+    [[noreturn]] void fail(const QString &reason) const { raiseMalformed(m_text, reason, current().position); }
 
     static NodePtr combine(Node::Kind kind, NodePtr left, NodePtr right)
     {
@@ -378,7 +387,7 @@ bool isIntegral(const QVariant &value)
 bool isNumber(const QVariant &value)
 {
     return isIntegral(value) || isCurrency(value) || value.typeId() == QMetaType::Double
-        || value.typeId() == QMetaType::Float;
+           || value.typeId() == QMetaType::Float;
 }
 
 bool isDate(const QVariant &value)
@@ -408,7 +417,8 @@ class Evaluator
 {
 public:
     Evaluator(const QString &filterText, const FilterExpression::FieldValue &fieldValue)
-        : m_filterText(filterText), m_fieldValue(fieldValue)
+        : m_filterText(filterText)
+        , m_fieldValue(fieldValue)
     {
     }
 
@@ -442,12 +452,18 @@ public:
             return Truth::Unknown;
         const int relation = compare(first, second);
         switch (node.op) {
-        case CompareOp::Equal: return truthOf(relation == 0);
-        case CompareOp::NotEqual: return truthOf(relation != 0);
-        case CompareOp::Less: return truthOf(relation < 0);
-        case CompareOp::Greater: return truthOf(relation > 0);
-        case CompareOp::LessOrEqual: return truthOf(relation <= 0);
-        case CompareOp::GreaterOrEqual: return truthOf(relation >= 0);
+        case CompareOp::Equal:
+            return truthOf(relation == 0);
+        case CompareOp::NotEqual:
+            return truthOf(relation != 0);
+        case CompareOp::Less:
+            return truthOf(relation < 0);
+        case CompareOp::Greater:
+            return truthOf(relation > 0);
+        case CompareOp::LessOrEqual:
+            return truthOf(relation <= 0);
+        case CompareOp::GreaterOrEqual:
+            return truthOf(relation >= 0);
         }
         return Truth::Unknown;
     }
@@ -467,8 +483,8 @@ private:
                 return v.value<Currency>().toString();
             return QStringLiteral("'%1'").arg(v.toString());
         };
-        throw EDatabaseError(QStringLiteral("Filter \"%1\": %2 cannot be compared with %3.")
-                                 .arg(m_filterText, show(a), show(b)));
+        throw EDatabaseError(
+            QStringLiteral("Filter \"%1\": %2 cannot be compared with %3.").arg(m_filterText, show(a), show(b)));
     }
 
     int compare(const QVariant &a, const QVariant &b) const
@@ -479,8 +495,7 @@ private:
             return compareNumbers(a, b);
         if (isDate(a) || isDate(b))
             return order(toDateTime(a, b), toDateTime(b, a));
-        return QString::compare(rightTrimmed(a.toString()), rightTrimmed(b.toString()),
-                                Qt::CaseInsensitive);
+        return QString::compare(rightTrimmed(a.toString()), rightTrimmed(b.toString()), Qt::CaseInsensitive);
     }
 
     // "other" only names the far side in the error message.
@@ -539,8 +554,7 @@ private:
     double toDouble(const QVariant &value, const QVariant &other) const
     {
         bool ok = false;
-        const double result = isText(value) ? value.toString().trimmed().toDouble(&ok)
-                                            : value.toDouble(&ok);
+        const double result = isText(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
         if (!ok)
             mismatch(value, other);
         return result;
@@ -586,7 +600,9 @@ void collectFieldNames(const Node *node, QStringList &names, QSet<QString> &seen
 
 FilterExpression::FilterExpression() = default;
 
-FilterExpression::FilterExpression(const QString &text) : m_text(text), m_root(Parser(text).parse())
+FilterExpression::FilterExpression(const QString &text)
+    : m_text(text)
+    , m_root(Parser(text).parse())
 {
 }
 

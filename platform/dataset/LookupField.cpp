@@ -72,10 +72,10 @@ Field &addLookupField(Dataset &dataset, const QString &name, DataType type, int 
     if (keys.isEmpty() || keys.size() != lookupKeys.size() || definition.resultField.trimmed().isEmpty()
         || !definition.lookupDataset)
         throw EDatabaseError(QStringLiteral("Lookup field '%1' needs key fields, a lookup dataset, as many lookup "
-                                            "key fields and a result field.").arg(name));
+                                            "key fields and a result field.")
+                                 .arg(name));
     Field &field = dataset.addField(name, type, size, FieldKind::Lookup);
     field.setLookup(std::make_shared<const LookupDefinition>(definition));
     dataset.setLookupHandler(resolveLookupFields);
     return field;
 }
-

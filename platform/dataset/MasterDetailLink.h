@@ -23,7 +23,11 @@ public:
     // The master's link values of its current row; nulls when it has none or is closed.
     QVariantList masterValues() const;
     // Marks the values as followed.
-    void followed(const QVariantList &values) { m_followed = values; m_hasFollowed = true; }
+    void followed(const QVariantList &values)
+    {
+        m_followed = values;
+        m_hasFollowed = true;
+    }
 
 private:
     void masterMoved(bool force);

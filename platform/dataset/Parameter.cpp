@@ -1,7 +1,9 @@
 #include "platform/dataset/Parameter.h"
 
 Parameter::Parameter(const QString &name, DataType type, ParameterDirection direction)
-    : m_name(name), m_type(type), m_direction(direction)
+    : m_name(name)
+    , m_type(type)
+    , m_direction(direction)
 {
 }
 

@@ -290,8 +290,9 @@ QString SqlStatement::tableOfAlias(const QString &alias) const
         qsizetype next = nextSignificant(tokens, at + 1);
         if (next >= 0 && isKeyword(tokens.at(next), "AS"))
             next = nextSignificant(tokens, next + 1);
-        const bool named = next >= 0 && tokens.at(next).kind == Token::Word
-                           && sql.mid(tokens.at(next).start, tokens.at(next).length).compare(alias, Qt::CaseInsensitive) == 0;
+        const bool named =
+            next >= 0 && tokens.at(next).kind == Token::Word
+            && sql.mid(tokens.at(next).start, tokens.at(next).length).compare(alias, Qt::CaseInsensitive) == 0;
         if (named || name.compare(alias, Qt::CaseInsensitive) == 0)
             return name;
     }

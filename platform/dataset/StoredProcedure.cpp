@@ -52,7 +52,8 @@ bool isOutput(const Parameter &parameter)
 } // namespace
 
 StoredRoutineCall::StoredRoutineCall(SqlConnection &connection, QList<Parameter> &parameters)
-    : m_connection(connection), m_parameters(parameters)
+    : m_connection(connection)
+    , m_parameters(parameters)
 {
 }
 
@@ -88,7 +89,8 @@ StoredRoutine StoredRoutines::find(const QString &name)
     return r.routines.value(routineKey(name).toLower());
 }
 
-StoredProcedure::StoredProcedure(QObject *parent) : Dataset(parent)
+StoredProcedure::StoredProcedure(QObject *parent)
+    : Dataset(parent)
 {
     setReadOnly(true);
     setRefreshBeforeEdit(false);
@@ -138,7 +140,8 @@ QSqlQuery StoredProcedure::callFunction()
     SqlStatement::Rendered statement;
     QStringList marks;
     for (const Parameter &parameter : std::as_const(m_parameters)) {
-        if (parameter.direction() == ParameterDirection::Input || parameter.direction() == ParameterDirection::InputOutput) {
+        if (parameter.direction() == ParameterDirection::Input
+            || parameter.direction() == ParameterDirection::InputOutput) {
             marks << QStringLiteral("?");
             statement.values << parameter.sqlValue();
         }

@@ -70,8 +70,9 @@ void TableDataset::setMasterSource(Dataset *master, const QString &masterFields,
         const QStringList masters = splitFieldList(masterFields);
         const QStringList details = splitFieldList(detailFields);
         if (masters.isEmpty() || masters.size() != details.size())
-            throw EDatabaseError(QStringLiteral("Dataset '%1': the master fields '%2' and detail fields '%3' do not pair up.")
-                                     .arg(objectName(), masterFields, detailFields));
+            throw EDatabaseError(
+                QStringLiteral("Dataset '%1': the master fields '%2' and detail fields '%3' do not pair up.")
+                    .arg(objectName(), masterFields, detailFields));
         m_masterFields = masters;
         m_detailFields = details;
         m_link = std::make_unique<MasterDetailLink>(master, masters, [this] { followMaster(); });

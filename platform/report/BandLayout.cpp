@@ -44,7 +44,6 @@ bool splitText(const ItemOutput &item, int cut, bool mustTakeLine, ItemOutput &f
     return true;
 }
 
-
 // Moves the lines of a strip down below text that stretched past its stored height: a line (the
 // items that start at one height) moves by the most that any grown item above it, or an item
 // that moved, reaches into it, so values below wrapped text never print over it while a column

@@ -104,10 +104,12 @@ std::unique_ptr<GeneratedPages> GeneratedPages::generate(ReportEngine &engine)
 void GeneratedPages::append(const Page &page)
 {
     if (!m_file.isOpen() && !m_file.open())
-        throw Exception(QStringLiteral("Report '%1': no temporary file for its pages: %2").arg(m_name, m_file.errorString()));
+        throw Exception(
+            QStringLiteral("Report '%1': no temporary file for its pages: %2").arg(m_name, m_file.errorString()));
     const qint64 offset = m_file.size();
     if (!m_file.seek(offset))
-        throw Exception(QStringLiteral("Report '%1': its pages cannot be stored: %2").arg(m_name, m_file.errorString()));
+        throw Exception(
+            QStringLiteral("Report '%1': its pages cannot be stored: %2").arg(m_name, m_file.errorString()));
     QDataStream out(&m_file);
     out << qint32(page.number) << page.paperSize << qint32(page.orientation) << qint32(page.items.size());
     for (const PageItem &item : page.items) {
@@ -138,7 +140,8 @@ void GeneratedPages::append(const Page &page)
         }
     }
     if (out.status() != QDataStream::Ok)
-        throw Exception(QStringLiteral("Report '%1': its pages cannot be stored: %2").arg(m_name, m_file.errorString()));
+        throw Exception(
+            QStringLiteral("Report '%1': its pages cannot be stored: %2").arg(m_name, m_file.errorString()));
     m_offsets.push_back(offset);
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 // Thrown through the engine when the user stops the generation; caught where it started.
 struct GenerationStopped
-{
-};
+{ };
 
 } // namespace
 
@@ -55,8 +54,8 @@ void PreviewOutput::printFromPreview(const GeneratedPages &pages, QPrinter &prin
 void PreviewOutput::output(const RenderedReport &report)
 {
     const GeneratedPages pages(report);
-    ReportPreview preview(pages, printerFor(pages), [&] { printFromPreview(pages, *preview.printer(), &preview); },
-                          m_parent);
+    ReportPreview preview(
+        pages, printerFor(pages), [&] { printFromPreview(pages, *preview.printer(), &preview); }, m_parent);
     preview.generationEnded();
     preview.exec();
 }
@@ -66,8 +65,8 @@ void PreviewOutput::print(ReportEngine &engine)
     const Report &report = engine.report();
     GeneratedPages pages(report.name(), report.documentName(), report.copies(),
                          [&engine](Page &page, int index, int count) { engine.fillPageNumbers(page, index, count); });
-    ReportPreview preview(pages, printerFor(pages), [&] { printFromPreview(pages, *preview.printer(), &preview); },
-                          m_parent);
+    ReportPreview preview(
+        pages, printerFor(pages), [&] { printFromPreview(pages, *preview.printer(), &preview); }, m_parent);
     preview.setWindowModality(Qt::ApplicationModal);
     preview.show();
     EventLoopSlices slices;

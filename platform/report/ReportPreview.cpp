@@ -51,7 +51,8 @@ protected:
         const QSizeF inPixels(paper.width() / kHundredthsPerInch * logicalDpiX(),
                               paper.height() / kHundredthsPerInch * logicalDpiY());
         const QSizeF room(width() - 2 * kDeskMargin, height() - 2 * kDeskMargin);
-        const double scale = std::max(0.01, std::min(room.width() / inPixels.width(), room.height() / inPixels.height()));
+        const double scale =
+            std::max(0.01, std::min(room.width() / inPixels.width(), room.height() / inPixels.height()));
         const QSizeF shown = inPixels * scale;
         const QPointF topLeft((width() - shown.width()) / 2, (height() - shown.height()) / 2);
         painter.fillRect(QRectF(topLeft + QPointF(3, 3), shown), Qt::black);
@@ -67,8 +68,8 @@ private:
     bool m_hasPage = false;
 };
 
-ReportPreview::ReportPreview(const GeneratedPages &pages, std::unique_ptr<QPrinter> printer, std::function<void()> print,
-                             QWidget *parent)
+ReportPreview::ReportPreview(const GeneratedPages &pages, std::unique_ptr<QPrinter> printer,
+                             std::function<void()> print, QWidget *parent)
     : QDialog(parent)
     , m_pages(pages)
     , m_printer(std::move(printer))
@@ -99,9 +100,9 @@ ReportPreview::ReportPreview(const GeneratedPages &pages, std::unique_ptr<QPrint
     m_view = new PageView(this);
 
     auto *bar = new QHBoxLayout;
-    for (QWidget *widget : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous),
-                            static_cast<QWidget *>(m_pageLabel), static_cast<QWidget *>(m_next),
-                            static_cast<QWidget *>(m_last), static_cast<QWidget *>(m_status)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_pageLabel),
+          static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_last), static_cast<QWidget *>(m_status)})
         bar->addWidget(widget);
     bar->addStretch();
     bar->addWidget(m_printButton);
@@ -188,9 +189,8 @@ void ReportPreview::updateState()
 {
     const int count = m_pages.count();
     const bool complete = m_pages.isComplete();
-    m_pageLabel->setText(tr("Page %1 of %2")
-                             .arg(m_current + 1)
-                             .arg(complete ? QString::number(count) : QStringLiteral("?")));
+    m_pageLabel->setText(
+        tr("Page %1 of %2").arg(m_current + 1).arg(complete ? QString::number(count) : QStringLiteral("?")));
     if (m_generating)
         m_status->setText(m_stopRequested ? tr("Stopping...") : tr("%1 pages so far...").arg(count));
     else

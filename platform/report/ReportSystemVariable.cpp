@@ -21,7 +21,8 @@ QString ReportSystemVariable::pageText(int number, int count) const
     case Kind::PageCount:
         return count < 0 ? QStringLiteral("?") : DisplayFormat::formatValue(m_displayFormat, count);
     case Kind::PageSetDesc:
-        return count < 0 ? QStringLiteral("Page %1 of ?").arg(number) : QStringLiteral("Page %1 of %2").arg(number).arg(count);
+        return count < 0 ? QStringLiteral("Page %1 of ?").arg(number)
+                         : QStringLiteral("Page %1 of %2").arg(number).arg(count);
     default:
         return QString();
     }

@@ -50,7 +50,8 @@ void interpretSqlite(const QString &text, ConnectionSettings &settings)
 {
     settings.dataFolder = ConnectionString::value(text, QStringLiteral("Data Source"));
     if (settings.dataFolder.isEmpty())
-        throw EDatabaseError(QStringLiteral("The SQLite connection string names no Data Source (the suite's data folder)."));
+        throw EDatabaseError(
+            QStringLiteral("The SQLite connection string names no Data Source (the suite's data folder)."));
     // Gone, or out of reach: said plainly, naming it (the engine's own text names neither).
     const QFileInfo folder(settings.dataFolder);
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
@@ -59,7 +60,8 @@ void interpretSqlite(const QString &text, ConnectionSettings &settings)
                                   .arg(QDir::toNativeSeparators(settings.dataFolder)));
     settings.dataFolder = QDir(settings.dataFolder).absolutePath();
     if (settings.suiteDatabase.isEmpty())
-        throw EDatabaseError(QStringLiteral("The SQLite connection string names no Initial Catalog (the suite database)."));
+        throw EDatabaseError(
+            QStringLiteral("The SQLite connection string names no Initial Catalog (the suite database)."));
 }
 
 void interpretPostgres(const QString &text, ConnectionSettings &settings)

@@ -163,12 +163,12 @@ struct PgResultDeleter
 class OutOfLineParametersResult : public QSqlResult
 {
 public:
-    explicit OutOfLineParametersResult(const QSqlDriver *driver) : QSqlResult(driver) {}
-
-    QVariant handle() const override
+    explicit OutOfLineParametersResult(const QSqlDriver *driver)
+        : QSqlResult(driver)
     {
-        return QVariant::fromValue(m_result.get());
     }
+
+    QVariant handle() const override { return QVariant::fromValue(m_result.get()); }
 
 protected:
     bool prepare(const QString &query) override
@@ -179,10 +179,7 @@ protected:
         return true;
     }
 
-    bool reset(const QString &query) override
-    {
-        return prepare(query) && exec();
-    }
+    bool reset(const QString &query) override { return prepare(query) && exec(); }
 
     bool exec() override
     {
@@ -201,10 +198,10 @@ protected:
                                     parameters.texts.data(), parameters.lengths.data(), parameters.formats.data(), 0));
         const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const QString text = QString::fromUtf8(m_result ? PQresultErrorMessage(m_result.get())
-                                                            : PQerrorMessage(connection)).trimmed();
-            setLastError(QSqlError(QStringLiteral("Unable to execute statement"), text,
-                                   QSqlError::StatementError));
+            const QString text =
+                QString::fromUtf8(m_result ? PQresultErrorMessage(m_result.get()) : PQerrorMessage(connection))
+                    .trimmed();
+            setLastError(QSqlError(QStringLiteral("Unable to execute statement"), text, QSqlError::StatementError));
             m_result.reset();
             return false;
         }
@@ -249,10 +246,7 @@ protected:
         }
     }
 
-    bool isNull(int column) override
-    {
-        return !m_result || PQgetisnull(m_result.get(), at(), column) != 0;
-    }
+    bool isNull(int column) override { return !m_result || PQgetisnull(m_result.get(), at(), column) != 0; }
 
     bool fetch(int row) override
     {
@@ -265,15 +259,9 @@ protected:
     bool fetchFirst() override { return fetch(0); }
     bool fetchLast() override { return fetch(size() - 1); }
 
-    int size() override
-    {
-        return m_result && isSelect() ? PQntuples(m_result.get()) : -1;
-    }
+    int size() override { return m_result && isSelect() ? PQntuples(m_result.get()) : -1; }
 
-    int numRowsAffected() override
-    {
-        return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : -1;
-    }
+    int numRowsAffected() override { return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : -1; }
 
     QSqlRecord record() const override
     {
@@ -372,10 +360,11 @@ QString numberedPostgresPlaceholders(const QString &sql)
         qsizetype end = i + 1;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const bool escapeString = c == QLatin1Char('\'') && i > 0
-                && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
-                && (i < 2 || !isWordCharacter(sql.at(i - 2)));
+                                      && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
+                                      && (i < 2 || !isWordCharacter(sql.at(i - 2)));
             end = skipQuoted(sql, i, escapeString);
-        } else if (c == QLatin1Char('$') && (i == 0 || !isWordCharacter(sql.at(i - 1))) && skipDollarQuoted(sql, i) > 0) {
+        } else if (c == QLatin1Char('$') && (i == 0 || !isWordCharacter(sql.at(i - 1)))
+                   && skipDollarQuoted(sql, i) > 0) {
             end = skipDollarQuoted(sql, i);
         } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
             end = sql.indexOf(QLatin1Char('\n'), i);

@@ -27,7 +27,8 @@ SqlitePreparedStatement::SqlitePreparedStatement(SqlConnection &connection, cons
     : m_connection(connection)
 {
     const QByteArray text = connection.prepareForStatement(sql).toUtf8();
-    if (sqlite3_prepare_v2(connection.sqliteHandle(), text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection.sqliteHandle(), text.constData(), int(text.size()), &m_statement, nullptr)
+        != SQLITE_OK) {
         const QString error = engineError();
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -50,19 +51,23 @@ void SqlitePreparedStatement::run(const QVariant *values, qsizetype count)
         int result = SQLITE_OK;
         if (value.isNull()) {
             result = sqlite3_bind_null(m_statement, index);
-        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool) {
+        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+                   || value.typeId() == QMetaType::Bool) {
             result = sqlite3_bind_int64(m_statement, index, value.toLongLong());
         } else if (value.typeId() == QMetaType::Double) {
             result = sqlite3_bind_double(m_statement, index, value.toDouble());
         } else if (value.typeId() == QMetaType::QByteArray) {
             texts.push_back(value.toByteArray());
-            result = sqlite3_bind_blob(m_statement, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
-        } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QTime) {
+            result = sqlite3_bind_blob(m_statement, index, texts.back().constData(), int(texts.back().size()),
+                                       SQLITE_STATIC);
+        } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate
+                   || value.typeId() == QMetaType::QTime) {
             sqlite3_clear_bindings(m_statement);
             throw Exception(QStringLiteral("date-times are bound as the dialect's date-time parameter makes them."));
         } else {
             texts.push_back(value.toString().toUtf8());
-            result = sqlite3_bind_text(m_statement, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+            result = sqlite3_bind_text(m_statement, index, texts.back().constData(), int(texts.back().size()),
+                                       SQLITE_STATIC);
         }
         if (result != SQLITE_OK) {
             sqlite3_clear_bindings(m_statement);

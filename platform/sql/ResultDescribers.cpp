@@ -123,14 +123,15 @@ public:
             oids << QString::number(oid);
         QSqlQuery catalog(db);
         catalog.setForwardOnly(true);
-        if (catalog.exec(QStringLiteral(
-                "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
-                "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
-                "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
-                "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
-                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
-                "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
-                             .arg(oids.join(u',')))) {
+        if (catalog.exec(
+                QStringLiteral(
+                    "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
+                    "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
+                    "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
+                    "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
+                    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+                    "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
+                    .arg(oids.join(u',')))) {
             while (catalog.next())
                 m_origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
                                  {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
@@ -182,8 +183,9 @@ QList<ResultColumn> PostgresResultDescriber::describe(const QSqlQuery &query, Sq
         const bool floating = column.type.id() == QMetaType::Double || column.type.id() == QMetaType::Float;
         column.money = floating && field.precision() == 4;
         column.size = isText(column) && field.length() > 0 ? field.length() : 0;
-        keys << (result && PQftable(result, i) != InvalidOid ? PgColumnOrigins::Key(PQftable(result, i), PQftablecol(result, i))
-                                                            : PgColumnOrigins::Key(InvalidOid, 0));
+        keys << (result && PQftable(result, i) != InvalidOid
+                     ? PgColumnOrigins::Key(PQftable(result, i), PQftablecol(result, i))
+                     : PgColumnOrigins::Key(InvalidOid, 0));
         columns.append(column);
     }
     if (!result)

@@ -24,8 +24,10 @@ TableSql tablesOf(sqlite3 *handle)
 {
     TableSql tables;
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' "
-                               "AND name NOT LIKE 'sqlite%' ORDER BY name", -1, &statement, nullptr);
+    sqlite3_prepare_v2(handle,
+                       "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' "
+                       "AND name NOT LIKE 'sqlite%' ORDER BY name",
+                       -1, &statement, nullptr);
     while (statement && sqlite3_step(statement) == SQLITE_ROW) {
         tables.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)))});
@@ -99,8 +101,9 @@ void canonicalizeDateTexts(SqlConnection &connection, const QString &table, cons
 void rebuildTable(SqlConnection &connection, const QString &table, const QString &createSql,
                   const SchemaUpgrade::DateTextReader &readDateText)
 {
-    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\"[^\"]+\"|\\S+?)\\s*\\("),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\"[^\"]+\"|\\S+?)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
     QString rebuilt = createSql;
     const QRegularExpressionMatch match = head.match(rebuilt);
     if (!match.hasMatch())
@@ -152,10 +155,12 @@ private:
     SqlConnection &m_connection;
 };
 
-void upgradeSqliteTables(SqlConnection &connection, const QString &script, const SchemaUpgrade::DateTextReader &readDateText)
+void upgradeSqliteTables(SqlConnection &connection, const QString &script,
+                         const SchemaUpgrade::DateTextReader &readDateText)
 {
     TableSql existing = tablesOf(connection.sqliteHandle());
-    existing.removeIf([](const auto &table) { return table.first.compare(u"schemaversion", Qt::CaseInsensitive) == 0; });
+    existing.removeIf(
+        [](const auto &table) { return table.first.compare(u"schemaversion", Qt::CaseInsensitive) == 0; });
     if (existing.isEmpty())
         return;
     // The columns and constraints, without the head: a rebuilt table's name is stored quoted.
@@ -212,25 +217,29 @@ QStringList queryStrings(SqlConnection &connection, const QString &sql, const QV
 
 QStringList pgTables(SqlConnection &connection, const QString &schema)
 {
-    return queryStrings(connection, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                   "WHERE n.nspname = ? AND c.relkind = 'r' ORDER BY 1"),
+    return queryStrings(connection,
+                        QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                       "WHERE n.nspname = ? AND c.relkind = 'r' ORDER BY 1"),
                         {schema});
 }
 
 // "name<TAB>type<TAB>default" of each column.
 QStringList pgColumns(SqlConnection &connection, const QString &schema, const QString &table)
 {
-    return queryStrings(connection, QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
-                                                   "COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
-                                                   "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-                                                   "WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 AND NOT a.attisdropped"),
-                        {schema + QLatin1Char('.') + table});
+    return queryStrings(
+        connection,
+        QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+                       "COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
+                       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                       "WHERE a.attrelid = CAST(? AS regclass) AND a.attnum > 0 AND NOT a.attisdropped"),
+        {schema + QLatin1Char('.') + table});
 }
 
 QStringList pgChecks(SqlConnection &connection, const QString &schema, const QString &table)
 {
-    return queryStrings(connection, QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint "
-                                                   "WHERE conrelid = CAST(? AS regclass) AND contype = 'c'"),
+    return queryStrings(connection,
+                        QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint "
+                                       "WHERE conrelid = CAST(? AS regclass) AND contype = 'c'"),
                         {schema + QLatin1Char('.') + table});
 }
 
@@ -245,10 +254,13 @@ void alignPostgresTable(SqlConnection &connection, const QString &schema, const 
         const QString type = column.section(QLatin1Char('\t'), 1, 1);
         const QString defaultValue = column.section(QLatin1Char('\t'), 2, 2);
         if (!oldTypes.contains(name))
-            connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN \"%2\" %3%4")
-                                   .arg(target, name, type, defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + defaultValue));
+            connection.execute(
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN \"%2\" %3%4")
+                    .arg(target, name, type,
+                         defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + defaultValue));
         else if (oldTypes.value(name) != type)
-            connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"%2\" TYPE %3 USING \"%2\"::%3").arg(target, name, type));
+            connection.execute(
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"%2\" TYPE %3 USING \"%2\"::%3").arg(target, name, type));
     }
     const QStringList oldChecks = pgChecks(connection, schema, table);
     for (const QString &check : pgChecks(connection, scratch, table)) {
@@ -267,8 +279,9 @@ void upgradePostgresTables(SqlConnection &connection, const QString &script)
     const QString scratch = QStringLiteral("tmx_upgrade_") + schema;
     // Names the script qualifies with its own schema ("tamor.x") are the scratch ones here.
     QString scratchScript = script;
-    scratchScript.replace(QRegularExpression(QStringLiteral("\\b%1\\.").arg(schema), QRegularExpression::CaseInsensitiveOption),
-                          scratch + QLatin1Char('.'));
+    scratchScript.replace(
+        QRegularExpression(QStringLiteral("\\b%1\\.").arg(schema), QRegularExpression::CaseInsensitiveOption),
+        scratch + QLatin1Char('.'));
     connection.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(scratch));
     connection.execute(QStringLiteral("CREATE SCHEMA %1").arg(scratch));
     // Inside the bootstrap's transaction: a failure rolls the search path back with the rest.
@@ -295,14 +308,14 @@ void SqliteSchemaUpgrade::alignBeforeTransaction(SqlConnection &connection, cons
     upgradeSqliteTables(connection, script, readDateText);
 }
 
-void SqliteSchemaUpgrade::alignInTransaction(SqlConnection &, const QString &) const {}
+void SqliteSchemaUpgrade::alignInTransaction(SqlConnection &, const QString &) const { }
 
 QString PostgresSchemaUpgrade::scriptFolder() const
 {
     return QStringLiteral("postgres");
 }
 
-void PostgresSchemaUpgrade::alignBeforeTransaction(SqlConnection &, const QString &, const DateTextReader &) const {}
+void PostgresSchemaUpgrade::alignBeforeTransaction(SqlConnection &, const QString &, const DateTextReader &) const { }
 
 void PostgresSchemaUpgrade::alignInTransaction(SqlConnection &connection, const QString &script) const
 {

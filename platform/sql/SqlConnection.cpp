@@ -52,10 +52,18 @@ QString serverText(const QSqlError &error)
 QString placeOf(const ConnectionSettings &settings)
 {
     const QChar separator(0x1f);
-    return QStringList{QString::number(int(settings.engine)), settings.suiteDatabase, settings.dataFolder,
-                       settings.server, QString::number(settings.port), settings.database, settings.userName,
-                       settings.password, QString::number(settings.integratedSecurity), settings.applicationName,
-                       settings.libpqOptions.join(separator), settings.randomPageCost}
+    return QStringList{QString::number(int(settings.engine)),
+                       settings.suiteDatabase,
+                       settings.dataFolder,
+                       settings.server,
+                       QString::number(settings.port),
+                       settings.database,
+                       settings.userName,
+                       settings.password,
+                       QString::number(settings.integratedSecurity),
+                       settings.applicationName,
+                       settings.libpqOptions.join(separator),
+                       settings.randomPageCost}
         .join(separator);
 }
 
@@ -167,8 +175,8 @@ QString rewriteQualifiers(const QString &sql,
             qsizetype next = end;
             while (next < n && sql.at(next).isSpace())
                 ++next;
-            const bool qualifier = next < n && sql.at(next) == QLatin1Char('.')
-                && (i == 0 || sql.at(i - 1) != QLatin1Char('.'));
+            const bool qualifier =
+                next < n && sql.at(next) == QLatin1Char('.') && (i == 0 || sql.at(i - 1) != QLatin1Char('.'));
             if (qualifier && isRoutineCall(sql, next + 1)) {
                 // SQLite's functions have no schema: "cfg.fnkv_X(" calls fnkv_X with cfg at hand.
                 replace(word, QString());
@@ -262,10 +270,9 @@ bool SqlConnection::leadsAs(const QString &connectionString) const
 const QStringList &SqlConnection::suiteDatabases()
 {
     static const QStringList names = {
-        QStringLiteral("tamor"), QStringLiteral("cfg"), QStringLiteral("empmast"),
-        QStringLiteral("useraccess"), QStringLiteral("mni"), QStringLiteral("mbi"),
-        QStringLiteral("cad"), QStringLiteral("arrest"), QStringLiteral("offense"),
-        QStringLiteral("fleetmgmt"), QStringLiteral("mct_web"), QStringLiteral("kvadmin"),
+        QStringLiteral("tamor"),   QStringLiteral("cfg"),       QStringLiteral("empmast"), QStringLiteral("useraccess"),
+        QStringLiteral("mni"),     QStringLiteral("mbi"),       QStringLiteral("cad"),     QStringLiteral("arrest"),
+        QStringLiteral("offense"), QStringLiteral("fleetmgmt"), QStringLiteral("mct_web"), QStringLiteral("kvadmin"),
     };
     return names;
 }
@@ -364,7 +371,8 @@ void SqlConnection::openPostgres()
     const QString schema = m_settings.suiteDatabase;
     if (!applyPostgresSessionSettings(schema, true).isEmpty()) {
         // A zone name the server does not know leaves the server's own zone, which then counts.
-        qWarning("PostgreSQL does not know the time zone %s; using the server's", QTimeZone::systemTimeZoneId().constData());
+        qWarning("PostgreSQL does not know the time zone %s; using the server's",
+                 QTimeZone::systemTimeZoneId().constData());
         const QString error = applyPostgresSessionSettings(schema, false);
         if (!error.isEmpty())
             fail(QStringLiteral("Setting up the session on %1").arg(m_settings.server), error);
@@ -376,7 +384,8 @@ void SqlConnection::openPostgres()
     if (!create.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)) {
         const QString error = serverText(create.lastError());
         QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ") + postgresDialect().quoteString(schema))
+        if (!check.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ")
+                        + postgresDialect().quoteString(schema))
             || !check.next())
             fail(QStringLiteral("Creating schema %1").arg(schema), error);
     }
@@ -385,19 +394,23 @@ void SqlConnection::openPostgres()
 // The session's settings and whether its schema exists, in one round trip: warnings only ("already
 // exists, skipping" and the like are no news to the program), the site's price of random page
 // reads, local times on the client and the server alike (LOCALTIMESTAMP, bound date-times), and
-// the schema first on the search path (a schema made afterwards is found there). The server's error when it refused them (an unknown
-// zone), else empty.
+// the schema first on the search path (a schema made afterwards is found there). The server's error when it refused
+// them (an unknown zone), else empty.
 QString SqlConnection::applyPostgresSessionSettings(const QString &schema, bool withTimeZone)
 {
     const PostgresDialect &dialect = postgresDialect();
     QStringList columns{QStringLiteral("set_config('client_min_messages', 'warning', false)"),
-                        QStringLiteral("set_config('random_page_cost', %1, false)").arg(dialect.quoteString(m_settings.randomPageCost))};
+                        QStringLiteral("set_config('random_page_cost', %1, false)")
+                            .arg(dialect.quoteString(m_settings.randomPageCost))};
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     if (withTimeZone && !zone.isEmpty())
-        columns << QStringLiteral("set_config('TimeZone', %1, false)").arg(dialect.quoteString(QString::fromLatin1(zone)));
+        columns
+            << QStringLiteral("set_config('TimeZone', %1, false)").arg(dialect.quoteString(QString::fromLatin1(zone)));
     if (!schema.isEmpty()) {
-        columns << QStringLiteral("set_config('search_path', %1, false)").arg(dialect.quoteString(schema + QStringLiteral(", public")))
-                << QStringLiteral("EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = %1)").arg(dialect.quoteString(schema));
+        columns << QStringLiteral("set_config('search_path', %1, false)")
+                       .arg(dialect.quoteString(schema + QStringLiteral(", public")))
+                << QStringLiteral("EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = %1)")
+                       .arg(dialect.quoteString(schema));
     }
     QSqlQuery query(database());
     if (!query.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))))
@@ -452,7 +465,8 @@ QString SqlConnection::prepareForStatement(const QString &sql)
             || needed.contains(qualifier, Qt::CaseInsensitive) || notDatabases.contains(qualifier, Qt::CaseInsensitive))
             return qualifier;
         const QString name = qualifier.toLower();
-        if (suiteDatabases().contains(name) || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db")))
+        if (suiteDatabases().contains(name)
+            || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db")))
             needed << name;
         else
             notDatabases << name;
@@ -673,7 +687,8 @@ void SqlConnection::optimizeSqliteOnClose()
     sqlite3 *handle = sqliteHandle();
     if (!handle)
         return;
-    const int result = sqlite3_exec(handle, "PRAGMA analysis_limit = 1000; PRAGMA optimize;", nullptr, nullptr, nullptr);
+    const int result =
+        sqlite3_exec(handle, "PRAGMA analysis_limit = 1000; PRAGMA optimize;", nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
         qInfo("Statistics left as they were on closing %s: %s", qPrintable(m_settings.suiteDatabase),
               sqlite3_errmsg(handle));

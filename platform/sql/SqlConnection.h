@@ -23,7 +23,7 @@ class SqlConnectionExtension
 public:
     virtual ~SqlConnectionExtension() = default;
     // After a commit or rollback through the connection.
-    virtual void transactionEnded() {}
+    virtual void transactionEnded() { }
 };
 
 // One connection to one suite database, over a QSqlDatabase of its own.

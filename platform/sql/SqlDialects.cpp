@@ -34,7 +34,8 @@ QString CommonSqlDialect::quoteIdentifier(const QString &name) const
 {
     QStringList parts = name.split(QLatin1Char('.'));
     for (QString &part : parts)
-        part = QLatin1Char('"') + part.trimmed().toLower().replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+        part = QLatin1Char('"') + part.trimmed().toLower().replace(QLatin1Char('"'), QLatin1String("\"\""))
+               + QLatin1Char('"');
     return parts.join(QLatin1Char('.'));
 }
 
@@ -54,10 +55,10 @@ QString CommonSqlDialect::upsert(const QString &table, const QStringList &keyCol
     QStringList keys;
     for (const QString &column : keyColumns)
         keys << quoteIdentifier(column);
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
-                      .arg(quoteIdentifier(table), columns.join(QLatin1String(", ")),
-                           placeholders(keyColumns + valueColumns).join(QLatin1String(", ")),
-                           keys.join(QLatin1String(", ")));
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+            .arg(quoteIdentifier(table), columns.join(QLatin1String(", ")),
+                 placeholders(keyColumns + valueColumns).join(QLatin1String(", ")), keys.join(QLatin1String(", ")));
     if (valueColumns.isEmpty())
         return sql + QStringLiteral("DO NOTHING");
     QStringList assignments;
@@ -319,7 +320,8 @@ QString PostgresDialect::readSnapshot() const
 QString PostgresDialect::quoteString(const QString &value) const
 {
     // An escape string reads the same whatever standard_conforming_strings says.
-    return QStringLiteral("E'") + escapedText(value).replace(QLatin1Char('\\'), QLatin1String("\\\\")) + QLatin1Char('\'');
+    return QStringLiteral("E'") + escapedText(value).replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+           + QLatin1Char('\'');
 }
 
 bool PostgresDialect::hasStoredProcedures() const

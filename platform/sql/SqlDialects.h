@@ -10,8 +10,7 @@ public:
     QString leftSubstring(const QString &textExpr, const QString &lengthExpr) const override;
     QString quoteIdentifier(const QString &name) const override;
     QString concat(const QStringList &exprs) const override;
-    QString upsert(const QString &table, const QStringList &keyColumns,
-                   const QStringList &valueColumns) const override;
+    QString upsert(const QString &table, const QStringList &keyColumns, const QStringList &valueColumns) const override;
 
 protected:
     // The value with control characters removed, unpaired surrogates replaced (U+FFFD), quotes

@@ -46,7 +46,8 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     char32_t escape = 0;
     if (argc == 3) {
-        const QList<uint> escapeText = foldedCodePoints(argumentText(argv[2]).constData(), sqlite3_value_bytes(argv[2]));
+        const QList<uint> escapeText =
+            foldedCodePoints(argumentText(argv[2]).constData(), sqlite3_value_bytes(argv[2]));
         if (escapeText.size() != 1) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
@@ -55,7 +56,8 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     const QByteArray pattern = argumentText(argv[0]);
     const QByteArray text = argumentText(argv[1]);
-    sqlite3_result_int(context, like(pattern.constData(), int(pattern.size()), text.constData(), int(text.size()), escape) ? 1 : 0);
+    sqlite3_result_int(
+        context, like(pattern.constData(), int(pattern.size()), text.constData(), int(text.size()), escape) ? 1 : 0);
 }
 
 } // namespace
@@ -210,7 +212,8 @@ int registerOn(sqlite3 *handle)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(handle, "SOUNDEX", 1, flags, nullptr, soundexFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(handle, "SOUNDEX", 1, flags, nullptr, soundexFunction, nullptr, nullptr,
+                                        nullptr);
     return rc;
 }
 

@@ -30,9 +30,8 @@ int expandTwoDigitYear(int year)
 
 QTime parseTime(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return {};
@@ -66,8 +65,12 @@ QDate parseDate(const QString &text)
         if (!ok || parts.at(i).size() > 4)
             return {};
         switch (order.at(i).unicode()) {
-        case u'D': day = value; break;
-        case u'M': month = value; break;
+        case u'D':
+            day = value;
+            break;
+        case u'M':
+            month = value;
+            break;
         default:
             year = parts.at(i).size() <= 2 ? expandTwoDigitYear(value) : value;
         }

@@ -22,7 +22,7 @@ public:
             logError(errorLogText(error));
     }
     void notifyUnknown() override { logError(QStringLiteral("An error of an unknown kind was raised.")); }
-    void skipExceptionClass(std::type_index) override {}
+    void skipExceptionClass(std::type_index) override { }
     bool isSkipped(const std::exception &) const override { return false; }
 };
 
@@ -124,8 +124,8 @@ void guardedEditAttempt(const std::function<void()> &attempt) noexcept
             attempt();
         } catch (const std::exception &error) {
             refused = true;
-            const bool repeated = last.shown.isValid() && last.shown.elapsed() < keyboardInterval()
-                                  && last.reason == error.what();
+            const bool repeated =
+                last.shown.isValid() && last.shown.elapsed() < keyboardInterval() && last.reason == error.what();
             last.reason = error.what();
             if (!repeated)
                 throw; // shown once per attempt to edit

@@ -50,8 +50,7 @@ MountTable MountTable::fromText(const QString &mountsText)
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() < 3)
             continue;
-        table.m_entries.append({unescapeMountField(fields.at(0)), unescapeMountField(fields.at(1)),
-                                fields.at(2)});
+        table.m_entries.append({unescapeMountField(fields.at(0)), unescapeMountField(fields.at(1)), fields.at(2)});
     }
     return table;
 }
@@ -78,11 +77,11 @@ bool MountTable::isOnNetworkFileSystem(const QString &absolutePath) const
 bool MountTable::isNetworkFileSystemType(const QString &type)
 {
     static const QStringList networkTypes = {
-        QStringLiteral("nfs"),        QStringLiteral("nfs4"),      QStringLiteral("cifs"),
-        QStringLiteral("smb3"),       QStringLiteral("smbfs"),     QStringLiteral("ncpfs"),
-        QStringLiteral("afs"),        QStringLiteral("9p"),        QStringLiteral("ceph"),
-        QStringLiteral("glusterfs"),  QStringLiteral("lustre"),    QStringLiteral("davfs"),
-        QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.glusterfs"),
+        QStringLiteral("nfs"),         QStringLiteral("nfs4"),        QStringLiteral("cifs"),
+        QStringLiteral("smb3"),        QStringLiteral("smbfs"),       QStringLiteral("ncpfs"),
+        QStringLiteral("afs"),         QStringLiteral("9p"),          QStringLiteral("ceph"),
+        QStringLiteral("glusterfs"),   QStringLiteral("lustre"),      QStringLiteral("davfs"),
+        QStringLiteral("fuse.sshfs"),  QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.glusterfs"),
         QStringLiteral("fuse.rclone"),
     };
     return networkTypes.contains(type.toLower());

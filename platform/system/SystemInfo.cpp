@@ -63,9 +63,8 @@ QString GetProgramFilePath()
 QStringList loadedModulePathsFromMaps(const QString &mapsText)
 {
     // address perms offset dev inode path; code mappings carry an 'x' permission.
-    static const QRegularExpression line(
-        QStringLiteral("^\\S+\\s+\\S\\S(\\S)\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+(/.*)$"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression line(QStringLiteral("^\\S+\\s+\\S\\S(\\S)\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+(/.*)$"),
+                                         QRegularExpression::MultilineOption);
     QStringList paths;
     for (auto it = line.globalMatch(mapsText); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();

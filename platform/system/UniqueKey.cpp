@@ -6,8 +6,7 @@
 
 namespace UniqueKey {
 
-const QString Alphabet =
-    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz{|");
+const QString Alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz{|");
 
 QString hexDigitsOnly(const QString &text)
 {
@@ -46,8 +45,7 @@ QString toBase64Digits(int count, qint64 value)
     for (int k = count - 1; k >= 0; --k) {
         const qint64 digit = value / power;
         if (value < 0 || digit >= base)
-            throw EConvertError(
-                QStringLiteral("%1 does not fit in %2 base-64 digits").arg(value).arg(count));
+            throw EConvertError(QStringLiteral("%1 does not fit in %2 base-64 digits").arg(value).arg(count));
         digits.append(Alphabet.at(digit));
         value %= power;
         power /= base;

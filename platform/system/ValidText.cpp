@@ -46,9 +46,7 @@ QString repaired(const QString &text)
 
 QString withoutControls(const QString &text)
 {
-    const auto control = [](QChar c) {
-        return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n';
-    };
+    const auto control = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n'; };
     if (!std::any_of(text.cbegin(), text.cend(), control))
         return text;
     QString result = text;

@@ -180,9 +180,8 @@ bool leavesControl(const QFocusEvent *event)
 
 bool isEditingKey(const QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
-        || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
-        || event->matches(QKeySequence::DeleteEndOfWord)
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)
+        || event->matches(QKeySequence::Redo) || event->matches(QKeySequence::DeleteEndOfWord)
         || event->matches(QKeySequence::DeleteStartOfWord))
         return true;
     switch (event->key()) {

@@ -151,8 +151,8 @@ DataSource *namedSource(const QWidget &control, const QString &sourceName, const
         if (source->objectName() == sourceName)
             return source;
     }
-    throw EDatabaseError(QStringLiteral("%1: the data source '%2' is not one of the form's.")
-                             .arg(control.objectName(), sourceName));
+    throw EDatabaseError(
+        QStringLiteral("%1: the data source '%2' is not one of the form's.").arg(control.objectName(), sourceName));
 }
 
 } // namespace

@@ -37,7 +37,11 @@ public:
     bool isRequired() const override;
 
     // Date and time edits bound to a date-time field show only their part.
-    void setKind(Kind kind) { m_kind = kind; m_kindSet = true; }
+    void setKind(Kind kind)
+    {
+        m_kind = kind;
+        m_kindSet = true;
+    }
 
 private:
     // Shows (once for each opening) that the open dataset lacks the bound field.

@@ -76,8 +76,8 @@ void DbCodeCombo::keyPressEvent(QKeyEvent *event)
             onActivated(*row);
         return;
     }
-    const bool changes = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
-                         || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const bool changes = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp
+                         || event->key() == Qt::Key_PageDown;
     if (changes && !m_link.ensureEditing())
         return;
     QComboBox::keyPressEvent(event);

@@ -13,8 +13,7 @@
 DbDateEdit::DbDateEdit(QWidget *parent)
     : TypedValueEdit(parent)
 {
-    QAction *calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown),
-                                        QLineEdit::TrailingPosition);
+    QAction *calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendarAction->setObjectName(QStringLiteral("actCalendar"));
     calendarAction->setToolTip(tr("Calendar"));
     connect(calendarAction, &QAction::triggered, this, &DbDateEdit::showCalendar);
@@ -147,7 +146,8 @@ bool DbDateEdit::event(QEvent *event)
 QString DbDateEdit::editingFormat() const
 {
     // Names of months or days ("mmm", "ddd") cannot be typed back; "ddddd" is the short date.
-    static const QRegularExpression names(QStringLiteral("m{3}|(?<!d)d{3,4}(?!d)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression names(QStringLiteral("m{3}|(?<!d)d{3,4}(?!d)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     if (m_displayFormat.contains(QLatin1String("ddddd"), Qt::CaseInsensitive) || m_displayFormat.contains(names))
         return FormatSettings::shortDateFormat();
     return m_displayFormat;
@@ -226,8 +226,7 @@ QDate DbDateEdit::parseDate(const QString &text, int epoch, const QString &short
     // The order of day, month and year as the short date format writes them.
     QString order;
     for (const QChar c : shortDateFormat.toLower()) {
-        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y'))
-            && !order.contains(c))
+        if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) && !order.contains(c))
             order.append(c);
     }
     if (order.size() != 3)

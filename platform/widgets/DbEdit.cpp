@@ -161,8 +161,8 @@ void DbEdit::keyPressEvent(QKeyEvent *event)
     }
     if (m_upperCase && !event->text().isEmpty() && event->text() != event->text().toUpper()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(),
-                        event->isAutoRepeat(), ushort(event->count()));
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), event->text().toUpper(), event->isAutoRepeat(),
+                        ushort(event->count()));
         QLineEdit::keyPressEvent(&upper);
         return;
     }

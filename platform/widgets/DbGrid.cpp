@@ -21,8 +21,7 @@ public:
     {
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem styled = option;
         initStyleOption(&styled, index);
@@ -42,7 +41,8 @@ public:
             paintImage(painter, styled, index);
             return;
         case DbGrid::ColumnKind::Memo:
-            styled.text = index.data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+            styled.text =
+                index.data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
             break;
         case DbGrid::ColumnKind::WrappedMemo:
             styled.text = index.data(Qt::DisplayRole)
@@ -66,8 +66,8 @@ public:
         if (m_grid->columnKind(index.column()) == DbGrid::ColumnKind::CheckBox) {
             const bool click = event->type() == QEvent::MouseButtonRelease
                                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-            const bool key = event->type() == QEvent::KeyPress
-                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+            const bool key =
+                event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
             // A grid without edit triggers is read-only, its check boxes too.
             const bool editable =
                 (index.flags() & Qt::ItemIsEditable) && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers;
@@ -81,8 +81,7 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (m_grid->columnKind(index.column()) != DbGrid::ColumnKind::Text)
             return nullptr; // check boxes toggle in place, memos open the memo dialog or stay view-only
@@ -159,9 +158,8 @@ QString gridText(const Field &field, const QVariant &value)
         return DisplayFormat::formatValue(field.displayFormat(), value);
     if (field.dataType() == DataType::DateTime) {
         const QDateTime moment = value.toDateTime();
-        return DisplayFormat::formatDateTime(moment.time() == QTime(0, 0) ? QStringLiteral("ddddd")
-                                                                          : QStringLiteral("ddddd h:nn:ss AM/PM"),
-                                             moment);
+        return DisplayFormat::formatDateTime(
+            moment.time() == QTime(0, 0) ? QStringLiteral("ddddd") : QStringLiteral("ddddd h:nn:ss AM/PM"), moment);
     }
     return DatasetModel::defaultText(field, value);
 }
@@ -177,20 +175,19 @@ void DbGrid::setDatasetModel(DatasetModel *model)
     for (int column = 0; column < model->columnCount(); ++column)
         setColumnWidthInChars(column, model->fieldAt(column)->displayWidth());
     // Selecting a row moves the dataset there.
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, model](const QModelIndex &current) {
-                // While a row comes or goes the view moves its current row by itself; moving the
-                // dataset then would post the row being cancelled or deleted.
-                Dataset *dataset = model->dataset();
-                if (!current.isValid() || !dataset || !dataset->isActive() || model->isChangingRows()
-                    || dataset->recNo() == current.row() + 1)
-                    return;
-                guarded([&] { dataset->setRecNo(current.row() + 1); });
-                // A refused move (a row or a detail row that cannot be posted): the grid goes back
-                // to where the dataset stayed, once the view has finished this change.
-                if (dataset->recNo() != current.row() + 1)
-                    QTimer::singleShot(0, this, [this, model] { showDatasetRow(model); });
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, model](const QModelIndex &current) {
+        // While a row comes or goes the view moves its current row by itself; moving the
+        // dataset then would post the row being cancelled or deleted.
+        Dataset *dataset = model->dataset();
+        if (!current.isValid() || !dataset || !dataset->isActive() || model->isChangingRows()
+            || dataset->recNo() == current.row() + 1)
+            return;
+        guarded([&] { dataset->setRecNo(current.row() + 1); });
+        // A refused move (a row or a detail row that cannot be posted): the grid goes back
+        // to where the dataset stayed, once the view has finished this change.
+        if (dataset->recNo() != current.row() + 1)
+            QTimer::singleShot(0, this, [this, model] { showDatasetRow(model); });
+    });
     connect(model, &DatasetModel::currentRowChanged, this, [this, model] { showDatasetRow(model); });
     // After an open or a requery the dataset stands on a row the view does not know yet.
     connect(model, &QAbstractItemModel::modelReset, this, [this, model] { showDatasetRow(model); });

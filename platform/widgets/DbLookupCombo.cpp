@@ -78,7 +78,8 @@ void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyFiel
     const auto columnOf = [&](const QString &name) {
         const int column = model->columnOf(&dataset->fieldByName(name));
         if (column < 0)
-            throw EDatabaseError(QStringLiteral("Field '%1' is not shown by the list of '%2'.").arg(name, objectName()));
+            throw EDatabaseError(
+                QStringLiteral("Field '%1' is not shown by the list of '%2'.").arg(name, objectName()));
         return column;
     };
     const int displayColumn = columnOf(displayField);
@@ -144,13 +145,13 @@ void DbLookupCombo::applyColumns()
     if (!list)
         return;
     const int averageChar = fontMetrics().averageCharWidth();
-    const bool titles = std::any_of(m_columns.cbegin(), m_columns.cend(),
-                                    [](const Column &c) { return !c.title.isEmpty(); });
+    const bool titles =
+        std::any_of(m_columns.cbegin(), m_columns.cend(), [](const Column &c) { return !c.title.isEmpty(); });
     m_view->horizontalHeader()->setVisible(titles);
     int totalWidth = 0;
     for (int column = 0; column < list->columnCount(); ++column) {
-        const auto listed = std::find_if(m_columns.cbegin(), m_columns.cend(),
-                                         [&](const Column &c) { return c.column == column; });
+        const auto listed =
+            std::find_if(m_columns.cbegin(), m_columns.cend(), [&](const Column &c) { return c.column == column; });
         const bool shown = m_columns.isEmpty() ? column == modelColumn() : listed != m_columns.cend();
         m_view->setColumnHidden(column, !shown);
         if (shown && listed != m_columns.cend()) {
@@ -289,8 +290,8 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
-                       || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp
+                       || event->key() == Qt::Key_PageDown;
     if ((moves || (!m_listOnly && isEditingKey(event))) && !m_link.ensureEditing()) {
         event->accept();
         return;

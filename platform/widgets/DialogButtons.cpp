@@ -10,8 +10,8 @@ void giveStandardButtonsMnemonics(QDialogButtonBox *buttons)
         QDialogButtonBox::StandardButton button;
         const char *text;
     } texts[] = {
-        {QDialogButtonBox::Ok, "&OK"},     {QDialogButtonBox::Cancel, "&Cancel"}, {QDialogButtonBox::Yes, "&Yes"},
-        {QDialogButtonBox::No, "&No"},     {QDialogButtonBox::Save, "&Save"},     {QDialogButtonBox::Close, "C&lose"},
+        {QDialogButtonBox::Ok, "&OK"}, {QDialogButtonBox::Cancel, "&Cancel"}, {QDialogButtonBox::Yes, "&Yes"},
+        {QDialogButtonBox::No, "&No"}, {QDialogButtonBox::Save, "&Save"},     {QDialogButtonBox::Close, "C&lose"},
     };
     for (const auto &entry : texts) {
         QPushButton *button = buttons->button(entry.button);

@@ -46,7 +46,8 @@ void GridColumns::apply()
         // shows its whole title.
         const QFontMetrics metrics = m_grid->fontMetrics();
         const int chars = qMax(entry.width, int(entry.title.size()));
-        m_grid->setColumnWidth(column, chars * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.averageCharWidth());
+        m_grid->setColumnWidth(column,
+                               chars * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.averageCharWidth());
         header->moveSection(header->visualIndex(column), position++);
     }
     if (m_model->columnCount() > 0)

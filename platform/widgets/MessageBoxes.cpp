@@ -49,9 +49,9 @@ bool showMessageBox(const MessageBoxes::Box &box)
     QWidget *parent = box.parent ? box.parent : QApplication::activeWindow();
     const bool question = box.kind == MessageBoxes::Kind::Question;
     MarkedDefaultBox message(iconOf(box.kind), box.title, box.text,
-                        question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    for (const auto &[button, text] : {std::pair{QMessageBox::Ok, "&OK"}, std::pair{QMessageBox::Yes, "&Yes"},
-                                       std::pair{QMessageBox::No, "&No"}}) {
+                             question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    for (const auto &[button, text] :
+         {std::pair{QMessageBox::Ok, "&OK"}, std::pair{QMessageBox::Yes, "&Yes"}, std::pair{QMessageBox::No, "&No"}}) {
         if (QAbstractButton *shown = message.button(button))
             shown->setText(QString::fromLatin1(text));
     }

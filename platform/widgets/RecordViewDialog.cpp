@@ -127,8 +127,8 @@ QWidget *RecordViewDialog::createEditor(const RecordViewField &field, FieldBindi
         control->setBinding(binding);
         return control;
     };
-    const RecordViewField::Editor kind = field.editor == RecordViewField::Editor::ByType ? editorForKind(binding->kind())
-                                                                                          : field.editor;
+    const RecordViewField::Editor kind =
+        field.editor == RecordViewField::Editor::ByType ? editorForKind(binding->kind()) : field.editor;
     switch (kind) {
     case RecordViewField::Editor::Memo:
         return bound(new DbMemo(this));
@@ -149,7 +149,8 @@ QWidget *RecordViewDialog::createEditor(const RecordViewField &field, FieldBindi
         auto *combo = new DbLookupCombo(this);
         const bool list = kind == RecordViewField::Editor::List;
         if (field.listModel)
-            combo->setLookupDataset(field.listModel, field.listKeyField, list ? field.listKeyField : field.listDisplayField);
+            combo->setLookupDataset(field.listModel, field.listKeyField,
+                                    list ? field.listKeyField : field.listDisplayField);
         return bound(combo);
     }
     default: {

@@ -25,25 +25,31 @@ struct RecordViewField
         Date,
         Time,
         CheckBox,
-        List,     // a drop-down list of the values of a field of a dataset; the value is stored
+        List, // a drop-down list of the values of a field of a dataset; the value is stored
         CodeList, // a drop-down list of shown texts that stores codes ("BUSINESS" stores "B")
-        Lookup,   // a lookup combo: shows a dataset's display field, stores its key field
+        Lookup, // a lookup combo: shows a dataset's display field, stores its key field
     };
 
-    RecordViewField(const QString &name) : fieldName(name) {}
-    RecordViewField(const char *name) : fieldName(QString::fromUtf8(name)) {}
+    RecordViewField(const QString &name)
+        : fieldName(name)
+    {
+    }
+    RecordViewField(const char *name)
+        : fieldName(QString::fromUtf8(name))
+    {
+    }
 
     QString fieldName;
     Editor editor = Editor::ByType;
     QString caption; // the field's display label when empty
-    int width = 0;   // in characters; the field's display width when 0
+    int width = 0; // in characters; the field's display width when 0
     bool readOnly = false;
     bool upperCase = false;
     bool required = false; // OK refuses an empty value: "<caption> must have a value."
     QList<QPair<QString, QString>> codes; // CodeList: shown text, stored code
-    QPointer<DatasetModel> listModel;     // List and Lookup
-    QString listKeyField;                 // List: the listed (and stored) field; Lookup: the key
-    QString listDisplayField;             // Lookup: the shown field
+    QPointer<DatasetModel> listModel; // List and Lookup
+    QString listKeyField; // List: the listed (and stored) field; Lookup: the key
+    QString listDisplayField; // Lookup: the shown field
 };
 
 // A modal dialog that shows the current record's fields, one editor per entry of its field

@@ -85,9 +85,9 @@ QDateTime Attempt::lockInForce() const
 
 QDateTime Attempt::countFailure()
 {
-    SqliteStatements::exec(m_db,
-                           "DELETE FROM loginfailures WHERE lastfailure < ? AND (lockeduntil IS NULL OR lockeduntil <= ?)",
-                           {stampText(m_now.addDays(-kForgetAfterDays)), stampText(m_now)});
+    SqliteStatements::exec(
+        m_db, "DELETE FROM loginfailures WHERE lastfailure < ? AND (lockeduntil IS NULL OR lockeduntil <= ?)",
+        {stampText(m_now.addDays(-kForgetAfterDays)), stampText(m_now)});
     const auto stored = SqliteStatements::scalar(
         m_db, "SELECT failedattempts FROM loginfailures WHERE username = ? AND lockeduntil IS NULL", {m_key});
     // A lock that has run out starts the count again.

@@ -64,9 +64,8 @@ void getUniqueId(sqlite3_context *context, int, sqlite3_value **args)
 {
     if (argIsNull(args[0]))
         return sqlite3_result_null(context);
-    guardedFunction(context, "fnkv_GetUniqueID", [&] {
-        resultText(context, UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(argText(args[0]))));
-    });
+    guardedFunction(context, "fnkv_GetUniqueID",
+                    [&] { resultText(context, UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(argText(args[0])))); });
 }
 
 void encryptPassword(sqlite3_context *context, int, sqlite3_value **args)
@@ -85,8 +84,8 @@ void checkPassword(sqlite3_context *context, int, sqlite3_value **args)
     guardedFunction(context, "fnkv_CheckPassword", [&] {
         sqlite3 *db = sqlite3_context_db_handle(context);
         const QString userName = argText(args[0]).trimmed();
-        const auto stored = SqliteStatements::scalar(db, "SELECT encryptedpassword FROM users WHERE username = ?",
-                                                     {userName});
+        const auto stored =
+            SqliteStatements::scalar(db, "SELECT encryptedpassword FROM users WHERE username = ?", {userName});
         LoginAttempt::Attempt attempt(db, userName, argText(args[1]), stored, LoginAttempt::readPolicy(db),
                                       LoginAttempt::now());
         SqliteStatements::WriteTransaction transaction(db);
@@ -109,8 +108,10 @@ QDate argDate(sqlite3_value *value)
 int juvenileAge(sqlite3 *db, const QString &ageGroup)
 {
     for (const QString &group : {ageGroup.trimmed(), QStringLiteral("General")}) {
-        const auto value = SqliteStatements::scalar(db, "SELECT variablevalue FROM sharedini WHERE variablegroup = "
-                                                        "'JuvenileAges' AND variableid = ?", {group});
+        const auto value = SqliteStatements::scalar(db,
+                                                    "SELECT variablevalue FROM sharedini WHERE variablegroup = "
+                                                    "'JuvenileAges' AND variableid = ?",
+                                                    {group});
         bool ok = false;
         const int age = value ? value->trimmed().toInt(&ok) : 0;
         if (ok && age >= 0 && age <= 999)
@@ -125,7 +126,7 @@ void isJuvenile2(sqlite3_context *context, int, sqlite3_value **args)
         if (argIsNull(args[0]))
             return sqlite3_result_int(context, 0);
         const QDate birth = argDate(args[0]);
-        const QDate event = !argIsNull(args[1]) ? argDate(args[1])
+        const QDate event = !argIsNull(args[1])   ? argDate(args[1])
                             : !argIsNull(args[2]) ? argDate(args[2])
                                                   : QDate::currentDate();
         const int age = yearsBetween(birth, event);

@@ -271,17 +271,16 @@ int kvsp_GetNextNumber(QSqlDatabase db, QVariantMap &parameters)
 
     const int year = QDate::currentDate().year() % 100;
     SqliteStatements::WriteTransaction transaction(handleOf(db));
-    QSqlQuery upsert = run(
-        db,
-        QStringLiteral(
-            "INSERT INTO cfgnextnumber (uniquekey, type, agency, serverkey, numberyear, lastnumber) "
-            "VALUES (?, ?, ?, ?, ?, 1) "
-            "ON CONFLICT (type, agency, serverkey) DO UPDATE SET "
-            "lastnumber = CASE WHEN cfgnextnumber.numberyear = excluded.numberyear "
-            "THEN cfgnextnumber.lastnumber + 1 ELSE 1 END, numberyear = excluded.numberyear "
-            "WHERE cfgnextnumber.numberyear <> excluded.numberyear OR cfgnextnumber.lastnumber < 999999 "
-            "RETURNING lastnumber"),
-        {UniqueKey::newKey(), type, agency, serverKey, year});
+    QSqlQuery upsert =
+        run(db,
+            QStringLiteral("INSERT INTO cfgnextnumber (uniquekey, type, agency, serverkey, numberyear, lastnumber) "
+                           "VALUES (?, ?, ?, ?, ?, 1) "
+                           "ON CONFLICT (type, agency, serverkey) DO UPDATE SET "
+                           "lastnumber = CASE WHEN cfgnextnumber.numberyear = excluded.numberyear "
+                           "THEN cfgnextnumber.lastnumber + 1 ELSE 1 END, numberyear = excluded.numberyear "
+                           "WHERE cfgnextnumber.numberyear <> excluded.numberyear OR cfgnextnumber.lastnumber < 999999 "
+                           "RETURNING lastnumber"),
+            {UniqueKey::newKey(), type, agency, serverKey, year});
     const bool numbered = upsert.next();
     const int serial = numbered ? upsert.value(0).toInt() : 0;
     upsert.finish();
@@ -346,8 +345,7 @@ QDateTime startOfDay(const QVariantMap &parameters, const QString &name)
     const QVariant value = lookedUp(parameters, name);
     const QDateTime when = value.toDateTime();
     if (value.isNull() || !when.isValid())
-        throw EDatabaseError(
-            QStringLiteral("spkv_GetExecutionFinancialHistory: %1 is required.").arg(name));
+        throw EDatabaseError(QStringLiteral("spkv_GetExecutionFinancialHistory: %1 is required.").arg(name));
     return when.date().startOfDay();
 }
 

@@ -33,10 +33,12 @@ StoredRoutine storedRoutine(SuiteProcedures::Procedure procedure)
         QVariantMap values = inputs(call);
         const int result = procedure(call.connection().database(), values);
         for (Parameter &parameter : call.parameters()) {
-            if (parameter.direction() != ParameterDirection::InputOutput && parameter.direction() != ParameterDirection::Output)
+            if (parameter.direction() != ParameterDirection::InputOutput
+                && parameter.direction() != ParameterDirection::Output)
                 continue;
             for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                if (parameter.hasName(it.key()) || bareName(parameter.name()).compare(it.key(), Qt::CaseInsensitive) == 0)
+                if (parameter.hasName(it.key())
+                    || bareName(parameter.name()).compare(it.key(), Qt::CaseInsensitive) == 0)
                     parameter.setValue(it.value());
             }
         }

@@ -1,6 +1,7 @@
 // tamorix-demo-suite: creates the demo suite (or completes an existing one).
 //
-//     tamorix-demo-suite --suite <folder> [--postgres "Provider=PostgreSQL;Server=...;Port=...;Database=...;User ID=..."
+//     tamorix-demo-suite --suite <folder> [--postgres "Provider=PostgreSQL;Server=...;Port=...;Database=...;User
+//     ID=..."
 //                        [--app-password <password>]] [--large]
 
 #include "platform/system/Exceptions.h"
@@ -35,7 +36,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates the Tamorix demo suite, or completes an existing one."));
     parser.addHelpOption();
-    const QCommandLineOption suiteOption(QStringLiteral("suite"), QStringLiteral("The suite's folder."), QStringLiteral("folder"));
+    const QCommandLineOption suiteOption(QStringLiteral("suite"), QStringLiteral("The suite's folder."),
+                                         QStringLiteral("folder"));
     const QCommandLineOption postgresOption(
         QStringLiteral("postgres"),
         QStringLiteral("Put the suite databases on a PostgreSQL server: the connection string of the role that "
@@ -50,7 +52,8 @@ int main(int argc, char **argv)
         QStringLiteral("password"));
     const QCommandLineOption largeOption(
         QStringLiteral("large"),
-        QStringLiteral("Fill a large suite for benchmarks (100,000 documents). Sample data already in the suite is kept."));
+        QStringLiteral(
+            "Fill a large suite for benchmarks (100,000 documents). Sample data already in the suite is kept."));
     parser.addOption(suiteOption);
     parser.addOption(postgresOption);
     parser.addOption(appPasswordOption);

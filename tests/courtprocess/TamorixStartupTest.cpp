@@ -90,13 +90,14 @@ TEST(TamorixStartupTest, AMissingSuiteIniShowsTheCrashDialogDuringServerAccessTa
 
     EXPECT_EQ(exitCode, 1);
     ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_TRUE(dialogs.at(0).message.startsWith(QStringLiteral("Tollvik.ini not found."))) << dialogs.at(0).message.toStdString();
+    EXPECT_TRUE(dialogs.at(0).message.startsWith(QStringLiteral("Tollvik.ini not found.")))
+        << dialogs.at(0).message.toStdString();
     EXPECT_EQ(splashCaptions, QStringList{QStringLiteral("Initializing [Server Access Tables]...")});
     // The report names the program's version.
     const QString version = VersionInfo::program().fileVersion();
     ASSERT_FALSE(version.isEmpty());
-    EXPECT_TRUE(dialogs.at(0).reportText.contains(
-        QRegularExpression(QStringLiteral("Version number\\s*: ") + QRegularExpression::escape(version) + QStringLiteral("\\n"))))
+    EXPECT_TRUE(dialogs.at(0).reportText.contains(QRegularExpression(
+        QStringLiteral("Version number\\s*: ") + QRegularExpression::escape(version) + QStringLiteral("\\n"))))
         << dialogs.at(0).reportText.toStdString();
     EXPECT_EQ(sender->sent, 0);
     EXPECT_EQ(dtmAccess, nullptr);

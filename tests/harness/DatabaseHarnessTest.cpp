@@ -5,8 +5,7 @@
 
 // The fixture itself: every test starts on an empty suite of its own, on both engines.
 class DatabaseHarnessTest : public DatabaseTest
-{
-};
+{ };
 
 TEST_P(DatabaseHarnessTest, EachTestGetsAnEmptySuiteOfItsOwn)
 {
@@ -34,7 +33,8 @@ TEST_P(DatabaseHarnessTest, ConnectionStringNamesTheEngine)
         EXPECT_TRUE(cs.startsWith(QStringLiteral("Provider=PostgreSQL;")));
         EXPECT_TRUE(cs.endsWith(QStringLiteral("Initial Catalog=tamor")));
     } else {
-        EXPECT_EQ(cs, QStringLiteral("Provider=SQLite;Data Source=") + dataFolder() + QStringLiteral(";Initial Catalog=tamor"));
+        EXPECT_EQ(cs, QStringLiteral("Provider=SQLite;Data Source=") + dataFolder()
+                          + QStringLiteral(";Initial Catalog=tamor"));
     }
 }
 

@@ -121,8 +121,9 @@ QStringList folderOrderViolations(const QString &root)
     for (const FolderOrder &order : folderOrders()) {
         const QString top = QString::fromLatin1(order.top);
         const QString topPrefix = top + QLatin1Char('/');
-        QDirIterator it(QDir(root).filePath(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.ui")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QDir(root).filePath(top),
+                        {QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.ui")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             const QString relative = QDir(root).relativeFilePath(file);
@@ -160,9 +161,9 @@ const QList<EngineCodeRule> &engineCodeRules()
              R"re(^\s*#\s*include\s*[<"]((postgresql|pgsql|libpq)/)?(sqlite3\w*|libpq[-\w]*|pg_\w+|postgres\w*)\.h[>"])re")),
          {QStringLiteral("platform/sql/"), QStringLiteral("suite/routines/")}},
         {"dialect name compared",
-         QRegularExpression(QStringLiteral(
-             R"re(dialect\w*(\(\))?\s*(\.|->)\s*name\s*\(\s*\)\s*(==|!=|\.\s*compare\b))re"
-             R"re(|(==|!=)\s*[\w.>()-]*dialect\w*(\(\))?\s*(\.|->)\s*name\s*\(\s*\))re")),
+         QRegularExpression(
+             QStringLiteral(R"re(dialect\w*(\(\))?\s*(\.|->)\s*name\s*\(\s*\)\s*(==|!=|\.\s*compare\b))re"
+                            R"re(|(==|!=)\s*[\w.>()-]*dialect\w*(\(\))?\s*(\.|->)\s*name\s*\(\s*\))re")),
          {QStringLiteral("platform/sql/")}},
         {"driver name compared",
          QRegularExpression(QStringLiteral(R"re(driverName\s*\(\s*\)\s*(==|!=|\.\s*compare\b))re"
@@ -194,7 +195,10 @@ QStringList linesOutsideTheirLayer(const QString &root, const QList<EngineCodeRu
                 for (qsizetype n = 0; n < lines.size(); ++n) {
                     const QString line = lines.at(n).trimmed();
                     if (!line.startsWith(QLatin1String("//")) && line.contains(rule.line))
-                        found << QStringLiteral("%1:%2: %3: %4").arg(relative).arg(n + 1).arg(QLatin1String(rule.what), line);
+                        found << QStringLiteral("%1:%2: %3: %4")
+                                     .arg(relative)
+                                     .arg(n + 1)
+                                     .arg(QLatin1String(rule.what), line);
                 }
             }
         }
@@ -207,7 +211,8 @@ QStringList linesOutsideTheirLayer(const QString &root, const QList<EngineCodeRu
 QStringList engineQuestions(const QString &root)
 {
     static const QList<EngineCodeRule> rules = {
-        {"engine asked", QRegularExpression(QStringLiteral(R"(\bisPostgres\s*\(|ConnectionSettings::Engine\b)")),
+        {"engine asked",
+         QRegularExpression(QStringLiteral(R"(\bisPostgres\s*\(|ConnectionSettings::Engine\b)")),
          {QStringLiteral("platform/sql/")}},
     };
     return linesOutsideTheirLayer(root, rules);
@@ -272,7 +277,8 @@ TEST(LayeringTest, FindsEveryKindOfUpwardInclude)
         {"platform/sql/L.cpp", "// #include \"framework/data/X.h\" in a comment line is no include\n", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(findingsOnPlantedTree(layeringViolations, c.file, c.text).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
+        EXPECT_EQ(findingsOnPlantedTree(layeringViolations, c.file, c.text).size(), c.violation ? 1 : 0)
+            << c.file << ": " << c.text;
 }
 
 TEST(LayeringTest, NoFolderIncludesALaterFolderOfItsOrder)
@@ -311,7 +317,8 @@ TEST(LayeringTest, FindsEveryIncludeOfALaterFolder)
         {"platform/system/P.cpp", "// #include \"platform/crash/ErrorBox.h\" in a comment line is no include\n", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(findingsOnPlantedTree(folderOrderViolations, c.file, c.text).size(), c.violation ? 1 : 0) << c.file << ": " << c.text;
+        EXPECT_EQ(findingsOnPlantedTree(folderOrderViolations, c.file, c.text).size(), c.violation ? 1 : 0)
+            << c.file << ": " << c.text;
 }
 
 TEST(LayeringTest, OnlyTheSqlLayerAsksWhichEngineItIsOn)

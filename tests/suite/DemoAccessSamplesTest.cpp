@@ -10,10 +10,7 @@
 class DemoAccessSamplesTest : public DatabaseTest
 {
 protected:
-    QString postgresConnection() const
-    {
-        return isPostgres() ? ownerServerConnectionString() : QString();
-    }
+    QString postgresConnection() const { return isPostgres() ? ownerServerConnectionString() : QString(); }
 };
 
 // The printed demo logins work, and give the clerk full and the deputy limited access.
@@ -23,8 +20,8 @@ TEST_P(DemoAccessSamplesTest, DemoLoginsAndTheirAccess)
     suite.create({{QStringLiteral("access"), fillDemoAccessSamples}});
     // A suite whose demo passwords were stored as printed gets them again as the dialog types them.
     suite.open(QStringLiteral("EMPMAST"))->execute(QStringLiteral("UPDATE users SET encryptedpassword = NULL"));
-    suite.create({{QStringLiteral("access"), fillDemoAccessSamples},
-                  {QStringLiteral("passwords"), storeDemoPasswordsAsTyped}});
+    suite.create(
+        {{QStringLiteral("access"), fillDemoAccessSamples}, {QStringLiteral("passwords"), storeDemoPasswordsAsTyped}});
     EXPECT_TRUE(suite.summary().join(QLatin1Char('\n')).contains(QStringLiteral("password Tamor2024")));
 
     auto empMast = SqlConnection::open(suite.connectionString(QStringLiteral("EMPMAST")));
@@ -57,7 +54,8 @@ TEST_P(DemoAccessSamplesTest, DemoLoginsAndTheirAccess)
     ASSERT_FALSE(clerk.isEmpty());
     ASSERT_FALSE(deputy.isEmpty());
     auto level = [&](const QString &perNo, const char *section) {
-        return helper.GetAccessLevelByPerNo(perNo, QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QString::fromLatin1(section));
+        return helper.GetAccessLevelByPerNo(perNo, QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"),
+                                            QString::fromLatin1(section));
     };
     for (const char *section : {"TAMORENF", "TAMORNON", "TAMORCRI", "TAMORDVI", "TAMORCOM", "TAMOREXE", "TAMOROTH",
                                 "TAMORASSIGN", "ATTACHMENTS", "ATTACHMENTS_DEL"})

@@ -48,7 +48,8 @@ TEST_P(DemoSuiteTest, EveryProgramConnectsThroughTheSuiteIniAndConnectLib)
     EXPECT_TRUE(QFileInfo(suite.iniFile()).isFile());
     if (!isPostgres()) {
         for (const QString &name : SqlConnection::suiteDatabases())
-            EXPECT_TRUE(QFileInfo(suite.dataFolder() + QLatin1Char('/') + name + QStringLiteral(".db")).isFile()) << name.toStdString();
+            EXPECT_TRUE(QFileInfo(suite.dataFolder() + QLatin1Char('/') + name + QStringLiteral(".db")).isFile())
+                << name.toStdString();
     }
 
     runProgramFromSuite();
@@ -80,11 +81,13 @@ TEST_P(DemoSuiteTest, EveryProgramConnectsThroughTheSuiteIniAndConnectLib)
 TEST_P(DemoSuiteTest, SampleRowsAreAnalysedForThePlanner)
 {
     DemoSuite suite(suiteFolder(), postgresConnection());
-    suite.create({{QStringLiteral("documents"), [](DemoSuite &demo) {
-                       auto tamor = demo.open(QStringLiteral("TAMOR"));
-                       for (int i = 0; i < 30; ++i)
-                           tamor->execute(QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('K%1', 'T%1')").arg(i));
-                   }}});
+    suite.create(
+        {{QStringLiteral("documents"), [](DemoSuite &demo) {
+              auto tamor = demo.open(QStringLiteral("TAMOR"));
+              for (int i = 0; i < 30; ++i)
+                  tamor->execute(
+                      QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('K%1', 'T%1')").arg(i));
+          }}});
     auto tamor = suite.open(QStringLiteral("TAMOR"));
     EXPECT_EQ(analysedRows(*tamor, QStringLiteral("receipts")), 30);
     auto admin = suite.open(QStringLiteral("KVADMIN"));
@@ -94,10 +97,11 @@ TEST_P(DemoSuiteTest, SampleRowsAreAnalysedForThePlanner)
 TEST_P(DemoSuiteTest, AnExistingSuiteIsReusedAsItIs)
 {
     int runs = 0;
-    const QList<DemoSampleStep> steps = {{QStringLiteral("probe"), [&runs](DemoSuite &suite) {
-                                              ++runs;
-                                              suite.open(QStringLiteral("TAMOR"))->execute(QStringLiteral("CREATE TABLE probe (id INTEGER)"));
-                                          }}};
+    const QList<DemoSampleStep> steps = {
+        {QStringLiteral("probe"), [&runs](DemoSuite &suite) {
+             ++runs;
+             suite.open(QStringLiteral("TAMOR"))->execute(QStringLiteral("CREATE TABLE probe (id INTEGER)"));
+         }}};
     DemoSuite(suiteFolder(), postgresConnection()).create(steps);
     {
         auto cfg = DemoSuite(suiteFolder(), postgresConnection()).open(QStringLiteral("CFG"));
@@ -126,21 +130,25 @@ TEST_P(DemoSuiteTest, APostgresSuiteNamesTheApplicationRoleForTheProgram)
     DemoSuite suite(suiteFolder(), postgresConnection(), password);
     suite.create({});
 
-    const QString iniConnection = IniFile::load(suite.iniFile()).readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
+    const QString iniConnection =
+        IniFile::load(suite.iniFile()).readString(QStringLiteral("DataProvider"), QStringLiteral("ConnStr"));
     EXPECT_EQ(ConnectionString::value(iniConnection, QStringLiteral("User ID")), QStringLiteral("tamorix_app"));
     EXPECT_EQ(ConnectionString::value(iniConnection, QStringLiteral("Password")), password);
-    EXPECT_EQ(QFileInfo(suite.iniFile()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(suite.iniFile()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
     QSqlQuery rows(rawConnection(QStringLiteral("CFG")));
     ASSERT_TRUE(rows.exec(QStringLiteral("SELECT programid, connstring FROM connectlib")));
     int count = 0;
     while (rows.next()) {
         ++count;
-        EXPECT_EQ(ConnectionString::value(rows.value(1).toString(), QStringLiteral("User ID")), QStringLiteral("tamorix_app"))
+        EXPECT_EQ(ConnectionString::value(rows.value(1).toString(), QStringLiteral("User ID")),
+                  QStringLiteral("tamorix_app"))
             << rows.value(0).toString().toStdString();
         EXPECT_EQ(ConnectionString::value(rows.value(1).toString(), QStringLiteral("Password")), password);
     }
     EXPECT_EQ(count, DemoSuite::programs().size());
-    ASSERT_TRUE(rows.exec(QStringLiteral("SELECT rolcanlogin, rolpassword IS NOT NULL FROM pg_authid WHERE rolname = 'tamorix_app'")));
+    ASSERT_TRUE(rows.exec(
+        QStringLiteral("SELECT rolcanlogin, rolpassword IS NOT NULL FROM pg_authid WHERE rolname = 'tamorix_app'")));
     ASSERT_TRUE(rows.next());
     EXPECT_TRUE(rows.value(0).toBool());
     EXPECT_TRUE(rows.value(1).toBool());

@@ -57,10 +57,12 @@ protected:
     QStringList fingerprint()
     {
         QStringList rows;
-        for (const char *sql : {"SELECT receiptno, category, status, servicecost, depositreceipt, attorneyid, clerk FROM receipts ORDER BY receiptno",
-                                "SELECT uniquekey, name, svctype, servedby, svcdate FROM subjects ORDER BY uniquekey",
-                                "SELECT levyno, judgementamount, status FROM levy ORDER BY levyno",
-                                "SELECT uniquekey, amount FROM levyint ORDER BY uniquekey"}) {
+        for (
+            const char *sql :
+            {"SELECT receiptno, category, status, servicecost, depositreceipt, attorneyid, clerk FROM receipts ORDER BY receiptno",
+             "SELECT uniquekey, name, svctype, servedby, svcdate FROM subjects ORDER BY uniquekey",
+             "SELECT levyno, judgementamount, status FROM levy ORDER BY levyno",
+             "SELECT uniquekey, amount FROM levyint ORDER BY uniquekey"}) {
             QSqlQuery query = run(*tamor, QString::fromLatin1(sql));
             while (query.next()) {
                 QStringList values;
@@ -83,7 +85,9 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM attorneys")), volume.agents);
     EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT category) FROM receipts")), 5);
     for (const char *status : {"SERVED", "NOT SERVED", "NON-EXECUTED", "EXPIRED"})
-        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receipts WHERE status = '%1'").arg(QLatin1String(status))), 0) << status;
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receipts WHERE status = '%1'").arg(QLatin1String(status))),
+                  0)
+            << status;
     EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receiptfee")), 0);
     EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM receipts WHERE refund > 0")), 0);
     for (const char *table : {"levyexp", "levydep", "levypay", "levyint"})
@@ -92,46 +96,72 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
     // Each query counts rows that break a rule.
     const QStringList broken = {
         // one to three subjects to serve per document
-        QStringLiteral("SELECT count(*) FROM receipts r WHERE (SELECT count(*) FROM subjects s WHERE s.receiptno = r.receiptno AND s.role = 'R') NOT BETWEEN 1 AND 3"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r WHERE (SELECT count(*) FROM subjects s WHERE s.receiptno = r.receiptno AND s.role = 'R') NOT BETWEEN 1 AND 3"),
         // a served paper's subjects all have a service type of SVCTYPES
-        QStringLiteral("SELECT count(*) FROM receipts r JOIN subjects s ON s.receiptno = r.receiptno WHERE r.status = 'SERVED' AND (s.svctype IS NULL OR s.svcdate IS NULL OR s.servedby IS NULL)"),
-        QStringLiteral("SELECT count(*) FROM subjects s WHERE s.svctype IS NOT NULL AND NOT EXISTS (SELECT 1 FROM svctypes v WHERE v.code = s.svctype)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r JOIN subjects s ON s.receiptno = r.receiptno WHERE r.status = 'SERVED' AND (s.svctype IS NULL OR s.svcdate IS NULL OR s.servedby IS NULL)"),
+        QStringLiteral(
+            "SELECT count(*) FROM subjects s WHERE s.svctype IS NOT NULL AND NOT EXISTS (SELECT 1 FROM svctypes v WHERE v.code = s.svctype)"),
         // documents: process type of their own category, status of code R, agents that exist
-        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM tamorprocesstypes p WHERE p.uniquekey = r.processtypefkey AND p.categorycode = r.category)"),
-        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM statustypes t WHERE t.code = 'R' AND t.name = r.status)"),
-        QStringLiteral("SELECT count(*) FROM receipts r WHERE r.attorneyid <> '' AND NOT EXISTS (SELECT 1 FROM attorneys a WHERE a.attorneyid = r.attorneyid)"),
-        QStringLiteral("SELECT count(*) FROM dockets d WHERE d.attorneyid <> '' AND NOT EXISTS (SELECT 1 FROM attorneys a WHERE a.attorneyid = d.attorneyid)"),
-        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM tamorlookup l WHERE l.code = 'C' AND l.name = r.courtname)"),
-        QStringLiteral("SELECT count(*) FROM receiptfee f WHERE NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = f.receiptno AND r.category = 'CLD')"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM tamorprocesstypes p WHERE p.uniquekey = r.processtypefkey AND p.categorycode = r.category)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM statustypes t WHERE t.code = 'R' AND t.name = r.status)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r WHERE r.attorneyid <> '' AND NOT EXISTS (SELECT 1 FROM attorneys a WHERE a.attorneyid = r.attorneyid)"),
+        QStringLiteral(
+            "SELECT count(*) FROM dockets d WHERE d.attorneyid <> '' AND NOT EXISTS (SELECT 1 FROM attorneys a WHERE a.attorneyid = d.attorneyid)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM tamorlookup l WHERE l.code = 'C' AND l.name = r.courtname)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receiptfee f WHERE NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = f.receiptno AND r.category = 'CLD')"),
         // executions, levies, debtors and the levies' detail rows
-        QStringLiteral("SELECT count(*) FROM dockets d WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.receiptno = d.receiptno)"),
-        QStringLiteral("SELECT count(*) FROM dockets d WHERE NOT EXISTS (SELECT 1 FROM statustypes t WHERE t.code = 'E' AND t.name = d.status)"),
-        QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM dockets d WHERE d.receiptno = l.receiptno)"),
-        QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM subjects s WHERE s.levyno = l.levyno AND s.role = 'D' AND s.receiptno = l.receiptno)"),
-        QStringLiteral("SELECT count(*) FROM subjects s WHERE s.role = 'D' AND NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = s.levyno)"),
+        QStringLiteral(
+            "SELECT count(*) FROM dockets d WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.receiptno = d.receiptno)"),
+        QStringLiteral(
+            "SELECT count(*) FROM dockets d WHERE NOT EXISTS (SELECT 1 FROM statustypes t WHERE t.code = 'E' AND t.name = d.status)"),
+        QStringLiteral(
+            "SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM dockets d WHERE d.receiptno = l.receiptno)"),
+        QStringLiteral(
+            "SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM subjects s WHERE s.levyno = l.levyno AND s.role = 'D' AND s.receiptno = l.receiptno)"),
+        QStringLiteral(
+            "SELECT count(*) FROM subjects s WHERE s.role = 'D' AND NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = s.levyno)"),
         // a writ's debtors are distinct persons or businesses (the writs list shows a row per debtor)
-        QStringLiteral("SELECT count(*) FROM (SELECT receiptno, name FROM subjects WHERE role = 'D' GROUP BY receiptno, name HAVING count(*) > 1) twice"),
-        QStringLiteral("SELECT count(*) FROM subjects s WHERE s.role = 'R' AND (s.levyno IS NOT NULL OR NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = s.receiptno))"),
-        QStringLiteral("SELECT count(*) FROM levyexp x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR NOT EXISTS (SELECT 1 FROM tamorlookup t WHERE t.code = '2' AND t.name = x.type)"),
-        QStringLiteral("SELECT count(*) FROM levydep x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),
-        QStringLiteral("SELECT count(*) FROM levypay x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),
-        QStringLiteral("SELECT count(*) FROM levyint x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR x.dateto < x.datefrom"),
+        QStringLiteral(
+            "SELECT count(*) FROM (SELECT receiptno, name FROM subjects WHERE role = 'D' GROUP BY receiptno, name HAVING count(*) > 1) twice"),
+        QStringLiteral(
+            "SELECT count(*) FROM subjects s WHERE s.role = 'R' AND (s.levyno IS NOT NULL OR NOT EXISTS (SELECT 1 FROM receipts r WHERE r.receiptno = s.receiptno))"),
+        QStringLiteral(
+            "SELECT count(*) FROM levyexp x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR NOT EXISTS (SELECT 1 FROM tamorlookup t WHERE t.code = '2' AND t.name = x.type)"),
+        QStringLiteral(
+            "SELECT count(*) FROM levydep x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),
+        QStringLiteral(
+            "SELECT count(*) FROM levypay x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno)"),
+        QStringLiteral(
+            "SELECT count(*) FROM levyint x WHERE NOT EXISTS (SELECT 1 FROM levy l WHERE l.levyno = x.levyno) OR x.dateto < x.datefrom"),
         // a satisfied levy is paid in full
-        QStringLiteral("SELECT count(*) FROM levy l WHERE l.status = 'SATISFIED' AND abs(l.judgementamount - (SELECT sum(p.amount) FROM levypay p WHERE p.levyno = l.levyno)) > 0.005"),
+        QStringLiteral(
+            "SELECT count(*) FROM levy l WHERE l.status = 'SATISFIED' AND abs(l.judgementamount - (SELECT sum(p.amount) FROM levypay p WHERE p.levyno = l.levyno)) > 0.005"),
         // employee numbers are employees of EMPMAST
-        QStringLiteral("SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = r.clerk)"),
-        QStringLiteral("SELECT count(*) FROM subjects s WHERE (s.servedby IS NOT NULL AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = s.servedby))"
-                       " OR (s.assignedto IS NOT NULL AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = s.assignedto))"),
-        QStringLiteral("SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.leviedby AND e.isapparatus = 0)"
-                       " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.clerk)"
-                       " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.assignedto)"),
-        QStringLiteral("SELECT count(*) FROM dockets d WHERE d.servedby <> '' AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = d.servedby)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r WHERE NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = r.clerk)"),
+        QStringLiteral(
+            "SELECT count(*) FROM subjects s WHERE (s.servedby IS NOT NULL AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = s.servedby))"
+            " OR (s.assignedto IS NOT NULL AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = s.assignedto))"),
+        QStringLiteral(
+            "SELECT count(*) FROM levy l WHERE NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.leviedby AND e.isapparatus = 0)"
+            " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.clerk)"
+            " OR NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = l.assignedto)"),
+        QStringLiteral(
+            "SELECT count(*) FROM dockets d WHERE d.servedby <> '' AND NOT EXISTS (SELECT 1 FROM empmast.empmast e WHERE e.perno = d.servedby)"),
         // a writ carries one kind of fee
         QStringLiteral("SELECT count(*) FROM dockets WHERE (docketfee > 0) = (certificationfee > 0)"),
         // a served child-support paper has the texts its five returns print
-        QStringLiteral("SELECT count(*) FROM receipts r JOIN subjects s ON s.receiptno = r.receiptno WHERE r.category = 'CLD'"
-                       " AND r.status = 'SERVED' AND (s.printsuppinfo = 0 OR s.purge IS NULL OR s.confine IS NULL"
-                       " OR s.enforceable IS NULL OR s.feesearned IS NULL OR s.other IS NULL)"),
+        QStringLiteral(
+            "SELECT count(*) FROM receipts r JOIN subjects s ON s.receiptno = r.receiptno WHERE r.category = 'CLD'"
+            " AND r.status = 'SERVED' AND (s.printsuppinfo = 0 OR s.purge IS NULL OR s.confine IS NULL"
+            " OR s.enforceable IS NULL OR s.feesearned IS NULL OR s.other IS NULL)"),
     };
     for (const QString &sql : broken)
         EXPECT_EQ(count(sql), 0) << sql.toStdString();
@@ -145,19 +175,24 @@ TEST_P(DemoTamorSamplesTest, RecordsAreConsistentWithEachOtherAndTheCodeTables)
 
     // The units the look-ups offer are the units of the demo deputies and clerks.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM empmast.empmast e WHERE e.hide = 0 AND e.isapparatus = 0"
-                                   " AND e.unit IN (SELECT name FROM tamorlookup WHERE code = 'U')")), 8);
+                                   " AND e.unit IN (SELECT name FROM tamorlookup WHERE code = 'U')")),
+              8);
 
     // Numbers: document and execution numbers with the category or EXEC, levy numbers from
     // their execution's year and serial, receipt numbers unique and below the counter.
     const QRegularExpression documentNo(QStringLiteral("^HCSO\\d\\dTMR\\d{6}(CLD|CRI|DVI|ENF|NON|EXEC)$"));
     QSet<QString> serials;
-    for (const QString &number : column(QStringLiteral("SELECT receiptno FROM receipts UNION ALL SELECT receiptno FROM dockets"))) {
+    for (const QString &number :
+         column(QStringLiteral("SELECT receiptno FROM receipts UNION ALL SELECT receiptno FROM dockets"))) {
         EXPECT_TRUE(documentNo.match(number).hasMatch()) << number.toStdString();
         serials << number.left(15);
     }
     EXPECT_EQ(serials.size(), volume.documents + volume.executions);
-    const QString levyStem = QStringLiteral("substr(receiptno, length(receiptno) - 14, 2) || '-' || substr(receiptno, length(receiptno) - 9, 6)");
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM levy WHERE levyno <> %1 || '-1' AND levyno <> %1 || '-2'").arg(levyStem)), 0);
+    const QString levyStem = QStringLiteral(
+        "substr(receiptno, length(receiptno) - 14, 2) || '-' || substr(receiptno, length(receiptno) - 9, 6)");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM levy WHERE levyno <> %1 || '-1' AND levyno <> %1 || '-2'")
+                        .arg(levyStem)),
+              0);
     const QStringList receipts = column(QStringLiteral(
         "SELECT depositreceipt FROM receipts WHERE depositreceipt LIKE '%-D' UNION ALL SELECT refundreceipt FROM receipts WHERE refundreceipt <> ''"
         " UNION ALL SELECT feereceipt FROM dockets UNION ALL SELECT depositreceipt FROM levy"
@@ -215,8 +250,8 @@ TEST_P(DemoTamorSamplesTest, SameDataEveryRunAndMadeOncePerSuite)
     EXPECT_EQ(fingerprint(), first);
 
     // Made again from an empty module database, the rows are the same.
-    for (const char *table : {"receipts", "subjects", "receiptfee", "dockets", "levy", "levyexp", "levydep", "levypay", "levyint",
-                              "attorneys", "tamorlookup"})
+    for (const char *table : {"receipts", "subjects", "receiptfee", "dockets", "levy", "levyexp", "levydep", "levypay",
+                              "levyint", "attorneys", "tamorlookup"})
         run(*tamor, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     fillDemoTamor(*suite, volume);
     EXPECT_EQ(fingerprint(), first);
@@ -261,8 +296,10 @@ TEST_P(DemoTamorSamplesTest, AnOlderSuiteGetsOneFeePerWritAndTheChildSupportServ
     EXPECT_EQ(column(QStringLiteral("SELECT type FROM svctypes WHERE category = 'CHILD SUPPORT' AND rtnsvcwording <> ''"
                                     " ORDER BY type")),
               QStringList({"CONFINEMENT", "ENFORCEABLE", "FEES EARNED", "OTHER", "PURGE"}));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT code) FROM svctypes")), count(QStringLiteral("SELECT count(*) FROM svctypes")));
-    EXPECT_EQ(column(QStringLiteral("SELECT rtnsvcwording FROM svctypes WHERE code = 'IN'")), QStringList({"AS WORDED HERE"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT code) FROM svctypes")),
+              count(QStringLiteral("SELECT count(*) FROM svctypes")));
+    EXPECT_EQ(column(QStringLiteral("SELECT rtnsvcwording FROM svctypes WHERE code = 'IN'")),
+              QStringList({"AS WORDED HERE"}));
 }
 
 TAMORIX_BOTH_ENGINES(DemoTamorSamplesTest);

@@ -73,8 +73,8 @@ TEST_P(LoginRoutinesTest, LoginConformanceTable)
     struct Case
     {
         const char *what;
-        const char *password;     // stored; null: no password (Windows sign-on only)
-        const char *typedUser;    // null: the row's own user name
+        const char *password; // stored; null: no password (Windows sign-on only)
+        const char *typedUser; // null: the row's own user name
         const char *typed;
         int pwdChangeNow;
         int ageDays;
@@ -107,7 +107,7 @@ TEST_P(LoginRoutinesTest, LoginConformanceTable)
         QString typedUser = user;
         if (c.typedUser)
             typedUser = QString::fromLatin1(c.typedUser) == QLatin1String("upper") ? user.toUpper()
-                                                                                    : QString::fromLatin1(c.typedUser);
+                                                                                   : QString::fromLatin1(c.typedUser);
         const QVariantMap result = login(typedUser, QString::fromLatin1(c.typed));
         EXPECT_EQ(result.value(QStringLiteral("RETURN_VALUE")).toInt(), c.expectedReturn);
         EXPECT_EQ(result.value(QStringLiteral("ErrorMessage")).toString(), c.expectedMessage);
@@ -117,7 +117,9 @@ TEST_P(LoginRoutinesTest, LoginConformanceTable)
     }
     // One history row per attempt, successes marked.
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory")).toInt(), row);
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory WHERE success = 1")).toInt(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory WHERE success = 1"))
+                  .toInt(),
+              5);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt(), 5);
 }
 
@@ -125,8 +127,12 @@ TEST_P(LoginRoutinesTest, SamePasswordTwiceGivesTwoHashesBothValid)
 {
     addUser(QStringLiteral("clerk"), QStringLiteral("Tamor2024"));
     const QString encrypt = QStringLiteral("empmast.fnkv_EncryptPassword");
-    const QString first = scalar(QStringLiteral("empmast"), QStringLiteral("SELECT %1(?)").arg(encrypt), {QStringLiteral("Tamor2024")}).toString();
-    const QString second = scalar(QStringLiteral("empmast"), QStringLiteral("SELECT %1(?)").arg(encrypt), {QStringLiteral("Tamor2024")}).toString();
+    const QString first =
+        scalar(QStringLiteral("empmast"), QStringLiteral("SELECT %1(?)").arg(encrypt), {QStringLiteral("Tamor2024")})
+            .toString();
+    const QString second =
+        scalar(QStringLiteral("empmast"), QStringLiteral("SELECT %1(?)").arg(encrypt), {QStringLiteral("Tamor2024")})
+            .toString();
     EXPECT_NE(first, second);
     for (const QString &hash : {first, second}) {
         EXPECT_TRUE(hash.startsWith(QStringLiteral("$2b$04$"))) << hash.toStdString();
@@ -155,24 +161,32 @@ TEST_P(LoginRoutinesTest, HashFromTheOtherEngineVerifies)
           QStringLiteral("fromclient"), clientHash});
     EXPECT_EQ(checkPassword(QStringLiteral("fromserver"), QStringLiteral("abc")), 1);
     EXPECT_EQ(checkPassword(QStringLiteral("fromclient"), QStringLiteral("Tamor2024")), 1);
-    EXPECT_EQ(login(QStringLiteral("fromclient"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(), 1);
+    EXPECT_EQ(
+        login(QStringLiteral("fromclient"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(),
+        1);
     EXPECT_TRUE(PasswordHash::matches(QStringLiteral("abc"), pgcryptoHash));
     EXPECT_FALSE(PasswordHash::matches(QStringLiteral("abd"), pgcryptoHash));
     // And this engine's own hash verifies in the client's code.
-    const QString serverHash = scalar(QStringLiteral("empmast"),
-                                      QStringLiteral("SELECT %1(?)").arg(QStringLiteral("empmast.fnkv_EncryptPassword")),
-                                      {QStringLiteral("Zz9 ünïcode")}).toString();
+    const QString serverHash =
+        scalar(QStringLiteral("empmast"),
+               QStringLiteral("SELECT %1(?)").arg(QStringLiteral("empmast.fnkv_EncryptPassword")),
+               {QStringLiteral("Zz9 ünïcode")})
+            .toString();
     EXPECT_TRUE(PasswordHash::matches(QStringLiteral("Zz9 ünïcode"), serverHash));
 }
 
 TEST_P(LoginRoutinesTest, LockOutAfterFailuresAndReleaseAfterTheConfiguredTime)
 {
-    exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginpolicy SET maxfailedattempts = 3, lockoutminutes = 20"));
+    exec(QStringLiteral("empmast"),
+         QStringLiteral("UPDATE loginpolicy SET maxfailedattempts = 3, lockoutminutes = 20"));
     addUser(QStringLiteral("clerk"), QStringLiteral("Tamor2024"));
-    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad1")).value(QStringLiteral("ErrorMessage")).toString(), kRefused);
-    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad2")).value(QStringLiteral("ErrorMessage")).toString(), kRefused);
+    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad1")).value(QStringLiteral("ErrorMessage")).toString(),
+              kRefused);
+    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad2")).value(QStringLiteral("ErrorMessage")).toString(),
+              kRefused);
     const QDateTime before = QDateTime::currentDateTime();
-    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad3")).value(QStringLiteral("ErrorMessage")).toString(), lockedFor(20));
+    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad3")).value(QStringLiteral("ErrorMessage")).toString(),
+              lockedFor(20));
 
     // Locked: even the right password is refused, with the lock's message.
     const QVariantMap locked = login(QStringLiteral("clerk"), QStringLiteral("Tamor2024"));
@@ -190,9 +204,11 @@ TEST_P(LoginRoutinesTest, LockOutAfterFailuresAndReleaseAfterTheConfiguredTime)
     // The configured time has passed: the lock is gone and the count starts again.
     exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginfailures SET lockeduntil = ?"),
          {stamp(QDateTime::currentDateTime().addSecs(-1))});
-    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad4")).value(QStringLiteral("ErrorMessage")).toString(), kRefused);
+    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("bad4")).value(QStringLiteral("ErrorMessage")).toString(),
+              kRefused);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 1);
-    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(), 1);
+    EXPECT_EQ(login(QStringLiteral("clerk"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 0);
 }
 
@@ -238,32 +254,49 @@ TEST_P(LoginRoutinesTest, RealAndInventedNamesGetTheSameAnswers)
         }
     }
     // The real user's row mirrors its count and lock.
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), limit);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(),
+              limit);
 
     // Once the lock has run out only the right password tells them apart.
     exec(QStringLiteral("empmast"), QStringLiteral("UPDATE loginfailures SET lockeduntil = ?"),
          {stamp(QDateTime::currentDateTime().addSecs(-1))});
-    EXPECT_EQ(login(QStringLiteral("inventd"), QStringLiteral("Tamor2024")).value(QStringLiteral("ErrorMessage")).toString(), kRefused);
-    EXPECT_EQ(login(QStringLiteral("CLERK"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(), 1);
+    EXPECT_EQ(
+        login(QStringLiteral("inventd"), QStringLiteral("Tamor2024")).value(QStringLiteral("ErrorMessage")).toString(),
+        kRefused);
+    EXPECT_EQ(login(QStringLiteral("CLERK"), QStringLiteral("Tamor2024")).value(QStringLiteral("RETURN_VALUE")).toInt(),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedloginattempts FROM users")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures WHERE username = 'CLERK'")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures WHERE username = 'CLERK'"))
+            .toInt(),
+        0);
 }
 
 // Failures are forgotten a day after the last one, for any name; a lock in force stays.
 TEST_P(LoginRoutinesTest, OldFailuresArePruned)
 {
-    exec(QStringLiteral("empmast"), QStringLiteral("INSERT INTO loginfailures (username, failedattempts, lastfailure, lockeduntil) "
-                                                   "VALUES ('stale', 2, ?, NULL), ('lockedlong', 5, ?, ?), ('recent', 2, ?, NULL)"),
+    exec(QStringLiteral("empmast"),
+         QStringLiteral("INSERT INTO loginfailures (username, failedattempts, lastfailure, lockeduntil) "
+                        "VALUES ('stale', 2, ?, NULL), ('lockedlong', 5, ?, ?), ('recent', 2, ?, NULL)"),
          {stamp(QDateTime::currentDateTime().addDays(-2)), stamp(QDateTime::currentDateTime().addDays(-2)),
           stamp(QDateTime::currentDateTime().addDays(1)), stamp(QDateTime::currentDateTime().addSecs(-3600))});
     login(QStringLiteral("someone"), QStringLiteral("Wrong1"));
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures WHERE username = 'stale'")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures WHERE username = 'stale'"))
+            .toInt(),
+        0);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginfailures")).toInt(), 3);
     // A stale count starts afresh; a recent one goes on.
     login(QStringLiteral("stale"), QStringLiteral("Wrong1"));
     login(QStringLiteral("recent"), QStringLiteral("Wrong1"));
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedattempts FROM loginfailures WHERE username = 'stale'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT failedattempts FROM loginfailures WHERE username = 'recent'")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"),
+                     QStringLiteral("SELECT failedattempts FROM loginfailures WHERE username = 'stale'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"),
+                     QStringLiteral("SELECT failedattempts FROM loginfailures WHERE username = 'recent'"))
+                  .toInt(),
+              3);
 }
 
 // Many clients logging in at once: each login is answered rightly and none fails on the user
@@ -298,9 +331,10 @@ TEST_P(LoginRoutinesTest, BurstOfConcurrentLogins)
             try {
                 for (int i = 0; i < loginsEach; ++i) {
                     const bool right = i % 2 == 0;
-                    QVariantMap p{{QStringLiteral("UserName"), QStringLiteral("user%1").arg(client)},
-                                  {QStringLiteral("Password"), right ? QStringLiteral("Tamor2024") : QStringLiteral("Wrong1")},
-                                  {QStringLiteral("PrimaryLogin"), 1}};
+                    QVariantMap p{
+                        {QStringLiteral("UserName"), QStringLiteral("user%1").arg(client)},
+                        {QStringLiteral("Password"), right ? QStringLiteral("Tamor2024") : QStringLiteral("Wrong1")},
+                        {QStringLiteral("PrimaryLogin"), 1}};
                     const int result = call(*connection, QStringLiteral("kvsp_Login"), p);
                     if (result != (right ? 1 : 0))
                         errors[size_t(client)] = QStringLiteral("login %1 answered %2").arg(i).arg(result);
@@ -315,17 +349,24 @@ TEST_P(LoginRoutinesTest, BurstOfConcurrentLogins)
         thread.join();
     for (const QString &error : errors)
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory")).toInt(), clients * loginsEach);
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt(), accepted.load());
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory")).toInt(),
+              clients * loginsEach);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt(),
+              accepted.load());
     EXPECT_EQ(accepted.load(), clients * 2);
 }
 
 TEST_P(LoginRoutinesTest, SessionOpenedByPrimaryLoginAndClosedByLogoutTwice)
 {
     addUser(QStringLiteral("clerk"), QStringLiteral("Tamor2024"));
-    const QString key = login(QStringLiteral("clerk"), QStringLiteral("Tamor2024")).value(QStringLiteral("LoginSessionKey")).toString();
+    const QString key =
+        login(QStringLiteral("clerk"), QStringLiteral("Tamor2024")).value(QStringLiteral("LoginSessionKey")).toString();
     ASSERT_EQ(key.size(), 22);
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions WHERE sessionkey = ? AND logouttime IS NULL"), {key}).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"),
+                     QStringLiteral("SELECT COUNT(*) FROM loginsessions WHERE sessionkey = ? AND logouttime IS NULL"),
+                     {key})
+                  .toInt(),
+              1);
 
     // A secondary login is checked and logged but opens no session.
     const QVariantMap secondary = login(QStringLiteral("clerk"), QStringLiteral("Tamor2024"), false);
@@ -337,7 +378,10 @@ TEST_P(LoginRoutinesTest, SessionOpenedByPrimaryLoginAndClosedByLogoutTwice)
         QVariantMap p{{QStringLiteral("LoginSessionKey"), key}};
         EXPECT_EQ(call(QStringLiteral("empmast"), QStringLiteral("kvsp_Logout"), p), 1);
     }
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions WHERE logouttime IS NOT NULL")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("empmast"),
+                     QStringLiteral("SELECT COUNT(*) FROM loginsessions WHERE logouttime IS NOT NULL"))
+                  .toInt(),
+              1);
     // Keys are case-sensitive: the key in other letter case ends nothing.
     QVariantMap other{{QStringLiteral("LoginSessionKey"), key.toLower() == key ? key.toUpper() : key.toLower()}};
     EXPECT_EQ(call(QStringLiteral("empmast"), QStringLiteral("kvsp_Logout"), other), 0);
@@ -361,7 +405,10 @@ TEST_P(LoginRoutinesTest, WriteLoginHistoryOpensASessionOnlyForAPrimaryLogin)
         call(QStringLiteral("empmast"), QStringLiteral("kvsp_WriteLoginHistory"), p);
         EXPECT_EQ(p.value(QStringLiteral("LoginSessionKey")).toString().size(), c.session ? 22 : 0);
     }
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory WHERE username = 'JDOE'")).toInt(), 3);
+    EXPECT_EQ(
+        scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginhistory WHERE username = 'JDOE'"))
+            .toInt(),
+        3);
     EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt(), 1);
 }
 
@@ -380,9 +427,9 @@ TEST_P(LoginRoutinesTest, PasswordStrengthTable)
         QString message;
     } cases[] = {
         {"clerk", "abcdefg1", 1, QString()},
-        {"clerk", "abcdefghijklmn1", 1, QString()},   // 15
-        {"clerk", "abcdefghijklmno1", 0, tooLong},    // 16
-        {"clerk", "abcdef1", 0, tooShort},            // 7
+        {"clerk", "abcdefghijklmn1", 1, QString()}, // 15
+        {"clerk", "abcdefghijklmno1", 0, tooLong}, // 16
+        {"clerk", "abcdef1", 0, tooShort}, // 7
         {"clerk", "", 0, tooShort},
         {"clerk", "12345678", 0, noLetter},
         {"clerk", "abcdefgh", 0, noDigit},

@@ -23,7 +23,8 @@ protected:
                             "('agency0000000000000002', 'Abel County', 'AB', 0)"));
     }
 
-    int nextNumber(const QString &type, const QString &agency, QString *number, const QString &server = QStringLiteral("SRV1"))
+    int nextNumber(const QString &type, const QString &agency, QString *number,
+                   const QString &server = QStringLiteral("SRV1"))
     {
         QVariantMap p{{QStringLiteral("NumberType"), type},
                       {QStringLiteral("Agency"), agency},
@@ -34,7 +35,10 @@ protected:
         return result;
     }
 
-    QString year() const { return QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0')); }
+    QString year() const
+    {
+        return QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+    }
 };
 
 TEST_P(NumberingTest, NumbersFollowEachOtherPerTypeAgencyAndServer)

@@ -43,9 +43,12 @@ TEST_P(ServerFunctionsTest, UniqueIdIsTheRowKeyOfTheGuid)
         {"FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF", "3|||||||||||||||||||||"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(scalar(QStringLiteral("kvadmin"), QStringLiteral("SELECT %1(?)").arg(getUniqueId), {QString::fromLatin1(c.guid)}).toString(),
+        EXPECT_EQ(scalar(QStringLiteral("kvadmin"), QStringLiteral("SELECT %1(?)").arg(getUniqueId),
+                         {QString::fromLatin1(c.guid)})
+                      .toString(),
                   QString::fromLatin1(c.key));
-        EXPECT_EQ(UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(QString::fromLatin1(c.guid))), QString::fromLatin1(c.key));
+        EXPECT_EQ(UniqueKey::keyFromHex(UniqueKey::hexDigitsOnly(QString::fromLatin1(c.guid))),
+                  QString::fromLatin1(c.key));
     }
     // Random GUIDs: the server and the client agree.
     for (int i = 0; i < 20; ++i) {
@@ -55,8 +58,10 @@ TEST_P(ServerFunctionsTest, UniqueIdIsTheRowKeyOfTheGuid)
     }
     // As the settings insert calls it: a key of its own for every row.
     QSqlQuery query(db(QStringLiteral("kvadmin")));
-    ASSERT_TRUE(query.exec(connection(QStringLiteral("kvadmin")).prepareForStatement(
-        QStringLiteral("SELECT %1(NEWID()), %1(NEWID())").arg(getUniqueId)))) << query.lastError().text().toStdString();
+    ASSERT_TRUE(
+        query.exec(connection(QStringLiteral("kvadmin"))
+                       .prepareForStatement(QStringLiteral("SELECT %1(NEWID()), %1(NEWID())").arg(getUniqueId))))
+        << query.lastError().text().toStdString();
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString().size(), 22);
     EXPECT_NE(query.value(0).toString(), query.value(1).toString());
@@ -66,9 +71,9 @@ TEST_P(ServerFunctionsTest, JuvenileByWholeYearsAgainstTheGroupsAge)
 {
     const QDate today = QDate::currentDate();
     EXPECT_EQ(isJuvenile(today.addYears(-18).addDays(1), today), 1); // 18th birthday tomorrow
-    EXPECT_EQ(isJuvenile(today.addYears(-18), today), 0);            // 18th birthday today
-    EXPECT_EQ(isJuvenile(QDate(), today), 0);                        // no birth date
-    EXPECT_EQ(isJuvenile(today.addYears(-18), QDate()), 0);          // no event: today counts
+    EXPECT_EQ(isJuvenile(today.addYears(-18), today), 0); // 18th birthday today
+    EXPECT_EQ(isJuvenile(QDate(), today), 0); // no birth date
+    EXPECT_EQ(isJuvenile(today.addYears(-18), QDate()), 0); // no event: today counts
     // Born on 29 February: a year older on 1 March, not on 28 February.
     EXPECT_EQ(isJuvenile(QDate(2004, 2, 29), QDate(2022, 2, 28)), 1);
     EXPECT_EQ(isJuvenile(QDate(2004, 2, 29), QDate(2022, 3, 1)), 0);
@@ -87,7 +92,9 @@ TEST_P(ServerFunctionsTest, JuvenileByWholeYearsAgainstTheGroupsAge)
 
     // As the name index calls it, from another suite database.
     EXPECT_EQ(scalar(QStringLiteral("tamor"), QStringLiteral("SELECT CFG.fnkv_IsJuvenile2(?, ?, ?, 'V')"),
-                     {date(nineteen), date(today), date(today)}).toInt(), 1);
+                     {date(nineteen), date(today), date(today)})
+                  .toInt(),
+              1);
 }
 
 // The settings insert of the master configuration: a server-made key, and group + id unique
@@ -109,13 +116,15 @@ TEST_P(ServerFunctionsTest, SharedSettingsTakeServerKeysAndAreUniqueByGroupAndId
 TEST_P(ServerFunctionsTest, GeographyCaptionsViewGivesOneRow)
 {
     exec(QStringLiteral("cad"),
-         QStringLiteral("INSERT INTO cfg_geoareanames (uniquekey, geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, "
-                        "geo_law_sub3_name, geo_fire_sub1_name, geo_fire_sub2_name, geo_fire_sub3_name, geo_ems_sub1_name, "
-                        "geo_ems_sub2_name, geo_ems_sub3_name) VALUES "
-                        "('geo0000000000000000001', 'ZONE', 'DIST', 'GRID', 'BEAT', 'FZ', 'FD', 'FG', 'EZ', 'ED', 'EG'), "
-                        "('geo0000000000000000002', 'OTHER', '', '', '', '', '', '', '', '', '')"));
+         QStringLiteral(
+             "INSERT INTO cfg_geoareanames (uniquekey, geo_primary_name, geo_law_sub1_name, geo_law_sub2_name, "
+             "geo_law_sub3_name, geo_fire_sub1_name, geo_fire_sub2_name, geo_fire_sub3_name, geo_ems_sub1_name, "
+             "geo_ems_sub2_name, geo_ems_sub3_name) VALUES "
+             "('geo0000000000000000001', 'ZONE', 'DIST', 'GRID', 'BEAT', 'FZ', 'FD', 'FG', 'EZ', 'ED', 'EG'), "
+             "('geo0000000000000000002', 'OTHER', '', '', '', '', '', '', '', '', '')"));
     QSqlQuery query(db(QStringLiteral("cad")));
-    ASSERT_TRUE(query.exec(QStringLiteral("SELECT * FROM vwkv_CfgGeoAreaNames"))) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT * FROM vwkv_CfgGeoAreaNames")))
+        << query.lastError().text().toStdString();
     ASSERT_TRUE(query.next());
     const QSqlRecord record = query.record();
     EXPECT_EQ(record.count(), 10);
@@ -147,19 +156,23 @@ TEST_P(ServerFunctionsTest, ApplicationRoleCannotReadPasswordHashes)
     if (!isPostgres())
         GTEST_SKIP() << "database roles exist on PostgreSQL only";
     exec(QStringLiteral("empmast"),
-         QStringLiteral("INSERT INTO users (uniquekey, username, encryptedpassword) VALUES ('user000000000000000001', 'clerk', "
-                        "empmast.fnkv_encryptpassword('Tamor2024'))"));
+         QStringLiteral(
+             "INSERT INTO users (uniquekey, username, encryptedpassword) VALUES ('user000000000000000001', 'clerk', "
+             "empmast.fnkv_encryptpassword('Tamor2024'))"));
     const auto app = SqlConnection::open(connectionString(QStringLiteral("empmast")));
     QSqlQuery query(app->database());
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT current_user")) && query.next());
     ASSERT_EQ(query.value(0).toString(), QStringLiteral("tamorix_app"));
     EXPECT_FALSE(query.exec(QStringLiteral("SELECT encryptedpassword FROM empmast.users")));
-    EXPECT_NE(query.lastError().text().indexOf(QStringLiteral("permission denied")), -1) << query.lastError().text().toStdString();
+    EXPECT_NE(query.lastError().text().indexOf(QStringLiteral("permission denied")), -1)
+        << query.lastError().text().toStdString();
     EXPECT_FALSE(query.exec(QStringLiteral("SELECT * FROM empmast.users")));
     EXPECT_FALSE(query.exec(QStringLiteral("SELECT empmast.kv_passwordmatches('x', 'y')")));
-    ASSERT_TRUE(query.exec(QStringLiteral("SELECT username FROM empmast.users"))) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT username FROM empmast.users")))
+        << query.lastError().text().toStdString();
     ASSERT_TRUE(query.next());
-    QVariantMap p{{QStringLiteral("UserName"), QStringLiteral("clerk")}, {QStringLiteral("Password"), QStringLiteral("Tamor2024")},
+    QVariantMap p{{QStringLiteral("UserName"), QStringLiteral("clerk")},
+                  {QStringLiteral("Password"), QStringLiteral("Tamor2024")},
                   {QStringLiteral("PrimaryLogin"), 1}};
     EXPECT_EQ(call(*app, QStringLiteral("kvsp_Login"), p), 1);
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT empmast.fnkv_checkpassword('clerk', 'Tamor2024')")));

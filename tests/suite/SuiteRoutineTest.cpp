@@ -73,23 +73,34 @@ QList<ParameterSpec> signature(const QString &procedure)
     using D = ParameterDirection;
     static const QHash<QString, QList<ParameterSpec>> signatures = {
         {QStringLiteral("kvsp_login"),
-         {{"UserName", DataType::String, D::Input, 15}, {"Password", DataType::String, D::Input, 15},
-          {"PasswordExpired", DataType::Boolean, D::InputOutput, 0}, {"ErrorMessage", DataType::String, D::InputOutput, 300},
-          {"PrimaryLogin", DataType::Boolean, D::Input, 0}, {"ModuleName", DataType::String, D::Input, 128},
-          {"ModuleVersion", DataType::String, D::Input, 128}, {"LoginSessionKey", DataType::String, D::InputOutput, 22}}},
+         {{"UserName", DataType::String, D::Input, 15},
+          {"Password", DataType::String, D::Input, 15},
+          {"PasswordExpired", DataType::Boolean, D::InputOutput, 0},
+          {"ErrorMessage", DataType::String, D::InputOutput, 300},
+          {"PrimaryLogin", DataType::Boolean, D::Input, 0},
+          {"ModuleName", DataType::String, D::Input, 128},
+          {"ModuleVersion", DataType::String, D::Input, 128},
+          {"LoginSessionKey", DataType::String, D::InputOutput, 22}}},
         {QStringLiteral("kvsp_logout"), {{"LoginSessionKey", DataType::String, D::Input, 22}}},
         {QStringLiteral("kvsp_writeloginhistory"),
-         {{"UserName", DataType::String, D::Input, 15}, {"Success", DataType::Boolean, D::Input, 0},
-          {"PrimaryLogin", DataType::Boolean, D::Input, 0}, {"ModuleName", DataType::String, D::Input, 128},
-          {"ModuleVersion", DataType::String, D::Input, 128}, {"LoginSessionKey", DataType::String, D::InputOutput, 22}}},
+         {{"UserName", DataType::String, D::Input, 15},
+          {"Success", DataType::Boolean, D::Input, 0},
+          {"PrimaryLogin", DataType::Boolean, D::Input, 0},
+          {"ModuleName", DataType::String, D::Input, 128},
+          {"ModuleVersion", DataType::String, D::Input, 128},
+          {"LoginSessionKey", DataType::String, D::InputOutput, 22}}},
         {QStringLiteral("kvsp_checkpasswordstrength"),
-         {{"UserName", DataType::String, D::Input, 15}, {"Password", DataType::String, D::Input, 15},
+         {{"UserName", DataType::String, D::Input, 15},
+          {"Password", DataType::String, D::Input, 15},
           {"ErrorMessage", DataType::String, D::InputOutput, 300}}},
         {QStringLiteral("kvsp_getnextnumber"),
-         {{"NumberType", DataType::String, D::Input, 3}, {"Agency", DataType::String, D::Input, 4},
-          {"ServerKey", DataType::String, D::Input, 22}, {"NextNumber", DataType::String, D::InputOutput, 15}}},
+         {{"NumberType", DataType::String, D::Input, 3},
+          {"Agency", DataType::String, D::Input, 4},
+          {"ServerKey", DataType::String, D::Input, 22},
+          {"NextNumber", DataType::String, D::InputOutput, 15}}},
         {QStringLiteral("spkv_getexecutionfinancialhistory"),
-         {{"LevyNo", DataType::String, D::Input, 12}, {"BeginDate", DataType::DateTime, D::Input, 0},
+         {{"LevyNo", DataType::String, D::Input, 12},
+          {"BeginDate", DataType::DateTime, D::Input, 0},
           {"EndDate", DataType::DateTime, D::Input, 0}}},
     };
     return signatures.value(procedure.section(QLatin1Char(';'), 0, 0).toLower());
@@ -103,7 +114,8 @@ int SuiteRoutineTest::call(SqlConnection &connection, const QString &procedure, 
     routine.setConnection(&connection);
     routine.setProcedureName(procedure);
     for (const ParameterSpec &entry : signature(procedure)) {
-        Parameter &parameter = routine.addParameter(QString::fromLatin1(entry.name), entry.type, entry.direction, entry.size);
+        Parameter &parameter =
+            routine.addParameter(QString::fromLatin1(entry.name), entry.type, entry.direction, entry.size);
         for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
             if (parameter.hasName(it.key()))
                 parameter.setValue(it.value());

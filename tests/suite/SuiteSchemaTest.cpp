@@ -9,8 +9,7 @@
 #include <QSqlQuery>
 
 class SuiteSchemaTest : public DatabaseTest
-{
-};
+{ };
 
 TEST_P(SuiteSchemaTest, EverySuiteDatabaseHasAScriptOnBothEngines)
 {
@@ -42,7 +41,8 @@ TEST_P(SuiteSchemaTest, BootstrapCreatesWhatIsMissingOnceAndRecordsTheVersion)
 
     // Every database was reached and versioned.
     for (const QString &name : SuiteSchema::databases()) {
-        auto connection = SqlConnection::open(SuiteSchema::withInitialCatalog(ownerConnectionString(QStringLiteral("CFG")), name));
+        auto connection =
+            SqlConnection::open(SuiteSchema::withInitialCatalog(ownerConnectionString(QStringLiteral("CFG")), name));
         QSqlQuery version(connection->database());
         ASSERT_TRUE(version.exec(QStringLiteral("SELECT count(*) FROM schemaversion")));
         ASSERT_TRUE(version.next());
@@ -63,19 +63,23 @@ TEST_P(SuiteSchemaTest, AChangedScriptRunsAgainOverExistingTables)
 TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
 {
     // The module's documents as suites stored them before dates, flags and widths were declared.
-    execRaw(QStringLiteral("TAMOR"), {
-        isPostgres() ? QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno citext NOT NULL "
-                                      "UNIQUE, caseno citext, receivedate timestamp, printcomments SMALLINT DEFAULT 0, "
-                                      "servicecost NUMERIC(19,4))")
-                     : QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno VARCHAR(20) "
-                                      "COLLATE NOCASE NOT NULL UNIQUE, caseno VARCHAR(20) COLLATE NOCASE, receivedate TEXT, "
-                                      "printcomments INTEGER DEFAULT 0, servicecost NUMERIC(19,4))"),
-        QStringLiteral("CREATE INDEX ix_receipts_caseno ON receipts (caseno)"),
-        QStringLiteral("INSERT INTO receipts VALUES ('R1', 'T1', 'C-1', '2015-01-31', 1, 12.5)"),
-        QStringLiteral("INSERT INTO receipts VALUES ('R2', 'T2', 'C-2', '1/31/2015', 0, NULL)"),
-        QStringLiteral("INSERT INTO receipts VALUES ('R3', 'T3', NULL, '2015-01-31T10:20:30', 0, NULL)"),
-        QStringLiteral("INSERT INTO receipts VALUES ('R4', 'T4', NULL, '2015-01-31 08:00:00', NULL, NULL)"),
-    });
+    execRaw(QStringLiteral("TAMOR"),
+            {
+                isPostgres()
+                    ? QStringLiteral(
+                        "CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno citext NOT NULL "
+                        "UNIQUE, caseno citext, receivedate timestamp, printcomments SMALLINT DEFAULT 0, "
+                        "servicecost NUMERIC(19,4))")
+                    : QStringLiteral(
+                        "CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno VARCHAR(20) "
+                        "COLLATE NOCASE NOT NULL UNIQUE, caseno VARCHAR(20) COLLATE NOCASE, receivedate TEXT, "
+                        "printcomments INTEGER DEFAULT 0, servicecost NUMERIC(19,4))"),
+                QStringLiteral("CREATE INDEX ix_receipts_caseno ON receipts (caseno)"),
+                QStringLiteral("INSERT INTO receipts VALUES ('R1', 'T1', 'C-1', '2015-01-31', 1, 12.5)"),
+                QStringLiteral("INSERT INTO receipts VALUES ('R2', 'T2', 'C-2', '1/31/2015', 0, NULL)"),
+                QStringLiteral("INSERT INTO receipts VALUES ('R3', 'T3', NULL, '2015-01-31T10:20:30', 0, NULL)"),
+                QStringLiteral("INSERT INTO receipts VALUES ('R4', 'T4', NULL, '2015-01-31 08:00:00', NULL, NULL)"),
+            });
     auto tamor = SqlConnection::open(ownerConnectionString(QStringLiteral("TAMOR")));
     EXPECT_TRUE(SuiteSchema::bootstrap(*tamor));
 
@@ -91,12 +95,14 @@ TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
     const QTime times[] = {QTime(0, 0), QTime(0, 0), QTime(10, 20, 30), QTime(8, 0)};
     for (const QTime &time : times) {
         SCOPED_TRACE(receipts.fieldByName(QStringLiteral("UniqueKey")).asString().toStdString());
-        EXPECT_EQ(receipts.fieldByName(QStringLiteral("ReceiveDate")).asDateTime(), QDateTime(QDate(2015, 1, 31), time));
+        EXPECT_EQ(receipts.fieldByName(QStringLiteral("ReceiveDate")).asDateTime(),
+                  QDateTime(QDate(2015, 1, 31), time));
         receipts.next();
     }
     receipts.first();
     EXPECT_TRUE(receipts.fieldByName(QStringLiteral("PrintComments")).asBoolean());
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("ServiceCost")).asCurrency(), Currency::fromString(QStringLiteral("12.5")));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("ServiceCost")).asCurrency(),
+              Currency::fromString(QStringLiteral("12.5")));
     EXPECT_EQ(receipts.fieldByName(QStringLiteral("CaseNo")).asString(), QStringLiteral("C-1"));
     receipts.close();
 
@@ -107,13 +113,15 @@ TEST_P(SuiteSchemaTest, AnOlderModuleSchemaIsUpgradedWithItsRows)
         QStringList texts;
         while (stored.next())
             texts << stored.value(0).toString();
-        EXPECT_EQ(texts, (QStringList{"2015-01-31 00:00:00", "2015-01-31 00:00:00", "2015-01-31 10:20:30", "2015-01-31 08:00:00"}));
+        EXPECT_EQ(texts, (QStringList{"2015-01-31 00:00:00", "2015-01-31 00:00:00", "2015-01-31 10:20:30",
+                                      "2015-01-31 08:00:00"}));
     }
     EXPECT_FALSE(SuiteSchema::bootstrap(*tamor));
 
     // A later change of the script leaves the upgraded table alone.
-    tamor->execute(isPostgres() ? QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('R9', 'T9')")
-                                : QStringLiteral("INSERT INTO receipts (rowid, uniquekey, receiptno) VALUES (100, 'R9', 'T9')"));
+    tamor->execute(isPostgres()
+                       ? QStringLiteral("INSERT INTO receipts (uniquekey, receiptno) VALUES ('R9', 'T9')")
+                       : QStringLiteral("INSERT INTO receipts (rowid, uniquekey, receiptno) VALUES (100, 'R9', 'T9')"));
     const auto rowSignature = [&] {
         QSqlQuery query(tamor->database());
         EXPECT_TRUE(query.exec(isPostgres() ? QStringLiteral("SELECT ctid::text FROM receipts WHERE uniquekey = 'R9'")

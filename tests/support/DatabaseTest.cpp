@@ -86,9 +86,7 @@ void DatabaseTest::SetUp()
             FAIL() << "TAMORIX_PG_PORT is not set: PostgreSQL tests must run under CI (use scripts/test)";
         GTEST_SKIP() << "no PostgreSQL test cluster (TAMORIX_PG_PORT unset); run scripts/test";
     }
-    m_pgDatabase = QStringLiteral("tmx_%1_%2")
-                       .arg(getpid())
-                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    m_pgDatabase = QStringLiteral("tmx_%1_%2").arg(getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     QString error;
     ASSERT_TRUE(execOnAdminDatabase(m_pg, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase), &error))
         << error.toStdString();
@@ -124,7 +122,8 @@ QString DatabaseTest::connectionString(const QString &suiteDatabase) const
 QString DatabaseTest::ownerConnectionString(const QString &suiteDatabase) const
 {
     if (!isPostgres())
-        return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(dataFolder(), suiteDatabase.toLower());
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2")
+            .arg(dataFolder(), suiteDatabase.toLower());
     return postgresConnectionString(m_pg.user, QString(), suiteDatabase);
 }
 
@@ -211,7 +210,8 @@ QSqlDatabase DatabaseTest::rawConnection(const QString &suiteDatabase)
 void DatabaseTest::execRaw(const QString &suiteDatabase, const QStringList &statements)
 {
     static const QRegularExpression created(
-        QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z0-9_.\"]+)"),
+        QStringLiteral(
+            "^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([A-Za-z0-9_.\"]+)"),
         QRegularExpression::CaseInsensitiveOption);
     QSqlDatabase db = rawConnection(suiteDatabase);
     QSqlQuery query(db);
@@ -219,7 +219,8 @@ void DatabaseTest::execRaw(const QString &suiteDatabase, const QStringList &stat
         ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
         const QRegularExpressionMatch match = created.match(sql);
         if (isPostgres() && match.hasMatch()) {
-            const QString grant = QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(match.captured(1), m_pg.appUser);
+            const QString grant =
+                QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(match.captured(1), m_pg.appUser);
             ASSERT_TRUE(query.exec(grant)) << grant.toStdString() << ": " << query.lastError().text().toStdString();
         }
     }

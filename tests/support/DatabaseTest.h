@@ -112,7 +112,6 @@ private:
     QStringList m_rawConnections;
 };
 
-#define TAMORIX_BOTH_ENGINES(Suite)                                                        \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                               \
-                             ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL), \
+#define TAMORIX_BOTH_ENGINES(Suite)                                                                                    \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),            \
                              testEngineName)

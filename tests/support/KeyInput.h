@@ -20,7 +20,7 @@ inline void sendKey(QWidget *widget, int key, const QString &text = {}, Qt::Keyb
 inline void typeKeys(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {
-        const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+        const int code = c.isLetter()  ? Qt::Key_A + (c.toUpper().unicode() - 'A')
                          : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
                                        : int(c.unicode());
         sendKey(widget, code, QString(c));

@@ -108,7 +108,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines.at(i).indexOf(':');
             if (colon > 0)
-                request.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+                request.headers.insert(lines.at(i).left(colon).trimmed().toLower(),
+                                       lines.at(i).mid(colon + 1).trimmed());
         }
         const qsizetype length = request.headers.value("content-length").toLongLong();
         if (buffer.size() < headerEnd + 4 + length)
@@ -264,12 +265,13 @@ protected:
             socket->write("200 OK\r\n");
         } else if (command == "EPSV") {
             openDataServer();
-            socket->write("229 Entering extended passive mode (|||" + QByteArray::number(m_data->serverPort()) + "|)\r\n");
+            socket->write("229 Entering extended passive mode (|||" + QByteArray::number(m_data->serverPort())
+                          + "|)\r\n");
         } else if (command == "PASV") {
             openDataServer();
             const quint16 port = m_data->serverPort();
-            socket->write("227 Entering passive mode (127,0,0,1," + QByteArray::number(port / 256) + "," +
-                          QByteArray::number(port % 256) + ")\r\n");
+            socket->write("227 Entering passive mode (127,0,0,1," + QByteArray::number(port / 256) + ","
+                          + QByteArray::number(port % 256) + ")\r\n");
         } else if (command == "STOR") {
             m_current.path = m_folder + "/" + argument;
             socket->write("150 send it\r\n");
@@ -292,7 +294,8 @@ private:
         m_data->listen(QHostAddress::LocalHost);
         QObject::connect(m_data.get(), &QTcpServer::newConnection, [this] {
             QTcpSocket *socket = m_data->nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { m_received += socket->readAll(); });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [this, socket] { m_received += socket->readAll(); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
                 m_received += socket->readAll();
                 m_dataClosed = true;

@@ -112,8 +112,8 @@ PgRoundTripCounter::PgRoundTripCounter(const QString &host, int port)
     address.sin_port = 0;
     socklen_t size = sizeof address;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(m_listener, 64) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0
-        || ::pipe(m_wakeUp) != 0) {
+        || ::listen(m_listener, 64) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0 || ::pipe(m_wakeUp) != 0) {
         if (m_listener >= 0)
             ::close(m_listener);
         throw std::runtime_error("The round-trip counter cannot listen.");

@@ -243,7 +243,8 @@ TEST_F(FrameWithoutDatabase, EachImageSourceAsksItsOwnDefaultName)
     // Nothing in the clipboard.
     QApplication::clipboard()->clear();
     frame->actAddImageFromClipboard->trigger();
-    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information), QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information),
+              QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
     EXPECT_TRUE(frame->asked.isEmpty());
 
     // Names not confirmed: nothing is stored, so no database is needed.

@@ -322,7 +322,8 @@ TEST_P(AttachmentsFrameTest, InsAndCtrlVAddOnTheirReleaseWhileAddIsEnabled)
     QTest::keyClick(frame->tbOpen, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(fileDialogs, 2);
     QTest::keyClick(frame->tbRefresh, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information), QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
+    EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information),
+              QStringList{QStringLiteral("No bitmap images are in the clipboard.")});
     QTest::keyClick(grid(), Qt::Key_V);
     EXPECT_EQ(boxes.messagesOf(MessageBoxes::Kind::Information).size(), 1);
 

@@ -95,7 +95,8 @@ TEST_P(TdtmAttachmentsTest, TheOwningRecordsKeyChoosesTheRows)
 
     // Further columns join the list as fields of their own.
     store->SetAdditionalFieldsForDisplay(QStringLiteral("ReceiptNo; AddedByFKey"));
-    EXPECT_EQ(store->qryAttachmentList->sql().macro(QStringLiteral("AdditionalFields")), QStringLiteral(", ReceiptNo, AddedByFKey"));
+    EXPECT_EQ(store->qryAttachmentList->sql().macro(QStringLiteral("AdditionalFields")),
+              QStringLiteral(", ReceiptNo, AddedByFKey"));
     EXPECT_EQ(listed("ReceiptNo"), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
 }
 
@@ -194,9 +195,10 @@ TEST_P(TdtmAttachmentsTest, OnlyWebAndMailAddressesAreOpened)
         store->OpenAttachment(mail);
         ADD_FAILURE() << "a refused address was reported opened";
     } catch (const EKvURLOpenError &error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("Error opening URL \"mailto:clerk@example.org\": No program on this computer opens "
-                                 "mailto:clerk@example.org. Ask your administrator to set up a program that opens it."));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral("Error opening URL \"mailto:clerk@example.org\": No program on this computer opens "
+                           "mailto:clerk@example.org. Ask your administrator to set up a program that opens it."));
     }
 }
 
@@ -228,10 +230,11 @@ TEST_P(TdtmAttachmentsTest, OpenedCopiesArePrivateAndGoWithTheStore)
         ADD_FAILURE() << "a refused copy was reported opened";
     } catch (const Exception &error) {
         const QString third = QDir(folder).filePath(QStringLiteral("report (3).pdf"));
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("Error opening file \"%1\": No program on this computer opens %1. Ask your administrator "
-                                 "to set up a program that opens it.")
-                      .arg(third));
+        EXPECT_EQ(
+            error.message(),
+            QStringLiteral("Error opening file \"%1\": No program on this computer opens %1. Ask your administrator "
+                           "to set up a program that opens it.")
+                .arg(third));
     }
     EXPECT_EQ(store->TempFiles().size(), 3);
     const QString empty = store->CreateAttachmentRecord();

@@ -334,7 +334,8 @@ TEST_P(ConfigListsTest, KeysTypedIntoAHeldRecordBringOneBoxPerAttempt)
     const QString before = form->edtSHERIFF->text();
     form->edtSHERIFF->setFocus();
     typeKeys(form->edtSHERIFF, QStringLiteral("ABCD"));
-    ASSERT_EQ(boxes.kinds, QList<MessageBoxes::Kind>({MessageBoxes::Kind::Error})) << boxes.messages.join("\n---\n").toStdString();
+    ASSERT_EQ(boxes.kinds, QList<MessageBoxes::Kind>({MessageBoxes::Kind::Error}))
+        << boxes.messages.join("\n---\n").toStdString();
     EXPECT_TRUE(boxes.messages[0].startsWith(QStringLiteral("The requested lock could not be granted.")))
         << boxes.messages[0].toStdString();
     EXPECT_EQ(form->edtSHERIFF->text(), before);

@@ -11,7 +11,10 @@ namespace {
 class FakeAccessLevels : public AccessLevelSource
 {
 public:
-    explicit FakeAccessLevels(QHash<QString, QString> codes) : m_codes(std::move(codes)) {}
+    explicit FakeAccessLevels(QHash<QString, QString> codes)
+        : m_codes(std::move(codes))
+    {
+    }
     QString accessLevel(const QString &suite, const QString &module, const QString &section) const override
     {
         asked.append(suite + QLatin1Char('/') + module + QLatin1Char('/') + section);
@@ -26,8 +29,13 @@ private:
 TamorMainRights rightsOf(const QString &enf, const QString &non, const QString &cri, const QString &dvi,
                          const QString &cld, const QString &exe, const QString &oth)
 {
-    const FakeAccessLevels levels({{"TAMORENF", enf}, {"TAMORNON", non}, {"TAMORCRI", cri}, {"TAMORDVI", dvi},
-                                   {"TAMORCOM", cld}, {"TAMOREXE", exe}, {"TAMOROTH", oth},
+    const FakeAccessLevels levels({{"TAMORENF", enf},
+                                   {"TAMORNON", non},
+                                   {"TAMORCRI", cri},
+                                   {"TAMORDVI", dvi},
+                                   {"TAMORCOM", cld},
+                                   {"TAMOREXE", exe},
+                                   {"TAMOROTH", oth},
                                    {"TAMORASSIGN", "XX"}});
     return TamorMainRights::read(levels);
 }
@@ -58,14 +66,13 @@ struct RightsCase
 };
 
 class RightsTable : public ::testing::TestWithParam<RightsCase>
-{
-};
+{ };
 
 TEST_P(RightsTable, DecidesTabsActionsAndFilter)
 {
     const RightsCase &c = GetParam();
-    const TamorMainRights rights = rightsOf(c.codes[0], c.codes[1], c.codes[2], c.codes[3], c.codes[4], c.codes[5],
-                                            c.codes[6]);
+    const TamorMainRights rights =
+        rightsOf(c.codes[0], c.codes[1], c.codes[2], c.codes[3], c.codes[4], c.codes[5], c.codes[6]);
     EXPECT_EQ(rights.documentsTabVisible(), c.documentsTab);
     EXPECT_EQ(rights.executionsTabVisible(), c.executionsTab);
     EXPECT_EQ(rights.writsOfExecutionEntryEnabled(), c.executionsTab);
@@ -81,36 +88,74 @@ INSTANTIATE_TEST_SUITE_P(
     MainWindow, RightsTable,
     ::testing::Values(
         RightsCase{"DocumentsNoneExecutionsFull",
-                   {"XX", "XX", "XX", "XX", "XX", "FA", "XX"}, false, true, false, false, false,
+                   {"XX", "XX", "XX", "XX", "XX", "FA", "XX"},
+                   false,
+                   true,
+                   false,
+                   false,
+                   false,
                    "Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
                    "AND Category <> 'CLD'",
                    {}},
         RightsCase{"DocumentsNoneExecutionsLimitedStillStarts",
-                   {"XX", "XX", "XX", "XX", "XX", "LA", "XX"}, false, true, false, false, false,
+                   {"XX", "XX", "XX", "XX", "XX", "LA", "XX"},
+                   false,
+                   true,
+                   false,
+                   false,
+                   false,
                    "Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
                    "AND Category <> 'CLD'",
                    {}},
-        RightsCase{"AllSixRecordsLimited",
-                   {"LA", "LA", "LA", "LA", "LA", "LA", "FA"}, true, true, true, false, true, "", {}},
+        RightsCase{
+            "AllSixRecordsLimited", {"LA", "LA", "LA", "LA", "LA", "LA", "FA"}, true, true, true, false, true, "", {}},
         RightsCase{"FiveLimitedOneNone",
-                   {"LA", "LA", "XX", "LA", "LA", "LA", "LA"}, true, true, false, false, true,
-                   "Category <> 'CRI'", {}},
+                   {"LA", "LA", "XX", "LA", "LA", "LA", "LA"},
+                   true,
+                   true,
+                   false,
+                   false,
+                   true,
+                   "Category <> 'CRI'",
+                   {}},
         RightsCase{"AllSevenNone",
-                   {"XX", "XX", "XX", "XX", "XX", "XX", "XX"}, false, false, false, true, false,
+                   {"XX", "XX", "XX", "XX", "XX", "XX", "XX"},
+                   false,
+                   false,
+                   false,
+                   true,
+                   false,
                    "Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
                    "AND Category <> 'CLD'",
                    {}},
         RightsCase{"OnlyConfiguration",
-                   {"XX", "XX", "XX", "XX", "XX", "XX", "FA"}, false, false, false, false, true,
+                   {"XX", "XX", "XX", "XX", "XX", "XX", "FA"},
+                   false,
+                   false,
+                   false,
+                   false,
+                   true,
                    "Category <> 'ENF' AND Category <> 'NON' AND Category <> 'CRI' AND Category <> 'DVI' "
                    "AND Category <> 'CLD'",
                    {}},
         RightsCase{"FullEverywhere",
-                   {"FA", "FA", "FA", "FA", "FA", "FA", "FA"}, true, true, false, false, true, "",
+                   {"FA", "FA", "FA", "FA", "FA", "FA", "FA"},
+                   true,
+                   true,
+                   false,
+                   false,
+                   true,
+                   "",
                    {"CLD", "CRI", "DVI", "ENF", "NON"}},
         RightsCase{"MixedCategories",
-                   {"FA", "XX", "LA", "FA", "FA", "XX", "LA"}, true, false, false, false, true,
-                   "Category <> 'NON'", {"CLD", "DVI", "ENF"}}),
+                   {"FA", "XX", "LA", "FA", "FA", "XX", "LA"},
+                   true,
+                   false,
+                   false,
+                   false,
+                   true,
+                   "Category <> 'NON'",
+                   {"CLD", "DVI", "ENF"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TamorMainRights, AddAndDeleteFollowTheTab)
@@ -128,9 +173,9 @@ TEST(TamorMainRights, AddAndDeleteFollowTheTab)
 TEST(TamorMainRights, FullAccessByCategory)
 {
     const TamorMainRights rights = rightsOf("FA", "LA", "XX", "FA", "LA", "FA", "XX");
-    const QList<std::pair<const char *, bool>> cases{
-        {"ENF", true}, {"NON", false}, {"CRI", false}, {"DVI", true}, {"CLD", false}, {"EXEC", true},
-        {"enf", false}, {"", false}, {"OTH", false}};
+    const QList<std::pair<const char *, bool>> cases{{"ENF", true},  {"NON", false}, {"CRI", false},
+                                                     {"DVI", true},  {"CLD", false}, {"EXEC", true},
+                                                     {"enf", false}, {"", false},    {"OTH", false}};
     for (const auto &[category, expected] : cases)
         EXPECT_EQ(rights.HasFullAccess(category), expected) << category;
 }
@@ -138,10 +183,9 @@ TEST(TamorMainRights, FullAccessByCategory)
 TEST(TamorMainRights, WithoutExecutionRightsNoExecutionReportPrints)
 {
     const QStringList disabled = rightsOf("FA", "FA", "FA", "FA", "FA", "XX", "FA").disabledReports();
-    EXPECT_EQ(disabled, QStringList({"Executions by Clerk", "Executions by Date Received",
-                                     "Executions by Service Date", "Executions by Status", "Execution Financial",
-                                     "Executions Past Due", "Levies by Clerk", "Levies by Date Received",
-                                     "Levies by Status"}));
+    EXPECT_EQ(disabled, QStringList({"Executions by Clerk", "Executions by Date Received", "Executions by Service Date",
+                                     "Executions by Status", "Execution Financial", "Executions Past Due",
+                                     "Levies by Clerk", "Levies by Date Received", "Levies by Status"}));
     EXPECT_FALSE(disabled.contains("Activity Report"));
     EXPECT_TRUE(rightsOf("FA", "FA", "FA", "FA", "FA", "LA", "FA").disabledReports().isEmpty());
 }
@@ -187,8 +231,9 @@ TEST(OfficerListQuery, BindsUnitNamesAndKeepsAnEmptyListEmpty)
     EXPECT_EQ(none.unitValues, QVariantList({QString()}));
 
     const OfficerListQuery all = OfficerListQuery::build(true, {"PATROL"});
-    EXPECT_EQ(all.sql,
-              "SELECT Name, HIDE, PerNo, Unit, ISAPPARATUS FROM EmpMast WHERE HIDE = 0 AND ISAPPARATUS = 0 ORDER BY NAME");
+    EXPECT_EQ(
+        all.sql,
+        "SELECT Name, HIDE, PerNo, Unit, ISAPPARATUS FROM EmpMast WHERE HIDE = 0 AND ISAPPARATUS = 0 ORDER BY NAME");
     EXPECT_TRUE(all.unitValues.isEmpty());
 }
 

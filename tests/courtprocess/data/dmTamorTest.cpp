@@ -32,7 +32,9 @@ class TdtmTamorTest : public TamorModuleTest
 protected:
     void addEmployee(const QString &perNo, const QString &name, const QString &unit, int hide, int apparatus)
     {
-        run(*empmast, QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, unit, hide, isapparatus) VALUES (?, ?, ?, ?, ?, ?)"),
+        run(*empmast,
+            QStringLiteral(
+                "INSERT INTO empmast (uniquekey, perno, name, unit, hide, isapparatus) VALUES (?, ?, ?, ?, ?, ?)"),
             {QStringLiteral("EMP") + perNo, perNo, name, unit, hide, apparatus});
     }
     void addLookup(const QString &code, const QString &name)
@@ -42,23 +44,30 @@ protected:
     }
     void addDocument(const QString &receiptNo, const QString &attorneyId = QString())
     {
-        run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, processtypefkey, status, clerk, attorneyid)"
-                                   " VALUES (?, ?, 'NON', 'SEEDPROCTYPE0000000017', 'NOT SERVED', '1001', ?)"),
+        run(*tamor,
+            QStringLiteral(
+                "INSERT INTO receipts (uniquekey, receiptno, category, processtypefkey, status, clerk, attorneyid)"
+                " VALUES (?, ?, 'NON', 'SEEDPROCTYPE0000000017', 'NOT SERVED', '1001', ?)"),
             {QStringLiteral("R-") + receiptNo, receiptNo, attorneyId});
     }
-    void addSubject(const QString &receiptNo, const QString &name, const QString &servedBy, const QString &role = QStringLiteral("R"),
-                    const QString &levyNo = QString())
+    void addSubject(const QString &receiptNo, const QString &name, const QString &servedBy,
+                    const QString &role = QStringLiteral("R"), const QString &levyNo = QString())
     {
-        run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, levyno, role, name, streetnu, servedby, assignedto)"
-                                   " VALUES (?, ?, ?, ?, ?, '12', ?, ?)"),
-            {QStringLiteral("SUBJECT%1").arg(++subjects), receiptNo, levyNo.isEmpty() ? QVariant() : QVariant(levyNo), role, name,
-             servedBy, servedBy});
+        run(*tamor,
+            QStringLiteral(
+                "INSERT INTO subjects (uniquekey, receiptno, levyno, role, name, streetnu, servedby, assignedto)"
+                " VALUES (?, ?, ?, ?, ?, '12', ?, ?)"),
+            {QStringLiteral("SUBJECT%1").arg(++subjects), receiptNo, levyNo.isEmpty() ? QVariant() : QVariant(levyNo),
+             role, name, servedBy, servedBy});
     }
     void setCounter(const QString &type, const QVariant &value)
     {
         run(*tamor, QStringLiteral("UPDATE nextno SET nextno = ? WHERE type = ?"), {value, type});
     }
-    int counter(const QString &type) { return scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = ?"), {type}).toInt(); }
+    int counter(const QString &type)
+    {
+        return scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = ?"), {type}).toInt();
+    }
     void setAutoReceipt(bool on) { run(*tamor, QStringLiteral("UPDATE templates SET autoreceipt = ?"), {on ? 1 : 0}); }
 
     int subjects = 0;
@@ -116,7 +125,7 @@ TEST_P(TdtmTamorTest, DatasetsWorkAfterTheirConnectionIsClosedAndOpenedAgain)
 }
 
 // Runs an action of a clerk at most twice: a lost connection may fail the first try, plainly.
-template <typename Action>
+template<typename Action>
 int attemptsUntilDone(Action action)
 {
     try {
@@ -143,16 +152,19 @@ TEST_P(TdtmTamorTest, AfterTheServerEndsTheSessionDocumentsOpenEditAndPostAgain)
         QSqlQuery pid(module->dbTamor->connection().database());
         ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
         QSqlQuery end(rawConnection(QStringLiteral("TAMOR")));
-        ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt())) && end.next());
+        ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt()))
+                    && end.next());
         ASSERT_TRUE(end.value(0).toBool());
     };
     const auto storedAttorney = [&](const QString &receiptNo) {
-        return scalar(*tamor, QStringLiteral("SELECT attorneyid FROM receipts WHERE receiptno = ?"), {receiptNo}).toString();
+        return scalar(*tamor, QStringLiteral("SELECT attorneyid FROM receipts WHERE receiptno = ?"), {receiptNo})
+            .toString();
     };
 
     endSession();
     EXPECT_LE(attemptsUntilDone([&] { module->OpenDocument(QStringLiteral("HCSO15TMR000005NON")); }), 2);
-    EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HCSO15TMR000005NON"));
+    EXPECT_EQ(module->tblDocView->fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HCSO15TMR000005NON"));
 
     endSession();
     EXPECT_LE(attemptsUntilDone([&] { module->tblDocView->edit(); }), 2);
@@ -189,7 +201,8 @@ TEST_P(TdtmTamorTest, AfterTheServerEndsTheSessionDocumentsOpenEditAndPostAgain)
     module->tblSTS->edit();
     module->tblSTS->fieldByName(QStringLiteral("SVCTYPE")).setAsString(QStringLiteral("IN"));
     module->tblSTS->post();
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT svctype FROM subjects WHERE name = 'SERVE ME'")).toString(), QStringLiteral("IN"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT svctype FROM subjects WHERE name = 'SERVE ME'")).toString(),
+              QStringLiteral("IN"));
 }
 
 TEST_P(TdtmTamorTest, ACounterHeldByAnotherUserIsRefusedAtOnce)
@@ -236,7 +249,8 @@ TEST_P(TdtmTamorTest, ClientsAskingAtOnceNeverGetTheSameNumber)
     for (int k = 0; k < clients; ++k) {
         auto process = std::make_unique<QProcess>();
         process->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/test_courtprocess_data_helper"));
-        process->setArguments({suite->programFolder() + QStringLiteral("/tamorix"), QStringLiteral("RECEIPT"), QString::number(perClient)});
+        process->setArguments({suite->programFolder() + QStringLiteral("/tamorix"), QStringLiteral("RECEIPT"),
+                               QString::number(perClient)});
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start();
         ASSERT_TRUE(process->waitForStarted(10000));
@@ -253,7 +267,8 @@ TEST_P(TdtmTamorTest, ClientsAskingAtOnceNeverGetTheSameNumber)
     QStringList numbers;
     for (auto &process : processes) {
         ASSERT_TRUE(process->waitForFinished(120000));
-        const QStringList lines = QString::fromUtf8(process->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(process->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().startsWith(QLatin1String("DONE"))) << lines.last().toStdString();
         numbers += lines.mid(0, lines.size() - 1);
@@ -261,7 +276,8 @@ TEST_P(TdtmTamorTest, ClientsAskingAtOnceNeverGetTheSameNumber)
     EXPECT_EQ(numbers.size(), clients * perClient);
     EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), clients * perClient);
     for (int n = 100; n < 100 + clients * perClient; ++n)
-        EXPECT_TRUE(numbers.contains(QStringLiteral("%1-%2").arg(n).arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'))))
+        EXPECT_TRUE(numbers.contains(
+            QStringLiteral("%1-%2").arg(n).arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'))))
             << n;
     EXPECT_EQ(counter(QStringLiteral("RECEIPT")), 100 + clients * perClient);
 }
@@ -294,11 +310,13 @@ TEST_P(TdtmTamorTest, ProcessTypesFollowTheAvailableCategories)
     module->AddAvailableCategory(QStringLiteral("CRI"));
     EXPECT_FALSE(module->qryTamorProcessTypes->isActive());
 
-    EXPECT_EQ(module->GetDescriptionFromProcessTypeFKey(QStringLiteral("SEEDPROCTYPE0000000013")), QStringLiteral("WRIT OF POSSESSION"));
+    EXPECT_EQ(module->GetDescriptionFromProcessTypeFKey(QStringLiteral("SEEDPROCTYPE0000000013")),
+              QStringLiteral("WRIT OF POSSESSION"));
     EXPECT_EQ(module->GetDescriptionFromProcessTypeFKey(QStringLiteral("seedproctype0000000013")), QString());
     module->qryTamorProcessTypes2->parameter(QStringLiteral("CurrentCategory")).setValue(QStringLiteral("ENF"));
     module->qryTamorProcessTypes2->open();
-    EXPECT_TRUE(columnOf(*module->qryTamorProcessTypes2, QStringLiteral("ProcessDescription")).contains(QStringLiteral("WRIT OF REPLEVIN")));
+    EXPECT_TRUE(columnOf(*module->qryTamorProcessTypes2, QStringLiteral("ProcessDescription"))
+                    .contains(QStringLiteral("WRIT OF REPLEVIN")));
 }
 
 TEST_P(TdtmTamorTest, EmployeeLookupsOfferTheConfiguredUnitsAndTheStoredValue)
@@ -360,7 +378,8 @@ TEST_P(TdtmTamorTest, GridQueriesGiveOneRowPerSubject)
 
     const auto show = [&module](const QString &receiptNo) {
         module->tblDocMain->close();
-        module->tblDocMain->setMacro(QStringLiteral("FILTERS"), QStringLiteral("AND R.RECEIPTNO = '%1'").arg(receiptNo));
+        module->tblDocMain->setMacro(QStringLiteral("FILTERS"),
+                                     QStringLiteral("AND R.RECEIPTNO = '%1'").arg(receiptNo));
         module->tblDocMain->open();
     };
     show(QStringLiteral("HCSO15TMR000001NON"));
@@ -368,19 +387,25 @@ TEST_P(TdtmTamorTest, GridQueriesGiveOneRowPerSubject)
     EXPECT_EQ(columnOf(*module->tblDocMain, QStringLiteral("NAME")),
               (QStringList{QStringLiteral("ONE"), QStringLiteral("THREE"), QStringLiteral("TWO")}));
     EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("SERVEDBYNAME")).asString(), QStringLiteral("ADAMS, ANN"));
-    EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("ProcessDescription")).asString(), QStringLiteral("SUMMONS"));
+    EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("ProcessDescription")).asString(),
+              QStringLiteral("SUMMONS"));
     EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("STREETNO")).asString(), QStringLiteral("12"));
 
     show(QStringLiteral("HCSO15TMR000002NON"));
     ASSERT_EQ(module->tblDocMain->recordCount(), 1);
     for (const char *subjectColumn : {"NAME", "SubjectKey", "STREETNO", "SERVEDBYNAME", "SVCDATE"})
         EXPECT_TRUE(module->tblDocMain->fieldByName(QString::fromLatin1(subjectColumn)).isNull()) << subjectColumn;
-    EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HCSO15TMR000002NON"));
+    EXPECT_EQ(module->tblDocMain->fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HCSO15TMR000002NON"));
 
     // Executions: one row per debtor.
-    run(*tamor, QStringLiteral("INSERT INTO dockets (uniquekey, receiptno, status) VALUES ('D1', 'HCSO15TMR000003EXEC', 'NOT SATISFIED')"));
-    addSubject(QStringLiteral("HCSO15TMR000003EXEC"), QStringLiteral("DEBTOR A"), QString(), QStringLiteral("D"), QStringLiteral("15-000003-1"));
-    addSubject(QStringLiteral("HCSO15TMR000003EXEC"), QStringLiteral("DEBTOR B"), QString(), QStringLiteral("D"), QStringLiteral("15-000003-1"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO dockets (uniquekey, receiptno, status) VALUES ('D1', 'HCSO15TMR000003EXEC', 'NOT SATISFIED')"));
+    addSubject(QStringLiteral("HCSO15TMR000003EXEC"), QStringLiteral("DEBTOR A"), QString(), QStringLiteral("D"),
+               QStringLiteral("15-000003-1"));
+    addSubject(QStringLiteral("HCSO15TMR000003EXEC"), QStringLiteral("DEBTOR B"), QString(), QStringLiteral("D"),
+               QStringLiteral("15-000003-1"));
     module->tblExecMain->open();
     EXPECT_EQ(module->tblExecMain->recordCount(), 2);
     EXPECT_EQ(module->tblExecMain->fieldByName(QStringLiteral("STREENO")).asString(), QStringLiteral("12"));
@@ -390,7 +415,8 @@ TEST_P(TdtmTamorTest, SubjectsToServeEditThroughTheirDeclaredFieldsUnderTheRowLo
 {
     addDocument(QStringLiteral("HCSO15TMR000001NON"));
     addSubject(QStringLiteral("HCSO15TMR000001NON"), QStringLiteral("SERVE ME"), QStringLiteral("1001"));
-    addSubject(QStringLiteral("HCSO15TMR000001NON"), QStringLiteral("DEBTOR"), QString(), QStringLiteral("D"), QStringLiteral("15-000001-1"));
+    addSubject(QStringLiteral("HCSO15TMR000001NON"), QStringLiteral("DEBTOR"), QString(), QStringLiteral("D"),
+               QStringLiteral("15-000001-1"));
     auto module = createModule();
     auto other = createModule();
     for (TdtmTamor *user : {module.get(), other.get()}) {
@@ -407,7 +433,8 @@ TEST_P(TdtmTamorTest, SubjectsToServeEditThroughTheirDeclaredFieldsUnderTheRowLo
     module->tblSTS->fieldByName(QStringLiteral("SVCTYPE")).setAsString(QStringLiteral("IN"));
     module->tblSTS->fieldByName(QStringLiteral("SVCDATE")).setAsDateTime(QDateTime(QDate(2015, 3, 31), QTime(0, 0)));
     module->tblSTS->post();
-    QSqlQuery row = run(*tamor, QStringLiteral("SELECT witnessfee, svctype, svcdate FROM subjects WHERE name = 'SERVE ME'"));
+    QSqlQuery row =
+        run(*tamor, QStringLiteral("SELECT witnessfee, svctype, svcdate FROM subjects WHERE name = 'SERVE ME'"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toInt(), 1);
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("IN"));
@@ -445,12 +472,18 @@ TEST_P(TdtmTamorTest, OpeningADocumentPutsTheSubjectsConditionBackWhereAnotherFo
 
 TEST_P(TdtmTamorTest, LevyDetailsFollowTheCurrentLevy)
 {
-    run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000003-1', 'X'), ('L2', '15-000003-2', 'X')"));
-    run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E1', '15-000003-1', 'TOWING', 10),"
-                               " ('E2', '15-000003-2', 'STORAGE', 20), ('E3', '15-000003-2', 'ADVERTISING', 30)"));
-    addSubject(QStringLiteral("X"), QStringLiteral("ZED"), QString(), QStringLiteral("D"), QStringLiteral("15-000003-2"));
-    addSubject(QStringLiteral("X"), QStringLiteral("ABLE"), QString(), QStringLiteral("D"), QStringLiteral("15-000003-2"));
-    addSubject(QStringLiteral("X"), QStringLiteral("SERVED PERSON"), QString(), QStringLiteral("R"), QStringLiteral("15-000003-2"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000003-1', 'X'), ('L2', '15-000003-2', 'X')"));
+    run(*tamor, QStringLiteral(
+                    "INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E1', '15-000003-1', 'TOWING', 10),"
+                    " ('E2', '15-000003-2', 'STORAGE', 20), ('E3', '15-000003-2', 'ADVERTISING', 30)"));
+    addSubject(QStringLiteral("X"), QStringLiteral("ZED"), QString(), QStringLiteral("D"),
+               QStringLiteral("15-000003-2"));
+    addSubject(QStringLiteral("X"), QStringLiteral("ABLE"), QString(), QStringLiteral("D"),
+               QStringLiteral("15-000003-2"));
+    addSubject(QStringLiteral("X"), QStringLiteral("SERVED PERSON"), QString(), QStringLiteral("R"),
+               QStringLiteral("15-000003-2"));
     auto module = createModule();
 
     // Start-up reads none of the papers' rows: only what a levy form opens reads levies.
@@ -465,15 +498,19 @@ TEST_P(TdtmTamorTest, LevyDetailsFollowTheCurrentLevy)
     EXPECT_EQ(columnOf(*module->tblLevyExp, QStringLiteral("Type")), QStringList{QStringLiteral("TOWING")});
     EXPECT_TRUE(module->tblDebtors->isEmpty());
     ASSERT_TRUE(module->tblLevy->locate(QStringLiteral("LevyNo"), QStringLiteral("15-000003-2")));
-    EXPECT_EQ(columnOf(*module->tblLevyExp, QStringLiteral("Type")), (QStringList{QStringLiteral("ADVERTISING"), QStringLiteral("STORAGE")}));
-    EXPECT_EQ(columnOf(*module->tblDebtors, QStringLiteral("Name")), (QStringList{QStringLiteral("ABLE"), QStringLiteral("ZED")}));
+    EXPECT_EQ(columnOf(*module->tblLevyExp, QStringLiteral("Type")),
+              (QStringList{QStringLiteral("ADVERTISING"), QStringLiteral("STORAGE")}));
+    EXPECT_EQ(columnOf(*module->tblDebtors, QStringLiteral("Name")),
+              (QStringList{QStringLiteral("ABLE"), QStringLiteral("ZED")}));
 
     // A new cost row belongs to the current levy and gets a row key.
     module->tblLevyExp->append();
     module->tblLevyExp->fieldByName(QStringLiteral("Type")).setAsString(QStringLiteral("LOCKSMITH"));
     module->tblLevyExp->post();
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT levyno FROM levyexp WHERE type = 'LOCKSMITH'")).toString(), QStringLiteral("15-000003-2"));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT uniquekey FROM levyexp WHERE type = 'LOCKSMITH'")).toString().size(), 22);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT levyno FROM levyexp WHERE type = 'LOCKSMITH'")).toString(),
+              QStringLiteral("15-000003-2"));
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT uniquekey FROM levyexp WHERE type = 'LOCKSMITH'")).toString().size(), 22);
 }
 
 TEST_P(TdtmTamorTest, CodeTablesShowTheirCodesOnly)
@@ -483,8 +520,10 @@ TEST_P(TdtmTamorTest, CodeTablesShowTheirCodesOnly)
     addLookup(QStringLiteral("1"), QStringLiteral("PURGE AMOUNT"));
     addLookup(QStringLiteral("2"), QStringLiteral("TOWING"));
     addLookup(QStringLiteral("U"), QStringLiteral("CIVIL PROCESS"));
-    run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname, status) VALUES"
-                               " ('A1', '1-15', 'SMITH', 'JOHN', 'SMITH LAW', 'P'), ('A2', '2-15', '', 'ACME COLLECTIONS', 'ACME', 'T')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, firmname, status) VALUES"
+            " ('A1', '1-15', 'SMITH', 'JOHN', 'SMITH LAW', 'P'), ('A2', '2-15', '', 'ACME COLLECTIONS', 'ACME', 'T')"));
     auto module = createModule();
 
     struct Case
@@ -513,7 +552,8 @@ TEST_P(TdtmTamorTest, CodeTablesShowTheirCodesOnly)
     EXPECT_EQ(columnOf(*module->qryAgentNameSearch, QStringLiteral("AgentName")),
               (QStringList{QStringLiteral("ACME COLLECTIONS"), QStringLiteral("SMITH, JOHN")}));
     module->qryFirmNameSearch->refresh();
-    EXPECT_EQ(columnOf(*module->qryFirmNameSearch, QStringLiteral("FIRMNAME")), (QStringList{QStringLiteral("ACME"), QStringLiteral("SMITH LAW")}));
+    EXPECT_EQ(columnOf(*module->qryFirmNameSearch, QStringLiteral("FIRMNAME")),
+              (QStringList{QStringLiteral("ACME"), QStringLiteral("SMITH LAW")}));
 }
 
 TEST_P(TdtmTamorTest, AgentsAreAddedFoundAndClearedFromPapers)
@@ -522,7 +562,9 @@ TEST_P(TdtmTamorTest, AgentsAreAddedFoundAndClearedFromPapers)
     EXPECT_FALSE(module->DoesAttorneyExist(QStringLiteral("9-15")));
     EXPECT_TRUE(module->InsertNewAttorney(QStringLiteral("9-15"), QStringLiteral("T")));
     EXPECT_TRUE(module->DoesAttorneyExist(QStringLiteral("9-15")));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT enabled FROM attorneys WHERE attorneyid = '9-15' AND status = 'T'")).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT enabled FROM attorneys WHERE attorneyid = '9-15' AND status = 'T'"))
+                  .toInt(),
+              1);
 
     // A second insert of the identifier fails: false, and an error box is shown.
     {
@@ -534,11 +576,14 @@ TEST_P(TdtmTamorTest, AgentsAreAddedFoundAndClearedFromPapers)
 
     addDocument(QStringLiteral("HCSO15TMR000001NON"), QStringLiteral("9-15"));
     addDocument(QStringLiteral("HCSO15TMR000002NON"), QStringLiteral("8-15"));
-    run(*tamor, QStringLiteral("INSERT INTO dockets (uniquekey, receiptno, attorneyid) VALUES ('D1', 'HCSO15TMR000003EXEC', '9-15')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO dockets (uniquekey, receiptno, attorneyid) VALUES ('D1', 'HCSO15TMR000003EXEC', '9-15')"));
     module->ClearAttorneyFromAllPapers(QStringLiteral("9-15"));
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE attorneyid = '9-15'")).toInt(), 0);
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM dockets WHERE attorneyid = '9-15'")).toInt(), 0);
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT attorneyid FROM receipts WHERE receiptno = 'HCSO15TMR000002NON'")).toString(),
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT attorneyid FROM receipts WHERE receiptno = 'HCSO15TMR000002NON'"))
+                  .toString(),
               QStringLiteral("8-15"));
 }
 
@@ -561,7 +606,9 @@ TEST_P(TdtmTamorTest, RefusedStatementsShowNoEngineTextToTheUser)
         return found;
     };
     addDocument(QStringLiteral("HCSO15TMR000001CLD"));
-    run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('FEE0001', 'HCSO15TMR000001CLD', 'A', 0.10)"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('FEE0001', 'HCSO15TMR000001CLD', 'A', 0.10)"));
     auto module = createModule();
     ASSERT_TRUE(module->InsertNewAttorney(QStringLiteral("9-15"), QStringLiteral("T")));
 
@@ -572,7 +619,8 @@ TEST_P(TdtmTamorTest, RefusedStatementsShowNoEngineTextToTheUser)
         EXPECT_FALSE(module->InsertNewAttorney(QStringLiteral("9-15"), QStringLiteral("P")));
         ASSERT_EQ(errors.messages.size(), 1);
         EXPECT_FALSE(errors.messages.first().trimmed().isEmpty());
-        EXPECT_EQ(engineWordsIn(errors.messages.first(), {QStringLiteral("9-15")}), QStringList()) << errors.messages.first().toStdString();
+        EXPECT_EQ(engineWordsIn(errors.messages.first(), {QStringLiteral("9-15")}), QStringList())
+            << errors.messages.first().toStdString();
         const QString logged = WarningRecorder::messages().join(u'\n');
         EXPECT_TRUE(logged.contains(QLatin1String("attorneys"), Qt::CaseInsensitive)) << logged.toStdString();
         EXPECT_TRUE(logged.contains(QLatin1String("unique"), Qt::CaseInsensitive)) << logged.toStdString();
@@ -589,15 +637,19 @@ TEST_P(TdtmTamorTest, RefusedStatementsShowNoEngineTextToTheUser)
         module->qryReceiptFee->open();
         module->qryReceiptFee->append();
         module->qryReceiptFee->fieldByName(QStringLiteral("UniqueKey")).setAsString(QStringLiteral("FEE0001"));
-        module->qryReceiptFee->fieldByName(QStringLiteral("ReceiptNo")).setAsString(QStringLiteral("HCSO15TMR000001CLD"));
-        module->qryReceiptFee->fieldByName(QStringLiteral("Amount")).setAsCurrency(Currency::fromString(QStringLiteral("4321.75")));
+        module->qryReceiptFee->fieldByName(QStringLiteral("ReceiptNo"))
+            .setAsString(QStringLiteral("HCSO15TMR000001CLD"));
+        module->qryReceiptFee->fieldByName(QStringLiteral("Amount"))
+            .setAsCurrency(Currency::fromString(QStringLiteral("4321.75")));
         guarded([&] { module->qryReceiptFee->post(); });
         ASSERT_EQ(crashes.dialogs.size() + errors.messages.size(), 1);
         ASSERT_EQ(crashes.dialogs.size(), 1);
         const CrashDialogRequest &dialog = crashes.dialogs.first();
-        const QStringList values{QStringLiteral("FEE0001"), QStringLiteral("HCSO15TMR000001CLD"), QStringLiteral("4321")};
+        const QStringList values{QStringLiteral("FEE0001"), QStringLiteral("HCSO15TMR000001CLD"),
+                                 QStringLiteral("4321")};
         EXPECT_EQ(engineWordsIn(dialog.message, values), QStringList()) << dialog.message.toStdString();
-        EXPECT_TRUE(dialog.reportText.contains(QLatin1String("receiptfee"), Qt::CaseInsensitive)) << dialog.reportText.toStdString();
+        EXPECT_TRUE(dialog.reportText.contains(QLatin1String("receiptfee"), Qt::CaseInsensitive))
+            << dialog.reportText.toStdString();
         const QString logged = WarningRecorder::messages().join(u'\n');
         EXPECT_TRUE(logged.contains(QLatin1String("receiptfee"), Qt::CaseInsensitive)) << logged.toStdString();
         module->qryReceiptFee->cancel();
@@ -608,11 +660,14 @@ TEST_P(TdtmTamorTest, RefusedStatementsShowNoEngineTextToTheUser)
 TEST_P(TdtmTamorTest, NewRowsGetKeysAndPostedFinesReportTheirExactTotal)
 {
     addDocument(QStringLiteral("HCSO15TMR000001CLD"));
-    run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('F1', 'HCSO15TMR000001CLD', 'A', 0.10),"
-                               " ('F2', 'HCSO15TMR000001CLD', 'B', 0.20)"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES ('F1', 'HCSO15TMR000001CLD', 'A', 0.10),"
+            " ('F2', 'HCSO15TMR000001CLD', 'B', 0.20)"));
     auto module = createModule();
     QList<Currency> totals;
-    QObject::connect(module.get(), &TdtmTamor::ReceiptFeeTotalChanged, [&totals](const Currency &total) { totals << total; });
+    QObject::connect(module.get(), &TdtmTamor::ReceiptFeeTotalChanged,
+                     [&totals](const Currency &total) { totals << total; });
 
     module->qryReceiptFee->parameter(QStringLiteral("ReceiptNo")).setValue(QStringLiteral("HCSO15TMR000001CLD"));
     module->qryReceiptFee->open();
@@ -620,7 +675,8 @@ TEST_P(TdtmTamorTest, NewRowsGetKeysAndPostedFinesReportTheirExactTotal)
     const QString key = module->qryReceiptFee->fieldByName(QStringLiteral("UniqueKey")).asString();
     EXPECT_EQ(key.size(), 22);
     module->qryReceiptFee->fieldByName(QStringLiteral("ReceiptNo")).setAsString(QStringLiteral("HCSO15TMR000001CLD"));
-    module->qryReceiptFee->fieldByName(QStringLiteral("Amount")).setAsCurrency(Currency::fromString(QStringLiteral("1234.50")));
+    module->qryReceiptFee->fieldByName(QStringLiteral("Amount"))
+        .setAsCurrency(Currency::fromString(QStringLiteral("1234.50")));
     module->qryReceiptFee->post();
     ASSERT_EQ(totals.size(), 1);
     EXPECT_EQ(totals.first(), Currency::fromString(QStringLiteral("1234.80")));
@@ -635,23 +691,28 @@ TEST_P(TdtmTamorTest, NewRowsGetKeysAndPostedFinesReportTheirExactTotal)
 TEST_P(TdtmTamorTest, DataModuleOffersItsComponentsByName)
 {
     auto module = createModule();
-    for (const char *name : {"dsDocView", "dsQryTamor2", "dsEmpMastLookup", "dtsTamorProcessTypes", "dsTamorProcessTypes2", "dtsUsers",
-                             "dtsGetExecutionFinancialHistory", "dsLevy", "dsTemplates"})
+    for (const char *name :
+         {"dsDocView", "dsQryTamor2", "dsEmpMastLookup", "dtsTamorProcessTypes", "dsTamorProcessTypes2", "dtsUsers",
+          "dtsGetExecutionFinancialHistory", "dsLevy", "dsTemplates"})
         EXPECT_NE(module->findChild<DataSource *>(QString::fromLatin1(name)), nullptr) << name;
-    for (const char *name : {"qryTamor", "qryTamor2", "qryTamor3", "qryTamor4", "qryTamor5", "qryTamor6", "tblDocMain", "tblExecMain"})
+    for (const char *name :
+         {"qryTamor", "qryTamor2", "qryTamor3", "qryTamor4", "qryTamor5", "qryTamor6", "tblDocMain", "tblExecMain"})
         EXPECT_NE(module->findChild<TKvMSQuery *>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(module->dsLevy->dataset(), module->tblLevy);
 
     // The scratch queries take the SQL callers write, across the suite's databases.
-    module->qryTamor->setSql(QStringLiteral("SELECT count(*) AS n FROM statustypes S JOIN empmast.empmast E ON E.perno = S.code"));
+    module->qryTamor->setSql(
+        QStringLiteral("SELECT count(*) AS n FROM statustypes S JOIN empmast.empmast E ON E.perno = S.code"));
     module->qryTamor->open();
     EXPECT_EQ(module->qryTamor->fieldByName(QStringLiteral("n")).asInteger(), 0);
 
     // The users list and the financial-history procedure reach their databases.
     EXPECT_TRUE(module->qryUsers->isActive());
     module->spGetExecutionFinancialHistory->parameter(QStringLiteral("LevyNo")).setValue(QStringLiteral("15-000003-1"));
-    module->spGetExecutionFinancialHistory->parameter(QStringLiteral("BeginDate")).setValue(QDate(2015, 1, 1).startOfDay());
-    module->spGetExecutionFinancialHistory->parameter(QStringLiteral("EndDate")).setValue(QDate(2015, 12, 31).startOfDay());
+    module->spGetExecutionFinancialHistory->parameter(QStringLiteral("BeginDate"))
+        .setValue(QDate(2015, 1, 1).startOfDay());
+    module->spGetExecutionFinancialHistory->parameter(QStringLiteral("EndDate"))
+        .setValue(QDate(2015, 12, 31).startOfDay());
     module->spGetExecutionFinancialHistory->open();
     EXPECT_TRUE(module->spGetExecutionFinancialHistory->isEmpty());
 }

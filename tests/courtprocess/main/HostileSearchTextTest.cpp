@@ -166,7 +166,8 @@ TEST_P(HostileSearchTextTest, SavedSearchWithAnOverlongValue)
     const QString saved = documents.SearchString();
     ASSERT_TRUE(saved.contains(QStringLiteral("FieldString=SMITH")));
     const QString overlong = QString(30000, QLatin1Char('S'));
-    documents.SetSearchString(QString(saved).replace(QStringLiteral("FieldString=SMITH"), QStringLiteral("FieldString=") + overlong));
+    documents.SetSearchString(
+        QString(saved).replace(QStringLiteral("FieldString=SMITH"), QStringLiteral("FieldString=") + overlong));
     EXPECT_TRUE(boxes.messages.isEmpty()) << brief(boxes.messages);
     EXPECT_TRUE(errors.messages.isEmpty()) << brief(errors.messages);
     const QString kept = component<QLineEdit>(documents, "edtPlaintiff")->text();

@@ -89,7 +89,9 @@ TEST_P(ModuleSearchTest, EveryFilterRunsOnTheGridQueries)
 
 TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
 {
-    run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, 'CLD', 'NOT SERVED')"),
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, 'CLD', 'NOT SERVED')"),
         {NewUniqueKey(), QStringLiteral("HC15TMR900001CLD")});
     run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, ?, ?)"),
         {NewUniqueKey(), QStringLiteral("HC15TMR900001CLD"), QStringLiteral("Zzyzx, Quentin")});
@@ -107,11 +109,14 @@ TEST_P(ModuleSearchTest, DocumentBarFindsANewDocumentByNumberAndName)
 // The module's bar splits off every category code of the process-type table, offered or not.
 TEST_P(ModuleSearchTest, DocumentNumbersKeepEveryCategoryCodeOfTheTable)
 {
-    run(*tamor, QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES (?, 'WRT', 'Old writ', 0)"),
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) VALUES (?, 'WRT', 'Old writ', 0)"),
         {NewUniqueKey()});
     TfraTMRDocsSearch docs(TTMRSearchSources::Documents(*module, tblEmpMast));
     QLineEdit edit;
-    for (const auto &[typed, left] : {std::pair{"AB15TMR9WRT", "AB15TMR000009WRT"}, std::pair{"AB15TMR12CLD", "AB15TMR000012CLD"}}) {
+    for (const auto &[typed, left] :
+         {std::pair{"AB15TMR9WRT", "AB15TMR000009WRT"}, std::pair{"AB15TMR12CLD", "AB15TMR000012CLD"}}) {
         edit.setText(QString::fromLatin1(typed));
         docs.NormalizeDocumentNumber(&edit);
         EXPECT_EQ(edit.text(), QString::fromLatin1(left));
@@ -122,13 +127,31 @@ TEST_P(ModuleSearchTest, DocumentNumbersKeepEveryCategoryCodeOfTheTable)
 // at the edges of the alphabet.
 TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
 {
-    const QStringList names = {"zed", "ZED", "Zoe", "z{x", "`tick", "~tilde", "@home", "Smith, J", "SMITH, JOHN",
-                               "smithers", "SMITI", "smj", "O'Neil", "10% OFF", "100 OFF", QString::fromUtf8("Øster"),
-                               QString::fromUtf8("øster"), "A\\B", "a\\c", "Ab"};
+    const QStringList names = {"zed",
+                               "ZED",
+                               "Zoe",
+                               "z{x",
+                               "`tick",
+                               "~tilde",
+                               "@home",
+                               "Smith, J",
+                               "SMITH, JOHN",
+                               "smithers",
+                               "SMITI",
+                               "smj",
+                               "O'Neil",
+                               "10% OFF",
+                               "100 OFF",
+                               QString::fromUtf8("Øster"),
+                               QString::fromUtf8("øster"),
+                               "A\\B",
+                               "a\\c",
+                               "Ab"};
     // Either side of the capitals and of '~', which the index range steps over.
     const QStringList edges = {"a@b", "A@", "A[c", "a[", "a~z", "A~~x", "a{"};
     for (const QString &name : names + edges)
-        run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, 'X', ?)"), {NewUniqueKey(), name});
+        run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES (?, 'X', ?)"),
+            {NewUniqueKey(), name});
     const SqlDialect &dialect = tamor->dialect();
     const auto found = [this](const QString &condition) {
         QStringList result;
@@ -138,14 +161,32 @@ TEST_P(ModuleSearchTest, TypedPrefixesFindWhatTheLikeAloneFinds)
         result.sort();
         return result;
     };
-    const QStringList typed = {"z", "Z", "ze", "ZO", "`", "~", "@", "smith", "SMITH, J", "smiti", "Sm_th", "o'n",
-                               "10%", "10", QString::fromUtf8("Ø"), QString::fromUtf8("øS"), "a", "{", "zz"};
+    const QStringList typed = {"z",
+                               "Z",
+                               "ze",
+                               "ZO",
+                               "`",
+                               "~",
+                               "@",
+                               "smith",
+                               "SMITH, J",
+                               "smiti",
+                               "Sm_th",
+                               "o'n",
+                               "10%",
+                               "10",
+                               QString::fromUtf8("Ø"),
+                               QString::fromUtf8("øS"),
+                               "a",
+                               "{",
+                               "zz"};
     for (const QString &prefix : typed + QStringList{"a@", "A@", "a~", "A~~", "a`"}) {
         SCOPED_TRACE(prefix.toStdString());
         TStringFilter filter(QStringLiteral("S.NAME"), QString());
         filter.SetExactMatch(false);
         filter.SetFieldString(prefix);
-        EXPECT_EQ(found(filter.FilterStr(dialect)), found(dialect.caseBlindLike(QStringLiteral("S.NAME"), dialect.quoteString(prefix + "%"))));
+        EXPECT_EQ(found(filter.FilterStr(dialect)),
+                  found(dialect.caseBlindLike(QStringLiteral("S.NAME"), dialect.quoteString(prefix + "%"))));
     }
     TStringFilter backslash(QStringLiteral("S.NAME"), QString());
     backslash.SetExactMatch(false);
@@ -172,10 +213,12 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
         unprepared(QStringLiteral("SET enable_seqscan = off"));
     const QStringList large = {QStringLiteral("receipts"), QStringLiteral("subjects"), QStringLiteral("dockets")};
     // The plan's steps that read one of the large tables whole.
-    const std::function<void(const QJsonObject &, QStringList &)> wholeReads = [&](const QJsonObject &node, QStringList &found) {
+    const std::function<void(const QJsonObject &, QStringList &)> wholeReads = [&](const QJsonObject &node,
+                                                                                   QStringList &found) {
         const QString type = node.value(QStringLiteral("Node Type")).toString();
         if (large.contains(node.value(QStringLiteral("Relation Name")).toString())
-            && (type == QLatin1String("Seq Scan") || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond")))))
+            && (type == QLatin1String("Seq Scan")
+                || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond")))))
             found << type + QStringLiteral(" on ") + node.value(QStringLiteral("Relation Name")).toString();
         for (const QJsonValue &child : node.value(QStringLiteral("Plans")).toArray())
             wholeReads(child.toObject(), found);
@@ -186,7 +229,13 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
         if (isPostgres()) {
             QSqlQuery query = unprepared(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql);
             if (query.next())
-                wholeReads(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).array().first().toObject().value(QStringLiteral("Plan")).toObject(), found);
+                wholeReads(QJsonDocument::fromJson(query.value(0).toString().toUtf8())
+                               .array()
+                               .first()
+                               .toObject()
+                               .value(QStringLiteral("Plan"))
+                               .toObject(),
+                           found);
         } else {
             static const QRegularExpression scan(QStringLiteral("^SCAN (R|S|D)\\b"));
             QSqlQuery query = unprepared(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
@@ -197,8 +246,15 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
         }
         return found;
     };
-    const struct { const char *edit; int page; const char *typed; } searches[] = {
-        {"edtSubjectName", 1, "SMITH, J"}, {"edtStreet", 1, "OAK"}, {"edtCity", 1, "Harl"}, {"edtCaseNo", 0, "2025-CA-1"}};
+    const struct
+    {
+        const char *edit;
+        int page;
+        const char *typed;
+    } searches[] = {{"edtSubjectName", 1, "SMITH, J"},
+                    {"edtStreet", 1, "OAK"},
+                    {"edtCity", 1, "Harl"},
+                    {"edtCaseNo", 0, "2025-CA-1"}};
     for (TfraTMRSearch *bar : {static_cast<TfraTMRSearch *>(&docs), static_cast<TfraTMRSearch *>(&execs)}) {
         for (const auto &search : searches) {
             SCOPED_TRACE(bar->DataSet()->objectName().toStdString() + " " + search.edit);
@@ -209,7 +265,8 @@ TEST_P(ModuleSearchTest, PrefixSearchesReadNoTableWhole)
             QTest::keyClicks(edit, QLatin1String(search.typed));
             component<QAction>(*bar, "actApply")->trigger();
             ASSERT_TRUE(bar->DataSet()->isActive());
-            EXPECT_EQ(wholeTableReads(*bar->DataSet()), QStringList()) << bar->DataSet()->sql().whereLine().toStdString();
+            EXPECT_EQ(wholeTableReads(*bar->DataSet()), QStringList())
+                << bar->DataSet()->sql().whereLine().toStdString();
         }
     }
 }
@@ -221,10 +278,14 @@ void ModuleSearchTest::AddPortCitySubjects()
     const QStringList cities = {"PORT ANGELES", "Port Alto", "port arthur", "PORT BELL", "Portland"};
     for (int i = 0; i < 90; ++i) {
         const QString receiptNo = QStringLiteral("HC15TMR%1CLD").arg(900000 + i, 6, 10, QLatin1Char('0'));
-        run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, 'CLD', 'NOT SERVED')"),
+        run(*tamor,
+            QStringLiteral(
+                "INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, 'CLD', 'NOT SERVED')"),
             {NewUniqueKey(), receiptNo});
         // Names in an order of their own, neither the receipts' nor the cities'.
-        const QString name = QStringLiteral("%1, %2").arg(i % 2 ? QStringLiteral("Doe") : QStringLiteral("DOE")).arg((i * 37) % 90, 2, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("%1, %2")
+                                 .arg(i % 2 ? QStringLiteral("Doe") : QStringLiteral("DOE"))
+                                 .arg((i * 37) % 90, 2, 10, QLatin1Char('0'));
         run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name, city) VALUES (?, ?, ?, ?)"),
             {NewUniqueKey(), receiptNo, name, cities.at(i % 10 < 8 ? i % 3 : 3 + i % 2)});
     }
@@ -256,7 +317,8 @@ TEST_P(ModuleSearchTest, WideAndNarrowCityPrefixesFindTheSameRowsInOrder)
     // The grid's own statement with the LIKE alone, over as many rows as the bar shows.
     const auto likeRows = [&](const QString &typed, int limit) {
         SqlStatement statement = docs.DataSet()->sql();
-        statement.replaceWhereLine(dialect.caseBlindLike(QStringLiteral("S.CITY"), dialect.quoteString(typed + QLatin1Char('%'))));
+        statement.replaceWhereLine(
+            dialect.caseBlindLike(QStringLiteral("S.CITY"), dialect.quoteString(typed + QLatin1Char('%'))));
         statement.setRowLimit(limit);
         QStringList rows;
         QSqlQuery query = run(*tamor, statement.render(dialect).sql);
@@ -264,21 +326,28 @@ TEST_P(ModuleSearchTest, WideAndNarrowCityPrefixesFindTheSameRowsInOrder)
             rows << query.value(QStringLiteral("RECEIPTNO")).toString();
         return rows;
     };
-    const struct { const char *typed; int limit; qsizetype rows; } searches[] = {
-        {"PORT A", 5, 5},     // 72 rows of 5 shown: wide
-        {"port a", 3, 3},     // the same, typed in lower case
+    const struct
+    {
+        const char *typed;
+        int limit;
+        qsizetype rows;
+    } searches[] = {
+        {"PORT A", 5, 5}, // 72 rows of 5 shown: wide
+        {"port a", 3, 3}, // the same, typed in lower case
         {"PORT A", 1000, 72}, // every row shown: narrow
-        {"Port Ar", 5, 5},    // 24 rows: narrow
-        {"PORT B", 2, 2},     // 9 rows: narrow
+        {"Port Ar", 5, 5}, // 24 rows: narrow
+        {"PORT B", 2, 2}, // 9 rows: narrow
     };
     for (const auto &search : searches) {
         SCOPED_TRACE(std::string(search.typed) + " of " + std::to_string(search.limit));
         const QStringList found = CitySearchRows(docs, QLatin1String(search.typed), search.limit);
         EXPECT_EQ(found.size(), search.rows);
-        EXPECT_EQ(found, likeRows(QLatin1String(search.typed), search.limit)) << docs.DataSet()->sql().whereLine().toStdString();
+        EXPECT_EQ(found, likeRows(QLatin1String(search.typed), search.limit))
+            << docs.DataSet()->sql().whereLine().toStdString();
     }
     // The first rows of the wide search are the first of all its rows.
-    EXPECT_EQ(CitySearchRows(docs, QStringLiteral("PORT A"), 5), CitySearchRows(docs, QStringLiteral("PORT A"), 1000).mid(0, 5));
+    EXPECT_EQ(CitySearchRows(docs, QStringLiteral("PORT A"), 5),
+              CitySearchRows(docs, QStringLiteral("PORT A"), 1000).mid(0, 5));
 }
 
 TAMORIX_BOTH_ENGINES(ModuleSearchTest);
@@ -296,7 +365,8 @@ TEST_P(ModuleSearchTest, WideCityPrefixWalksTheOrdersIndexOnSqlite)
     tamor->updateStatistics();
     const auto plan = [&] {
         QStringList steps;
-        QSqlQuery query = run(*tamor, QStringLiteral("EXPLAIN QUERY PLAN ") + docs.DataSet()->sql().render(tamor->dialect()).sql);
+        QSqlQuery query =
+            run(*tamor, QStringLiteral("EXPLAIN QUERY PLAN ") + docs.DataSet()->sql().render(tamor->dialect()).sql);
         while (query.next())
             steps << query.value(3).toString();
         return steps.join(QLatin1Char('\n'));
@@ -318,8 +388,9 @@ TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
             {NewUniqueKey(), QLatin1String(user), QLatin1String(perNo)});
     for (const auto &[perNo, name] : {std::pair{"1001", "Clerk's search"}, std::pair{"1002", "Deputy's search"}})
         run(*empmast,
-            QStringLiteral("INSERT INTO savedsearches (uniquekey, programname, perno, searchname, searchstate, searchsummary) "
-                           "VALUES (?, 'RADAVUVOD', ?, ?, '00', '')"),
+            QStringLiteral(
+                "INSERT INTO savedsearches (uniquekey, programname, perno, searchname, searchstate, searchsummary) "
+                "VALUES (?, 'RADAVUVOD', ?, ?, '00', '')"),
             {NewUniqueKey(), QLatin1String(perNo), QLatin1String(name)});
     TdtmAccess access;
     access.AfterConstruction();
@@ -330,8 +401,10 @@ TEST_P(ModuleSearchTest, SavedSearchesFollowEveryLogin)
     auto *view = component<QListWidget>(list, "lvSavedSearches");
     EXPECT_EQ(view->count(), 0);
 
-    const struct { const char *user, *perNo, *shown; } logins[] = {{"CLERK", "1001", "Clerk's search"},
-                                                                   {"DEPUTY", "1002", "Deputy's search"}};
+    const struct
+    {
+        const char *user, *perNo, *shown;
+    } logins[] = {{"CLERK", "1001", "Clerk's search"}, {"DEPUTY", "1002", "Deputy's search"}};
     for (const auto &login : logins) {
         access.SetUserName(QLatin1String(login.user), false);
         EXPECT_EQ(list.PerNo(), QLatin1String(login.perNo));

@@ -62,7 +62,8 @@ protected:
             handler();
     }
 
-    void addSaved(const QString &programName, const QString &perNo, const QString &name, const QString &state = QString())
+    void addSaved(const QString &programName, const QString &perNo, const QString &name,
+                  const QString &state = QString())
     {
         exec(QStringLiteral("EMPMAST"),
              QStringLiteral("INSERT INTO savedsearches (uniquekey, programname, perno, searchname, searchstate, "
@@ -266,7 +267,8 @@ TEST_P(SavedSearchesTest, DeleteRemovesTheSelectedEntryAfterOthersWereAdded)
 
     // An entry deleted meanwhile elsewhere: nothing else is touched.
     select(*list, QStringLiteral("Banks"));
-    exec(QStringLiteral("EMPMAST"), QStringLiteral("DELETE FROM savedsearches WHERE searchname = ?"), {QStringLiteral("Banks")});
+    exec(QStringLiteral("EMPMAST"), QStringLiteral("DELETE FROM savedsearches WHERE searchname = ?"),
+         {QStringLiteral("Banks")});
     list->DeleteSelectedSearch();
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Appeals"}));
     EXPECT_EQ(captions(*list), QStringList({"Appeals"}));
@@ -274,7 +276,8 @@ TEST_P(SavedSearchesTest, DeleteRemovesTheSelectedEntryAfterOthersWereAdded)
     // Renaming an entry that is gone changes nothing and shows what is left.
     addSaved(kDocuments, QStringLiteral("1001"), QStringLiteral("Zoning"));
     QListWidgetItem *appeals = select(*list, QStringLiteral("Appeals"));
-    exec(QStringLiteral("EMPMAST"), QStringLiteral("DELETE FROM savedsearches WHERE searchname = ?"), {QStringLiteral("Appeals")});
+    exec(QStringLiteral("EMPMAST"), QStringLiteral("DELETE FROM savedsearches WHERE searchname = ?"),
+         {QStringLiteral("Appeals")});
     EXPECT_FALSE(list->lvSavedSearchesEdited(appeals, QStringLiteral("Zoning 2")));
     EXPECT_EQ(storedNames(QStringLiteral("1001")), QStringList({"Zoning"}));
     EXPECT_EQ(captions(*list), QStringList({"Zoning"}));

@@ -62,13 +62,16 @@ void SearchFixture::SetUp()
     tblEmpMast = std::make_unique<TableDataset>();
     tblEmpMast->setConnection(empMastConnection.get());
     tblEmpMast->setTableName(QStringLiteral("EmpMast"));
-    qryAgentNameSearch = query(tamor.get(),
-                               QStringLiteral("SELECT ATTORNEYID, CASE WHEN COALESCE(TRIM(LNAME), '') = '' THEN FMNAME "
-                                              "ELSE LNAME || ', ' || FMNAME END AS AgentName, FIRMNAME, CITY "
-                                              "FROM ATTORNEYS ORDER BY AgentName"));
-    qryFirmNameSearch = query(tamor.get(), QStringLiteral("SELECT DISTINCT\n   FIRMNAME\nFROM ATTORNEYS\nORDER BY FIRMNAME"));
-    qryDocStatusTypes = query(tamor.get(), QStringLiteral("SELECT * FROM STATUSTYPES\nWHERE CODE = 'R'\nORDER BY NAME"));
-    qryExecStatusTypes = query(tamor.get(), QStringLiteral("SELECT * FROM STATUSTYPES\nWHERE CODE = 'E'\nORDER BY NAME"));
+    qryAgentNameSearch =
+        query(tamor.get(), QStringLiteral("SELECT ATTORNEYID, CASE WHEN COALESCE(TRIM(LNAME), '') = '' THEN FMNAME "
+                                          "ELSE LNAME || ', ' || FMNAME END AS AgentName, FIRMNAME, CITY "
+                                          "FROM ATTORNEYS ORDER BY AgentName"));
+    qryFirmNameSearch =
+        query(tamor.get(), QStringLiteral("SELECT DISTINCT\n   FIRMNAME\nFROM ATTORNEYS\nORDER BY FIRMNAME"));
+    qryDocStatusTypes =
+        query(tamor.get(), QStringLiteral("SELECT * FROM STATUSTYPES\nWHERE CODE = 'R'\nORDER BY NAME"));
+    qryExecStatusTypes =
+        query(tamor.get(), QStringLiteral("SELECT * FROM STATUSTYPES\nWHERE CODE = 'E'\nORDER BY NAME"));
     qryProcessTypes = query(tamor.get(), QStringLiteral("SELECT UniqueKey, CategoryCode, ProcessDescription "
                                                         "FROM TamorProcessTypes ORDER BY ProcessDescription"));
     qryProcTypes = query(tamor.get(), QStringLiteral("SELECT CategoryCode FROM TamorProcessTypes"));
@@ -103,7 +106,8 @@ void SearchFixture::exec(const QString &suiteDatabase, const QString &sql, const
 void SearchFixture::addDocument(const QString &number, const QString &status, const QString &subject,
                                 const QString &servedBy)
 {
-    exec(QStringLiteral("TAMOR"), QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, status) VALUES (?, ?, ?)"),
+    exec(QStringLiteral("TAMOR"),
+         QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, status) VALUES (?, ?, ?)"),
          {NewUniqueKey(), number, status});
     exec(QStringLiteral("TAMOR"),
          QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name, servedby) VALUES (?, ?, ?, ?)"),
@@ -127,7 +131,8 @@ void SearchFixture::addLevy(const QString &levyNo, const QString &receiptNo, con
 void SearchFixture::addEmployee(const QString &perNo, const QString &name, int hide, int isApparatus)
 {
     exec(QStringLiteral("EMPMAST"),
-         QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, lname, hide, isapparatus) VALUES (?, ?, ?, ?, ?, ?)"),
+         QStringLiteral(
+             "INSERT INTO empmast (uniquekey, perno, name, lname, hide, isapparatus) VALUES (?, ?, ?, ?, ?, ?)"),
          {NewUniqueKey(), perNo, name, name, hide, isApparatus});
 }
 

@@ -63,26 +63,47 @@ TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)
     QStringList captions;
     for (int i = 0; i < frame.SearchPageCount(); ++i)
         captions << tabs(frame)->tabText(i);
-    EXPECT_EQ(captions, QStringList({"ID Numbers (&1)", "Subject (&2)", "Service (&3)", "Complainants (&4)", "Misc (&5)"}));
+    EXPECT_EQ(captions,
+              QStringList({"ID Numbers (&1)", "Subject (&2)", "Service (&3)", "Complainants (&4)", "Misc (&5)"}));
     EXPECT_EQ(tabs(frame)->currentIndex(), 0);
     EXPECT_EQ(child<QPushButton>(frame, "btnApply")->text(), QStringLiteral("Search"));
     EXPECT_EQ(child<QPushButton>(frame, "btnSave")->toolTip(), QStringLiteral("Save Search"));
     EXPECT_EQ(child<QPushButton>(frame, "btnClearAll")->text(), QStringLiteral("Clear"));
 
-    EXPECT_EQ(filterFields(*frame.FilterList()),
-              QStringList({"S.NAME", "RTRIM(LTRIM(STREETNU))", "DIR", "S.STREET", "S.CITY", "R.RECEIPTNO", "AGENCYNO",
-                           "CASENO", "CHECKNO", "R.ATTORNEYID", "A.FIRMNAME", "PLAINTIFF", "DEFENDANT", "COURTNAME",
-                           "SERVEDBY", "SVCDATE", "ASSIGNEDTO", "R.STATUS", "R.ProcessTypeFKey", "RECEIVEDATE",
-                           "ISSUEDATE", "ServeBy", "R.UNIQUEKEY"}));
+    EXPECT_EQ(filterFields(*frame.FilterList()), QStringList({"S.NAME",
+                                                              "RTRIM(LTRIM(STREETNU))",
+                                                              "DIR",
+                                                              "S.STREET",
+                                                              "S.CITY",
+                                                              "R.RECEIPTNO",
+                                                              "AGENCYNO",
+                                                              "CASENO",
+                                                              "CHECKNO",
+                                                              "R.ATTORNEYID",
+                                                              "A.FIRMNAME",
+                                                              "PLAINTIFF",
+                                                              "DEFENDANT",
+                                                              "COURTNAME",
+                                                              "SERVEDBY",
+                                                              "SVCDATE",
+                                                              "ASSIGNEDTO",
+                                                              "R.STATUS",
+                                                              "R.ProcessTypeFKey",
+                                                              "RECEIVEDATE",
+                                                              "ISSUEDATE",
+                                                              "ServeBy",
+                                                              "R.UNIQUEKEY"}));
     EXPECT_EQ(frame.TmrNumberFilter()->FieldName(), QStringLiteral("R.RECEIPTNO"));
-    EXPECT_EQ(frame.FilterList()->FindByFieldName(QStringLiteral("ServeBy"))->FieldTitle(), QStringLiteral("Serve By Date"));
+    EXPECT_EQ(frame.FilterList()->FindByFieldName(QStringLiteral("ServeBy"))->FieldTitle(),
+              QStringLiteral("Serve By Date"));
     EXPECT_EQ(frame.FilterList()->FindByFieldName(QStringLiteral("R.UNIQUEKEY"))->GroupIndex(), -1);
     const auto exact = [&frame](const char *field) {
         return static_cast<TStringFilter *>(frame.FilterList()->FindByFieldName(QLatin1String(field)))->ExactMatch();
     };
     EXPECT_TRUE(exact("SERVEDBY") && exact("ASSIGNEDTO") && exact("R.ATTORNEYID") && exact("A.FIRMNAME"))
         << "a chosen key matches only itself";
-    EXPECT_FALSE(exact("R.STATUS") || exact("R.ProcessTypeFKey") || exact("S.NAME")) << "typed values match as prefixes";
+    EXPECT_FALSE(exact("R.STATUS") || exact("R.ProcessTypeFKey") || exact("S.NAME"))
+        << "typed values match as prefixes";
 
     EXPECT_EQ(child<DbEdit>(frame, "edtStreetNo")->maxLength(), 8);
     EXPECT_EQ(child<DbEdit>(frame, "edtDir")->maxLength(), 2);
@@ -98,7 +119,8 @@ TEST_P(SearchFramesTest, DocumentsFrameLayoutFiltersAndEmptyFirstList)
     // The list opens empty, through a condition that cannot match; only the numbers page is on.
     ASSERT_TRUE(tblDocMain->isActive());
     EXPECT_EQ(tblDocMain->recordCount(), 0);
-    EXPECT_TRUE(tblDocMain->sql().whereLine().contains(QRegularExpression(QStringLiteral("^\\(\\(R\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))))
+    EXPECT_TRUE(tblDocMain->sql().whereLine().contains(
+        QRegularExpression(QStringLiteral("^\\(\\(R\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))))
         << tblDocMain->sql().whereLine().toStdString();
     EXPECT_EQ(child<QLabel>(frame, "lblResultCount")->text(), QStringLiteral("0"));
     EXPECT_FALSE(frame.FilterList()->FindByFieldName(QStringLiteral("R.UNIQUEKEY"))->Enabled());
@@ -129,8 +151,10 @@ TEST_P(SearchFramesTest, ChosenEmployeeMatchesOnlyThatEmployee)
 {
     addEmployee(QStringLiteral("12"), QStringLiteral("ADAMS"), 0, 0);
     addEmployee(QStringLiteral("123"), QStringLiteral("BAKER"), 0, 0);
-    addDocument(QStringLiteral("AB15TMR000001CLD"), QStringLiteral("NOT SERVED"), QStringLiteral("Smith"), QStringLiteral("12"));
-    addDocument(QStringLiteral("AB15TMR000002CLD"), QStringLiteral("NOT SERVED"), QStringLiteral("Wong"), QStringLiteral("123"));
+    addDocument(QStringLiteral("AB15TMR000001CLD"), QStringLiteral("NOT SERVED"), QStringLiteral("Smith"),
+                QStringLiteral("12"));
+    addDocument(QStringLiteral("AB15TMR000002CLD"), QStringLiteral("NOT SERVED"), QStringLiteral("Wong"),
+                QStringLiteral("123"));
     TfraTMRDocsSearch frame(docsSources());
 
     tabs(frame)->setCurrentIndex(2);
@@ -149,30 +173,51 @@ TEST_P(SearchFramesTest, LevyPageFindsExecutionsThroughTheirLevies)
     addEmployee(QStringLiteral("ENG1"), QStringLiteral("ENGINE ONE"), 0, 1);
     for (const char *number : {"AB15TMR000045EXEC", "AB15TMR000046EXEC", "AB15TMR000047EXEC", "AB15TMR000048EXEC"})
         addExecution(QLatin1String(number), QStringLiteral("NOT SATISFIED"));
-    addLevy(QStringLiteral("L1"), QStringLiteral("AB15TMR000045EXEC"), QStringLiteral("1234"), QStringLiteral("2015-01-31 00:00:00"));
-    addLevy(QStringLiteral("L2"), QStringLiteral("AB15TMR000046EXEC"), QStringLiteral("1234"), QStringLiteral("2015-02-01 00:00:00"));
-    addLevy(QStringLiteral("L3"), QStringLiteral("AB15TMR000047EXEC"), QStringLiteral("12345"), QStringLiteral("2015-01-15 10:00:00"));
-    addLevy(QStringLiteral("L4"), QStringLiteral("AB15TMR000048EXEC"), QStringLiteral("1234"), QStringLiteral("2015-01-01 12:30:00"));
-    addLevy(QStringLiteral("L5"), QStringLiteral("AB15TMR000048EXEC"), QStringLiteral("1234"), QStringLiteral("2015-01-02 12:30:00"));
+    addLevy(QStringLiteral("L1"), QStringLiteral("AB15TMR000045EXEC"), QStringLiteral("1234"),
+            QStringLiteral("2015-01-31 00:00:00"));
+    addLevy(QStringLiteral("L2"), QStringLiteral("AB15TMR000046EXEC"), QStringLiteral("1234"),
+            QStringLiteral("2015-02-01 00:00:00"));
+    addLevy(QStringLiteral("L3"), QStringLiteral("AB15TMR000047EXEC"), QStringLiteral("12345"),
+            QStringLiteral("2015-01-15 10:00:00"));
+    addLevy(QStringLiteral("L4"), QStringLiteral("AB15TMR000048EXEC"), QStringLiteral("1234"),
+            QStringLiteral("2015-01-01 12:30:00"));
+    addLevy(QStringLiteral("L5"), QStringLiteral("AB15TMR000048EXEC"), QStringLiteral("1234"),
+            QStringLiteral("2015-01-02 12:30:00"));
     TfraTMRExecsSearch frame(execsSources());
 
     QStringList captions;
     for (int i = 0; i < frame.SearchPageCount(); ++i)
         captions << tabs(frame)->tabText(i);
     EXPECT_EQ(captions, QStringList({"ID Numbers (&1)", "Debtor (&2)", "Levy (&3)", "Complainants (&4)", "Misc (&5)"}));
-    EXPECT_EQ(filterFields(*frame.FilterList()),
-              QStringList({"S.Name", "D.THIRDPARTY", "RTRIM(LTRIM(STREETNU))", "RTRIM(LTRIM(DIR))", "S.STREET", "S.CITY",
-                           "/*DOCKET_RECEIPTNO*/D.RECEIPTNO", "AGENCYNO", "CASENO", "STATENO", "FEECHECKNO",
-                           "D.ATTORNEYID", "A.FIRMNAME", "PLAINTIFF", "DEFENDANT", "COURTNAME",
-                           "/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO", "D.STATUS", "D.RECEIVEDATE", "JUDGEMENTDATE",
-                           "D.UNIQUEKEY"}));
+    EXPECT_EQ(filterFields(*frame.FilterList()), QStringList({"S.Name",
+                                                              "D.THIRDPARTY",
+                                                              "RTRIM(LTRIM(STREETNU))",
+                                                              "RTRIM(LTRIM(DIR))",
+                                                              "S.STREET",
+                                                              "S.CITY",
+                                                              "/*DOCKET_RECEIPTNO*/D.RECEIPTNO",
+                                                              "AGENCYNO",
+                                                              "CASENO",
+                                                              "STATENO",
+                                                              "FEECHECKNO",
+                                                              "D.ATTORNEYID",
+                                                              "A.FIRMNAME",
+                                                              "PLAINTIFF",
+                                                              "DEFENDANT",
+                                                              "COURTNAME",
+                                                              "/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO",
+                                                              "D.STATUS",
+                                                              "D.RECEIVEDATE",
+                                                              "JUDGEMENTDATE",
+                                                              "D.UNIQUEKEY"}));
     auto *levies = static_cast<TSubQueryFilter *>(frame.FilterList()->Items(16));
     EXPECT_EQ(filterFields(*levies->SubQueryFilterList()), QStringList({"LEVIEDBY", "LEVYDATE"}));
     EXPECT_EQ(levies->SubQueryFilterList()->SQL(), QStringList({"SELECT RECEIPTNO FROM LEVY WHERE &Where"}));
     EXPECT_EQ(frame.TmrNumberFilter()->FieldTitle(), QStringLiteral("Execution/Levy Number Number"));
 
     EXPECT_EQ(tblExecMain->recordCount(), 0);
-    EXPECT_TRUE(tblExecMain->sql().whereLine().contains(QRegularExpression(QStringLiteral("^\\(\\(D\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))));
+    EXPECT_TRUE(tblExecMain->sql().whereLine().contains(
+        QRegularExpression(QStringLiteral("^\\(\\(D\\.UNIQUEKEY = E?'THIS WILL NEVER MATCH'\\)\\)$"))));
     auto *leviedBy = child<DbLookupCombo>(frame, "lcbLeviedBy");
     EXPECT_GE(leviedBy->rowOfKey(QStringLiteral("1234")), 0) << "hidden deputies still levied old writs";
     EXPECT_EQ(leviedBy->rowOfKey(QStringLiteral("ENG1")), -1) << "apparatus is no employee";
@@ -182,7 +227,8 @@ TEST_P(SearchFramesTest, LevyPageFindsExecutionsThroughTheirLevies)
     child<DbDateEdit>(frame, "dtpLevyDateFrom")->setDate(QDate(2015, 1, 1));
     child<DbDateEdit>(frame, "dtpLevyDateTo")->setDate(QDate(2015, 1, 31));
     search(frame);
-    EXPECT_EQ(column(*tblExecMain, QStringLiteral("RECEIPTNO")), QStringList({"AB15TMR000045EXEC", "AB15TMR000048EXEC"}))
+    EXPECT_EQ(column(*tblExecMain, QStringLiteral("RECEIPTNO")),
+              QStringList({"AB15TMR000045EXEC", "AB15TMR000048EXEC"}))
         << tblExecMain->sql().whereLine().toStdString();
     EXPECT_TRUE(tblExecMain->sql().whereLine().contains(QStringLiteral("/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO")));
 }
@@ -223,7 +269,11 @@ TEST_P(SearchFramesTest, NumberEditsAreNormalisedOnExit)
     addProcessType(QStringLiteral("WRT"), QStringLiteral("Old writ, no longer offered"), 0);
     TfraTMRDocsSearch docs(docsSources());
     TfraTMRExecsSearch execs(execsSources());
-    const struct { TfraTMRSearch *frame; const char *typed, *left; } cases[] = {
+    const struct
+    {
+        TfraTMRSearch *frame;
+        const char *typed, *left;
+    } cases[] = {
         {&docs, "AB15TMR123CLD", "AB15TMR000123CLD"},
         {&docs, "AB15TMR000123CLD", "AB15TMR000123CLD"},
         {&docs, "AB15TMR", ""},
@@ -252,7 +302,8 @@ TEST_P(SearchFramesTest, EnteringAnEmptyNumberEditPrefillsThePrefix)
     QApplication::setActiveWindow(&frame);
     edit->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(edit->text(), QStringLiteral("AB") + QDate::currentDate().toString(QStringLiteral("yy")) + QStringLiteral("TMR"));
+    EXPECT_EQ(edit->text(),
+              QStringLiteral("AB") + QDate::currentDate().toString(QStringLiteral("yy")) + QStringLiteral("TMR"));
 }
 
 TEST_P(SearchFramesTest, SearchForTMRNumberFromAnotherPage)

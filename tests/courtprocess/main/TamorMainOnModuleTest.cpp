@@ -51,7 +51,7 @@ public:
     {
         return codes.value(section, QStringLiteral("FA"));
     }
-    void openAgencyTables() override {}
+    void openAgencyTables() override { }
     QString helpPath() const override { return QString(); }
     bool isMobile() const override { return mobile; }
     QString login() override
@@ -89,10 +89,10 @@ public:
     bool showExecPastDueReport() override { return false; }
     bool useAllUnits() override { return true; }
     QStringList unitNames() override { return {}; }
-    void openOfficerList(const OfficerListQuery &) override {}
-    void setupReportCopies() override {}
-    void printReport(TamorReportMenu::Entry, const QString &, const QString &) override {}
-    void showConfiguration(QWidget *, const std::function<void(bool)> &) override {}
+    void openOfficerList(const OfficerListQuery &) override { }
+    void setupReportCopies() override { }
+    void printReport(TamorReportMenu::Entry, const QString &, const QString &) override { }
+    void showConfiguration(QWidget *, const std::function<void(bool)> &) override { }
     bool selectProcessType(QString &key, QString &category) override
     {
         key = QStringLiteral("SEEDPROCTYPE0000000005");
@@ -238,10 +238,7 @@ protected:
         return captions;
     }
 
-    int storedSearches()
-    {
-        return scalar(*empmast, QStringLiteral("SELECT COUNT(*) FROM savedsearches")).toInt();
-    }
+    int storedSearches() { return scalar(*empmast, QStringLiteral("SELECT COUNT(*) FROM savedsearches")).toInt(); }
 
     std::unique_ptr<TdtmTamor> module;
     std::unique_ptr<TdtmEMPMAST> empMastModule;
@@ -317,8 +314,9 @@ TEST_P(TamorMainOnModule, ASavedSearchMakesTheRoundTripThroughTheList)
 TEST_P(TamorMainOnModule, AMobileInstallationNeitherReadsNorKeepsSavedSearches)
 {
     run(*empmast,
-        QStringLiteral("INSERT INTO savedsearches (uniquekey, programname, perno, searchname, searchstate, searchsummary) "
-                       "VALUES (?, 'RADAVUVOD', '1001', 'Search 1', '', '')"),
+        QStringLiteral(
+            "INSERT INTO savedsearches (uniquekey, programname, perno, searchname, searchstate, searchsummary) "
+            "VALUES (?, 'RADAVUVOD', '1001', 'Search 1', '', '')"),
         {NewUniqueKey()});
     environment->mobile = true;
     showWindow();
@@ -350,9 +348,12 @@ TEST_P(TamorMainOnModule, HidingTheSavedSearchesKeepsTheGrids)
 
 TEST_P(TamorMainOnModule, ATypedDateIsKeptAndSearchedForWhenLeftBySearchEnterOrTab)
 {
-    addReceivedDocument(QStringLiteral("HC25TMR000010CLD"), QStringLiteral("FEBRUARY, LAST"), QStringLiteral("2025-02-28 16:00:00"));
-    addReceivedDocument(QStringLiteral("HC25TMR000011CLD"), QStringLiteral("MARCH, FIRST"), QStringLiteral("2025-03-01 14:30:00"));
-    addReceivedDocument(QStringLiteral("HC25TMR000012CLD"), QStringLiteral("MARCH, SECOND"), QStringLiteral("2025-03-02 09:00:00"));
+    addReceivedDocument(QStringLiteral("HC25TMR000010CLD"), QStringLiteral("FEBRUARY, LAST"),
+                        QStringLiteral("2025-02-28 16:00:00"));
+    addReceivedDocument(QStringLiteral("HC25TMR000011CLD"), QStringLiteral("MARCH, FIRST"),
+                        QStringLiteral("2025-03-01 14:30:00"));
+    addReceivedDocument(QStringLiteral("HC25TMR000012CLD"), QStringLiteral("MARCH, SECOND"),
+                        QStringLiteral("2025-03-02 09:00:00"));
     showWindow();
     auto *from = inDocsBar<DbDateEdit>("dtpReceiveDateFrom");
     auto *to = inDocsBar<DbDateEdit>("dtpReceiveDateTo");
@@ -390,10 +391,12 @@ TEST_P(TamorMainOnModule, ATypedDateIsKeptAndSearchedForWhenLeftBySearchEnterOrT
 
 TEST_P(TamorMainOnModule, ADateThatDoesNotExistStaysRedWithItsReasonAndStopsSearchAndSave)
 {
-    addReceivedDocument(QStringLiteral("HC25TMR000011CLD"), QStringLiteral("MARCH, FIRST"), QStringLiteral("2025-03-01 14:30:00"));
+    addReceivedDocument(QStringLiteral("HC25TMR000011CLD"), QStringLiteral("MARCH, FIRST"),
+                        QStringLiteral("2025-03-01 14:30:00"));
     showWindow();
     auto *from = inDocsBar<DbDateEdit>("dtpReceiveDateFrom");
-    for (const QString &typed : {QStringLiteral("31/02/2024"), QStringLiteral("2/30/24"), QStringLiteral("13/13/2025")}) {
+    for (const QString &typed :
+         {QStringLiteral("31/02/2024"), QStringLiteral("2/30/24"), QStringLiteral("13/13/2025")}) {
         SCOPED_TRACE(typed.toStdString());
         boxes.messages.clear();
         pressHere(Qt::Key_F10);
@@ -500,7 +503,8 @@ TEST_P(TamorMainOnModule, TabAndShiftTabLeaveTheGridForTheOtherControls)
 TEST_P(TamorMainOnModule, TheNumberEditKeepsItsPrefixHoweverItIsEntered)
 {
     showWindow();
-    const QString prefix = QStringLiteral("HC") + QDate::currentDate().toString(QStringLiteral("yy")) + QStringLiteral("TMR");
+    const QString prefix =
+        QStringLiteral("HC") + QDate::currentDate().toString(QStringLiteral("yy")) + QStringLiteral("TMR");
     QLineEdit *number = inDocsBar("edtTmrNumber");
     QLineEdit *agency = inDocsBar("edtAgencyNo");
     pressHere(Qt::Key_1, Qt::AltModifier);
@@ -717,8 +721,10 @@ TEST_P(TamorMainOnModule, SearchKeysWorkStraightAfterTheTabKeysAndTheCountFollow
     EXPECT_EQ(environment->formsShownOn, QStringList({"HC15TMR000101EXEC"}));
     EXPECT_EQ(count(window->fraTMRExecsSearch()), QString::number(writs->model()->rowCount()));
     const QStringList listed = gridColumn(QStringLiteral("Execution No"), "dbgrExecutions");
-    EXPECT_EQ(listed.value(writs->currentIndex().row()), QStringLiteral("HC15TMR000101EXEC")) << listed.join(' ').toStdString();
-    EXPECT_EQ(module->tblExecMain->fieldByName(QStringLiteral("RECEIPTNO")).asString(), QStringLiteral("HC15TMR000101EXEC"));
+    EXPECT_EQ(listed.value(writs->currentIndex().row()), QStringLiteral("HC15TMR000101EXEC"))
+        << listed.join(' ').toStdString();
+    EXPECT_EQ(module->tblExecMain->fieldByName(QStringLiteral("RECEIPTNO")).asString(),
+              QStringLiteral("HC15TMR000101EXEC"));
 }
 
 TEST_P(TamorMainOnModule, AWritWhosePaymentAnotherUserEditsIsNotDeletedAtAll)
@@ -766,4 +772,3 @@ TEST_P(TamorMainOnModule, AWritWhosePaymentAnotherUserEditsIsNotDeletedAtAll)
 TAMORIX_BOTH_ENGINES(TamorMainOnModule);
 
 } // namespace
-

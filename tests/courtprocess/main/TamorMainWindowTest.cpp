@@ -46,10 +46,10 @@ public:
             "S.RECEIPTNO || '/' || S.NAME AS SubjectKey FROM receipts R\n"
             "LEFT OUTER JOIN subjects S ON S.RECEIPTNO = R.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         executionsSet.setConnection(connection);
-        executionsSet.setSql(QStringLiteral(
-            "SELECT D.RECEIPTNO, S.NAME, D.STATUS, S.RECEIPTNO || '/' || S.NAME AS SubjectKey\n"
-            "FROM dockets D LEFT OUTER JOIN subjects S\n"
-            "ON S.RECEIPTNO = D.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
+        executionsSet.setSql(
+            QStringLiteral("SELECT D.RECEIPTNO, S.NAME, D.STATUS, S.RECEIPTNO || '/' || S.NAME AS SubjectKey\n"
+                           "FROM dockets D LEFT OUTER JOIN subjects S\n"
+                           "ON S.RECEIPTNO = D.RECEIPTNO\nWHERE\n1=1\n&FILTERS\nORDER BY S.NAME"));
         // The data module's persistent fields carry the labels the sort caption shows.
         for (Dataset *dataset : {&documentsSet, &executionsSet})
             dataset->addField(QStringLiteral("NAME"), DataType::String, 40).setDisplayLabel(QStringLiteral("Name"));
@@ -71,9 +71,9 @@ public:
     QString loginPerNo(const QString &) override { return perNo; }
     QString agencyInfo(const QString &attribute) override
     {
-        return attribute == QLatin1String("NAME") ? QStringLiteral("Harlan County Sheriff  ")
-                                                  : attribute == QLatin1String("ORGSTATE") ? QStringLiteral("KY")
-                                                                                         : QStringLiteral("Harlan");
+        return attribute == QLatin1String("NAME")       ? QStringLiteral("Harlan County Sheriff  ")
+               : attribute == QLatin1String("ORGSTATE") ? QStringLiteral("KY")
+                                                        : QStringLiteral("Harlan");
     }
     QStringList geographyCaptions() override { return {"District", "Beat", "Zone", "Sector"}; }
     QString programVersion() const override { return QStringLiteral("1.0.0.0"); }
@@ -217,7 +217,7 @@ class RecordingHandler : public ErrorHandler
 public:
     void notify(const std::exception &error) override { messages.append(QString::fromUtf8(error.what())); }
     void notifyUnknown() override { messages.append(QStringLiteral("unknown")); }
-    void skipExceptionClass(std::type_index) override {}
+    void skipExceptionClass(std::type_index) override { }
     bool isSkipped(const std::exception &) const override { return false; }
     QStringList messages;
 };
@@ -229,23 +229,23 @@ protected:
     {
         DatabaseTest::SetUp();
         execRaw("CFG", {
-            "CREATE TABLE receipts (RECEIPTNO VARCHAR(20) PRIMARY KEY, CATEGORY VARCHAR(3), "
-            "STATUS VARCHAR(15), CASENO VARCHAR(20), UNSHOWN VARCHAR(10))",
-            "CREATE TABLE subjects (RECEIPTNO VARCHAR(20), NAME VARCHAR(40), CITY VARCHAR(18))",
-            "INSERT INTO receipts VALUES ('000101ENF', 'ENF', 'NOT SERVED', '24-C-13', 'x')",
-            "INSERT INTO receipts VALUES ('000102CRI', 'CRI', 'NOT SERVED', '24-C-12', 'x')",
-            "INSERT INTO receipts VALUES ('000103NON', 'NON', 'SERVED', '24-C-11', 'x')",
-            "INSERT INTO receipts VALUES ('000104DVI', 'DVI', 'NOT SERVED', '24-C-10', 'x')",
-            "INSERT INTO subjects VALUES ('000101ENF', 'Abbott, Ray', 'Harlan')",
-            "INSERT INTO subjects VALUES ('000102CRI', 'Baker, Lee', 'Lynch')",
-            "INSERT INTO subjects VALUES ('000103NON', 'Carter, Ann', 'Evarts')",
-            "INSERT INTO subjects VALUES ('000104DVI', 'Dale, Kim', 'Cumberland')",
-            "CREATE TABLE dockets (RECEIPTNO VARCHAR(20) PRIMARY KEY, STATUS VARCHAR(15))",
-            "INSERT INTO dockets VALUES ('000201EXEC', 'NOT SATISFIED')",
-            "INSERT INTO dockets VALUES ('000202EXEC', 'SATISFIED')",
-            "INSERT INTO subjects VALUES ('000201EXEC', 'Dunn, Sue', 'Harlan')",
-            "INSERT INTO subjects VALUES ('000202EXEC', 'Ellis, Tom', 'Loyall')",
-        });
+                           "CREATE TABLE receipts (RECEIPTNO VARCHAR(20) PRIMARY KEY, CATEGORY VARCHAR(3), "
+                           "STATUS VARCHAR(15), CASENO VARCHAR(20), UNSHOWN VARCHAR(10))",
+                           "CREATE TABLE subjects (RECEIPTNO VARCHAR(20), NAME VARCHAR(40), CITY VARCHAR(18))",
+                           "INSERT INTO receipts VALUES ('000101ENF', 'ENF', 'NOT SERVED', '24-C-13', 'x')",
+                           "INSERT INTO receipts VALUES ('000102CRI', 'CRI', 'NOT SERVED', '24-C-12', 'x')",
+                           "INSERT INTO receipts VALUES ('000103NON', 'NON', 'SERVED', '24-C-11', 'x')",
+                           "INSERT INTO receipts VALUES ('000104DVI', 'DVI', 'NOT SERVED', '24-C-10', 'x')",
+                           "INSERT INTO subjects VALUES ('000101ENF', 'Abbott, Ray', 'Harlan')",
+                           "INSERT INTO subjects VALUES ('000102CRI', 'Baker, Lee', 'Lynch')",
+                           "INSERT INTO subjects VALUES ('000103NON', 'Carter, Ann', 'Evarts')",
+                           "INSERT INTO subjects VALUES ('000104DVI', 'Dale, Kim', 'Cumberland')",
+                           "CREATE TABLE dockets (RECEIPTNO VARCHAR(20) PRIMARY KEY, STATUS VARCHAR(15))",
+                           "INSERT INTO dockets VALUES ('000201EXEC', 'NOT SATISFIED')",
+                           "INSERT INTO dockets VALUES ('000202EXEC', 'SATISFIED')",
+                           "INSERT INTO subjects VALUES ('000201EXEC', 'Dunn, Sue', 'Harlan')",
+                           "INSERT INTO subjects VALUES ('000202EXEC', 'Ellis, Tom', 'Loyall')",
+                       });
         connection = SqlConnection::open(connectionString("CFG"));
         environment = std::make_unique<FakeEnvironment>(connection.get());
         window = std::make_unique<TfrmTamorMain>(*environment);
@@ -392,8 +392,8 @@ struct EndCase
 
 TEST_P(TamorMainWindow, CancelledLoginUnlinkedUserAndNoRightsEndTheProgram)
 {
-    const QHash<QString, QString> none{{"TAMORENF", "XX"}, {"TAMORNON", "XX"}, {"TAMORCRI", "XX"},
-                                       {"TAMORDVI", "XX"}, {"TAMORCOM", "XX"}, {"TAMOREXE", "XX"},
+    const QHash<QString, QString> none{{"TAMORENF", "XX"}, {"TAMORNON", "XX"},   {"TAMORCRI", "XX"},
+                                       {"TAMORDVI", "XX"}, {"TAMORCOM", "XX"},   {"TAMOREXE", "XX"},
                                        {"TAMOROTH", "XX"}, {"TAMORASSIGN", "FA"}};
     const QList<EndCase> cases{
         {"cancelled", "", "1042", {}, ""},
@@ -445,13 +445,17 @@ TEST_P(TamorMainWindow, UserWithoutDocumentRightsSeesOnlyExecutions)
 // the activity report among them, stay as they are. The past-due entry follows the templates.
 TEST_P(TamorMainWindow, ExecutionReportsFollowTheRightsAndTemplates)
 {
-    const QStringList executionEntries{"miExecutionsByClerk",        "miExecutionsByDateReceived", "miExecutionsByServiceDate",
-                                       "miExecutionsByStatus",       "miExecutionFinancial",       "miExecutionsPastDue",
-                                       "miLeviesByClerk",            "miLeviesByDateReceived",     "miLeviesByStatus"};
-    const QStringList otherEntries{"miActivityReport", "miAgents",           "miAssignedTo",       "miDocumentsByCategory", "miDocumentsByClerk",
-                                   "miDocumentsByDateReceived", "miDocumentsByStatus", "miDorBilling", "miFreebieDocuments",
-                                   "miIndigentFeeStatus", "miProcessTypeCounts", "miServedBy", "miUnservedPapers",
-                                   "GeoArea1"};
+    const QStringList executionEntries{
+        "miExecutionsByClerk",  "miExecutionsByDateReceived", "miExecutionsByServiceDate",
+        "miExecutionsByStatus", "miExecutionFinancial",       "miExecutionsPastDue",
+        "miLeviesByClerk",      "miLeviesByDateReceived",     "miLeviesByStatus"};
+    const QStringList otherEntries{"miActivityReport",    "miAgents",
+                                   "miAssignedTo",        "miDocumentsByCategory",
+                                   "miDocumentsByClerk",  "miDocumentsByDateReceived",
+                                   "miDocumentsByStatus", "miDorBilling",
+                                   "miFreebieDocuments",  "miIndigentFeeStatus",
+                                   "miProcessTypeCounts", "miServedBy",
+                                   "miUnservedPapers",    "GeoArea1"};
     environment->codes = {{"TAMOREXE", "XX"}};
     environment->pastDue = false;
     window->show();
@@ -481,7 +485,8 @@ TEST_P(TamorMainWindow, AReportsEntryPrintsWithTheGeographyCaptions)
     for (const char *name : {"miAgents", "GeoArea1"}) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(reports->menuAction()).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(reports));
-        QTest::mouseClick(reports, Qt::LeftButton, {}, reports->actionGeometry(component<QAction>(*window, name)).center());
+        QTest::mouseClick(reports, Qt::LeftButton, {},
+                          reports->actionGeometry(component<QAction>(*window, name)).center());
     }
     EXPECT_EQ(environment->printed, (QStringList{"Agents District/Beat", " District/Beat"}));
 }
@@ -744,7 +749,9 @@ TEST_P(TamorMainWindow, OpenShowsTheWritAndComesBackToTheSameWritAndDebtor)
     executions.open();
     ASSERT_TRUE(executions.locate(QStringLiteral("NAME"), QStringLiteral("Dunn, Sue")));
     // Meanwhile a debtor is added that sorts before it.
-    environment->whileShown = [this] { execRaw("CFG", {"INSERT INTO subjects VALUES ('000201EXEC', 'Abel, Bo', 'Harlan')"}); };
+    environment->whileShown = [this] {
+        execRaw("CFG", {"INSERT INTO subjects VALUES ('000201EXEC', 'Abel, Bo', 'Harlan')"});
+    };
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(environment->steps, QStringList({"open 000201EXEC", "execution form"}));
@@ -792,10 +799,10 @@ TEST_P(TamorMainWindow, AddOnTheExecutionsTabNumbersCreatesShowsAndReturnsToTheN
 TEST_P(TamorMainWindow, OpenShowsTheDocumentAndComesBackToTheSameDocumentAndSubject)
 {
     execRaw("CFG", {
-        "INSERT INTO subjects VALUES ('000102CRI', 'Young, Pat', 'Lynch')",
-        "INSERT INTO receipts VALUES ('000105CRI', 'CRI', 'NOT SERVED', '24-C-09', 'x')",
-        "INSERT INTO receipts VALUES ('000106CRI', 'CRI', 'NOT SERVED', '24-C-08', 'x')",
-    });
+                       "INSERT INTO subjects VALUES ('000102CRI', 'Young, Pat', 'Lynch')",
+                       "INSERT INTO receipts VALUES ('000105CRI', 'CRI', 'NOT SERVED', '24-C-09', 'x')",
+                       "INSERT INTO receipts VALUES ('000106CRI', 'CRI', 'NOT SERVED', '24-C-08', 'x')",
+                   });
     window->show();
     QApplication::setActiveWindow(window.get());
     Dataset &documents = environment->documentsSet;

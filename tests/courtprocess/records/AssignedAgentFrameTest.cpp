@@ -62,12 +62,14 @@ protected:
             return;
         module = createModule();
         dtmTamor = module.get();
-        for (const auto &[id, lname, firm] : {std::tuple{"101-14", "ADAMS", "ADAMS LAW"}, std::tuple{"102-14", "BAKER", ""}})
+        for (const auto &[id, lname, firm] :
+             {std::tuple{"101-14", "ADAMS", "ADAMS LAW"}, std::tuple{"102-14", "BAKER", ""}})
             run(*tamor,
                 QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, title, firmname, street,"
                                " city, state, status, enabled) VALUES (?, ?, ?, 'JOHN Q', 'ESQ.', ?, '12 MAIN ST',"
                                " 'HARLOW', 'FL', 'P', 1)"),
-                {QStringLiteral("AGENT-") + QLatin1String(id), QLatin1String(id), QLatin1String(lname), QLatin1String(firm)});
+                {QStringLiteral("AGENT-") + QLatin1String(id), QLatin1String(id), QLatin1String(lname),
+                 QLatin1String(firm)});
     }
 
     void TearDown() override
@@ -104,7 +106,7 @@ protected:
     QList<bool> shownParts() const
     {
         const TfraAssignedAgent &f = *host->agent;
-        return {f.pnlAgentDisplay->isVisible(), f.btnAgentAssign->isVisible(),  f.btnAgentView->isVisible(),
+        return {f.pnlAgentDisplay->isVisible(), f.btnAgentAssign->isVisible(), f.btnAgentView->isVisible(),
                 f.btnAgentClear->isVisible(),   f.btnAgentAddNew->isVisible(), f.btnAgentAddNewTemp->isVisible()};
     }
 
@@ -207,8 +209,8 @@ TEST_P(AssignedAgentFrameTest, AssignTakesTheChosenAgentAndLeadsToThePlaintiffs)
     run(*tamor, QStringLiteral("UPDATE receipts SET attorneyid = NULL"));
     host->agent->ShowAssignedAgent();
     host->pages->setCurrentIndex(0);
-    whileShown<TfrmTamorSelectAgent>(frmTamorSelectAgent,
-                                     [](TfrmTamorSelectAgent &dialog) { QTest::mouseClick(dialog.btnCancel, Qt::LeftButton); });
+    whileShown<TfrmTamorSelectAgent>(
+        frmTamorSelectAgent, [](TfrmTamorSelectAgent &dialog) { QTest::mouseClick(dialog.btnCancel, Qt::LeftButton); });
     click(host->agent->btnAgentAssign);
     EXPECT_EQ(storedAgent(), QString());
     EXPECT_EQ(host->pages->currentIndex(), 0);
@@ -220,8 +222,8 @@ TEST_P(AssignedAgentFrameTest, NewAgentsTakeTheNextNumberAndOpenForEditing)
     showDocument(QVariant());
     const int first = scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'ATTORNEY'")).toInt();
     const QString year = QStringLiteral("15"); // the fixture's today is 5 March 2015
-    for (const auto &[button, status, offset] : {std::tuple{host->agent->btnAgentAddNew, "P", 0},
-                                                 std::tuple{host->agent->btnAgentAddNewTemp, "T", 1}}) {
+    for (const auto &[button, status, offset] :
+         {std::tuple{host->agent->btnAgentAddNew, "P", 0}, std::tuple{host->agent->btnAgentAddNewTemp, "T", 1}}) {
         const QString expected = QStringLiteral("%1-%2").arg(first + offset).arg(year);
         QString shownId;
         whileShown<TfrmTamorAttorneyRecord>(frmTamorAttorneyRecord, [&shownId](TfrmTamorAttorneyRecord &dialog) {

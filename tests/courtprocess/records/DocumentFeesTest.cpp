@@ -415,7 +415,8 @@ TEST_P(DocumentFeesTest, TypedFinesAndFeesAreStoredToTheCentAndTheTotalAddsWhatS
         QTest::mouseClick(form->btnAddFine, Qt::LeftButton);
         EXPECT_EQ(steps.pending(), 0);
     }
-    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Amount")), QStringList({"$10.01", "$10.01", "$10.00"}));
+    EXPECT_EQ(columnTexts(form->dbgrReceiptFees, QStringLiteral("Amount")),
+              QStringList({"$10.01", "$10.01", "$10.00"}));
     EXPECT_EQ(form->totalDueText(), QStringLiteral("$30.02"));
     EXPECT_TRUE(form->close());
     QStringList stored;

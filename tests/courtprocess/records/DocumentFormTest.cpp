@@ -587,8 +587,12 @@ TEST_P(DocumentFormTest, HostileTextInWidthLimitedFieldsIsRefusedOrStoredSafely)
             QString value;
             QString stored; // empty: refused
         } cases[] = {
-            {QString(width + 1, u'X'), QString()}, {QString(10000, u'X'), QString()}, {QString(width, u'X'), QString(width, u'X')},
-            {nul, QStringLiteral("ABCD")},         {surrogate, repaired},               {marks, marks},
+            {QString(width + 1, u'X'), QString()},
+            {QString(10000, u'X'), QString()},
+            {QString(width, u'X'), QString(width, u'X')},
+            {nul, QStringLiteral("ABCD")},
+            {surrogate, repaired},
+            {marks, marks},
         };
         for (const auto &c : cases) {
             document.edit();
@@ -613,7 +617,8 @@ TEST_P(DocumentFormTest, HostileTextInWidthLimitedFieldsIsRefusedOrStoredSafely)
     {
         QString pasted;
         QString stored; // empty: the edit's width of the pasted text
-    } pastes[] = {{QString(10000, u'X'), QString()}, {nul, QStringLiteral("ABCD")}, {surrogate, repaired}, {marks, marks}};
+    } pastes[] = {
+        {QString(10000, u'X'), QString()}, {nul, QStringLiteral("ABCD")}, {surrogate, repaired}, {marks, marks}};
     for (const auto &p : pastes) {
         for (DbEdit *edit : std::as_const(edits)) {
             QApplication::clipboard()->setText(p.pasted);

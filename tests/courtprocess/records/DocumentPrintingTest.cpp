@@ -68,9 +68,10 @@ protected:
     void addSubject(const QString &receiptNo, const QString &name, int minute)
     {
         run(*tamor,
-            QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, role, name, svctype, entered, printsuppinfo, "
-                           "suppinfo, purge, confine, enforceable, feesearned, other) "
-                           "VALUES (?, ?, 'R', ?, 'IN', ?, 1, 'SUPP', 'PURGE', 'CONFINE', 'ENFORCE', 'EARNED', 'OTHER')"),
+            QStringLiteral(
+                "INSERT INTO subjects (uniquekey, receiptno, role, name, svctype, entered, printsuppinfo, "
+                "suppinfo, purge, confine, enforceable, feesearned, other) "
+                "VALUES (?, ?, 'R', ?, 'IN', ?, 1, 'SUPP', 'PURGE', 'CONFINE', 'ENFORCE', 'EARNED', 'OTHER')"),
             {QStringLiteral("S-%1").arg(minute), receiptNo, name,
              QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0'))});
     }

@@ -54,13 +54,17 @@ protected:
         DocumentFormFixture::TearDown();
     }
 
-    QVariant date(const QDate &value) const { return mniDb->dialect().dateTimeParameter(QDateTime(value, QTime(0, 0))); }
+    QVariant date(const QDate &value) const
+    {
+        return mniDb->dialect().dateTimeParameter(QDateTime(value, QTime(0, 0)));
+    }
 
     void addDocument(const QString &category)
     {
         paper = QStringLiteral("HCSO15TMR000001") + category;
         run(*tamor,
-            QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, ?, 'NOT SERVED')"),
+            QStringLiteral(
+                "INSERT INTO receipts (uniquekey, receiptno, category, status) VALUES (?, ?, ?, 'NOT SERVED')"),
             {QStringLiteral("R-") + category, paper, category});
     }
     void addSubject(const QString &name, const QVariant &mniNo = {}, const QString &type = QStringLiteral("P"))
@@ -89,9 +93,10 @@ protected:
     }
     QVariant subjectValue(const QString &name, const char *column)
     {
-        return scalar(*tamor,
-                      QStringLiteral("SELECT %1 FROM subjects WHERE receiptno = ? AND name = ?").arg(QLatin1String(column)),
-                      {paper, name});
+        return scalar(
+            *tamor,
+            QStringLiteral("SELECT %1 FROM subjects WHERE receiptno = ? AND name = ?").arg(QLatin1String(column)),
+            {paper, name});
     }
     int subjectRows() { return scalar(*tamor, QStringLiteral("SELECT count(*) FROM subjects")).toInt(); }
 
@@ -166,8 +171,9 @@ TEST_P(DocumentSubjectsTest, APersonFromTheNameIndexIsAddedWithNameAliasProfileA
     // The newer address is not the current one: the current one is taken.
     addAddress(QStringLiteral("M000007"), "OLD RD", 1, QDate(2010, 1, 1));
     addAddress(QStringLiteral("M000007"), "NEW RD", 0, QDate(2014, 1, 1));
-    run(*mniDb, QStringLiteral("INSERT INTO mni_aka (uniquekey, zksoid, lname, fname, mname, title, \"date\") VALUES"
-                               " ('K1', 'M000007', 'ROE', 'JON', '', '', ?), ('K2', 'M000007', 'SMITH', 'J', 'Q', 'SR', ?)"),
+    run(*mniDb,
+        QStringLiteral("INSERT INTO mni_aka (uniquekey, zksoid, lname, fname, mname, title, \"date\") VALUES"
+                       " ('K1', 'M000007', 'ROE', 'JON', '', '', ?), ('K2', 'M000007', 'SMITH', 'J', 'Q', 'SR', ?)"),
         {date(QDate(2012, 1, 1)), date(QDate(2013, 1, 1))});
     showForEdit();
     link.personAnswer = QStringLiteral(" M000007 ");
@@ -180,11 +186,24 @@ TEST_P(DocumentSubjectsTest, APersonFromTheNameIndexIsAddedWithNameAliasProfileA
         const char *column;
         const char *value;
     } expected[] = {
-        {"mnino", "M000007"}, {"subjecttype", "P"}, {"role", "R"}, {"alias", "SMITH SR, J Q"},
+        {"mnino", "M000007"},
+        {"subjecttype", "P"},
+        {"role", "R"},
+        {"alias", "SMITH SR, J Q"},
         {"profile", "Race: W, Sex: M, SSN: 123-45-6789, DOB: 3/7/1980, 5'10\", 180 lbs. , Hair: BRO, Eyes: BLU"},
-        {"streetnu", "12"}, {"dir", "N"}, {"street", "OLD RD"}, {"appt", "4"}, {"city", "TAMPA"}, {"state", "FL"},
-        {"zip", "33601"}, {"geoarea", "   7"}, {"geosub1", "  12"}, {"assigntype", "P"}, {"svccounty", "I"},
-        {"comments", "PAY AT THE CLERK'S WINDOW"}, {"receiptno", "HCSO15TMR000001CLD"},
+        {"streetnu", "12"},
+        {"dir", "N"},
+        {"street", "OLD RD"},
+        {"appt", "4"},
+        {"city", "TAMPA"},
+        {"state", "FL"},
+        {"zip", "33601"},
+        {"geoarea", "   7"},
+        {"geosub1", "  12"},
+        {"assigntype", "P"},
+        {"svccounty", "I"},
+        {"comments", "PAY AT THE CLERK'S WINDOW"},
+        {"receiptno", "HCSO15TMR000001CLD"},
     };
     for (const auto &c : expected)
         EXPECT_EQ(subjectValue(name, c.column).toString(), QString::fromUtf8(c.value)) << c.column;
@@ -313,17 +332,17 @@ TEST_P(DocumentSubjectsTest, ViewAndDelete)
     // One typed by hand opens in the dialog until it has a name.
     boxes.clear();
     dtmTamor->tblSTS->last();
-    ModalDialogSteps<RecordViewDialog> steps{
-        [](RecordViewDialog *dialog) {
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("View/Edit Subject to Serve"));
-            sendKey(dialog, Qt::Key_Return);
-        },
-        [](RecordViewDialog *dialog) {
-            QWidget *name = dialog->editor(QStringLiteral("NAME"));
-            name->setFocus(Qt::TabFocusReason);
-            typeKeys(name, QStringLiteral("SMITH, ANN"));
-            sendKey(dialog, Qt::Key_Return);
-        }};
+    ModalDialogSteps<RecordViewDialog> steps{[](RecordViewDialog *dialog) {
+                                                 EXPECT_EQ(dialog->windowTitle(),
+                                                           QStringLiteral("View/Edit Subject to Serve"));
+                                                 sendKey(dialog, Qt::Key_Return);
+                                             },
+                                             [](RecordViewDialog *dialog) {
+                                                 QWidget *name = dialog->editor(QStringLiteral("NAME"));
+                                                 name->setFocus(Qt::TabFocusReason);
+                                                 typeKeys(name, QStringLiteral("SMITH, ANN"));
+                                                 sendKey(dialog, Qt::Key_Return);
+                                             }};
     click(form->btnViewSubject);
     EXPECT_EQ(steps.pending(), 0);
     EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("warning: Subject name cannot be blank.  Please add a name.")});
@@ -368,7 +387,7 @@ TEST_P(DocumentSubjectsTest, AddressFieldsAreNormalisedOnLeavingThem)
         const char *stored;
     } cases[] = {
         {form->dbedStreetNu, "12", "streetnu", "    12"}, {form->dbedDir, "n", "dir", " N"},
-        {form->dbedGeoArea, "7", "geoarea", "   7"},     {form->dbedGeoSub1, "", "geosub1", ""},
+        {form->dbedGeoArea, "7", "geoarea", "   7"},      {form->dbedGeoSub1, "", "geosub1", ""},
         {form->dbedGeoSub3, "12", "geosub3", "  12"},
     };
     for (const auto &c : cases) {
@@ -394,8 +413,9 @@ TEST_P(DocumentSubjectsTest, ServiceLocationFromTheAddressOrTheAlternateAddress)
 {
     addDocument(QStringLiteral("NON"));
     addSubject(QStringLiteral("ROE, JANE"));
-    run(*tamor, QStringLiteral("UPDATE subjects SET streetnu = '   100', dir = 'N', street = 'MAIN ST', appt = '4',"
-                               " city = 'TAMPA', state = 'FL', altstreet = '200 OAK AVE', altcity = 'OCALA', altstate = 'FL'"));
+    run(*tamor,
+        QStringLiteral("UPDATE subjects SET streetnu = '   100', dir = 'N', street = 'MAIN ST', appt = '4',"
+                       " city = 'TAMPA', state = 'FL', altstreet = '200 OAK AVE', altcity = 'OCALA', altstate = 'FL'"));
     showForEdit();
     showSubjectPage(form->tbsServiceInfo);
     form->dbedSvcLocation->setFocus(Qt::TabFocusReason);
@@ -403,7 +423,8 @@ TEST_P(DocumentSubjectsTest, ServiceLocationFromTheAddressOrTheAlternateAddress)
     EXPECT_EQ(form->dbedSvcLocation->text(), QStringLiteral("100 N MAIN ST 4, TAMPA, FL"));
     QTest::keyClick(form->dbedSvcLocation, Qt::Key_Tab);
     form->PageControlSTS->setCurrentWidget(form->tbsPersonalInfo); // posts
-    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "svclocation").toString(), QStringLiteral("100 N MAIN ST 4, TAMPA, FL"));
+    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "svclocation").toString(),
+              QStringLiteral("100 N MAIN ST 4, TAMPA, FL"));
 
     // Space in the emptied field: the alternate address, no leading blank once left.
     form->PageControlSTS->setCurrentWidget(form->tbsServiceInfo);
@@ -413,7 +434,8 @@ TEST_P(DocumentSubjectsTest, ServiceLocationFromTheAddressOrTheAlternateAddress)
     sendKey(form->dbedSvcLocation, Qt::Key_Space, QStringLiteral(" "));
     QTest::keyClick(form->dbedSvcLocation, Qt::Key_Tab);
     form->PageControlSTS->setCurrentWidget(form->tbsPersonalInfo);
-    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "svclocation").toString(), QStringLiteral("200 OAK AVE, OCALA, FL"));
+    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "svclocation").toString(),
+              QStringLiteral("200 OAK AVE, OCALA, FL"));
 
     // Typed text beginning with a blank loses it on leaving.
     form->PageControlSTS->setCurrentWidget(form->tbsServiceInfo);
@@ -422,7 +444,8 @@ TEST_P(DocumentSubjectsTest, ServiceLocationFromTheAddressOrTheAlternateAddress)
     typeKeys(form->dbedSvcLocation, QStringLiteral(" AT "));
     QTest::keyClick(form->dbedSvcLocation, Qt::Key_Tab);
     form->PageControlSTS->setCurrentWidget(form->tbsPersonalInfo);
-    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "svclocation").toString(), QStringLiteral("AT 200 OAK AVE, OCALA, FL"));
+    EXPECT_EQ(subjectValue(QStringLiteral("ROE, JANE"), "svclocation").toString(),
+              QStringLiteral("AT 200 OAK AVE, OCALA, FL"));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -542,9 +565,10 @@ TEST_P(DocumentSubjectsTest, EnterInStreetValidatesTheAddressTyped)
                        " zip, geo_primary_area, geo_law_sub1, geo_law_sub2, geo_law_sub3) VALUES"
                        " ('G1', 'MAIN ST', 'N', 1, 199, 'A', 'TAMPA', 'FL', '33602', '7', '12', '3', '')"));
     run(*cadDb,
-        QStringLiteral("INSERT INTO cadgeo (uniquekey, street, range_from, range_to, odd_even, city, state, zip, placename,"
-                       " geo_primary_area) VALUES ('G2', 'RIVER RD', 12345678, 12345678, 'A', 'TAMPA', 'FL', '33603',"
-                       " 'RIVERSIDE STADIUM', '9')"));
+        QStringLiteral(
+            "INSERT INTO cadgeo (uniquekey, street, range_from, range_to, odd_even, city, state, zip, placename,"
+            " geo_primary_area) VALUES ('G2', 'RIVER RD', 12345678, 12345678, 'A', 'TAMPA', 'FL', '33603',"
+            " 'RIVERSIDE STADIUM', '9')"));
     showForEdit();
     showSubjectPage(form->tbsPersonalInfo);
     typeInto(form->dbedStreetNu, QStringLiteral("100"));
@@ -556,8 +580,8 @@ TEST_P(DocumentSubjectsTest, EnterInStreetValidatesTheAddressTyped)
     EXPECT_EQ(picks, 1);
     EXPECT_TRUE(form->dbedAppt->hasFocus());
     const QList<std::pair<const char *, const char *>> picked{
-        {"STREETNU", "100"}, {"DIR", "N"},          {"STREET", "MAIN ST"}, {"APPT", "BLDG 12A-3"}, {"CITY", "TAMPA"},
-        {"ZIP", "33602"},    {"GEOAREA", "   7"},   {"GEOSUB1", "  12"},   {"GEOSUB2", "   3"}};
+        {"STREETNU", "100"}, {"DIR", "N"},        {"STREET", "MAIN ST"}, {"APPT", "BLDG 12A-3"}, {"CITY", "TAMPA"},
+        {"ZIP", "33602"},    {"GEOAREA", "   7"}, {"GEOSUB1", "  12"},   {"GEOSUB2", "   3"}};
     for (const auto &[column, value] : picked)
         EXPECT_EQ(stored(column), QLatin1String(value)) << column;
 
@@ -604,15 +628,18 @@ TEST_P(DocumentSubjectsTest, GeographyFieldsWithoutACaptionAreHidden)
     showForEdit();
     showSubjectPage(form->tbsPersonalInfo);
     EXPECT_EQ(form->lblGeoArea->text(), QStringLiteral("Zone"));
-    EXPECT_EQ((QList<bool>{form->dbedGeoArea->isVisible(), form->dbedGeoSub1->isVisible(), form->dbedGeoSub2->isVisible(),
-                           form->dbedGeoSub3->isVisible(), form->lblGeoSub1->isVisible()}),
-              (QList<bool>{true, false, true, false, false}));
+    EXPECT_EQ(
+        (QList<bool>{form->dbedGeoArea->isVisible(), form->dbedGeoSub1->isVisible(), form->dbedGeoSub2->isVisible(),
+                     form->dbedGeoSub3->isVisible(), form->lblGeoSub1->isVisible()}),
+        (QList<bool>{true, false, true, false, false}));
 }
 
 TEST_P(DocumentSubjectsTest, TheAgentPanelOfCaseStyleShowsTheDocumentsAgent)
 {
     addDocument(QStringLiteral("NON"));
-    run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, status) VALUES ('A1', '7-15', 'ADAMS', 'P')"));
+    run(*tamor,
+        QStringLiteral(
+            "INSERT INTO attorneys (uniquekey, attorneyid, lname, status) VALUES ('A1', '7-15', 'ADAMS', 'P')"));
     run(*tamor, QStringLiteral("UPDATE receipts SET attorneyid = '7-15'"));
     showForEdit();
     form->PageControlMainForm->setCurrentWidget(form->tbsCaseStyle);

@@ -70,7 +70,8 @@ protected:
     void addWrit(const QString &receiptNo, const QString &status = QStringLiteral("NOT SATISFIED"))
     {
         run(*tamor,
-            QStringLiteral("INSERT INTO dockets (uniquekey, receiptno, status, agencyno, clerk) VALUES (?, ?, ?, 'A-1', '1001')"),
+            QStringLiteral(
+                "INSERT INTO dockets (uniquekey, receiptno, status, agencyno, clerk) VALUES (?, ?, ?, 'A-1', '1001')"),
             {QStringLiteral("D-") + receiptNo, receiptNo, status});
     }
     void setWrit(const QString &receiptNo, const QString &assignments, const QVariantList &values = {})
@@ -80,14 +81,16 @@ protected:
     }
     void addLevy(const QString &receiptNo, const QString &levyNo, int debtors = 0)
     {
-        run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno, status) VALUES (?, ?, ?, 'NOT SATISFIED')"),
+        run(*tamor,
+            QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno, status) VALUES (?, ?, ?, 'NOT SATISFIED')"),
             {QStringLiteral("L-") + levyNo, levyNo, receiptNo});
         for (int debtor = 1; debtor <= debtors; ++debtor)
             addDebtor(receiptNo, levyNo, QStringLiteral("DEBTOR %1").arg(debtor, 2, 10, QLatin1Char('0')));
     }
     void addDebtor(const QString &receiptNo, const QString &levyNo, const QString &name)
     {
-        run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, levyno, role, name) VALUES (?, ?, ?, 'D', ?)"),
+        run(*tamor,
+            QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, levyno, role, name) VALUES (?, ?, ?, 'D', ?)"),
             {QStringLiteral("S%1").arg(++rows), receiptNo, levyNo, name});
     }
     // One row in each of the levy's detail tables, and a debtor.
@@ -138,7 +141,8 @@ protected:
     QStringList levies(const QString &receiptNo)
     {
         QStringList numbers;
-        QSqlQuery query = run(*tamor, QStringLiteral("SELECT levyno FROM levy WHERE receiptno = ? ORDER BY levyno"), {receiptNo});
+        QSqlQuery query =
+            run(*tamor, QStringLiteral("SELECT levyno FROM levy WHERE receiptno = ? ORDER BY levyno"), {receiptNo});
         while (query.next())
             numbers << query.value(0).toString();
         return numbers;
@@ -300,7 +304,9 @@ TEST_P(ExecutionFormTest, AddLevyNumbersTheLevyFromTheWritAndNeverGivesANumberTw
         {"no rows", "ABC15TMR000123EXEC", {}, "15-000123-1"},
         {"two rows", "ABC15TMR000124EXEC", {{"15-000124-1", 0}, {"15-000124-2", 1}}, "15-000124-3"},
         {"three rows of two levies", "ABC15TMR000125EXEC", {{"15-000125-1", 1}, {"15-000125-2", 2}}, "15-000125-4"},
-        {"two rows after -2 was deleted", "ABC15TMR000126EXEC", {{"15-000126-1", 0}, {"15-000126-3", 0}},
+        {"two rows after -2 was deleted",
+         "ABC15TMR000126EXEC",
+         {{"15-000126-1", 0}, {"15-000126-3", 0}},
          "15-000126-4"},
         {"one letter of agency", "A15TMR000127EXEC", {{"15-000127-1", 0}}, "15-000127-2"},
         {"99 rows", "ABC15TMR000128EXEC", {{"15-000128-1", 99}}, ""},
@@ -412,9 +418,9 @@ TEST_P(ExecutionFormTest, ANewLevyTakesItsDefaultsFromTheWritTheClerkAndTheTempl
     show(writ);
     key(Qt::Key_F3);
     click(form->bbAddLevy);
-    QSqlQuery levy = run(*tamor, QStringLiteral(
-                                     "SELECT levyno, receivedate, receivetime, clerk, status, statusdate, printcomments1, "
-                                     "printcomments2, levyfee, satisfaction, liquidationamount, uniquekey FROM levy"));
+    QSqlQuery levy = run(
+        *tamor, QStringLiteral("SELECT levyno, receivedate, receivetime, clerk, status, statusdate, printcomments1, "
+                               "printcomments2, levyfee, satisfaction, liquidationamount, uniquekey FROM levy"));
     ASSERT_TRUE(levy.next());
     EXPECT_EQ(levy.value(0).toString(), QStringLiteral("15-000130-1"));
     EXPECT_EQ(levy.value(1).toDateTime(), QDateTime(Now.date(), QTime(0, 0)));
@@ -459,8 +465,7 @@ TEST_P(ExecutionFormTest, ViewLevyShowsTheLevyFormOnTheChosenLevyWithItsDetails)
     ASSERT_TRUE(form->qryPreviewLevies->locate(QStringLiteral("LevyNo"), QStringLiteral("15-000131-2")));
     click(form->bbViewLevy);
     // A double click on the first levy: a press, a release and a second press that doubles it.
-    const QPoint firstRow =
-        form->dbgrPreviewLevies->visualRect(form->dbgrPreviewLevies->model()->index(0, 0)).center();
+    const QPoint firstRow = form->dbgrPreviewLevies->visualRect(form->dbgrPreviewLevies->model()->index(0, 0)).center();
     QTest::mouseClick(form->dbgrPreviewLevies->viewport(), Qt::LeftButton, {}, firstRow);
     QTest::mouseDClick(form->dbgrPreviewLevies->viewport(), Qt::LeftButton, {}, firstRow);
     EXPECT_EQ(shown, QStringList({"15-000131-2 levies 2 payments 1 debtors 1 edit 1",
@@ -537,7 +542,8 @@ TEST_P(ExecutionFormTest, DeleteLevyRemovesTheLevyWithItsRowsAllOrNothing)
     key(Qt::Key_F3);
     click(form->bbDeleteLevy);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM levypay WHERE uniquekey = 'EMPTYLEVYNO'")).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM levypay WHERE uniquekey = 'EMPTYLEVYNO'")).toInt(),
+              1);
 }
 
 TEST_P(ExecutionFormTest, FeeReceiptsAreDrawnOnceWhenAFeeIsLeft)
@@ -629,8 +635,10 @@ TEST_P(ExecutionFormTest, TheJudgementAlertShowsAfterTheConfiguredDaysUntilTheWr
     const QString early = QStringLiteral("ABC15TMR000161EXEC");
     addWrit(due);
     addWrit(early);
-    setWrit(due, QStringLiteral("judgementdate = ?"), {dialect().dateTimeParameter(QDateTime(Now.date().addDays(-90), QTime()))});
-    setWrit(early, QStringLiteral("judgementdate = ?"), {dialect().dateTimeParameter(QDateTime(Now.date().addDays(-89), QTime()))});
+    setWrit(due, QStringLiteral("judgementdate = ?"),
+            {dialect().dateTimeParameter(QDateTime(Now.date().addDays(-90), QTime()))});
+    setWrit(early, QStringLiteral("judgementdate = ?"),
+            {dialect().dateTimeParameter(QDateTime(Now.date().addDays(-89), QTime()))});
 
     show(due);
     EXPECT_TRUE(form->lblJudgementAlert->isVisible());
@@ -679,8 +687,10 @@ TEST_P(ExecutionFormTest, TheAttachmentsPageFollowsTheAttachmentLevels)
         bool editing;
         TKvAccessLevel deleteLevel;
     };
-    const Case cases[] = {{"FA", "FA", "FA", true, true, kalFull},     {"FA", "LA", "LA", true, false, kalLimited},
-                          {"LA", "FA", "XX", true, false, kalNone},    {"XX", "FA", "FA", false, false, kalFull}};
+    const Case cases[] = {{"FA", "FA", "FA", true, true, kalFull},
+                          {"FA", "LA", "LA", true, false, kalLimited},
+                          {"LA", "FA", "XX", true, false, kalNone},
+                          {"XX", "FA", "FA", false, false, kalFull}};
     for (const Case &c : cases) {
         const std::string name = std::string(c.level) + " with " + c.executions;
         viewer.attachmentsLevel = QLatin1String(c.level);
@@ -707,7 +717,8 @@ TEST_P(ExecutionFormTest, PrintingPostsAndPutsTheWritsReportRowIntoTheScratchQue
     addWrit(writ);
     run(*tamor, QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname, fmname, city) VALUES "
                                "('ATTORNEY180', '77-15', 'LAW', 'ANN', 'HARLOW')"));
-    setWrit(writ, QStringLiteral("attorneyid = '77-15', certificationfee = 12, comments = 'SEIZED', printcomments = 1"));
+    setWrit(writ,
+            QStringLiteral("attorneyid = '77-15', certificationfee = 12, comments = 'SEIZED', printcomments = 1"));
     run(*empmast, QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, hide, isapparatus) VALUES "
                                  "('EMP1001CLERK', '1001', 'CLERK, KAY', 0, 0)"));
     QStringList printed;
@@ -725,7 +736,8 @@ TEST_P(ExecutionFormTest, PrintingPostsAndPutsTheWritsReportRowIntoTheScratchQue
     QTest::keyClicks(form->dbedAgencyNo, QStringLiteral("B-2"));
     form->miPreviewReceipt->trigger();
     form->miPrintReturnOfServiceRecorded->trigger();
-    EXPECT_EQ(printed, QStringList({"rptExecReceipt Screen LAW CLERK, KAY B-2", "rptExecRtnSvc Printer LAW CLERK, KAY B-2"}));
+    EXPECT_EQ(printed,
+              QStringList({"rptExecReceipt Screen LAW CLERK, KAY B-2", "rptExecRtnSvc Printer LAW CLERK, KAY B-2"}));
     EXPECT_EQ(dtmTamor->qryTamor->fieldByName(QStringLiteral("Comments")).asString(), QStringLiteral("SEIZED"));
     EXPECT_EQ(dtmTamor->qryTamor->recordCount(), 1);
     EXPECT_TRUE(form->close());

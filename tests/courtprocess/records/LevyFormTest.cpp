@@ -114,8 +114,11 @@ protected:
     }
     void addInterest(const char *from, const char *to, const char *rate, const QVariant &amount = QVariant())
     {
-        insert("levyint", {{"levyno", Levy}, {"datefrom", QLatin1String(from)}, {"dateto", QLatin1String(to)},
-                           {"rate", QLatin1String(rate)}, {"amount", amount}});
+        insert("levyint", {{"levyno", Levy},
+                           {"datefrom", QLatin1String(from)},
+                           {"dateto", QLatin1String(to)},
+                           {"rate", QLatin1String(rate)},
+                           {"amount", amount}});
     }
     void addPayment(const char *date, const char *amount)
     {
@@ -125,14 +128,23 @@ protected:
     // one expense, one additional deposit.
     void addWorkedExample()
     {
-        addLevy({{"judgementamount", "10000.00"}, {"preinterest", "500.00"}, {"intoption", "B"}, {"levyfee", "50.00"},
-                 {"recordfee", "10.00"}, {"satisfaction", "25.00"}, {"advertisementfee", "100.00"},
-                 {"billofsalefee", "20.00"}, {"liquidationamount", "150.00"}, {"salemoney", "2000.00"},
-                 {"depositamount", "500.00"}, {"levytype", "LT-REAL"}});
+        addLevy({{"judgementamount", "10000.00"},
+                 {"preinterest", "500.00"},
+                 {"intoption", "B"},
+                 {"levyfee", "50.00"},
+                 {"recordfee", "10.00"},
+                 {"satisfaction", "25.00"},
+                 {"advertisementfee", "100.00"},
+                 {"billofsalefee", "20.00"},
+                 {"liquidationamount", "150.00"},
+                 {"salemoney", "2000.00"},
+                 {"depositamount", "500.00"},
+                 {"levytype", "LT-REAL"}});
         addInterest("2019-07-01 00:00:00", "2020-06-30 00:00:00", "6");
         addPayment("2019-10-15 00:00:00", "1000.00");
         addPayment("2020-03-01 00:00:00", "500.00");
-        insert("levyexp", {{"levyno", Levy}, {"expdate", "2019-08-01 00:00:00"}, {"type", "TOWING"}, {"amount", "300.00"}});
+        insert("levyexp",
+               {{"levyno", Levy}, {"expdate", "2019-08-01 00:00:00"}, {"type", "TOWING"}, {"amount", "300.00"}});
         insert("levydep", {{"levyno", Levy}, {"depdate", "2019-08-02 00:00:00"}, {"amount", "250.00"}});
     }
 
@@ -167,7 +179,8 @@ protected:
         QStringList amounts;
         QSqlQuery rows = run(*tamor, QStringLiteral("SELECT amount FROM levyint ORDER BY datefrom"));
         while (rows.next())
-            amounts << (rows.value(0).isNull() ? QStringLiteral("NULL") : Currency::fromString(rows.value(0).toString()).toString(2));
+            amounts << (rows.value(0).isNull() ? QStringLiteral("NULL")
+                                               : Currency::fromString(rows.value(0).toString()).toString(2));
         return amounts;
     }
     // Each row's values joined by "|", as stored (an empty text for NULL).
@@ -185,7 +198,8 @@ protected:
     }
     QVariant levyColumn(const char *column)
     {
-        return scalar(*tamor, QStringLiteral("SELECT %1 FROM levy WHERE levyno = ?").arg(QLatin1String(column)), {Levy});
+        return scalar(*tamor, QStringLiteral("SELECT %1 FROM levy WHERE levyno = ?").arg(QLatin1String(column)),
+                      {Levy});
     }
     // Another user of the module with the levy's interest row of that position open for edit.
     void otherUserEditsInterestRow(int row)
@@ -201,11 +215,12 @@ protected:
     {
         QStringList texts;
         for (const QLabel *label :
-             {form->lblInterest, form->lblSheriffsFees, form->lblCostsToLevy, form->lblLiquidatedExpenses,
-              form->lblTotalDue, form->lblPayments, form->lblBalanceDue, form->lblApplyPayments, form->lblBalance1,
-              form->lblApplySheriffsFees, form->lblBalance2, form->lblApplyCosts, form->lblBalance3,
-              form->lblApplyLiquidated, form->lblBalance4, form->lblAmountToApply, form->lblBalance5,
-              form->lblCostDeposit, form->lblAddlDeposits, form->lblTotalDeposit, form->lblTotalInterest})
+             {form->lblInterest,     form->lblSheriffsFees,      form->lblCostsToLevy,  form->lblLiquidatedExpenses,
+              form->lblTotalDue,     form->lblPayments,          form->lblBalanceDue,   form->lblApplyPayments,
+              form->lblBalance1,     form->lblApplySheriffsFees, form->lblBalance2,     form->lblApplyCosts,
+              form->lblBalance3,     form->lblApplyLiquidated,   form->lblBalance4,     form->lblAmountToApply,
+              form->lblBalance5,     form->lblCostDeposit,       form->lblAddlDeposits, form->lblTotalDeposit,
+              form->lblTotalInterest})
             texts << label->objectName() + QLatin1Char('=') + label->text();
         return texts;
     }
@@ -221,13 +236,13 @@ TEST_P(LevyFormTest, TheWorkedExampleShowsEveryFigureOfTheCalculationsPageAndSto
     show();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Execution No: HC19TMR000001EXEC, Levy No: 19-000001-1"));
     EXPECT_EQ(calculationLabels(),
-              QStringList({"lblInterest=$578.45",          "lblSheriffsFees=$217.00",     "lblCostsToLevy=$300.00",
-                           "lblLiquidatedExpenses=$150.00", "lblTotalDue=$11,745.45",      "lblPayments=$1,500.00",
-                           "lblBalanceDue=$10,245.45",      "lblApplyPayments=$1,500.00",  "lblBalance1=$3,500.00",
-                           "lblApplySheriffsFees=$217.00",  "lblBalance2=$3,283.00",       "lblApplyCosts=$300.00",
-                           "lblBalance3=$2,983.00",         "lblApplyLiquidated=$150.00",  "lblBalance4=$2,833.00",
-                           "lblAmountToApply=$2,833.00",    "lblBalance5=$0.00",           "lblCostDeposit=$500.00",
-                           "lblAddlDeposits=$250.00",       "lblTotalDeposit=$750.00",     "lblTotalInterest=$578.45"}));
+              QStringList({"lblInterest=$578.45",           "lblSheriffsFees=$217.00",    "lblCostsToLevy=$300.00",
+                           "lblLiquidatedExpenses=$150.00", "lblTotalDue=$11,745.45",     "lblPayments=$1,500.00",
+                           "lblBalanceDue=$10,245.45",      "lblApplyPayments=$1,500.00", "lblBalance1=$3,500.00",
+                           "lblApplySheriffsFees=$217.00",  "lblBalance2=$3,283.00",      "lblApplyCosts=$300.00",
+                           "lblBalance3=$2,983.00",         "lblApplyLiquidated=$150.00", "lblBalance4=$2,833.00",
+                           "lblAmountToApply=$2,833.00",    "lblBalance5=$0.00",          "lblCostDeposit=$500.00",
+                           "lblAddlDeposits=$250.00",       "lblTotalDeposit=$750.00",    "lblTotalInterest=$578.45"}));
     EXPECT_EQ(form->xdTotalInterest, Currency::fromString(QStringLiteral("578.45")));
     EXPECT_EQ(form->xdApplyAmount, Currency());
     // The unit's amount is the one stored.
@@ -425,9 +440,12 @@ TEST_P(LevyFormTest, TypedMoneyIsStoredToTheCentAsItIsShown)
         const char *shown;
         const char *sheriffsFees; // with the writ's 12.00 certification fee
     } cases[] = {
-        {"12.345", "12.35", "$12.35", "$24.35"},          {"1,234.565", "1234.57", "$1,234.57", "$1,246.57"},
-        {"10.004", "10.00", "$10.00", "$22.00"},          {"10.005", "10.01", "$10.01", "$22.01"},
-        {"-0.005", "-0.01", "-$0.01", "$11.99"},          {"25", "25.00", "$25.00", "$37.00"},
+        {"12.345", "12.35", "$12.35", "$24.35"},
+        {"1,234.565", "1234.57", "$1,234.57", "$1,246.57"},
+        {"10.004", "10.00", "$10.00", "$22.00"},
+        {"10.005", "10.01", "$10.01", "$22.01"},
+        {"-0.005", "-0.01", "-$0.01", "$11.99"},
+        {"25", "25.00", "$25.00", "$37.00"},
         {"$1,234.50", "1234.50", "$1,234.50", "$1,246.50"},
     };
     for (const auto &c : cases) {
@@ -439,7 +457,8 @@ TEST_P(LevyFormTest, TypedMoneyIsStoredToTheCentAsItIsShown)
         EXPECT_EQ(form->dbedLevyFee->text(), QLatin1String(c.shown));
         EXPECT_EQ(form->lblSheriffsFees->text(), QLatin1String(c.sheriffsFees));
         key(Qt::Key_F4); // posts the levy
-        EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()), Currency::fromString(QLatin1String(c.stored)));
+        EXPECT_EQ(Currency::fromString(levyColumn("levyfee").toString()),
+                  Currency::fromString(QLatin1String(c.stored)));
     }
 
     // The refunds are text columns that take money alone, rounded alike.
@@ -641,8 +660,12 @@ TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
 TEST_P(LevyFormTest, AddressExitsRightJustifyAndAnEmptyAreaStaysEmpty)
 {
     addLevy();
-    insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"subjecttype", "P"},
-                        {"name", "DOE, JOHN"}, {"geoarea", "Z1"}});
+    insert("subjects", {{"receiptno", Execution},
+                        {"levyno", Levy},
+                        {"role", "D"},
+                        {"subjecttype", "P"},
+                        {"name", "DOE, JOHN"},
+                        {"geoarea", "Z1"}});
     show();
     key(Qt::Key_F2);
     ASSERT_TRUE(form->btnAddDebtor->hasFocus());
@@ -659,8 +682,12 @@ TEST_P(LevyFormTest, AddressExitsRightJustifyAndAnEmptyAreaStaysEmpty)
 TEST_P(LevyFormTest, EnterInStreetValidatesWithTheApartmentAndZipAtFullWidth)
 {
     addLevy();
-    insert("subjects", {{"receiptno", Execution}, {"levyno", Levy}, {"role", "D"}, {"name", "DOE, JOHN"},
-                        {"appt", "UNIT 1204B"}, {"zip", "32301-1234"}});
+    insert("subjects", {{"receiptno", Execution},
+                        {"levyno", Levy},
+                        {"role", "D"},
+                        {"name", "DOE, JOHN"},
+                        {"appt", "UNIT 1204B"},
+                        {"zip", "32301-1234"}});
     GeoAddress passed;
     bool accept = false;
     form->setGeoValidator([&](GeoAddress &address) {
@@ -755,14 +782,14 @@ TEST_P(LevyFormTest, TheDetailTablesSayTheirOwnMessagesAndConfirmations)
         const char *deleteQuestion;
     };
     const DetailCase cases[] = {
-        {form->btnEditExpense, form->btnDeleteExpense, "There are no expenses to edit.", "There are no expenses to delete.",
-         form->btnAddExpense, "Add Expense", "dlgExpenses", "Delete Expense?"},
-        {form->btnEditDeposit, form->btnDeleteDeposit, "There are no deposits to edit.", "There are no deposits to delete.",
-         form->btnAddDeposit, "Add Deposit", "dlgDeposits", "Delete Deposit?"},
-        {form->btnEditPayment, form->btnDeletePayment, "There are no payments to edit.", "There are no payments to delete.",
-         form->btnAddPayment, "Add Payment", "dlgPayments", "Delete Payment?"},
-        {form->btnEditInterest, form->btnDeleteInterest, "", "", form->btnAddInterest, "Add Interest Record", "dlgInterest",
-         "Delete Interest Record?"},
+        {form->btnEditExpense, form->btnDeleteExpense, "There are no expenses to edit.",
+         "There are no expenses to delete.", form->btnAddExpense, "Add Expense", "dlgExpenses", "Delete Expense?"},
+        {form->btnEditDeposit, form->btnDeleteDeposit, "There are no deposits to edit.",
+         "There are no deposits to delete.", form->btnAddDeposit, "Add Deposit", "dlgDeposits", "Delete Deposit?"},
+        {form->btnEditPayment, form->btnDeletePayment, "There are no payments to edit.",
+         "There are no payments to delete.", form->btnAddPayment, "Add Payment", "dlgPayments", "Delete Payment?"},
+        {form->btnEditInterest, form->btnDeleteInterest, "", "", form->btnAddInterest, "Add Interest Record",
+         "dlgInterest", "Delete Interest Record?"},
     };
     boxes.answer = false;
     for (const DetailCase &c : cases) {
@@ -869,21 +896,46 @@ TEST_P(LevyFormTest, DebtorsFromTheIndexesFollowTheLevyRules)
             columns << QLatin1String(row.column);
             values << row.value;
         }
-        run(*mni, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
-                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+        run(*mni,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
             values);
     };
     // No race, no date of birth: the profile starts with the sex.
-    add("mni", {{"zksoid", "P100"}, {"lname", "DOE"}, {"fname", "JOHN"}, {"mname", "Q"}, {"title", "JR"}, {"sex", "M"},
-                {"height", "510"}, {"ssn", "123-45-6789"}});
-    add("mni_aka", {{"zksoid", "P100"}, {"lname", "ROE"}, {"fname", "JACK"}, {"title", "SR"}, {"date", "2010-01-01 00:00:00"}});
-    add("mni_aka", {{"zksoid", "P100"}, {"lname", "SMITH"}, {"fname", "JOHNNY"}, {"mname", "B"}, {"title", "III"},
+    add("mni", {{"zksoid", "P100"},
+                {"lname", "DOE"},
+                {"fname", "JOHN"},
+                {"mname", "Q"},
+                {"title", "JR"},
+                {"sex", "M"},
+                {"height", "510"},
+                {"ssn", "123-45-6789"}});
+    add("mni_aka",
+        {{"zksoid", "P100"}, {"lname", "ROE"}, {"fname", "JACK"}, {"title", "SR"}, {"date", "2010-01-01 00:00:00"}});
+    add("mni_aka", {{"zksoid", "P100"},
+                    {"lname", "SMITH"},
+                    {"fname", "JOHNNY"},
+                    {"mname", "B"},
+                    {"title", "III"},
                     {"date", "2020-01-01 00:00:00"}});
-    add("mni_add", {{"zksoid", "P100"}, {"housenu", "9"}, {"street", "OLD RD"}, {"currentadd", 0}, {"date", "2021-01-01 00:00:00"}});
-    add("mni_add", {{"zksoid", "P100"}, {"housenu", "12"}, {"quad", "N"}, {"street", "MAIN ST"}, {"housesu", "4"},
-                    {"city", "MILLBROOK"}, {"state", "FL"}, {"zip", "32301"}, {"zone", "Z1"}, {"distgrid", "D2"},
-                    {"currentadd", 1}, {"date", "2019-01-01 00:00:00"}});
+    add("mni_add", {{"zksoid", "P100"},
+                    {"housenu", "9"},
+                    {"street", "OLD RD"},
+                    {"currentadd", 0},
+                    {"date", "2021-01-01 00:00:00"}});
+    add("mni_add", {{"zksoid", "P100"},
+                    {"housenu", "12"},
+                    {"quad", "N"},
+                    {"street", "MAIN ST"},
+                    {"housesu", "4"},
+                    {"city", "MILLBROOK"},
+                    {"state", "FL"},
+                    {"zip", "32301"},
+                    {"zone", "Z1"},
+                    {"distgrid", "D2"},
+                    {"currentadd", 1},
+                    {"date", "2019-01-01 00:00:00"}});
     auto mbi = suite->open(QStringLiteral("MBI"));
     QSqlQuery business(mbi->database());
     ASSERT_TRUE(business.exec(QStringLiteral(
@@ -905,14 +957,16 @@ TEST_P(LevyFormTest, DebtorsFromTheIndexesFollowTheLevyRules)
     QTest::mouseClick(form->btnAddBusinessMBI, Qt::LeftButton);
     link.personAnswer.clear();
     QTest::mouseClick(form->btnAddPersonMNI, Qt::LeftButton); // nothing chosen: nothing added
-    EXPECT_EQ(link.calls, QStringList({"MNI  CLERK Tamor Process", "MBI  CLERK Tamor Process", "MNI  CLERK Tamor Process"}));
+    EXPECT_EQ(link.calls,
+              QStringList({"MNI  CLERK Tamor Process", "MBI  CLERK Tamor Process", "MNI  CLERK Tamor Process"}));
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(column(*tamor, QStringLiteral("SELECT subjecttype, mnino, name, alias, profile, streetnu, dir, street, appt, "
-                                            "city, state, zip, geoarea, geosub1, phone, printcomments, printsvclocation "
-                                            "FROM subjects WHERE levyno = '19-000001-1' AND role = 'D' ORDER BY name")),
-              QStringList({"B|B7|ACME TOWING|||500||HARBOR WAY||PORT ALDEN|FL|32000|||555-9999|1|0",
-                           "P|P100|DOE, JOHN Q|SMITH III, JOHNNY B|, Sex: M, Height: 510, SSN: 123-45-6789|12|N|MAIN ST|4|"
-                           "MILLBROOK|FL|32301|Z1|D2||0|0"}));
+    EXPECT_EQ(
+        column(*tamor, QStringLiteral("SELECT subjecttype, mnino, name, alias, profile, streetnu, dir, street, appt, "
+                                      "city, state, zip, geoarea, geosub1, phone, printcomments, printsvclocation "
+                                      "FROM subjects WHERE levyno = '19-000001-1' AND role = 'D' ORDER BY name")),
+        QStringList({"B|B7|ACME TOWING|||500||HARBOR WAY||PORT ALDEN|FL|32000|||555-9999|1|0",
+                     "P|P100|DOE, JOHN Q|SMITH III, JOHNNY B|, Sex: M, Height: 510, SSN: 123-45-6789|12|N|MAIN ST|4|"
+                     "MILLBROOK|FL|32301|Z1|D2||0|0"}));
     // An index debtor is drawn in italics and opens in its index.
     EXPECT_EQ(columnTexts(form->dbgrDebtors, QStringLiteral("Name")), QStringList({"ACME TOWING", "DOE, JOHN Q"}));
     EXPECT_TRUE(form->dbgrDebtors->rowStyle(1).font->italic());
@@ -946,9 +1000,10 @@ TEST_P(LevyFormTest, ViewLevyAndAddLevyOfTheExecutionFormOpenTheLevyForm)
 
     QStringList shown;
     const auto look = [&shown](TfrmLevyInfo *levy) {
-        shown << levy->windowTitle() + QStringLiteral(" edit %1 pages %2")
-                                           .arg(levy->bbEdit->isEnabled())
-                                           .arg(levy->tbsDescription->isEnabled());
+        shown << levy->windowTitle()
+                     + QStringLiteral(" edit %1 pages %2")
+                           .arg(levy->bbEdit->isEnabled())
+                           .arg(levy->tbsDescription->isEnabled());
         levy->close();
     };
     {

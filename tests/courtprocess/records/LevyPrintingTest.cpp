@@ -82,17 +82,25 @@ protected:
     void addLevy()
     {
         insert("dockets", {{"receiptno", Writ}, {"certificationfee", "12.00"}, {"docketfee", "8.00"}});
-        insert("levy", {{"levyno", Levy}, {"receiptno", Writ}, {"judgementamount", "1000.00"}, {"intoption", "J"},
-                        {"annualint", "10"}, {"depositamount", "100.00"}, {"depositreceipt", "R-1"}});
-        insert("subjects", {{"receiptno", Writ}, {"levyno", Levy}, {"role", "D"}, {"subjecttype", "P"},
-                            {"name", "ROE, ANN"}});
-        insert("levyint", {{"levyno", Levy}, {"datefrom", "2019-01-01 00:00:00"}, {"dateto", "2019-12-31 00:00:00"},
-                           {"rate", "10"}});
+        insert("levy", {{"levyno", Levy},
+                        {"receiptno", Writ},
+                        {"judgementamount", "1000.00"},
+                        {"intoption", "J"},
+                        {"annualint", "10"},
+                        {"depositamount", "100.00"},
+                        {"depositreceipt", "R-1"}});
+        insert("subjects",
+               {{"receiptno", Writ}, {"levyno", Levy}, {"role", "D"}, {"subjecttype", "P"}, {"name", "ROE, ANN"}});
+        insert(
+            "levyint",
+            {{"levyno", Levy}, {"datefrom", "2019-01-01 00:00:00"}, {"dateto", "2019-12-31 00:00:00"}, {"rate", "10"}});
     }
     void addDepositAndPayment()
     {
-        insert("levydep", {{"levyno", Levy}, {"depdate", "2019-08-02 00:00:00"}, {"amount", "25.00"}, {"receiptno", "D-1"}});
-        insert("levypay", {{"levyno", Levy}, {"paydate", "2019-08-03 00:00:00"}, {"amount", "60.00"}, {"receiptno", "P-1"}});
+        insert("levydep",
+               {{"levyno", Levy}, {"depdate", "2019-08-02 00:00:00"}, {"amount", "25.00"}, {"receiptno", "D-1"}});
+        insert("levypay",
+               {{"levyno", Levy}, {"paydate", "2019-08-03 00:00:00"}, {"amount", "60.00"}, {"receiptno", "P-1"}});
     }
     // Positions the levy as the execution form does, then shows the form.
     void show()
@@ -151,7 +159,8 @@ TEST_P(LevyPrintingTest, EachItemAndReceiptPrintsItsPaperToItsDevice)
         EXPECT_EQ(lastPrint().report.name, QLatin1String(c.report)) << name;
         EXPECT_EQ(lastPrint().device, c.device) << name;
         if (*c.title) {
-            EXPECT_EQ(textOf(lastPrint().report.pages.at(0), QStringLiteral("lblTitle")), QLatin1String(c.title)) << name;
+            EXPECT_EQ(textOf(lastPrint().report.pages.at(0), QStringLiteral("lblTitle")), QLatin1String(c.title))
+                << name;
         }
     }
     EXPECT_EQ(form->xsReportType, QStringLiteral("SaleRtn"));
@@ -178,7 +187,8 @@ TEST_P(LevyPrintingTest, EachItemAndReceiptPrintsItsPaperToItsDevice)
             EXPECT_EQ(lastPrint().report.name, "rptLevyReceipt") << name;
             EXPECT_EQ(lastPrint().device, device) << name;
             EXPECT_EQ(reports->xsReportType, QLatin1String(r.kind));
-            EXPECT_EQ(textOf(lastPrint().report.pages.at(0), QStringLiteral("lblTitle")), QLatin1String(r.title)) << name;
+            EXPECT_EQ(textOf(lastPrint().report.pages.at(0), QStringLiteral("lblTitle")), QLatin1String(r.title))
+                << name;
             EXPECT_EQ(dtmTamor->tblLevy->fieldByName(QStringLiteral("LevyNo")).asString(), Levy) << name;
         }
     }
@@ -228,7 +238,8 @@ TEST_P(LevyPrintingTest, PrintingPostsPendingEditsLocksThePagesAndRecomputesTheM
     EXPECT_GT(form->xdTotalInterest, Currency());
     EXPECT_EQ(textOf(page, QStringLiteral("lblTotalInterest")),
               DisplayFormat::formatCurrency(QStringLiteral("$###,##0.00"), form->xdTotalInterest));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT street FROM subjects WHERE levyno = ?"), {Levy}).toString(), "MAIN ST");
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT street FROM subjects WHERE levyno = ?"), {Levy}).toString(),
+              "MAIN ST");
 }
 
 TEST_P(LevyPrintingTest, TheWritsFourItemsPrintToTheirDevices)

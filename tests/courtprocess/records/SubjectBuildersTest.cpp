@@ -93,8 +93,7 @@ TEST(SubjectBuilders, ProfilesByBothRuleSets)
         const char *document;
         const char *debtor;
     } cases[] = {
-        {"full", full,
-         "Race: W, Sex: M, SSN: 123-45-6789, DOB: 3/7/1980, 5'10\", 180 lbs. , Hair: BRO, Eyes: BLU",
+        {"full", full, "Race: W, Sex: M, SSN: 123-45-6789, DOB: 3/7/1980, 5'10\", 180 lbs. , Hair: BRO, Eyes: BLU",
          "Race: W, Sex: M, DOB: 3/7/1980, Height:  5'10\" , Weight: 180, Hair: BRO, Eyes: BLU, SSN: 123-45-6789"},
         {"no race", noRace, ", Sex: M, DOB: 3/7/1980", ", Sex: M, DOB: 3/7/1980"},
         {"no date of birth", noDob, "Race: W, Sex: M", "Race: W, Sex: M"},
@@ -124,10 +123,10 @@ TEST(SubjectBuilders, ProfilesByBothRuleSets)
 
 TEST(SubjectBuilders, IndexAddressesAndBusinessesAreCutToTheirColumns)
 {
-    const SubjectAddress index{QStringLiteral(" 12 "),      QStringLiteral("N "),        QStringLiteral(" MAIN ST "),
-                               QStringLiteral(" 4"),        QStringLiteral(" TAMPA "),   QStringLiteral("FL"),
-                               QStringLiteral(" 33601 "),   QStringLiteral("   7"),      QStringLiteral("  12"),
-                               QStringLiteral(""),          QStringLiteral("ABCDE"),     QStringLiteral(" (813)555-1212 ")};
+    const SubjectAddress index{QStringLiteral(" 12 "),    QStringLiteral("N "),      QStringLiteral(" MAIN ST "),
+                               QStringLiteral(" 4"),      QStringLiteral(" TAMPA "), QStringLiteral("FL"),
+                               QStringLiteral(" 33601 "), QStringLiteral("   7"),    QStringLiteral("  12"),
+                               QStringLiteral(""),        QStringLiteral("ABCDE"),   QStringLiteral(" (813)555-1212 ")};
     const SubjectAddress document = DocumentSubjectAddress(index);
     EXPECT_EQ(document.streetNu, QLatin1String("12"));
     EXPECT_EQ(document.dir, QLatin1String("N"));
@@ -173,9 +172,10 @@ TEST(SubjectBuilders, ColumnWidths)
     {
         const char *column;
         int width;
-    } cases[] = {{"NAME", 70},  {"alias", 40},   {"StreetNu", 6}, {"DIR", 2},          {"STREET", 30}, {"APPT", 10},
-                 {"CITY", 18},  {"STATE", 2},    {"ZIP", 10},     {"GEOSUB3", 4},      {"PHONE", 15},  {"ALTSTREET", 30},
-                 {"PROFILE", 120}, {"SVCLOCATION", 75}, {"MNINO", 20}, {"COMMENTS", 0}, {"NOSUCH", 0}};
+    } cases[] = {{"NAME", 70},    {"alias", 40},     {"StreetNu", 6},  {"DIR", 2},          {"STREET", 30},
+                 {"APPT", 10},    {"CITY", 18},      {"STATE", 2},     {"ZIP", 10},         {"GEOSUB3", 4},
+                 {"PHONE", 15},   {"ALTSTREET", 30}, {"PROFILE", 120}, {"SVCLOCATION", 75}, {"MNINO", 20},
+                 {"COMMENTS", 0}, {"NOSUCH", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(SubjectColumnWidth(QLatin1String(c.column)), c.width) << c.column;
     EXPECT_EQ(FitSubjectColumn(QStringLiteral("COMMENTS"), QString(500, u'x')).size(), 500);
@@ -226,8 +226,9 @@ TEST(SubjectBuilders, ServiceLocationLines)
     address.appt = QString(10, u'A');
     EXPECT_EQ(ServiceLocationFromAddress(address).size(), 75);
 
-    EXPECT_EQ(ServiceLocationFromAlternate(QStringLiteral(" 200 OAK AVE"), QStringLiteral("OCALA "), QStringLiteral("FL")),
-              QLatin1String("200 OAK AVE, OCALA, FL"));
+    EXPECT_EQ(
+        ServiceLocationFromAlternate(QStringLiteral(" 200 OAK AVE"), QStringLiteral("OCALA "), QStringLiteral("FL")),
+        QLatin1String("200 OAK AVE, OCALA, FL"));
     EXPECT_EQ(ServiceLocationWithoutLeadingBlank(QStringLiteral(" 200 OAK AVE, OCALA, FL")),
               QLatin1String("200 OAK AVE, OCALA, FL"));
     EXPECT_EQ(ServiceLocationWithoutLeadingBlank(QStringLiteral("AT WORK")), QLatin1String("AT WORK"));
@@ -267,9 +268,16 @@ TEST(SubjectBuilders, ValidationRecordFromTheEditorsAndBack)
     picked.lawSub1 = QStringLiteral("  12");
     picked.lawSub2 = QStringLiteral(" ");
     picked.lawSub3 = QStringLiteral("   3");
-    const QList<ColumnValue> expected{{"STREETNU", "123456"}, {"DIR", "N "},       {"STREET", "MAIN ST"},
-                                      {"APPT", "BLDG 12A-3"},   {"CITY", record.city.left(18)},
-                                      {"STATE", "FL"},        {"ZIP", "33601-1234"}, {"GEOAREA", "   7"},
-                                      {"GEOSUB1", "  12"},    {"GEOSUB2", " "},      {"GEOSUB3", "   3"}};
+    const QList<ColumnValue> expected{{"STREETNU", "123456"},
+                                      {"DIR", "N "},
+                                      {"STREET", "MAIN ST"},
+                                      {"APPT", "BLDG 12A-3"},
+                                      {"CITY", record.city.left(18)},
+                                      {"STATE", "FL"},
+                                      {"ZIP", "33601-1234"},
+                                      {"GEOAREA", "   7"},
+                                      {"GEOSUB1", "  12"},
+                                      {"GEOSUB2", " "},
+                                      {"GEOSUB3", "   3"}};
     EXPECT_EQ(ValidatedAddressColumns(picked), expected);
 }

@@ -38,7 +38,10 @@ QStringList cutTexts(const RenderedReport &printed, const TextMeasurer &measurer
             if (text->clip && !text->lines.isEmpty())
                 fits = fits && text->lines.last().baseline <= item.rect.height();
             if (!fits)
-                cut << QStringLiteral("%1 %2 (page %3): \"%4\"").arg(printed.name, item.name).arg(p + 1).arg(item.plainText());
+                cut << QStringLiteral("%1 %2 (page %3): \"%4\"")
+                           .arg(printed.name, item.name)
+                           .arg(p + 1)
+                           .arg(item.plainText());
         }
     }
     return cut;
@@ -66,8 +69,10 @@ QStringList touchingTexts(const RenderedReport &printed, const TextMeasurer &mea
                     const QString ink = run.text.trimmed();
                     if (ink.isEmpty())
                         continue;
-                    const int left = item.rect.x() + run.x + int(measurer.width(run.text.left(run.text.indexOf(ink)), run.font));
-                    inks << Ink{QRect(left, item.rect.y() + top, int(measurer.width(ink, run.font)), line.bottom - top), &item};
+                    const int left =
+                        item.rect.x() + run.x + int(measurer.width(run.text.left(run.text.indexOf(ink)), run.font));
+                    inks << Ink{QRect(left, item.rect.y() + top, int(measurer.width(ink, run.font)), line.bottom - top),
+                                &item};
                 }
                 top = line.bottom;
             }
@@ -191,8 +196,10 @@ protected:
 
     void printMenuReports()
     {
-        TamorReportMenu menu(*module, *reports, [this](const QString &mode, QString &from, QString &to,
-                                                       QString &option) { return answer(mode, from, to, option); });
+        TamorReportMenu menu(*module, *reports,
+                             [this](const QString &mode, QString &from, QString &to, QString &option) {
+                                 return answer(mode, from, to, option);
+                             });
         menu.Today = [] { return QDate(2026, 1, 15); };
         menu.geoAreaCaption = QStringLiteral("Zone");
         menu.geoSub1Caption = QStringLiteral("District");
@@ -325,11 +332,14 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
         headings << pagesWithoutHeadings(print.report, lists);
     }
     // Every report and paper of the module printed.
-    for (const char *name :
-         {"rptLedger", "rptAgents", "rptDocumentDesc", "rptDOR", "rptExecutionDesc", "rptExecutionFinancialHistory",
-          "rptLevyDesc", "rptProcessCounts", "rptUnserved", "rptGeoArea", "rptDocReceipt", "rptDocWkSht",
-          "rptDocRtnSvc", "rptDocCombo", "rptExecReceipt", "rptExecRtnSvc", "rptLevyReceipt", "rptLevyWkSht",
-          "rptSaleRtnSvc", "rptSaleNotice", "rptNoticeOfLevy", "rptReleaseOfLevy", "rptAccountLedger"})
+    for (const char *name : {"rptLedger",        "rptAgents",        "rptDocumentDesc",
+                             "rptDOR",           "rptExecutionDesc", "rptExecutionFinancialHistory",
+                             "rptLevyDesc",      "rptProcessCounts", "rptUnserved",
+                             "rptGeoArea",       "rptDocReceipt",    "rptDocWkSht",
+                             "rptDocRtnSvc",     "rptDocCombo",      "rptExecReceipt",
+                             "rptExecRtnSvc",    "rptLevyReceipt",   "rptLevyWkSht",
+                             "rptSaleRtnSvc",    "rptSaleNotice",    "rptNoticeOfLevy",
+                             "rptReleaseOfLevy", "rptAccountLedger"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     EXPECT_TRUE(cut.isEmpty()) << "texts cut off by their frames: " << summary(cut);
     touching.removeDuplicates();
@@ -358,23 +368,25 @@ TEST_P(DemoPapersTest, BuiltPhrasesLeaveOutEmptyPartsAndTotalsPrintAsMoney)
         reports->Print(QStringLiteral("rptDocRtnSvc"), QStringLiteral("Screen"));
         return textOf(prints.last().report.pages.at(0), QStringLiteral("lblServedBy"));
     };
-    const auto unserved = firstRow(QStringLiteral(
-        "SELECT receiptno, uniquekey FROM subjects WHERE role = 'R' AND svccounty = 'I' AND "
-        "COALESCE(servedby, '') = '' AND COALESCE(title, '') = '' ORDER BY receiptno"));
-    const auto served = firstRow(QStringLiteral(
-        "SELECT receiptno, uniquekey FROM subjects WHERE role = 'R' AND svccounty = 'I' AND "
-        "COALESCE(servedby, '') <> '' AND COALESCE(title, '') <> '' ORDER BY receiptno"));
-    const QString servedTitle = scalar(*tamor, QStringLiteral("SELECT title FROM subjects WHERE uniquekey = ?"),
-                                       {served.second}).toString().trimmed();
-    const QString servedBy = scalar(*tamor, QStringLiteral("SELECT servedby FROM subjects WHERE uniquekey = ?"),
-                                    {served.second}).toString();
-    const QString first = scalar(*empmast, QStringLiteral("SELECT fname FROM empmast WHERE perno = ?"), {servedBy})
-                              .toString().trimmed();
-    const QString last = scalar(*empmast, QStringLiteral("SELECT lname FROM empmast WHERE perno = ?"), {servedBy})
-                             .toString().trimmed();
-    const auto levy = firstRow(QStringLiteral(
-        "SELECT L.levyno, X.courtname FROM levy L JOIN dockets X ON X.receiptno = L.receiptno "
-        "WHERE UPPER(X.courtname) LIKE '% COURT' ORDER BY L.levyno"));
+    const auto unserved =
+        firstRow(QStringLiteral("SELECT receiptno, uniquekey FROM subjects WHERE role = 'R' AND svccounty = 'I' AND "
+                                "COALESCE(servedby, '') = '' AND COALESCE(title, '') = '' ORDER BY receiptno"));
+    const auto served =
+        firstRow(QStringLiteral("SELECT receiptno, uniquekey FROM subjects WHERE role = 'R' AND svccounty = 'I' AND "
+                                "COALESCE(servedby, '') <> '' AND COALESCE(title, '') <> '' ORDER BY receiptno"));
+    const QString servedTitle =
+        scalar(*tamor, QStringLiteral("SELECT title FROM subjects WHERE uniquekey = ?"), {served.second})
+            .toString()
+            .trimmed();
+    const QString servedBy =
+        scalar(*tamor, QStringLiteral("SELECT servedby FROM subjects WHERE uniquekey = ?"), {served.second}).toString();
+    const QString first =
+        scalar(*empmast, QStringLiteral("SELECT fname FROM empmast WHERE perno = ?"), {servedBy}).toString().trimmed();
+    const QString last =
+        scalar(*empmast, QStringLiteral("SELECT lname FROM empmast WHERE perno = ?"), {servedBy}).toString().trimmed();
+    const auto levy =
+        firstRow(QStringLiteral("SELECT L.levyno, X.courtname FROM levy L JOIN dockets X ON X.receiptno = L.receiptno "
+                                "WHERE UPPER(X.courtname) LIKE '% COURT' ORDER BY L.levyno"));
     const auto printNotice = [this](const QString &levyNo) {
         ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo);
         reports->Print(QStringLiteral("rptNoticeOfLevy"), QStringLiteral("Screen"));
@@ -418,11 +430,9 @@ TEST_P(DemoPapersTest, BuiltPhrasesLeaveOutEmptyPartsAndTotalsPrintAsMoney)
     };
     const Case cases[] = {
         {"an unserved return names no server", [&] { return printReturn(unserved); }, [] { return QString(); }},
-        {"a served return names the deputy and title",
-         [&] { return printReturn(served); },
+        {"a served return names the deputy and title", [&] { return printReturn(served); },
          [&] { return first.left(1) + QStringLiteral(". ") + last + QStringLiteral(", ") + servedTitle; }},
-        {"the notice of levy's court line says COURT once",
-         [&] { return printNotice(levy.first); },
+        {"the notice of levy's court line says COURT once", [&] { return printNotice(levy.first); },
          [&] { return levy.second.trimmed() + QStringLiteral(" IN AND FOR"); }},
         {"the DOR billing totals print as money", billingTotals, summedTotals},
     };

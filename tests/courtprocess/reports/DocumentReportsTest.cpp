@@ -34,12 +34,23 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         mni = suite->open(QStringLiteral("MNI"));
-        insert(*empmast, "empmast", {{"uniquekey", "EMP-2001"}, {"perno", "2001"}, {"name", "DOE, JOHN"},
-                                     {"lname", "DOE"}, {"fname", "JOHN"}, {"title", "DEP"}});
+        insert(*empmast, "empmast",
+               {{"uniquekey", "EMP-2001"},
+                {"perno", "2001"},
+                {"name", "DOE, JOHN"},
+                {"lname", "DOE"},
+                {"fname", "JOHN"},
+                {"title", "DEP"}});
         // A person of the name index with officer-safety flags, and an entry without a number,
         // which no subject may match.
-        insert(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
-                             {"jailbook", 1}, {"waract", 1}, {"dob", "1970-01-01 00:00:00"}});
+        insert(*mni, "mni",
+               {{"uniquekey", "MNI-T1"},
+                {"mnino", "T000001"},
+                {"lname", "ZED"},
+                {"fname", "CARL"},
+                {"jailbook", 1},
+                {"waract", 1},
+                {"dob", "1970-01-01 00:00:00"}});
         insert(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
     }
 
@@ -63,7 +74,8 @@ protected:
         values.insert(QStringLiteral("uniquekey"), key);
         values.insert(QStringLiteral("receiptno"), receiptNo);
         values.insert(QStringLiteral("name"), name);
-        values.insert(QStringLiteral("entered"), QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0')));
+        values.insert(QStringLiteral("entered"),
+                      QStringLiteral("2015-03-05 10:%1:00").arg(minute, 2, 10, QLatin1Char('0')));
         if (!values.contains(QStringLiteral("role")))
             values.insert(QStringLiteral("role"), QStringLiteral("R"));
         insert(*tamor, "subjects", values);
@@ -165,8 +177,13 @@ TEST_P(DocumentReportsTest, EachSubjectGetsAWorksheetPageWithItsOwnHeadings)
 {
     addDocument(Paper, QStringLiteral("CLD"), {{"servicecost", "40.00"}, {"thirdparty", "JANE ROE"}});
     addSubject(Paper, QStringLiteral("CARL ZED"), 1,
-               {{"subjecttype", "P"}, {"mnino", "T000001"}, {"assigntype", "P"}, {"assignedto", "2001"},
-                {"courttime", "1899-12-30 09:30:00"}, {"profile", "TALL"}, {"witnessfee", 1}});
+               {{"subjecttype", "P"},
+                {"mnino", "T000001"},
+                {"assigntype", "P"},
+                {"assignedto", "2001"},
+                {"courttime", "1899-12-30 09:30:00"},
+                {"profile", "TALL"},
+                {"witnessfee", 1}});
     addSubject(Paper, QStringLiteral("ACME LLC"), 2, {{"subjecttype", "B"}, {"courttime", "1899-12-30 00:00:00"}});
     addSubject(Paper, QStringLiteral("SAM OTHER"), 3,
                {{"subjecttype", "P"}, {"assigntype", "O"}, {"assignedto", "CONSTABLE RAY"}});
@@ -233,7 +250,8 @@ TEST_P(DocumentReportsTest, TheReceiptsFeesPaymentAndOtherParty)
     };
     QList<int> caseNumberTops;
     for (const ReceiptCase &c : cases) {
-        run(*tamor, QStringLiteral("UPDATE receipts SET otherfees = ?, paymenttype = ?, thirdparty = ? WHERE receiptno = ?"),
+        run(*tamor,
+            QStringLiteral("UPDATE receipts SET otherfees = ?, paymenttype = ?, thirdparty = ? WHERE receiptno = ?"),
             {QLatin1String(c.otherFees), QLatin1String(c.paymentType), QLatin1String(c.thirdParty), Paper});
         DocumentPrintQueries::OpenReceipt(*module, Paper);
         const RenderedReport &receipt = print(QStringLiteral("rptDocReceipt"), Paper);
@@ -246,7 +264,8 @@ TEST_P(DocumentReportsTest, TheReceiptsFeesPaymentAndOtherParty)
         EXPECT_EQ(textOf(page, QStringLiteral("lblTotalFeesCaption")), "Total Fees:") << name;
         EXPECT_EQ(textOf(page, QStringLiteral("lblTotalFees")), QLatin1String(c.total)) << name;
         EXPECT_EQ(textOf(page, QStringLiteral("lblPaymentType")), QLatin1String(c.payment)) << name;
-        EXPECT_EQ(textOf(page, QStringLiteral("lblOther")), *c.thirdParty ? QStringLiteral("Other:") : QString()) << name;
+        EXPECT_EQ(textOf(page, QStringLiteral("lblOther")), *c.thirdParty ? QStringLiteral("Other:") : QString())
+            << name;
         const PageItem *caseNumber = findItem(page, QStringLiteral("lblCaseNumber"));
         ASSERT_NE(caseNumber, nullptr) << name;
         caseNumberTops << caseNumber->rect.y();
@@ -259,9 +278,16 @@ TEST_P(DocumentReportsTest, TheReceiptsFeesPaymentAndOtherParty)
 TEST_P(DocumentReportsTest, TheReturnsWordingMoneyAndDomesticViolenceOptions)
 {
     addDocument(Paper, QStringLiteral("DVI"),
-                {{"plaintiff", "JANE PLAINTIFF"}, {"childrento", "GRANDMOTHER"}, {"exclusive", 1}, {"custody", 1},
-                 {"servicecost", "40.00"}, {"otherfees", "15.00"}, {"feetype", "MILEAGE"}, {"depositreceipt", "R-77"},
-                 {"refund", "5.00"}, {"refundreceipt", "RR-9"}});
+                {{"plaintiff", "JANE PLAINTIFF"},
+                 {"childrento", "GRANDMOTHER"},
+                 {"exclusive", 1},
+                 {"custody", 1},
+                 {"servicecost", "40.00"},
+                 {"otherfees", "15.00"},
+                 {"feetype", "MILEAGE"},
+                 {"depositreceipt", "R-77"},
+                 {"refund", "5.00"},
+                 {"refundreceipt", "RR-9"}});
     const QString served = addSubject(Paper, QStringLiteral("JOHN SUBJECT"), 1,
                                       {{"svctype", "IN"}, {"svccounty", "I"}, {"servedby", "2001"}, {"title", "DEP"}});
     const QString unmatched = addSubject(Paper, QStringLiteral("NOT LISTED"), 2,
@@ -316,8 +342,13 @@ TEST_P(DocumentReportsTest, EachChildSupportReturnNamesItsKindAndSaysWhenItHasNo
     addDocument(Paper, QStringLiteral("CLD"));
     const QString subject = addSubject(Paper, QStringLiteral("JOHN SUBJECT"), 1, {{"svccounty", "I"}});
     insert(*tamor, "svctypes",
-           {{"uniquekey", "SVC-PURGE"}, {"code", "CP"}, {"category", "CHILD SUPPORT"}, {"type", "PURGE"},
-            {"printcategory", 0}, {"printtype", 1}, {"rtnsvcwording", "PURGE COLLECTED FROM [SUBJECT]"}});
+           {{"uniquekey", "SVC-PURGE"},
+            {"code", "CP"},
+            {"category", "CHILD SUPPORT"},
+            {"type", "PURGE"},
+            {"printcategory", 0},
+            {"printtype", 1},
+            {"rtnsvcwording", "PURGE COLLECTED FROM [SUBJECT]"}});
     createForm();
     context->processType = QStringLiteral("CONTEMPT");
     struct Case
@@ -351,8 +382,13 @@ TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
     const auto serviceType = [this](const char *code, const char *category, const char *type, int printCategory,
                                     int printType, const char *wording) {
         insert(*tamor, "svctypes",
-               {{"uniquekey", QStringLiteral("SVC-") + QLatin1String(code)}, {"code", code}, {"category", category},
-                {"type", type}, {"printcategory", printCategory}, {"printtype", printType}, {"combowording", wording}});
+               {{"uniquekey", QStringLiteral("SVC-") + QLatin1String(code)},
+                {"code", code},
+                {"category", category},
+                {"type", type},
+                {"printcategory", printCategory},
+                {"printtype", printType},
+                {"combowording", wording}});
     };
     serviceType("C1", "CHILD SUPPORT", "PERSONAL", 1, 1, "served on [SUBJECT]");
     serviceType("C2", "CHILD SUPPORT", "NOT PRINTED", 0, 0, "never");
@@ -461,12 +497,14 @@ TEST_P(DocumentReportsTest, TheAgentLabelAndPostedGroupFollowTheCategory)
         const QList<std::pair<QString, std::function<void()>>> papers{
             {QStringLiteral("rptDocReceipt"), [&] { DocumentPrintQueries::OpenReceipt(*module, receiptNo); }},
             {QStringLiteral("rptDocWkSht"), [&] { DocumentPrintQueries::OpenWorksheet(*module, receiptNo); }},
-            {QStringLiteral("rptDocRtnSvc"), [&] { DocumentPrintQueries::OpenReturnOfService(*module, receiptNo, key); }},
+            {QStringLiteral("rptDocRtnSvc"),
+             [&] { DocumentPrintQueries::OpenReturnOfService(*module, receiptNo, key); }},
             {QStringLiteral("rptDocCombo"), [&] { DocumentPrintQueries::OpenWorksheetReturn(*module, receiptNo); }}};
         for (const auto &[report, open] : papers) {
             open();
             const Page &page = print(report, receiptNo).pages.at(0);
-            EXPECT_EQ(textOf(page, QStringLiteral("lblAgent")), QLatin1String(c.agent)) << name << " " << report.toStdString();
+            EXPECT_EQ(textOf(page, QStringLiteral("lblAgent")), QLatin1String(c.agent))
+                << name << " " << report.toStdString();
             if (report == QLatin1String("rptDocWkSht")) {
                 for (const char *item : {"lblPosted", "chkPostedYes", "lblPostedYes", "chkPostedNo", "lblPostedNo"})
                     EXPECT_EQ(findItem(page, QLatin1String(item)) != nullptr, c.posted) << name << " " << item;

@@ -64,47 +64,104 @@ protected:
     void addLevy(const QString &levyNo = Levy)
     {
         const auto employee = [this](const char *perNo, const char *name, const char *last, const char *first) {
-            insert(*empmast, "empmast", {{"uniquekey", QStringLiteral("EMP-") + QLatin1String(perNo)}, {"perno", perNo},
-                                         {"name", name}, {"lname", last}, {"fname", first}, {"title", "DEP"}});
+            insert(*empmast, "empmast",
+                   {{"uniquekey", QStringLiteral("EMP-") + QLatin1String(perNo)},
+                    {"perno", perNo},
+                    {"name", name},
+                    {"lname", last},
+                    {"fname", first},
+                    {"title", "DEP"}});
         };
         if (keys == 0) {
             employee("2001", "DOE, JOHN", "DOE", "JOHN");
             employee("2002", "ROE, RICHARD", "ROE", "RICHARD");
             employee("2003", "POE, SAM", "POE", "SAM");
-            insert(*mni, "mni", {{"uniquekey", "MNI-T1"}, {"mnino", "T000001"}, {"lname", "ZED"}, {"fname", "CARL"},
-                                 {"jailbook", 1}, {"waract", 1}, {"dob", "1970-01-01 00:00:00"}});
+            insert(*mni, "mni",
+                   {{"uniquekey", "MNI-T1"},
+                    {"mnino", "T000001"},
+                    {"lname", "ZED"},
+                    {"fname", "CARL"},
+                    {"jailbook", 1},
+                    {"waract", 1},
+                    {"dob", "1970-01-01 00:00:00"}});
             insert(*mni, "mni", {{"uniquekey", "MNI-T2"}, {"mnino", ""}, {"lname", "NOBODY"}, {"i_violent", 1}});
-            insertRow("attorneys", {{"attorneyid", "A1"}, {"lname", "LAW"}, {"fmname", "LARRY"}, {"firmname", "LAW FIRM"}});
-            insertRow("dockets", {{"receiptno", Writ}, {"agencyno", "AG-1"}, {"clerk", "2001"}, {"attorneyid", "A1"},
-                                  {"plaintiff", "A{B}"}, {"defendant", "DEBTOR ONE"}, {"typeofprocess", "WRIT OF EXECUTION"},
-                                  {"docketfee", "10.00"}, {"certificationfee", "5.00"}, {"courtname", "CIRCUIT"},
-                                  {"county", "POLK"}, {"stateno", "S-1"}});
+            insertRow("attorneys",
+                      {{"attorneyid", "A1"}, {"lname", "LAW"}, {"fmname", "LARRY"}, {"firmname", "LAW FIRM"}});
+            insertRow("dockets", {{"receiptno", Writ},
+                                  {"agencyno", "AG-1"},
+                                  {"clerk", "2001"},
+                                  {"attorneyid", "A1"},
+                                  {"plaintiff", "A{B}"},
+                                  {"defendant", "DEBTOR ONE"},
+                                  {"typeofprocess", "WRIT OF EXECUTION"},
+                                  {"docketfee", "10.00"},
+                                  {"certificationfee", "5.00"},
+                                  {"courtname", "CIRCUIT"},
+                                  {"county", "POLK"},
+                                  {"stateno", "S-1"}});
         }
-        insertRow("levy", {{"levyno", levyNo}, {"receiptno", Writ}, {"clerk", "2001"}, {"leviedby", "2002"},
-                           {"assignedto", "2001"}, {"title", "DEP"}, {"judgementamount", "1000.00"},
-                           {"preinterest", "200.00"}, {"annualint", "12"}, {"intoption", "B"}, {"levyfee", "1.00"},
-                           {"recordfee", "2.00"}, {"releasefee", "3.00"}, {"satisfaction", "4.00"},
-                           {"advertisementfee", "6.00"}, {"billofsalefee", "7.00"}, {"holdingsalefee", "8.00"},
-                           {"liquidationamount", "9.00"}, {"depositamount", "100.00"}, {"deposittype", "K"},
-                           {"depositcheckno", "55"}, {"depositreceipt", "R-1"}, {"depositdate", "2015-03-01 00:00:00"},
-                           {"printcomments1", 1}, {"comments1", "LEVIED ON THE CAR"}, {"printcomments2", 0},
-                           {"comments2", "NOT PRINTED"}, {"instructions", "BLUE CAR"}});
-        insertRow("subjects", {{"levyno", levyNo}, {"receiptno", Writ}, {"name", "CARL ZED"}, {"subjecttype", "P"},
-                               {"mnino", "T000001"}, {"role", "D"}});
-        insertRow("subjects", {{"levyno", levyNo}, {"receiptno", Writ}, {"name", "ANNA BELL"}, {"subjecttype", "P"},
+        insertRow("levy", {{"levyno", levyNo},
+                           {"receiptno", Writ},
+                           {"clerk", "2001"},
+                           {"leviedby", "2002"},
+                           {"assignedto", "2001"},
+                           {"title", "DEP"},
+                           {"judgementamount", "1000.00"},
+                           {"preinterest", "200.00"},
+                           {"annualint", "12"},
+                           {"intoption", "B"},
+                           {"levyfee", "1.00"},
+                           {"recordfee", "2.00"},
+                           {"releasefee", "3.00"},
+                           {"satisfaction", "4.00"},
+                           {"advertisementfee", "6.00"},
+                           {"billofsalefee", "7.00"},
+                           {"holdingsalefee", "8.00"},
+                           {"liquidationamount", "9.00"},
+                           {"depositamount", "100.00"},
+                           {"deposittype", "K"},
+                           {"depositcheckno", "55"},
+                           {"depositreceipt", "R-1"},
+                           {"depositdate", "2015-03-01 00:00:00"},
+                           {"printcomments1", 1},
+                           {"comments1", "LEVIED ON THE CAR"},
+                           {"printcomments2", 0},
+                           {"comments2", "NOT PRINTED"},
+                           {"instructions", "BLUE CAR"}});
+        insertRow("subjects", {{"levyno", levyNo},
+                               {"receiptno", Writ},
+                               {"name", "CARL ZED"},
+                               {"subjecttype", "P"},
+                               {"mnino", "T000001"},
                                {"role", "D"}});
-        insertRow("levyexp", {{"levyno", levyNo}, {"type", "STORAGE"}, {"amount", "10.00"}, {"payableto", "TOW CO"},
+        insertRow(
+            "subjects",
+            {{"levyno", levyNo}, {"receiptno", Writ}, {"name", "ANNA BELL"}, {"subjecttype", "P"}, {"role", "D"}});
+        insertRow("levyexp", {{"levyno", levyNo},
+                              {"type", "STORAGE"},
+                              {"amount", "10.00"},
+                              {"payableto", "TOW CO"},
                               {"expdate", "2015-03-02 00:00:00"}});
-        insertRow("levyexp", {{"levyno", levyNo}, {"type", "ADVERTISING"}, {"amount", "50.00"}, {"checkno", "900"},
-                              {"payableto", "GAZETTE"}, {"expdate", "2015-03-02 00:00:00"}});
-        insertRow("levyexp", {{"levyno", levyNo}, {"type", "ADVERTISING"}, {"amount", "30.00"}, {"payableto", "HERALD"},
+        insertRow("levyexp", {{"levyno", levyNo},
+                              {"type", "ADVERTISING"},
+                              {"amount", "50.00"},
+                              {"checkno", "900"},
+                              {"payableto", "GAZETTE"},
+                              {"expdate", "2015-03-02 00:00:00"}});
+        insertRow("levyexp", {{"levyno", levyNo},
+                              {"type", "ADVERTISING"},
+                              {"amount", "30.00"},
+                              {"payableto", "HERALD"},
                               {"expdate", "2015-03-03 00:00:00"}});
-        insertRow("levydep", {{"levyno", levyNo}, {"depdate", "2015-03-04 00:00:00"}, {"amount", "25.00"},
-                              {"receiptno", "D-2"}});
-        insertRow("levydep", {{"levyno", levyNo}, {"depdate", "2015-03-03 00:00:00"}, {"amount", "15.00"},
-                              {"receiptno", "D-1"}});
-        insertRow("levypay", {{"levyno", levyNo}, {"paydate", "2015-03-04 00:00:00"}, {"amount", "60.00"},
-                              {"checkno", "77"}, {"receiptno", "P-1"}});
+        insertRow("levydep",
+                  {{"levyno", levyNo}, {"depdate", "2015-03-04 00:00:00"}, {"amount", "25.00"}, {"receiptno", "D-2"}});
+        insertRow("levydep",
+                  {{"levyno", levyNo}, {"depdate", "2015-03-03 00:00:00"}, {"amount", "15.00"}, {"receiptno", "D-1"}});
+        insertRow("levypay", {{"levyno", levyNo},
+                              {"paydate", "2015-03-04 00:00:00"},
+                              {"amount", "60.00"},
+                              {"checkno", "77"},
+                              {"receiptno", "P-1"}});
     }
 
     // The levy form's datasets on the writ's first levy, as the execution form leaves them.
@@ -278,7 +335,9 @@ TEST_P(ExecutionReportsTest, TheLevyReceiptIsTitledAndPaidByKind)
 
     // A debtor list longer than the page moves the money block onto a further page.
     for (int i = 0; i < 60; ++i) {
-        insertRow("subjects", {{"levyno", Levy}, {"receiptno", Writ}, {"name", QStringLiteral("DEBTOR %1").arg(i, 2, 10, QLatin1Char('0'))}});
+        insertRow("subjects", {{"levyno", Levy},
+                               {"receiptno", Writ},
+                               {"name", QStringLiteral("DEBTOR %1").arg(i, 2, 10, QLatin1Char('0'))}});
     }
     reports->xsReportType = QStringLiteral("Payment");
     ExecutionPrintQueries::OpenLevyReceipt(*module, Levy);
@@ -292,10 +351,16 @@ TEST_P(ExecutionReportsTest, TheLevyReceiptIsTitledAndPaidByKind)
 TEST_P(ExecutionReportsTest, TheWorksheetPrintsAPagePerDebtorWithTheFutureInterest)
 {
     addLevy();
-    insertRow("levyint", {{"levyno", Levy}, {"datefrom", "2015-01-01 00:00:00"}, {"dateto", "2015-02-01 00:00:00"},
-                          {"rate", "12"}, {"amount", "10.00"}});
-    insertRow("levyint", {{"levyno", Levy}, {"datefrom", "2015-02-02 00:00:00"}, {"dateto", "2015-03-05 00:00:00"},
-                          {"rate", "12"}, {"amount", "10.50"}});
+    insertRow("levyint", {{"levyno", Levy},
+                          {"datefrom", "2015-01-01 00:00:00"},
+                          {"dateto", "2015-02-01 00:00:00"},
+                          {"rate", "12"},
+                          {"amount", "10.00"}});
+    insertRow("levyint", {{"levyno", Levy},
+                          {"datefrom", "2015-02-02 00:00:00"},
+                          {"dateto", "2015-03-05 00:00:00"},
+                          {"rate", "12"},
+                          {"amount", "10.50"}});
     createForm();
     context->interest = Currency::fromString(QStringLiteral("20.50"));
     openLevyForm();
@@ -335,8 +400,10 @@ TEST(ExecutionPaperLayoutTest, TheFutureInterestBaseAndDailyAmount)
         const char *option;
         const char *base;
     };
-    for (const Case &c : {Case{"J", "1000"}, Case{"P", "200"}, Case{"B", "1200"}, Case{"X", "1500"}, Case{"", "1500"}}) {
-        EXPECT_EQ(FutureInterestBase(QLatin1String(c.option), money("1000"), money("200"), money("1500")), money(c.base))
+    for (const Case &c :
+         {Case{"J", "1000"}, Case{"P", "200"}, Case{"B", "1200"}, Case{"X", "1500"}, Case{"", "1500"}}) {
+        EXPECT_EQ(FutureInterestBase(QLatin1String(c.option), money("1000"), money("200"), money("1500")),
+                  money(c.base))
             << c.option;
     }
     struct Daily
@@ -385,12 +452,14 @@ TEST_P(ExecutionReportsTest, TheReturnShowsTheBlocksOfItsKind)
         EXPECT_EQ(textOf(page, QStringLiteral("memComments")), QLatin1String(c.comments)) << name;
         EXPECT_EQ(textOf(page, QStringLiteral("lblSigner")), QLatin1String(c.signer)) << name;
         EXPECT_EQ(findItem(page, QStringLiteral("lblLevyFee")) != nullptr, c.levyFees) << name;
-        for (const char *saleItem : {"lblSheriffsFees", "lblVariousCosts", "lblTotalFeesAndCosts", "lblTotalDeposits", "lblRefund"})
+        for (const char *saleItem :
+             {"lblSheriffsFees", "lblVariousCosts", "lblTotalFeesAndCosts", "lblTotalDeposits", "lblRefund"})
             EXPECT_EQ(findItem(page, QLatin1String(saleItem)) != nullptr, !c.levyFees) << name << " " << saleItem;
     }
     // The sale return: each type once per run, the check caption only with a check.
     const RenderedReport &sale = prints.last().report;
-    EXPECT_EQ(allTexts(sale, QStringLiteral("dbtType")).count(QStringLiteral("ADVERTISING")), 1) << dump(sale).toStdString();
+    EXPECT_EQ(allTexts(sale, QStringLiteral("dbtType")).count(QStringLiteral("ADVERTISING")), 1)
+        << dump(sale).toStdString();
     EXPECT_EQ(allTexts(sale, QStringLiteral("dbtType")).count(QStringLiteral("STORAGE")), 1);
     EXPECT_EQ(allTexts(sale, QStringLiteral("lblExpCheck")).size(), 1);
     EXPECT_EQ(allTexts(sale, QStringLiteral("dbtExpAmount")), (QStringList{"$50.00", "$30.00", "$10.00"}));

@@ -61,8 +61,10 @@ protected:
     QList<std::pair<QString, std::function<void()>>> executionPapers(const QString &receiptNo, const QString &levyNo)
     {
         return {
-            {QStringLiteral("rptExecReceipt"), [=, this] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
-            {QStringLiteral("rptExecRtnSvc"), [=, this] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
+            {QStringLiteral("rptExecReceipt"),
+             [=, this] { ExecutionPrintQueries::OpenExecutionReceipt(*module, receiptNo); }},
+            {QStringLiteral("rptExecRtnSvc"),
+             [=, this] { ExecutionPrintQueries::OpenExecutionReturn(*module, receiptNo); }},
             {QStringLiteral("rptLevyReceipt"),
              [=, this] {
                  reports->xsReportType = QStringLiteral("Payment");
@@ -80,8 +82,10 @@ protected:
                  ExecutionPrintQueries::OpenLevyReturn(*module, levyNo);
              }},
             {QStringLiteral("rptSaleNotice"), [=, this] { ExecutionPrintQueries::OpenSaleNotice(*module, levyNo); }},
-            {QStringLiteral("rptNoticeOfLevy"), [=, this] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
-            {QStringLiteral("rptReleaseOfLevy"), [=, this] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
+            {QStringLiteral("rptNoticeOfLevy"),
+             [=, this] { ExecutionPrintQueries::OpenNoticeOfLevy(*module, levyNo); }},
+            {QStringLiteral("rptReleaseOfLevy"),
+             [=, this] { ExecutionPrintQueries::OpenReleaseOfLevy(*module, levyNo); }}};
     }
 
     std::unique_ptr<TdtmTamor> module;

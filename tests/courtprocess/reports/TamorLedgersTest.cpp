@@ -81,7 +81,6 @@ protected:
                                            {QStringLiteral("payableto"), QLatin1String(payableTo)},
                                            {QStringLiteral("checkno"), QStringLiteral("5001")}});
     }
-
 };
 
 // ---- the financial history's rows -----------------------------------------------------------

@@ -260,7 +260,8 @@ TEST_P(TamorReportsFormTest, APreviewAndAPrintLeaveNoSettingsFile)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(QFile::exists(output.filePath(QStringLiteral("agents.pdf"))));
     QStringList left;
-    QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
     while (files.hasNext())
         left << files.next();
     EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
@@ -415,7 +416,8 @@ TEST_P(TamorReportsFormTest, SeededServiceWordingUsesOnlyKnownTokens)
     for (const ServiceTypeRow &row : wording.serviceTypes) {
         for (const QString &text : {row.rtnSvcWording, row.comboWording}) {
             const QString merged = MergeTemplate(text, subject, wording);
-            EXPECT_FALSE(merged.contains(QStringLiteral("UNKNOWN"))) << row.type.toStdString() << ": " << merged.toStdString();
+            EXPECT_FALSE(merged.contains(QStringLiteral("UNKNOWN")))
+                << row.type.toStdString() << ": " << merged.toStdString();
         }
     }
 }
@@ -509,7 +511,8 @@ TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
         const QString serverPort = QStringLiteral(";Port=%1;").arg(pgServer().port);
         const QString relayPort = QStringLiteral(";Port=%1;").arg(counter->port());
         auto cfg = suite->open(QStringLiteral("CFG"));
-        run(*cfg, QStringLiteral("UPDATE connectlib SET connstring = REPLACE(connstring, ?, ?)"), {serverPort, relayPort});
+        run(*cfg, QStringLiteral("UPDATE connectlib SET connstring = REPLACE(connstring, ?, ?)"),
+            {serverPort, relayPort});
         QFile ini(suite->iniFile());
         ASSERT_TRUE(ini.open(QIODevice::ReadWrite | QIODevice::Text));
         const QByteArray text = ini.readAll();

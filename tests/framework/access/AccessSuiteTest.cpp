@@ -16,10 +16,12 @@ void AccessSuiteTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     installSuiteRoutines();
-    createSuiteSchema({QStringLiteral("kvadmin"), QStringLiteral("empmast"), QStringLiteral("cfg"), QStringLiteral("useraccess")});
+    createSuiteSchema(
+        {QStringLiteral("kvadmin"), QStringLiteral("empmast"), QStringLiteral("cfg"), QStringLiteral("useraccess")});
     for (const char *program : {"UserAccess", "EmpMast", "Cfg"}) {
         const QString id = QString::fromLatin1(program);
-        exec(QStringLiteral("cfg"), QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial) VALUES (?, ?, 0)"),
+        exec(QStringLiteral("cfg"),
+             QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial) VALUES (?, ?, 0)"),
              {id.toUpper(), connectionString(id.toUpper())});
     }
     execRaw(QStringLiteral("cfg"),
@@ -35,8 +37,8 @@ void AccessSuiteTest::SetUp()
         const char *windowsUser;
         int useWindows;
     };
-    for (const User &user : {User{"CLERK", "1001", "JDoe", 1}, User{"DEPUTY", "1002", "deputy", 0},
-                             User{"OTHER", "1003", nullptr, 0}})
+    for (const User &user :
+         {User{"CLERK", "1001", "JDoe", 1}, User{"DEPUTY", "1002", "deputy", 0}, User{"OTHER", "1003", nullptr, 0}})
         exec(QStringLiteral("empmast"),
              QStringLiteral("INSERT INTO users (uniquekey, username, perno, windowsusername, usewindowsauthentication, "
                             "encryptedpassword, pwdlastchanged) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -46,14 +48,15 @@ void AccessSuiteTest::SetUp()
                                : QVariant(QMetaType::fromType<QString>()),
               user.useWindows, hash, dialect().dateTimeParameter(QDateTime::currentDateTime())});
     execRaw(QStringLiteral("empmast"),
-            {QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, fname, mname, lname, unit, rank, ssn, empid, "
-                            "badge_number, office_no, primaryagency) VALUES "
-                            "('e000000000000000000001', '1001', 'Clerk, Ann', ' Ann ', 'B', 'Clerk ', 'Records', 'Clerk II', "
-                            "'123-45-6789', 'E1001', '  77', '555-0101', 'HCSO'), "
-                            "('e000000000000000000002', '1002', 'Deputy, Dan', 'Dan', NULL, 'Deputy', 'Patrol', 'Deputy', "
-                            "'987-65-4321', 'E1002', '12', NULL, 'hcso'), "
-                            "('e000000000000000000003', '1003', 'Other, Olga', 'Olga', '', 'Other', 'Civil', 'Sergeant', "
-                            "'111-22-3333', 'E1003', '9', '555-0303', 'OTHR')")});
+            {QStringLiteral(
+                "INSERT INTO empmast (uniquekey, perno, name, fname, mname, lname, unit, rank, ssn, empid, "
+                "badge_number, office_no, primaryagency) VALUES "
+                "('e000000000000000000001', '1001', 'Clerk, Ann', ' Ann ', 'B', 'Clerk ', 'Records', 'Clerk II', "
+                "'123-45-6789', 'E1001', '  77', '555-0101', 'HCSO'), "
+                "('e000000000000000000002', '1002', 'Deputy, Dan', 'Dan', NULL, 'Deputy', 'Patrol', 'Deputy', "
+                "'987-65-4321', 'E1002', '12', NULL, 'hcso'), "
+                "('e000000000000000000003', '1003', 'Other, Olga', 'Olga', '', 'Other', 'Civil', 'Sergeant', "
+                "'111-22-3333', 'E1003', '9', '555-0303', 'OTHR')")});
     execRaw(QStringLiteral("useraccess"),
             {QStringLiteral("INSERT INTO accessv4 (uniquekey, suite, module, section, level, perno) VALUES "
                             "('a000000000000000000001', 'DAV_TAMOR', 'TAMOR', 'TAMORENF', 'FA', '1001'), "

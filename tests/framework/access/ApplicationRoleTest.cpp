@@ -22,11 +22,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         createSuiteSchema({QStringLiteral("TAMOR")});
-        exec(QStringLiteral("cfg"), QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial) VALUES ('TAMOR', ?, 0)"),
+        exec(QStringLiteral("cfg"),
+             QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial) VALUES ('TAMOR', ?, 0)"),
              {connectionString(QStringLiteral("TAMOR"))});
-        execRaw(QStringLiteral("tamor"), {QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, plaintiff) VALUES "
-                                                         "('r000000000000000000001', 'HCSO26TMR000001', 'Smith, John'), "
-                                                         "('r000000000000000000002', 'HCSO26TMR000002', 'Jones, Mary')")});
+        execRaw(QStringLiteral("tamor"),
+                {QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, plaintiff) VALUES "
+                                "('r000000000000000000001', 'HCSO26TMR000001', 'Smith, John'), "
+                                "('r000000000000000000002', 'HCSO26TMR000002', 'Jones, Mary')")});
     }
 
     // A program connection by name, as the data modules make them.
@@ -53,14 +55,17 @@ TEST_P(ApplicationRoleTest, TheProgramLogsInSearchesNumbersAndLocksAsTheApplicat
                                     QStringLiteral("TAMORENF")),
               QStringLiteral("FA"));
     QString message;
-    EXPECT_TRUE(access.UpdateUserPassword(QStringLiteral("CLERK"), QStringLiteral("NEWPASS77"), message)) << message.toStdString();
+    EXPECT_TRUE(access.UpdateUserPassword(QStringLiteral("CLERK"), QStringLiteral("NEWPASS77"), message))
+        << message.toStdString();
     EXPECT_TRUE(access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("NEWPASS77")));
 
     // A search as the search bars write it: case-blind prefix and soundex.
     TKvMSQuery search;
     search.setConnection(&tamor->connection());
-    search.setSql(QStringLiteral("SELECT UniqueKey, ReceiptNo, Plaintiff FROM Receipts WHERE %1 AND soundex(Plaintiff) = soundex('Smith, John')")
-                      .arg(tamor->connection().dialect().caseBlindLike(QStringLiteral("Plaintiff"), QStringLiteral("'smi%'"))));
+    search.setSql(
+        QStringLiteral(
+            "SELECT UniqueKey, ReceiptNo, Plaintiff FROM Receipts WHERE %1 AND soundex(Plaintiff) = soundex('Smith, John')")
+            .arg(tamor->connection().dialect().caseBlindLike(QStringLiteral("Plaintiff"), QStringLiteral("'smi%'"))));
     search.open();
     ASSERT_EQ(search.recordCount(), 1);
     EXPECT_EQ(search.fieldByName(QStringLiteral("ReceiptNo")).asString(), QStringLiteral("HCSO26TMR000001"));
@@ -70,16 +75,21 @@ TEST_P(ApplicationRoleTest, TheProgramLogsInSearchesNumbersAndLocksAsTheApplicat
     EXPECT_TRUE(search.IsLocked());
     search.fieldByName(QStringLiteral("Plaintiff")).setValue(QStringLiteral("Smith, Jon"));
     search.post();
-    EXPECT_EQ(scalar(QStringLiteral("tamor"), QStringLiteral("SELECT plaintiff FROM receipts WHERE receiptno = 'HCSO26TMR000001'")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("tamor"),
+                     QStringLiteral("SELECT plaintiff FROM receipts WHERE receiptno = 'HCSO26TMR000001'"))
+                  .toString(),
               QStringLiteral("Smith, Jon"));
 
     // A number, as the master configuration takes one.
     StoredProcedure number;
     number.setConnection(&access.dbCFG->connection());
     number.setProcedureName(QStringLiteral("kvsp_GetNextNumber;1"));
-    number.addParameter(QStringLiteral("NumberType"), DataType::String, ParameterDirection::Input, 3).setValue(QStringLiteral("TMR"));
-    number.addParameter(QStringLiteral("Agency"), DataType::String, ParameterDirection::Input, 4).setValue(QStringLiteral("HCSO"));
-    number.addParameter(QStringLiteral("ServerKey"), DataType::String, ParameterDirection::Input, 22).setValue(QString());
+    number.addParameter(QStringLiteral("NumberType"), DataType::String, ParameterDirection::Input, 3)
+        .setValue(QStringLiteral("TMR"));
+    number.addParameter(QStringLiteral("Agency"), DataType::String, ParameterDirection::Input, 4)
+        .setValue(QStringLiteral("HCSO"));
+    number.addParameter(QStringLiteral("ServerKey"), DataType::String, ParameterDirection::Input, 22)
+        .setValue(QString());
     number.addParameter(QStringLiteral("NextNumber"), DataType::String, ParameterDirection::InputOutput, 15);
     number.addParameter(QStringLiteral("RETURN_VALUE"), DataType::Integer, ParameterDirection::Result);
     number.execute();
@@ -114,13 +124,13 @@ TEST_P(ApplicationRoleTest, TheApplicationRoleCreatesNothingAndReadsNoPasswordHa
             << c.sql << ": " << query.lastError().databaseText().toStdString();
     }
     // The suite's owner owns every object of the suite.
-    EXPECT_EQ(scalar(QStringLiteral("cfg"),
-                     QStringLiteral("SELECT (SELECT count(*) FROM pg_class WHERE relowner = r.oid) + "
-                                    "(SELECT count(*) FROM pg_proc WHERE proowner = r.oid) + "
-                                    "(SELECT count(*) FROM pg_namespace WHERE nspowner = r.oid) "
-                                    "FROM pg_roles r WHERE r.rolname = 'tamorix_app'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("cfg"), QStringLiteral("SELECT (SELECT count(*) FROM pg_class WHERE relowner = r.oid) + "
+                                                     "(SELECT count(*) FROM pg_proc WHERE proowner = r.oid) + "
+                                                     "(SELECT count(*) FROM pg_namespace WHERE nspowner = r.oid) "
+                                                     "FROM pg_roles r WHERE r.rolname = 'tamorix_app'"))
+            .toInt(),
+        0);
 }
 
 // A grant taken away in this test's own database: the program's connect fails, naming the table.
@@ -135,10 +145,13 @@ TEST_P(ApplicationRoleTest, AMissingGrantFailsTheConnectNamingTheTable)
         tamor->Connect();
         FAIL() << "connected without reading ConnectLib";
     } catch (const EDatabaseError &error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Cannot read the settings of program 'TAMOR' from ConnectLib: ")))
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("Cannot read the settings of program 'TAMOR' from ConnectLib: ")))
             << error.message().toStdString();
-        EXPECT_NE(error.message().indexOf(QStringLiteral("permission denied for table connectlib")), -1) << error.message().toStdString();
+        EXPECT_NE(error.message().indexOf(QStringLiteral("permission denied for table connectlib")), -1)
+            << error.message().toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PostgreSQLOnly, ApplicationRoleTest, ::testing::Values(TestEngine::PostgreSQL), testEngineName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQLOnly, ApplicationRoleTest, ::testing::Values(TestEngine::PostgreSQL),
+                         testEngineName);

@@ -28,10 +28,14 @@ protected:
     }
     int openSessions()
     {
-        return scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions WHERE logouttime IS NULL"))
+        return scalar(QStringLiteral("empmast"),
+                      QStringLiteral("SELECT COUNT(*) FROM loginsessions WHERE logouttime IS NULL"))
             .toInt();
     }
-    int sessions() { return scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt(); }
+    int sessions()
+    {
+        return scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt();
+    }
 
     // Counts the after-login events in the order they ran.
     QStringList events;
@@ -128,10 +132,10 @@ TEST_P(DmAccessTest, WrongPasswordsShowTheServersMessageThenTheRightOneLogsIn)
     EXPECT_EQ(openSessions(), 1);
 
     // The crash-report fields, and the juvenile right (CLERK has none).
-    EXPECT_EQ(access.CustomFieldNames(), (QStringList{"KVPerNo", "KVUserName", "KVFullName", "KVAgencyName",
-                                                      "KVAgencyAbbrev", "KVState"}));
-    EXPECT_EQ(access.CustomFieldValues(), (QStringList{"1001", "CLERK", "Ann B Clerk", "Harlow County Sheriff's Office",
-                                                       "HCSO", "FL"}));
+    EXPECT_EQ(access.CustomFieldNames(),
+              (QStringList{"KVPerNo", "KVUserName", "KVFullName", "KVAgencyName", "KVAgencyAbbrev", "KVState"}));
+    EXPECT_EQ(access.CustomFieldValues(),
+              (QStringList{"1001", "CLERK", "Ann B Clerk", "Harlow County Sheriff's Office", "HCSO", "FL"}));
     EXPECT_FALSE(access.CanViewJuvenileInfo());
 
     // Destruction ends the session.
@@ -158,22 +162,26 @@ TEST_P(DmAccessTest, UserNameIsCutToTheColumnWidth)
 TEST_P(DmAccessTest, TheLoginNameWidthComesFromTheColumn)
 {
     if (isPostgres()) {
-        execRaw(QStringLiteral("empmast"), {QStringLiteral("ALTER TABLE users DROP CONSTRAINT users_username_check"),
-                                            QStringLiteral("ALTER TABLE users ADD CHECK (char_length(username) <= 20)")});
-    } else {
         execRaw(QStringLiteral("empmast"),
-                {QStringLiteral("ALTER TABLE users RENAME TO users_narrow"),
-                 QStringLiteral("CREATE TABLE users (uniquekey TEXT NOT NULL PRIMARY KEY, username VARCHAR(20) NOT NULL UNIQUE "
-                                "COLLATE UNOCASE, perno TEXT, windowsusername TEXT, usewindowsauthentication INTEGER NOT NULL DEFAULT 0, "
-                                "encryptedpassword TEXT, pwdlastchanged DATETIME, pwdchangenow INTEGER NOT NULL DEFAULT 0, "
-                                "failedloginattempts INTEGER NOT NULL DEFAULT 0, lockeduntil DATETIME, disabled INTEGER NOT NULL DEFAULT 0)"),
-                 QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
-                                "SELECT uniquekey, username, perno, encryptedpassword, pwdlastchanged FROM users_narrow")});
+                {QStringLiteral("ALTER TABLE users DROP CONSTRAINT users_username_check"),
+                 QStringLiteral("ALTER TABLE users ADD CHECK (char_length(username) <= 20)")});
+    } else {
+        execRaw(
+            QStringLiteral("empmast"),
+            {QStringLiteral("ALTER TABLE users RENAME TO users_narrow"),
+             QStringLiteral(
+                 "CREATE TABLE users (uniquekey TEXT NOT NULL PRIMARY KEY, username VARCHAR(20) NOT NULL UNIQUE "
+                 "COLLATE UNOCASE, perno TEXT, windowsusername TEXT, usewindowsauthentication INTEGER NOT NULL DEFAULT 0, "
+                 "encryptedpassword TEXT, pwdlastchanged DATETIME, pwdchangenow INTEGER NOT NULL DEFAULT 0, "
+                 "failedloginattempts INTEGER NOT NULL DEFAULT 0, lockeduntil DATETIME, disabled INTEGER NOT NULL DEFAULT 0)"),
+             QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                            "SELECT uniquekey, username, perno, encryptedpassword, pwdlastchanged FROM users_narrow")});
     }
     execRaw(QStringLiteral("empmast"),
-            {QStringLiteral("INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
-                            "SELECT 'u000000000000000000009', 'ABCDEFGHIJKLMNOPQRST', '1009', encryptedpassword, pwdlastchanged "
-                            "FROM users WHERE username = 'CLERK'")});
+            {QStringLiteral(
+                "INSERT INTO users (uniquekey, username, perno, encryptedpassword, pwdlastchanged) "
+                "SELECT 'u000000000000000000009', 'ABCDEFGHIJKLMNOPQRST', '1009', encryptedpassword, pwdlastchanged "
+                "FROM users WHERE username = 'CLERK'")});
     TdtmAccess &access = createModule();
     loginAnswers = {{true, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"), QStringLiteral("TAMOR2024")}};
     EXPECT_EQ(access.Login(kCaption, true), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
@@ -289,17 +297,13 @@ TEST_P(DmAccessTest, AgencyRuleTable)
         const char *agency;
         const char *expected;
     } cases[] = {
-        {false, "CLERK", "OTHR", "LA"},  // FA elsewhere gives LA
-        {false, "CLERK", "hcso", "FA"},  // own agency, any letter case
-        {false, "CLERK", "", "FA"},      // no agency: own level
-        {false, "CLERK", "  ", "FA"},
-        {false, "DEPUTY", "OTHR", "XX"}, // XX stays XX
-        {false, "DEPUTY", "HCSO", "XX"},
-        {false, "OTHER", "HCSO", "LA"},  // LA elsewhere stays LA
-        {false, "NOBODY", "HCSO", "XX"},
-        {true, "CLERK", "OTHR", "FA"},   // every agency allowed: always the own level
-        {true, "DEPUTY", "OTHR", "XX"},
-        {true, "OTHER", "HCSO", "LA"},
+        {false, "CLERK", "OTHR", "LA"}, // FA elsewhere gives LA
+        {false, "CLERK", "hcso", "FA"}, // own agency, any letter case
+        {false, "CLERK", "", "FA"}, // no agency: own level
+        {false, "CLERK", "  ", "FA"},    {false, "DEPUTY", "OTHR", "XX"}, // XX stays XX
+        {false, "DEPUTY", "HCSO", "XX"}, {false, "OTHER", "HCSO", "LA"}, // LA elsewhere stays LA
+        {false, "NOBODY", "HCSO", "XX"}, {true, "CLERK", "OTHR", "FA"}, // every agency allowed: always the own level
+        {true, "DEPUTY", "OTHR", "XX"},  {true, "OTHER", "HCSO", "LA"},
     };
     for (const auto &c : cases) {
         access.SetAllowAllAgencyAccess(c.allowAll);
@@ -323,38 +327,36 @@ TEST_P(DmAccessTest, AgencyRuleTable)
                   QString::fromLatin1(r.expected))
             << r.reportNumber;
 
-    EXPECT_EQ(access.GetAccessLevel(QString(), QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF")),
+    EXPECT_EQ(access.GetAccessLevel(QString(), QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"),
+                                    QStringLiteral("TAMORENF")),
               QStringLiteral("XX"));
     EXPECT_EQ(access.GetLoginPERNO(QStringLiteral(" clerk ")), QStringLiteral("1001"));
-    EXPECT_EQ(access.GetAccessLevelByPerNo(QStringLiteral(" 1001"), QStringLiteral("dav_tamor "), QStringLiteral("Tamor"),
-                                           QStringLiteral("tamorenf")),
+    EXPECT_EQ(access.GetAccessLevelByPerNo(QStringLiteral(" 1001"), QStringLiteral("dav_tamor "),
+                                           QStringLiteral("Tamor"), QStringLiteral("tamorenf")),
               QStringLiteral("FA"));
 }
 
 TEST_P(DmAccessTest, UserLongNameTable)
 {
     TdtmAccess &access = createModule();
-    execRaw(QStringLiteral("empmast"),
-            {QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES "
-                            "('u000000000000000000005', 'ONLYLAST', '1005'), ('u000000000000000000006', 'NOEMP', '1006')"),
-             QStringLiteral("INSERT INTO empmast (uniquekey, perno, fname, mname, lname) VALUES "
-                            "('e000000000000000000005', '1005', NULL, ' ', 'Solo')")});
+    execRaw(
+        QStringLiteral("empmast"),
+        {QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES "
+                        "('u000000000000000000005', 'ONLYLAST', '1005'), ('u000000000000000000006', 'NOEMP', '1006')"),
+         QStringLiteral("INSERT INTO empmast (uniquekey, perno, fname, mname, lname) VALUES "
+                        "('e000000000000000000005', '1005', NULL, ' ', 'Solo')")});
     const struct
     {
         const char *user;
         bool lastNameFirst;
         const char *expected;
     } cases[] = {
-        {"CLERK", true, "Clerk, Ann B"},   // padded names are trimmed
-        {"CLERK", false, "Ann B Clerk"},
-        {"DEPUTY", true, "Deputy, Dan"},   // middle name NULL
-        {"DEPUTY", false, "Dan Deputy"},
-        {"OTHER", true, "Other, Olga"},    // middle name empty
-        {"OTHER", false, "Olga Other"},
-        {"ONLYLAST", true, "Solo"},        // no first name: no dangling comma or blank
-        {"ONLYLAST", false, "Solo"},
-        {"NOEMP", true, ""},               // no employee row
-        {"NOBODY", false, ""},             // no user row
+        {"CLERK", true, "Clerk, Ann B"}, // padded names are trimmed
+        {"CLERK", false, "Ann B Clerk"}, {"DEPUTY", true, "Deputy, Dan"}, // middle name NULL
+        {"DEPUTY", false, "Dan Deputy"}, {"OTHER", true, "Other, Olga"}, // middle name empty
+        {"OTHER", false, "Olga Other"},  {"ONLYLAST", true, "Solo"}, // no first name: no dangling comma or blank
+        {"ONLYLAST", false, "Solo"},     {"NOEMP", true, ""}, // no employee row
+        {"NOBODY", false, ""}, // no user row
     };
     for (const auto &c : cases)
         EXPECT_EQ(access.GetUserLongName(QString::fromLatin1(c.user), c.lastNameFirst), QString::fromLatin1(c.expected))
@@ -398,8 +400,10 @@ TEST_P(DmAccessTest, EmployeeAndAgencyLookUps)
     EXPECT_EQ(access.Telephone(), QStringLiteral("555-9999"));
 
     // An unlinked login keeps its marker for the main window to refuse.
-    exec(QStringLiteral("empmast"),
-         QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES ('u000000000000000000008', 'UNLINKED', 'no link')"));
+    exec(
+        QStringLiteral("empmast"),
+        QStringLiteral(
+            "INSERT INTO users (uniquekey, username, perno) VALUES ('u000000000000000000008', 'UNLINKED', 'no link')"));
     EXPECT_EQ(access.GetLoginPERNO(QStringLiteral("unlinked")), QStringLiteral("NO LINK"));
 
     osUserName = QStringLiteral("a.very.long.operating.system.account.name");
@@ -427,7 +431,10 @@ TEST_P(DmAccessTest, PasswordsCheckedAndChanged)
     EXPECT_EQ(message, QString());
     EXPECT_TRUE(access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("GOODPASS1")));
     EXPECT_FALSE(access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")));
-    EXPECT_EQ(scalar(QStringLiteral("empmast"), QStringLiteral("SELECT pwdchangenow FROM users WHERE username = 'CLERK'")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("empmast"), QStringLiteral("SELECT pwdchangenow FROM users WHERE username = 'CLERK'"))
+            .toInt(),
+        0);
 }
 
 TEST_P(DmAccessTest, AccessDefinitionMaintenance)
@@ -435,31 +442,39 @@ TEST_P(DmAccessTest, AccessDefinitionMaintenance)
     TdtmAccess &access = createModule();
     const QString modulesSql = access.qryModules->sql().text();
     const QString accessSql = access.qryAccessV4_SelectAll->sql().text();
-    auto count = [this](const char *sql) { return scalar(QStringLiteral("useraccess"), QString::fromLatin1(sql)).toInt(); };
+    auto count = [this](const char *sql) {
+        return scalar(QStringLiteral("useraccess"), QString::fromLatin1(sql)).toInt();
+    };
 
-    access.AddAccessLevel(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("FA"),
-                          QStringLiteral("Court process"), QStringLiteral("Enforceable"), QStringLiteral("Full access"));
-    access.AddAccessLevel(QStringLiteral("dav_tamor"), QStringLiteral("tamor"), QStringLiteral("tamorenf"), QStringLiteral("fa"),
-                          QStringLiteral("again"), QStringLiteral("again"), QStringLiteral("again"));
+    access.AddAccessLevel(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                          QStringLiteral("FA"), QStringLiteral("Court process"), QStringLiteral("Enforceable"),
+                          QStringLiteral("Full access"));
+    access.AddAccessLevel(QStringLiteral("dav_tamor"), QStringLiteral("tamor"), QStringLiteral("tamorenf"),
+                          QStringLiteral("fa"), QStringLiteral("again"), QStringLiteral("again"),
+                          QStringLiteral("again"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM uamodules"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM uamodules WHERE sectiondesc = 'Enforceable' AND available = 1 "
-                    "AND length(uniquekey) = 22"), 1);
+                    "AND length(uniquekey) = 22"),
+              1);
     EXPECT_EQ(access.qryModules->sql().text(), modulesSql);
 
     // An existing row takes the level asked for, not full access.
-    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("LA"),
-                         QStringLiteral("1001"));
+    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                         QStringLiteral("LA"), QStringLiteral("1001"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM accessv4 WHERE perno = '1001' AND section = 'TAMORENF' AND level = 'LA'"), 1);
-    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("XX"),
-                         QStringLiteral("1002"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM accessv4 WHERE perno = '1002' AND level = 'XX' AND length(uniquekey) = 22"), 1);
+    access.AddUserAccess(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                         QStringLiteral("XX"), QStringLiteral("1002"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM accessv4 WHERE perno = '1002' AND level = 'XX' AND length(uniquekey) = 22"),
+              1);
     EXPECT_EQ(access.qryAccessV4_SelectAll->sql().text(), accessSql);
 
-    access.DeleteAccessLevel(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("LA"));
+    access.DeleteAccessLevel(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                             QStringLiteral("LA"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM uamodules"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM accessv4 WHERE level = 'LA'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM accessv4"), 2);
-    access.DeleteAccessLevel(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"), QStringLiteral("FA"));
+    access.DeleteAccessLevel(QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"), QStringLiteral("TAMORENF"),
+                             QStringLiteral("FA"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM uamodules"), 0);
     EXPECT_EQ(access.qryModules->sql().text(), modulesSql);
 }
@@ -551,7 +566,8 @@ TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
     EXPECT_EQ(boxes.messages.at(0), QStringLiteral("Cannot read the settings of program 'Cfg' from ConnectLib."));
     boxes.messages.clear();
 
-    const QString suite = QStringLiteral("DAV_TAMOR"), tamor = QStringLiteral("TAMOR"), section = QStringLiteral("TAMORENF");
+    const QString suite = QStringLiteral("DAV_TAMOR"), tamor = QStringLiteral("TAMOR"),
+                  section = QStringLiteral("TAMORENF");
     const std::vector<std::function<QString()>> questions = {
         [&] { return access.GetLoginPERNO(QStringLiteral("CLERK")); },
         [&] { return access.GetAccessLevelByPerNo(QStringLiteral("1001"), suite, tamor, section); },
@@ -562,8 +578,9 @@ TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
             question();
             ADD_FAILURE() << "answered without its helper";
         } catch (const EDatabaseError &error) {
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("User access is not available: the user-access module could "
-                                                                 "not be set up (Cannot read the settings of program 'Cfg'")))
+            EXPECT_TRUE(
+                error.message().startsWith(QStringLiteral("User access is not available: the user-access module could "
+                                                          "not be set up (Cannot read the settings of program 'Cfg'")))
                 << error.message().toStdString();
         }
     }
@@ -571,7 +588,8 @@ TEST_P(DmAccessTest, AHalfBuiltModuleRaisesForEveryAccessLevelQuestion)
     // program name: an ordinary database error too.
     EXPECT_THROW(access.GetAccessLevelByAgency(QStringLiteral("CLERK"), suite, tamor, section, QStringLiteral("HCSO")),
                  EDatabaseError);
-    EXPECT_THROW(access.GetAccessLevelByReportNumber(QStringLiteral("CLERK"), suite, tamor, section, QStringLiteral("HCSO26TMR000001")),
+    EXPECT_THROW(access.GetAccessLevelByReportNumber(QStringLiteral("CLERK"), suite, tamor, section,
+                                                     QStringLiteral("HCSO26TMR000001")),
                  EDatabaseError);
     // With nobody to ask about, the answer needs no helper.
     EXPECT_EQ(access.GetAccessLevel(QString(), suite, tamor, section), QStringLiteral("XX"));

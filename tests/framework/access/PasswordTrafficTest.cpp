@@ -22,9 +22,8 @@ public:
     {
         std::promise<QString> holding;
         m_holding = holding.get_future();
-        m_thread = std::thread([this, server, database, holding = std::move(holding)]() mutable {
-            watch(server, database, holding);
-        });
+        m_thread = std::thread(
+            [this, server, database, holding = std::move(holding)]() mutable { watch(server, database, holding); });
     }
     ~ActivityWatcher() { finish(); }
 
@@ -71,8 +70,8 @@ private:
             // Inside a transaction the view keeps its first snapshot unless told otherwise.
             if (!query.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
                 || !query.exec(QStringLiteral("SELECT query, wait_event_type FROM pg_stat_activity "
-                                           "WHERE datname = current_database() AND pid <> pg_backend_pid() "
-                                           "AND backend_type = 'client backend'")))
+                                              "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                              "AND backend_type = 'client backend'")))
                 return;
             while (query.next()) {
                 if (!m_seen.contains(query.value(0).toString()))
@@ -129,18 +128,23 @@ TEST_P(PasswordTrafficTest, PasswordsNeverShowInTheServersActivityView)
 
     loginAnswers = {{true, QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")}};
     QString user;
-    const QStringList login = watched("kvsp_login", [&] { user = access.Login(QStringLiteral("Tamor Process"), true); });
+    const QStringList login =
+        watched("kvsp_login", [&] { user = access.Login(QStringLiteral("Tamor Process"), true); });
     EXPECT_EQ(user, QStringLiteral("CLERK"));
     expectNoneContains(login, QStringLiteral("TAMOR2024"), "kvsp_login");
 
     bool valid = true;
-    const QStringList check = watched("fnkv_checkpassword", [&] { valid = access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("ZQXWRONG1")); });
+    const QStringList check = watched("fnkv_checkpassword", [&] {
+        valid = access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("ZQXWRONG1"));
+    });
     EXPECT_FALSE(valid);
     expectNoneContains(check, QStringLiteral("ZQXWRONG1"), "fnkv_checkpassword");
 
     QString message;
     bool changed = false;
-    const QStringList change = watched("fnkv_encryptpassword", [&] { changed = access.UpdateUserPassword(QStringLiteral("CLERK"), QStringLiteral("ZQXNEWPW1"), message); });
+    const QStringList change = watched("fnkv_encryptpassword", [&] {
+        changed = access.UpdateUserPassword(QStringLiteral("CLERK"), QStringLiteral("ZQXNEWPW1"), message);
+    });
     EXPECT_TRUE(changed) << message.toStdString();
     expectNoneContains(change, QStringLiteral("ZQXNEWPW1"), "fnkv_encryptpassword");
     EXPECT_TRUE(access.CheckUserPassWord(QStringLiteral("CLERK"), QStringLiteral("ZQXNEWPW1")));

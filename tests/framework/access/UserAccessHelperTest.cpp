@@ -7,7 +7,6 @@
 #include "suite/SuiteSchema.h"
 #include "support/DatabaseTest.h"
 
-
 TEST(AccessLevelFromCodeTest, CodesInAnyCaseAndTheExactMessageOtherwise)
 {
     EXPECT_EQ(AccessLevelCodes[kalNone], QStringLiteral("XX"));
@@ -26,10 +25,8 @@ TEST(AccessLevelFromCodeTest, CodesInAnyCaseAndTheExactMessageOtherwise)
         const char *code;
         const char *message;
     } refused[] = {
-        {" FA", "Invalid access level ' FA'"},
-        {"FA ", "Invalid access level 'FA '"},
-        {"", "Invalid access level ''"},
-        {"O'K", "Invalid access level 'O''K'"},
+        {" FA", "Invalid access level ' FA'"},   {"FA ", "Invalid access level 'FA '"},
+        {"", "Invalid access level ''"},         {"O'K", "Invalid access level 'O''K'"},
         {"full", "Invalid access level 'full'"},
     };
     for (const auto &c : refused) {
@@ -74,13 +71,14 @@ protected:
         empMast.SetConnectString(connectionString(QStringLiteral("EMPMAST")));
         userAccess.SetConnectString(connectionString(QStringLiteral("USERACCESS")));
         run(empMast.connection(), QStringLiteral("INSERT INTO users (uniquekey, username, perno) VALUES "
-                                    "('u000000000000000000001', 'JSmith', ' e100'), "
-                                    "('u000000000000000000002', 'NoPerNo', NULL)"));
-        run(userAccess.connection(), QStringLiteral("INSERT INTO accessv4 (uniquekey, suite, module, section, level, perno) VALUES "
-                                       "('a000000000000000000001', 'DAV_TAMOR', 'TAMOR', 'TAMORENF', 'fa', 'E100'), "
-                                       "('a000000000000000000002', 'DAV_TAMOR', 'TAMOR', 'TAMORNON', 'La', 'E100'), "
-                                       "('a000000000000000000003', 'DAV_TAMOR', 'TAMOR', 'TAMORCRI', '  ', 'E100'), "
-                                       "('a000000000000000000004', 'DAV_TAMOR', 'TAMOR', 'TAMORDVI', NULL, 'E100')"));
+                                                 "('u000000000000000000001', 'JSmith', ' e100'), "
+                                                 "('u000000000000000000002', 'NoPerNo', NULL)"));
+        run(userAccess.connection(),
+            QStringLiteral("INSERT INTO accessv4 (uniquekey, suite, module, section, level, perno) VALUES "
+                           "('a000000000000000000001', 'DAV_TAMOR', 'TAMOR', 'TAMORENF', 'fa', 'E100'), "
+                           "('a000000000000000000002', 'DAV_TAMOR', 'TAMOR', 'TAMORNON', 'La', 'E100'), "
+                           "('a000000000000000000003', 'DAV_TAMOR', 'TAMOR', 'TAMORCRI', '  ', 'E100'), "
+                           "('a000000000000000000004', 'DAV_TAMOR', 'TAMOR', 'TAMORDVI', NULL, 'E100')"));
     }
 
     void TearDown() override
@@ -92,8 +90,8 @@ protected:
 
     QString level(TUserAccessHelper &helper, const char *section, const char *perNo = "E100")
     {
-        return helper.GetAccessLevelByPerNo(QString::fromLatin1(perNo), QStringLiteral("DAV_TAMOR"), QStringLiteral("TAMOR"),
-                                            QString::fromLatin1(section));
+        return helper.GetAccessLevelByPerNo(QString::fromLatin1(perNo), QStringLiteral("DAV_TAMOR"),
+                                            QStringLiteral("TAMOR"), QString::fromLatin1(section));
     }
 
     TKvSQLDatabase empMast;
@@ -108,11 +106,11 @@ TEST_P(UserAccessHelperTest, LevelsAndPersonnelNumbersFromTheDatabase)
 
     EXPECT_EQ(level(helper, "TAMORENF"), QStringLiteral("FA"));
     EXPECT_EQ(level(helper, "tamornon", "e100"), QStringLiteral("LA")); // text compares without regard to case
-    EXPECT_EQ(level(helper, "TAMORCRI"), QStringLiteral("XX"));           // blank level
-    EXPECT_EQ(level(helper, "TAMORDVI"), QStringLiteral("XX"));           // Null level
-    EXPECT_EQ(level(helper, "TAMOREXE"), QStringLiteral("XX"));           // no row
+    EXPECT_EQ(level(helper, "TAMORCRI"), QStringLiteral("XX")); // blank level
+    EXPECT_EQ(level(helper, "TAMORDVI"), QStringLiteral("XX")); // Null level
+    EXPECT_EQ(level(helper, "TAMOREXE"), QStringLiteral("XX")); // no row
     EXPECT_EQ(helper.queries, 5);
-    EXPECT_EQ(level(helper, "TAMORENF", ""), QStringLiteral("XX"));       // no personnel number: no query
+    EXPECT_EQ(level(helper, "TAMORENF", ""), QStringLiteral("XX")); // no personnel number: no query
     EXPECT_EQ(helper.queries, 5);
 
     EXPECT_EQ(helper.GetLoginPerNo(QStringLiteral("jsmith")), QStringLiteral("E100"));

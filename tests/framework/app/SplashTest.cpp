@@ -34,8 +34,8 @@ TEST(SplashTest, EightStepsFillTheBarInWholePercentsWithTrimmedCaptions)
     EXPECT_TRUE(component<QLabel>(*splash, "lblPrimaryCaption")->isHidden());
     EXPECT_EQ(component<QLabel>(*splash, "lblPrimaryCaption")->text(), QStringLiteral("..."));
 
-    const char *names[] = {"Server Access Tables", "Configuration Tables", "Employee Master Tables",
-                           "MNI Tables", "  Tamor Tables  ", "User Interface", "User Interface", "User Interface"};
+    const char *names[] = {"Server Access Tables", "Configuration Tables", "Employee Master Tables", "MNI Tables",
+                           "  Tamor Tables  ",     "User Interface",       "User Interface",         "User Interface"};
     const int expected[] = {12, 25, 37, 50, 62, 75, 87, 100};
     for (int i = 0; i < 8; ++i) {
         splash->PrimaryStepIt(8, QString::fromLatin1(names[i]));
@@ -102,11 +102,8 @@ class Created : public QObject
     Q_OBJECT
 
 public:
-    Created()
-    {
-        constructed.push_back(RecordingSplash::positions.empty() ? -1 : RecordingSplash::positions.back());
-    }
-    void AfterConstruction() {}
+    Created() { constructed.push_back(RecordingSplash::positions.empty() ? -1 : RecordingSplash::positions.back()); }
+    void AfterConstruction() { }
     static inline std::vector<int> constructed;
 };
 
@@ -116,7 +113,7 @@ class Refused : public QObject
 
 public:
     Refused() { throw EDatabaseError(QStringLiteral("Tollvik.ini not found.")); }
-    void AfterConstruction() {}
+    void AfterConstruction() { }
 };
 
 } // namespace

@@ -40,7 +40,9 @@ protected:
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/Tollvik.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("[Paths]\nHelpPath=/srv/help\nLogPath=/srv/log\n[DataProvider]\nConnStr=%1\n").arg(connStr).toUtf8());
+        file.write(QStringLiteral("[Paths]\nHelpPath=/srv/help\nLogPath=/srv/log\n[DataProvider]\nConnStr=%1\n")
+                       .arg(connStr)
+                       .toUtf8());
     }
 
     void addProgram(const QString &programId, const QString &connString, bool useInitial,
@@ -48,7 +50,8 @@ protected:
     {
         auto cfg = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")));
         QSqlQuery query(cfg->database());
-        query.prepare(QStringLiteral("INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) VALUES (?, ?, ?, ?, ?)"));
+        query.prepare(QStringLiteral(
+            "INSERT INTO connectlib (programid, connstring, useinitial, helpfile, logfile) VALUES (?, ?, ?, ?, ?)"));
         query.addBindValue(programId);
         query.addBindValue(connString);
         query.addBindValue(useInitial ? 1 : 0);
@@ -71,13 +74,15 @@ protected:
 TEST_P(KvConfigInfoTest, UseInitialGivesTheIniStringWithTheOverlay)
 {
     addProgram(QStringLiteral("TAMOR"), QStringLiteral("Provider=SQLOLEDB.1;Data Source=old"), true);
-    addProgram(QStringLiteral("MNI"), connectionString(QStringLiteral("MNI")), false, QStringLiteral("/h/mni.chm"), QString());
+    addProgram(QStringLiteral("MNI"), connectionString(QStringLiteral("MNI")), false, QStringLiteral("/h/mni.chm"),
+               QString());
     TKvConfigInfo info;
     info.SetConnectionStringOverlay(QStringLiteral("Application Name=Tamorix"));
     const QString expected = connectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=Tamorix");
     EXPECT_EQ(info.ConnectionString(), expected);
     EXPECT_EQ(info.GetConnectString(QStringLiteral("TAMOR")), expected);
-    EXPECT_EQ(info.GetConnectString(QStringLiteral("MNI")), connectionString(QStringLiteral("MNI")) + QStringLiteral(";Application Name=Tamorix"));
+    EXPECT_EQ(info.GetConnectString(QStringLiteral("MNI")),
+              connectionString(QStringLiteral("MNI")) + QStringLiteral(";Application Name=Tamorix"));
     // UseInitial also takes the INI file's help and log paths.
     EXPECT_EQ(info.GetHelpPath(QStringLiteral("TAMOR")), QStringLiteral("/srv/help"));
     EXPECT_EQ(info.GetLogPath(QStringLiteral("TAMOR")), QStringLiteral("/srv/log"));
@@ -88,12 +93,15 @@ TEST_P(KvConfigInfoTest, UseInitialGivesTheIniStringWithTheOverlay)
 
 TEST_P(KvConfigInfoTest, OverlayReplacesOrRemovesItemsInEveryLookedUpString)
 {
-    addProgram(QStringLiteral("TAMOR"), connectionString(QStringLiteral("TAMOR")) + QStringLiteral(";Application Name=Old;Workstation ID=W1"), false);
+    addProgram(QStringLiteral("TAMOR"),
+               connectionString(QStringLiteral("TAMOR")) + QStringLiteral(";Application Name=Old;Workstation ID=W1"),
+               false);
     addProgram(QStringLiteral("CFG"), QString(), true);
     TKvConfigInfo info;
     info.SetConnectionStringOverlay(QStringLiteral("application name=Tamorix"));
     EXPECT_EQ(info.GetConnectString(QStringLiteral("TAMOR")),
-              connectionString(QStringLiteral("TAMOR")) + QStringLiteral(";application name=Tamorix;Workstation ID=W1"));
+              connectionString(QStringLiteral("TAMOR"))
+                  + QStringLiteral(";application name=Tamorix;Workstation ID=W1"));
     EXPECT_TRUE(info.GetConnectString(QStringLiteral("CFG")).endsWith(QStringLiteral(";application name=Tamorix")));
 
     info.SetConnectionStringOverlay(QStringLiteral("Application Name=;Workstation ID="));
@@ -157,8 +165,9 @@ TEST_P(KvConfigInfoTest, AProgramWithoutARowFailsAtConnect)
 TEST_P(KvConfigInfoTest, NothingConnectsWhileTheOwnerIsBuilt)
 {
     // The INI file names an unreachable database: any lookup would raise.
-    writeIni(isPostgres() ? QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=none;Initial Catalog=cfg")
-                          : QStringLiteral("Provider=SQLite;Data Source=%1/missing;Initial Catalog=cfg").arg(dataFolder()));
+    writeIni(isPostgres()
+                 ? QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=none;Initial Catalog=cfg")
+                 : QStringLiteral("Provider=SQLite;Data Source=%1/missing;Initial Catalog=cfg").arg(dataFolder()));
     QObject owner;
     auto *info = new TKvConfigInfo(&owner, TTollvikIni::Creation::FromStoredDefinition);
     auto *database = new TKvSQLDatabase(&owner);
@@ -185,7 +194,8 @@ TEST_P(KvConfigInfoTest, LookupsDoNotReadThroughAConnectionInsideATransaction)
     database.SetProgramName(QStringLiteral("CFG"));
     database.Connect();
     SqlTransaction transaction(database.connection());
-    EXPECT_THROW(database.connection().execute(QStringLiteral("SELECT no_such_column FROM connectlib")), EDatabaseError);
+    EXPECT_THROW(database.connection().execute(QStringLiteral("SELECT no_such_column FROM connectlib")),
+                 EDatabaseError);
     EXPECT_EQ(info.GetConnectString(QStringLiteral("CFG")), cfg);
     QStringList programs;
     info.GetProgramList(programs);
@@ -199,8 +209,9 @@ TEST_P(KvConfigInfoTest, LookupsAndTheProgramConnectionShareOneSessionAndOutlive
     if (!isPostgres())
         GTEST_SKIP() << "sessions are the server's";
     PgRoundTripCounter relay(pgServer().host, pgServer().port);
-    const QString cfg = connectionString(QStringLiteral("CFG"))
-                            .replace(QStringLiteral(";Port=%1;").arg(pgServer().port), QStringLiteral(";Port=%1;").arg(relay.port()));
+    const QString cfg =
+        connectionString(QStringLiteral("CFG"))
+            .replace(QStringLiteral(";Port=%1;").arg(pgServer().port), QStringLiteral(";Port=%1;").arg(relay.port()));
     ASSERT_NE(cfg, connectionString(QStringLiteral("CFG")));
     writeIni(cfg);
     addProgram(QStringLiteral("CFG"), cfg, false);

@@ -18,18 +18,17 @@ void writeFile(const QString &fileName, const QString &text)
     file.write(text.toUtf8());
 }
 
-const QString kIniText = QStringLiteral(
-    "; the suite's settings\n"
-    "[paths]\n"
-    "HelpPath=/srv/help\n"
-    "logpath = /srv/log \n"
-    "LibPath=../Lib\n"
-    "[Paging]\n"
-    "Enabled=1\n"
-    "[SERVER]\n"
-    "ServerKey=K-1\n"
-    "[DataProvider]\n"
-    "ConnStr=Provider=SQLite;Data Source=/srv/data;Initial Catalog=CFG\n");
+const QString kIniText = QStringLiteral("; the suite's settings\n"
+                                        "[paths]\n"
+                                        "HelpPath=/srv/help\n"
+                                        "logpath = /srv/log \n"
+                                        "LibPath=../Lib\n"
+                                        "[Paging]\n"
+                                        "Enabled=1\n"
+                                        "[SERVER]\n"
+                                        "ServerKey=K-1\n"
+                                        "[DataProvider]\n"
+                                        "ConnStr=Provider=SQLite;Data Source=/srv/data;Initial Catalog=CFG\n");
 
 } // namespace
 
@@ -54,7 +53,8 @@ protected:
 
 TEST_F(TollvikIniTest, FindsTheConfigFolderBesideTheMarkerInAnyCase)
 {
-    for (const QString &marker : {QStringLiteral("TOLLVIK.APP"), QStringLiteral("tollvik.app"), QStringLiteral("Tollvik.App")}) {
+    for (const QString &marker :
+         {QStringLiteral("TOLLVIK.APP"), QStringLiteral("tollvik.app"), QStringLiteral("Tollvik.App")}) {
         const QString suite = path(QStringLiteral("Suite-") + QString::number(qHash(marker)));
         writeFile(suite + QStringLiteral("/Tollvik.Cfg/Tollvik.ini"), kIniText);
         runProgramFrom(suite + QLatin1Char('/') + marker + QStringLiteral("/Bin/tamorix"));
@@ -108,16 +108,20 @@ TEST_F(TollvikIniTest, WithoutMarkerTriesCurrentFolderRootThenMountsInOrder)
     QStringList probed;
     SuiteIniProbes probes;
     probes.programFile = [this] { return path(QStringLiteral("opt/bin/tamorix")); };
-    probes.mountPoints = [this] { return QStringList{path(QStringLiteral("m1")), path(QStringLiteral("m2")), path(QStringLiteral("m3"))}; };
+    probes.mountPoints = [this] {
+        return QStringList{path(QStringLiteral("m1")), path(QStringLiteral("m2")), path(QStringLiteral("m3"))};
+    };
     probes.fileExists = [&probed](const QString &name) {
         probed << name;
         return QFileInfo(name).isFile();
     };
     TTollvikIni::setProbes(probes);
     EXPECT_EQ(TTollvikIni::LocateSuiteIni(), path(QStringLiteral("m2/Tollvik.Cfg/Tollvik.ini")));
-    EXPECT_EQ(probed, (QStringList{path(QStringLiteral("opt/bin/Brenmoor.ini")), QStringLiteral("Tollvik.Cfg/Tollvik.ini"),
-                                   QStringLiteral("/Tollvik.Cfg/Tollvik.ini"), path(QStringLiteral("m1/Tollvik.Cfg/Tollvik.ini")),
-                                   path(QStringLiteral("m2/Tollvik.Cfg/Tollvik.ini"))}));
+    EXPECT_EQ(
+        probed,
+        (QStringList{path(QStringLiteral("opt/bin/Brenmoor.ini")), QStringLiteral("Tollvik.Cfg/Tollvik.ini"),
+                     QStringLiteral("/Tollvik.Cfg/Tollvik.ini"), path(QStringLiteral("m1/Tollvik.Cfg/Tollvik.ini")),
+                     path(QStringLiteral("m2/Tollvik.Cfg/Tollvik.ini"))}));
 
     // An explicit file name starts the search from its folder; nothing anywhere: not found.
     probes.mountPoints = [] { return QStringList(); };
@@ -132,19 +136,19 @@ TEST_F(TollvikIniTest, WithoutMarkerTriesCurrentFolderRootThenMountsInOrder)
 
 TEST_F(TollvikIniTest, MountPointsStandInForFixedAndRemoteDrives)
 {
-    const MountTable mounts = MountTable::fromText(QStringLiteral(
-        "proc /proc proc rw 0 0\n"
-        "/dev/sda1 / ext4 rw 0 0\n"
-        "tmpfs /run tmpfs rw 0 0\n"
-        "/dev/sdb1 /srv xfs rw 0 0\n"
-        "/dev/sdc1 /media/stick vfat rw 0 0\n"
-        "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
-        "fileserver:/suite /mnt/suite nfs4 rw 0 0\n"
-        "//nas/share /mnt/nas cifs rw 0 0\n"
-        "overlay /var/lib/docker overlay rw 0 0\n"));
+    const MountTable mounts = MountTable::fromText(QStringLiteral("proc /proc proc rw 0 0\n"
+                                                                  "/dev/sda1 / ext4 rw 0 0\n"
+                                                                  "tmpfs /run tmpfs rw 0 0\n"
+                                                                  "/dev/sdb1 /srv xfs rw 0 0\n"
+                                                                  "/dev/sdc1 /media/stick vfat rw 0 0\n"
+                                                                  "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
+                                                                  "fileserver:/suite /mnt/suite nfs4 rw 0 0\n"
+                                                                  "//nas/share /mnt/nas cifs rw 0 0\n"
+                                                                  "overlay /var/lib/docker overlay rw 0 0\n"));
     const auto removable = [](const QString &device) { return device == QLatin1String("/dev/sdc1"); };
     EXPECT_EQ(suiteIniMountPoints(mounts, removable),
-              (QStringList{QStringLiteral("/"), QStringLiteral("/mnt/nas"), QStringLiteral("/mnt/suite"), QStringLiteral("/srv")}));
+              (QStringList{QStringLiteral("/"), QStringLiteral("/mnt/nas"), QStringLiteral("/mnt/suite"),
+                           QStringLiteral("/srv")}));
 }
 
 TEST_F(TollvikIniTest, MissingConnectionStringNamesTheFile)
@@ -156,7 +160,8 @@ TEST_F(TollvikIniTest, MissingConnectionStringNamesTheFile)
         TTollvikIni ini;
         FAIL() << "read";
     } catch (const EIniFileException &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Database connection information not found in %1 (DataProvider.ConnStr)").arg(file));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Database connection information not found in %1 (DataProvider.ConnStr)").arg(file));
     }
 }
 
@@ -171,13 +176,18 @@ TEST_F(TollvikIniTest, GuardedSettersRefuseWhileSettingsComeFromTheFile)
         std::function<void()> set;
         std::function<QString()> get;
     } setters[] = {
-        {QStringLiteral("ConnectionString"), [&] { ini.SetConnectionString(QStringLiteral("x")); }, [&] { return ini.ConnectionString(); }},
-        {QStringLiteral("HelpFilePath"), [&] { ini.SetHelpFilePath(QStringLiteral("x")); }, [&] { return ini.HelpFilePath(); }},
+        {QStringLiteral("ConnectionString"), [&] { ini.SetConnectionString(QStringLiteral("x")); },
+         [&] { return ini.ConnectionString(); }},
+        {QStringLiteral("HelpFilePath"), [&] { ini.SetHelpFilePath(QStringLiteral("x")); },
+         [&] { return ini.HelpFilePath(); }},
         {QStringLiteral("IsMobile"), [&] { ini.SetIsMobile(true); }, [&] { return QString::number(ini.IsMobile()); }},
-        {QStringLiteral("LogFilePath"), [&] { ini.SetLogFilePath(QStringLiteral("x")); }, [&] { return ini.LogFilePath(); }},
-        {QStringLiteral("PagingEnabled"), [&] { ini.SetPagingEnabled(false); }, [&] { return QString::number(ini.PagingEnabled()); }},
+        {QStringLiteral("LogFilePath"), [&] { ini.SetLogFilePath(QStringLiteral("x")); },
+         [&] { return ini.LogFilePath(); }},
+        {QStringLiteral("PagingEnabled"), [&] { ini.SetPagingEnabled(false); },
+         [&] { return QString::number(ini.PagingEnabled()); }},
         {QStringLiteral("ServerKey"), [&] { ini.SetServerKey(QStringLiteral("x")); }, [&] { return ini.ServerKey(); }},
-        {QStringLiteral("LibPathUnexpanded"), [&] { ini.SetLibPathUnexpanded(QStringLiteral("x")); }, [&] { return ini.LibPathUnexpanded(); }},
+        {QStringLiteral("LibPathUnexpanded"), [&] { ini.SetLibPathUnexpanded(QStringLiteral("x")); },
+         [&] { return ini.LibPathUnexpanded(); }},
     };
     for (const auto &setter : setters) {
         const QString before = setter.get();
@@ -185,7 +195,8 @@ TEST_F(TollvikIniTest, GuardedSettersRefuseWhileSettingsComeFromTheFile)
             setter.set();
             ADD_FAILURE() << "set " << setter.property.toStdString();
         } catch (const Exception &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Cannot set %1 when OverrideSettings is False").arg(setter.property));
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Cannot set %1 when OverrideSettings is False").arg(setter.property));
         }
         EXPECT_EQ(setter.get(), before) << setter.property.toStdString();
     }
@@ -205,7 +216,8 @@ TEST_F(TollvikIniTest, TollvikIniIsSetOnlyWhenOverriddenAndMustExist)
 {
     writeFile(path(QStringLiteral("Suite/Tollvik.Cfg/Tollvik.ini")), kIniText);
     const QString other = path(QStringLiteral("elsewhere/Other.ini"));
-    writeFile(other, QStringLiteral("[DataProvider]\nConnStr=Provider=SQLite;Data Source=/other;Initial Catalog=CFG\n"));
+    writeFile(other,
+              QStringLiteral("[DataProvider]\nConnStr=Provider=SQLite;Data Source=/other;Initial Catalog=CFG\n"));
     runProgramFrom(path(QStringLiteral("Suite/TOLLVIK.APP/Tamorix/tamorix")));
     TTollvikIni ini;
     try {
@@ -256,8 +268,8 @@ TEST_F(TollvikIniTest, LibPathAndPagingValues)
     {
         QString text;
         bool enabled;
-    } pagingCases[] = {{QStringLiteral("Yes"), false}, {QStringLiteral("1"), true},  {QStringLiteral("0"), false},
-                       {QStringLiteral("-2"), true},   {QStringLiteral(""), false},  {QStringLiteral("true"), false}};
+    } pagingCases[] = {{QStringLiteral("Yes"), false}, {QStringLiteral("1"), true}, {QStringLiteral("0"), false},
+                       {QStringLiteral("-2"), true},   {QStringLiteral(""), false}, {QStringLiteral("true"), false}};
     for (const auto &c : pagingCases) {
         writeFile(file, QStringLiteral("[Paging]\nEnabled=%1\n[DataProvider]\nConnStr=x=1\n").arg(c.text));
         TTollvikIni ini;
@@ -294,20 +306,21 @@ TEST(ConnectionStringOverlayTest, MergesItemsByName)
 
 TEST(IniFileTest, CaseBlindNamesRawValuesFirstKeyWins)
 {
-    const IniFile ini = IniFile::fromText(QStringLiteral(
-        "top=ignored\r\n"
-        "[DataProvider]\r\n"
-        "ConnStr=Provider=SQLite;Data Source=\"C:\\a b\";x=\\n\r\n"
-        "connstr=second\r\n"
-        "; comment=1\r\n"
-        "no equals sign\r\n"
-        "[dataprovider]\r\n"
-        "Extra = 5 \r\n"));
+    const IniFile ini = IniFile::fromText(QStringLiteral("top=ignored\r\n"
+                                                         "[DataProvider]\r\n"
+                                                         "ConnStr=Provider=SQLite;Data Source=\"C:\\a b\";x=\\n\r\n"
+                                                         "connstr=second\r\n"
+                                                         "; comment=1\r\n"
+                                                         "no equals sign\r\n"
+                                                         "[dataprovider]\r\n"
+                                                         "Extra = 5 \r\n"));
     EXPECT_EQ(ini.readString(QStringLiteral("DATAPROVIDER"), QStringLiteral("CONNSTR")),
               QStringLiteral("Provider=SQLite;Data Source=\"C:\\a b\";x=\\n"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("DataProvider"), QStringLiteral("extra"), 0), 5);
-    EXPECT_EQ(ini.keys(QStringLiteral("DataProvider")), (QStringList{QStringLiteral("ConnStr"), QStringLiteral("connstr"), QStringLiteral("Extra")}));
+    EXPECT_EQ(ini.keys(QStringLiteral("DataProvider")),
+              (QStringList{QStringLiteral("ConnStr"), QStringLiteral("connstr"), QStringLiteral("Extra")}));
     EXPECT_FALSE(ini.valueExists(QStringLiteral("DataProvider"), QStringLiteral("; comment")));
-    EXPECT_EQ(ini.readString(QStringLiteral("Nothing"), QStringLiteral("x"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Nothing"), QStringLiteral("x"), QStringLiteral("dflt")),
+              QStringLiteral("dflt"));
     EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("DataProvider")});
 }

@@ -12,8 +12,7 @@
 // A dataset linked to a program connection follows that connection, and only the one it is
 // linked to last.
 class DataSetLinkTest : public DatabaseTest
-{
-};
+{ };
 
 TEST_P(DataSetLinkTest, ADataSetFollowsOnlyTheConnectionItIsLinkedTo)
 {
@@ -74,7 +73,8 @@ TEST_P(DataSetLinkTest, ALostConnectionIsReplacedUnderEveryLinkedDataSet)
             ADD_FAILURE() << "opened without its data folder";
         } catch (const EConnectionLost &error) {
             EXPECT_EQ(error.message(), QStringLiteral("The data folder %1 is missing or cannot be read. "
-                                                      "Ask your administrator to make it available.").arg(folder));
+                                                      "Ask your administrator to make it available.")
+                                           .arg(folder));
         }
         ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
         EXPECT_NO_THROW(closed.open());
@@ -91,7 +91,8 @@ TEST_P(DataSetLinkTest, APostWhileAnotherProgramSavesSaysSoPlainlyAndKeepsTheEdi
     if (isPostgres())
         GTEST_SKIP() << "SQLite's one write lock for the whole database; PostgreSQL locks rows";
     createSuiteSchema({QStringLiteral("TAMOR"), QStringLiteral("KVADMIN")});
-    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname) VALUES ('ATT1', 'A1', 'SMITH')")});
+    execRaw(QStringLiteral("TAMOR"),
+            {QStringLiteral("INSERT INTO attorneys (uniquekey, attorneyid, lname) VALUES ('ATT1', 'A1', 'SMITH')")});
     TKvSQLDatabase database;
     // The suite waits 10 s; a short wait keeps the test short, the other program holding on
     // until it is told to let go.

@@ -73,14 +73,16 @@ protected:
     {
         DatabaseTest::SetUp();
         const QString text = caseBlindText(40);
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, name %1, "
-                           "agency %1, perno INTEGER, dateadded TIMESTAMP)").arg(text),
-            QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Baker', 'A', 1, '2015-03-01 00:00:00')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Carter', 'A', 2, '2015-03-02 00:00:00')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('k2', 'Carter', 'a', 2, '2015-03-03 00:00:00')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K3', 'Dunn', 'B', 1, '2015-03-04 00:00:00')"),
-        });
+        execRaw(QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, name %1, "
+                                   "agency %1, perno INTEGER, dateadded TIMESTAMP)")
+                        .arg(text),
+                    QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Baker', 'A', 1, '2015-03-01 00:00:00')"),
+                    QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Carter', 'A', 2, '2015-03-02 00:00:00')"),
+                    QStringLiteral("INSERT INTO receipts VALUES ('k2', 'Carter', 'a', 2, '2015-03-03 00:00:00')"),
+                    QStringLiteral("INSERT INTO receipts VALUES ('K3', 'Dunn', 'B', 1, '2015-03-04 00:00:00')"),
+                });
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     }
 
@@ -104,7 +106,8 @@ protected:
     void insertRaw(const QString &key, const QString &name, const QString &agency = QStringLiteral("A"))
     {
         execRaw(QStringLiteral("TAMOR"), {QStringLiteral("INSERT INTO receipts VALUES ('%1', '%2', '%3', 1, "
-                                                         "'2015-04-01 00:00:00')").arg(key, name, agency)});
+                                                         "'2015-04-01 00:00:00')")
+                                              .arg(key, name, agency)});
     }
 
     static QString currentKey(const Dataset &dataSet)
@@ -126,7 +129,8 @@ protected:
 
 TEST_P(KvDBLibTest, SetParamsAndReopenSetsEveryNameOnEveryDataset)
 {
-    const QString sql = QStringLiteral("SELECT * FROM receipts\nWHERE\nperno = :PerNo AND agency = :Agency\nORDER BY uniquekey");
+    const QString sql =
+        QStringLiteral("SELECT * FROM receipts\nWHERE\nperno = :PerNo AND agency = :Agency\nORDER BY uniquekey");
     Dataset &first = newDataset(QStringLiteral("qryFirst"), sql);
     Dataset &second = newDataset(QStringLiteral("qrySecond"), sql);
     SetParamsAndReopen({&first, &second}, QStringLiteral("PerNo;Agency"), QVariantList{2, QStringLiteral("A")});
@@ -137,16 +141,20 @@ TEST_P(KvDBLibTest, SetParamsAndReopenSetsEveryNameOnEveryDataset)
     SetParamsAndReopenQuery(first, QStringLiteral("PerNo, Agency"), QVariantList{1, QStringLiteral("b")});
     EXPECT_EQ(keys(first), QStringList({"K3"}));
 
-    Dataset &single = newDataset(QStringLiteral("qrySingle"), QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency ORDER BY uniquekey"));
+    Dataset &single = newDataset(QStringLiteral("qrySingle"),
+                                 QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency ORDER BY uniquekey"));
     SetParamsAndReopenQueries({&single}, QStringLiteral("Agency"), QStringLiteral("B"));
     EXPECT_EQ(keys(single), QStringList({"K3"}));
 }
 
 TEST_P(KvDBLibTest, AnErrorNamesTheDatasetAndLeavesTheRestAlone)
 {
-    Dataset &first = newDataset(QStringLiteral("qryFirst"), QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency ORDER BY uniquekey"));
-    Dataset &second = newDataset(QStringLiteral("qrySecond"), QStringLiteral("SELECT * FROM nosuchtable WHERE agency = :Agency"));
-    Dataset &third = newDataset(QStringLiteral("qryThird"), QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency ORDER BY uniquekey"));
+    Dataset &first = newDataset(QStringLiteral("qryFirst"),
+                                QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency ORDER BY uniquekey"));
+    Dataset &second =
+        newDataset(QStringLiteral("qrySecond"), QStringLiteral("SELECT * FROM nosuchtable WHERE agency = :Agency"));
+    Dataset &third = newDataset(QStringLiteral("qryThird"),
+                                QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency ORDER BY uniquekey"));
     third.parameter(QStringLiteral("Agency")).setValue(QStringLiteral("B"));
     third.open();
 
@@ -168,7 +176,8 @@ TEST_P(KvDBLibTest, AnErrorNamesTheDatasetAndLeavesTheRestAlone)
 
 TEST_P(KvDBLibTest, OneNameIsLookedUpAsWritten)
 {
-    Dataset &query = newDataset(QStringLiteral("qryReceipts"), QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency"));
+    Dataset &query =
+        newDataset(QStringLiteral("qryReceipts"), QStringLiteral("SELECT * FROM receipts WHERE agency = :Agency"));
     try {
         SetParamsAndReopenQuery(query, QStringLiteral("Agency;"), QStringLiteral("A"));
         ADD_FAILURE() << "no error";
@@ -177,12 +186,14 @@ TEST_P(KvDBLibTest, OneNameIsLookedUpAsWritten)
         EXPECT_TRUE(error.message().endsWith(QStringLiteral("\r\nDataSet: qryReceipts")));
     }
     EXPECT_FALSE(query.isActive());
-    EXPECT_THROW(SetParamsAndReopenQuery(query, QStringLiteral("Agency;PerNo"), QVariantList{QStringLiteral("A")}), EConvertError);
+    EXPECT_THROW(SetParamsAndReopenQuery(query, QStringLiteral("Agency;PerNo"), QVariantList{QStringLiteral("A")}),
+                 EConvertError);
 }
 
 TEST_P(KvDBLibTest, RequeryKeepingKeyReturnsToTheSameRow)
 {
-    Dataset &query = newDataset(QStringLiteral("qryReceipts"), QStringLiteral("SELECT * FROM receipts ORDER BY name, uniquekey DESC"));
+    Dataset &query = newDataset(QStringLiteral("qryReceipts"),
+                                QStringLiteral("SELECT * FROM receipts ORDER BY name, uniquekey DESC"));
     query.open();
     ASSERT_TRUE(query.locate(QStringLiteral("UniqueKey"), QStringLiteral("K2")));
     const int recNo = query.recNo();
@@ -197,7 +208,8 @@ TEST_P(KvDBLibTest, RequeryKeepingKeyReturnsToTheSameRow)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // With a new statement; the row no longer in the set leaves it on the first row.
-    RequeryKeepingKey(query, QStringLiteral("SELECT * FROM receipts WHERE agency = 'B' OR uniquekey = 'N1' ORDER BY name"));
+    RequeryKeepingKey(query,
+                      QStringLiteral("SELECT * FROM receipts WHERE agency = 'B' OR uniquekey = 'N1' ORDER BY name"));
     EXPECT_EQ(currentKey(query), "N1");
     EXPECT_EQ(query.recordCount(), 2);
 }
@@ -267,8 +279,10 @@ TEST_P(KvDBLibTest, ReplaceWhereLineNeedsWhereAloneOnItsLine)
 
 TEST_P(KvDBLibTest, SetOrderByOnDataSets)
 {
-    Dataset &open = newDataset(QStringLiteral("qryOpen"), QStringLiteral("SELECT * FROM receipts\nORDER BY NAME,DATEADDED"));
-    Dataset &closed = newDataset(QStringLiteral("qryClosed"), QStringLiteral("SELECT * FROM receipts\nORDER BY NAME,DATEADDED"));
+    Dataset &open =
+        newDataset(QStringLiteral("qryOpen"), QStringLiteral("SELECT * FROM receipts\nORDER BY NAME,DATEADDED"));
+    Dataset &closed =
+        newDataset(QStringLiteral("qryClosed"), QStringLiteral("SELECT * FROM receipts\nORDER BY NAME,DATEADDED"));
     open.open();
     insertRaw(QStringLiteral("N1"), QStringLiteral("Adams"));
 
@@ -345,7 +359,8 @@ TEST_P(KvDBLibScalarTest, FirstValueWithParametersByPosition)
     EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = :Key"), {QStringLiteral("K3"), 99}),
               QStringLiteral("Dunn"));
     // No row, and a NULL, give Null.
-    EXPECT_FALSE(scalar(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = :Key"), {QStringLiteral("none")}).isValid());
+    EXPECT_FALSE(
+        scalar(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = :Key"), {QStringLiteral("none")}).isValid());
     EXPECT_FALSE(scalar(QStringLiteral("SELECT NULL AS novalue FROM receipts")).isValid());
     EXPECT_EQ(created, 4);
     EXPECT_EQ(destroyed, 4);

@@ -39,7 +39,8 @@ TEST(TKvMSQuery, LoadedRefusesStoredIndexSettings)
             query.Loaded();
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const Exception &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("TKvMSQuery 'qryReceipts' must be converted to TKvMSSearchQuery")) << c.what;
+            EXPECT_EQ(error.message(), QStringLiteral("TKvMSQuery 'qryReceipts' must be converted to TKvMSSearchQuery"))
+                << c.what;
         }
     }
 }
@@ -69,12 +70,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         createSuiteSchema({QStringLiteral("KVADMIN")});
-        execRaw(QStringLiteral("TAMOR"),
-                {QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, receiptno VARCHAR(20) NOT NULL, amount INTEGER)"),
-                 QStringLiteral("INSERT INTO receipts VALUES ('K1', 'R1   ', 10)"),
-                 QStringLiteral("INSERT INTO receipts VALUES ('K2', 'R2', 20)"),
-                 QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, note VARCHAR(20))"),
-                 QStringLiteral("INSERT INTO notes VALUES (1, 'a')")});
+        execRaw(
+            QStringLiteral("TAMOR"),
+            {QStringLiteral(
+                 "CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, receiptno VARCHAR(20) NOT NULL, amount INTEGER)"),
+             QStringLiteral("INSERT INTO receipts VALUES ('K1', 'R1   ', 10)"),
+             QStringLiteral("INSERT INTO receipts VALUES ('K2', 'R2', 20)"),
+             QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, note VARCHAR(20))"),
+             QStringLiteral("INSERT INTO notes VALUES (1, 'a')")});
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     }
     void TearDown() override
@@ -98,7 +101,8 @@ protected:
     {
         auto holder = std::make_unique<LockHolderProcess>(connectionString(QStringLiteral("TAMOR")));
         EXPECT_TRUE(holder->isReady());
-        EXPECT_EQ(holder->send(QStringLiteral("open SELECT * FROM receipts ORDER BY uniquekey")), QStringLiteral("OPEN 2"));
+        EXPECT_EQ(holder->send(QStringLiteral("open SELECT * FROM receipts ORDER BY uniquekey")),
+                  QStringLiteral("OPEN 2"));
         return holder;
     }
 
@@ -149,7 +153,8 @@ TEST_P(KvMSAccessTest, TwoProgramsEditTheSameRow)
     ASSERT_EQ(holder->send(QStringLiteral("post")), QStringLiteral("POSTED"));
     EXPECT_FALSE(q.IsLocked());
     q.edit();
-    EXPECT_EQ(q.fieldByName(QStringLiteral("receiptno")).asString(), QStringLiteral("R1-changed")); // re-read before the edit
+    EXPECT_EQ(q.fieldByName(QStringLiteral("receiptno")).asString(),
+              QStringLiteral("R1-changed")); // re-read before the edit
     EXPECT_TRUE(holder->send(QStringLiteral("edit K1")).startsWith(QStringLiteral("REFUSED ")));
     EXPECT_EQ(holder->send(QStringLiteral("state")), QStringLiteral("STATE Browse"));
     q.fieldByName(QStringLiteral("amount")).setValue(11);
@@ -176,7 +181,8 @@ TEST_P(KvMSAccessTest, AKilledEditorFreesTheRowAtOnce)
             QThread::msleep(20);
         }
     }
-    EXPECT_EQ(q.state(), Dataset::State::Edit) << "still refused " << timer.elapsed() << " ms after the editor was killed";
+    EXPECT_EQ(q.state(), Dataset::State::Edit)
+        << "still refused " << timer.elapsed() << " ms after the editor was killed";
 }
 
 TEST_P(KvMSAccessTest, ASecondDatasetOnTheSameConnectionIsRefused)
@@ -208,7 +214,10 @@ TEST_P(KvMSAccessTest, DeleteWhileEditingTheRowKeepsNoLock)
     q.edit();
     q.deleteRecord();
     EXPECT_EQ(q.state(), Dataset::State::Browse);
-    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 0);
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")),
+                     QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'"))
+                  .toInt(),
+              0);
     EXPECT_EQ(locksHeld(), 0);
     EXPECT_TRUE(q.LockTableName().isEmpty());
 }
@@ -220,7 +229,10 @@ TEST_P(KvMSAccessTest, DeletesOfHeldRowsAreRefusedAndNoDeleteLeavesALock)
     TKvMSQuery &q = query();
     EXPECT_THROW(q.deleteRecord(), EKvDBLockError);
     EXPECT_EQ(q.recordCount(), 2);
-    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 1);
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")),
+                     QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'"))
+                  .toInt(),
+              1);
     ASSERT_EQ(holder->send(QStringLiteral("cancel")), QStringLiteral("CANCELLED"));
 
     // A delete that fails on the server, then one that succeeds: neither keeps its lock.
@@ -232,7 +244,10 @@ TEST_P(KvMSAccessTest, DeletesOfHeldRowsAreRefusedAndNoDeleteLeavesALock)
     q.setDeleteSql(QString());
     q.deleteRecord();
     EXPECT_EQ(locksHeld(), 0);
-    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'")).toInt(), 0);
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")),
+                     QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = 'K1'"))
+                  .toInt(),
+              0);
     EXPECT_EQ(holder->send(QStringLiteral("edit K2")), QStringLiteral("EDITING"));
 }
 
@@ -320,7 +335,8 @@ TEST_P(KvMSAccessTest, TheLockFollowsEditPostCancelAndClose)
     log.clear();
     q.next();
     fake->refused << QStringLiteral("LOCK-TAMOR.RECEIPTS.K2");
-    fake->refusedBy = RecordLockDetails::ofThisProcess(QStringLiteral("TAMOR"), QStringLiteral("Receipts"), QStringLiteral("K2"));
+    fake->refusedBy =
+        RecordLockDetails::ofThisProcess(QStringLiteral("TAMOR"), QStringLiteral("Receipts"), QStringLiteral("K2"));
     EXPECT_THROW(q.edit(), EKvDBLockError);
     EXPECT_EQ(q.state(), Dataset::State::Browse);
     EXPECT_TRUE(q.LockTableName().isEmpty());
@@ -336,7 +352,8 @@ TEST_P(KvMSAccessTest, TableAndStoredProcedureLockToo)
     table.open();
     table.edit();
     table.cancel();
-    EXPECT_EQ(log, QStringList({QStringLiteral("lock LOCK-TAMOR.RECEIPTS.K1"), QStringLiteral("unlock LOCK-TAMOR.RECEIPTS.K1")}));
+    EXPECT_EQ(log, QStringList({QStringLiteral("lock LOCK-TAMOR.RECEIPTS.K1"),
+                                QStringLiteral("unlock LOCK-TAMOR.RECEIPTS.K1")}));
     TKvMSStoredProc procedure;
     EXPECT_TRUE(procedure.RecordLocksMake());
     EXPECT_TRUE(procedure.refreshBeforeEdit());
@@ -368,7 +385,10 @@ TEST_P(KvMSAccessTest, AfterInsertWritesANewRowKey)
     EXPECT_EQ(key.size(), 22);
     q.fieldByName(QStringLiteral("receiptno")).setValue(QStringLiteral("R3"));
     q.post();
-    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")), QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = '%1'").arg(key)).toString(), QStringLiteral("R3"));
+    EXPECT_EQ(scalar(rawConnection(QStringLiteral("TAMOR")),
+                     QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = '%1'").arg(key))
+                  .toString(),
+              QStringLiteral("R3"));
     q.insert();
     EXPECT_NE(q.fieldByName(QStringLiteral("UniqueKey")).asString(), key);
     q.cancel();

@@ -80,15 +80,16 @@ TEST(EKvDBLockError, EightLinesNamingTheHolderOrTheFirstLineOnly)
         FormatSettings::setShortDateFormat(c.shortDate);
         const EKvDBLockError error = EKvDBLockError::refused(sampleDetails());
         EXPECT_EQ(error.message(), QStringList({
-                                       QStringLiteral("The requested lock could not be granted."),
-                                       QString(),
-                                       QStringLiteral("The record is already being edited."),
-                                       QStringLiteral("     User Name: jdoe"),
-                                       QStringLiteral("     Computer Name: WS-14"),
-                                       QStringLiteral("     Program Name: Tamorix"),
-                                       c.timeLine,
-                                       QStringLiteral("     Table Name: Receipts"),
-                                   }).join(QStringLiteral("\r\n")));
+                                                   QStringLiteral("The requested lock could not be granted."),
+                                                   QString(),
+                                                   QStringLiteral("The record is already being edited."),
+                                                   QStringLiteral("     User Name: jdoe"),
+                                                   QStringLiteral("     Computer Name: WS-14"),
+                                                   QStringLiteral("     Program Name: Tamorix"),
+                                                   c.timeLine,
+                                                   QStringLiteral("     Table Name: Receipts"),
+                                               })
+                                       .join(QStringLiteral("\r\n")));
         EXPECT_EQ(error.UserName(), QStringLiteral("jdoe"));
         EXPECT_EQ(error.ComputerName(), QStringLiteral("WS-14"));
         EXPECT_EQ(error.ProgramName(), QStringLiteral("Tamorix"));
@@ -121,7 +122,11 @@ TEST(ProcessStartTime, NamesLiveProcessesOnly)
 class ScriptedLockProvider : public RecordLockProvider
 {
 public:
-    explicit ScriptedLockProvider(QStringList script, int *attempts) : m_script(std::move(script)), m_attempts(attempts) {}
+    explicit ScriptedLockProvider(QStringList script, int *attempts)
+        : m_script(std::move(script))
+        , m_attempts(attempts)
+    {
+    }
 
     bool tryLock(const QString &, const RecordLockDetails &, std::optional<RecordLockDetails> *holder) override
     {
@@ -131,7 +136,7 @@ public:
             *holder = sampleDetails();
         return answer == QLatin1String("free");
     }
-    void unlock(const QString &) override {}
+    void unlock(const QString &) override { }
 
 private:
     QStringList m_script;
@@ -153,7 +158,8 @@ TEST(RecordLocks, ARefusalWithoutTheHoldersDetailsIsTriedAgainForAMoment)
         {{QStringLiteral("unnamed")}, false, false}, // a holder that left no details
     };
     QTemporaryDir folder;
-    auto connection = SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path()));
+    auto connection =
+        SqlConnection::open(QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=tamor").arg(folder.path()));
     const int owner = 0;
     for (const Case &c : cases) {
         int attempts = 0;
@@ -270,7 +276,8 @@ TEST_P(RecordLockTest, AKilledHolderFreesItsLockAtOnce)
 TEST_P(RecordLockTest, OneConnectionRefusesASecondDatasetWithThisProgramsDetails)
 {
     auto locks = RecordLocks::of(*connection);
-    const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+    const QString name =
+        locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
     EXPECT_EQ(locks->holder(name), &ownerA);
     EXPECT_EQ(locks->lock(&ownerA, QStringLiteral("TAMOR"), QStringLiteral("receipts"), QStringLiteral("k1")), name);
 
@@ -282,14 +289,16 @@ TEST_P(RecordLockTest, OneConnectionRefusesASecondDatasetWithThisProgramsDetails
 
     // A second connection of this process is another session and another file description.
     auto other = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
-    EXPECT_THROW(RecordLocks::of(*other)->lock(&ownerB, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")),
+    EXPECT_THROW(RecordLocks::of(*other)->lock(&ownerB, QStringLiteral("tamor"), QStringLiteral("Receipts"),
+                                               QStringLiteral("k1")),
                  EKvDBLockError);
 
     locks->unlock(&ownerB, name); // not the holder: nothing happens
     EXPECT_EQ(locks->holder(name), &ownerA);
     locks->unlock(&ownerA, name);
     EXPECT_EQ(locks->count(), 0);
-    EXPECT_NO_THROW(RecordLocks::of(*other)->lock(&ownerB, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")));
+    EXPECT_NO_THROW(RecordLocks::of(*other)->lock(&ownerB, QStringLiteral("tamor"), QStringLiteral("Receipts"),
+                                                  QStringLiteral("k1")));
 }
 
 TEST_P(RecordLockTest, AClosedConnectionTakesItsLocksAlong)
@@ -307,16 +316,19 @@ TEST_P(RecordLockTest, AReleaseInsideATransactionWaitsForItsEnd)
         auto holder = startHolder();
         auto locks = RecordLocks::of(*connection);
         connection->beginTransaction();
-        const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+        const QString name =
+            locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
         locks->unlock(&ownerA, name);
         EXPECT_EQ(locks->count(), 1);
         EXPECT_TRUE(holder->send(QStringLiteral("lock Receipts k1")).startsWith(QStringLiteral("REFUSED")));
         // Taken again before the end: still this connection's.
-        EXPECT_EQ(locks->lock(&ownerB, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")), name);
+        EXPECT_EQ(locks->lock(&ownerB, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")),
+                  name);
         locks->unlock(&ownerB, name);
         commit ? connection->commit() : connection->rollback();
         EXPECT_EQ(locks->count(), 0);
-        EXPECT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED")) << (commit ? "commit" : "rollback");
+        EXPECT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"))
+            << (commit ? "commit" : "rollback");
         EXPECT_EQ(holder->send(QStringLiteral("unlock Receipts k1")), QStringLiteral("UNLOCKED"));
     }
 }
@@ -356,7 +368,8 @@ TEST_P(RecordLockTest, EightProcessesRaceAndExactlyOneWinsEveryRound)
                 ++winners;
             } else {
                 ASSERT_TRUE(reply.startsWith(QStringLiteral("REFUSED "))) << reply.toStdString();
-                EXPECT_TRUE(LockHolderProcess::message(reply).contains(QStringLiteral("     Program Name: test_framework_data_helper")))
+                EXPECT_TRUE(LockHolderProcess::message(reply).contains(
+                    QStringLiteral("     Program Name: test_framework_data_helper")))
                     << "round " << round << ": " << LockHolderProcess::message(reply).toStdString();
             }
         }
@@ -383,8 +396,9 @@ TEST_P(RecordLockTest, EveryRefusalInAFreeRaceNamesItsHolder)
         ASSERT_GE(reply.size(), 3) << reply.join(QLatin1Char(' ')).toStdString();
         ASSERT_EQ(reply.at(0), QStringLiteral("RACED"));
         refusals += reply.at(1).toInt();
-        EXPECT_EQ(reply.at(2).toInt(), 0) << "of " << reply.at(1).toInt() << " refusals, first unnamed: "
-                                          << QUrl::fromPercentEncoding(reply.value(3).toUtf8()).toStdString();
+        EXPECT_EQ(reply.at(2).toInt(), 0)
+            << "of " << reply.at(1).toInt()
+            << " refusals, first unnamed: " << QUrl::fromPercentEncoding(reply.value(3).toUtf8()).toStdString();
     }
     EXPECT_GT(refusals, 0) << "no race took place";
 }
@@ -404,9 +418,12 @@ TEST_P(RecordLockTest, DetailsAreTrustedOnlyWhileTheirWriterHoldsTheLock)
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(PostgresRecordLocks::lockKey(name))));
         QSqlQuery other(rawConnection(QStringLiteral("TAMOR")));
         ASSERT_TRUE(other.exec(QStringLiteral("SELECT pg_backend_pid()")) && other.next());
-        ASSERT_TRUE(query.exec(QStringLiteral(
-            "INSERT INTO kvadmin.recordlocks VALUES ('%1', 'tamor', 'Receipts', 'k1', 'ghost', 'ghost', 'ghost.exe',"
-            " LOCALTIMESTAMP, %2, NULL)").arg(name).arg(other.value(0).toInt())));
+        ASSERT_TRUE(query.exec(
+            QStringLiteral(
+                "INSERT INTO kvadmin.recordlocks VALUES ('%1', 'tamor', 'Receipts', 'k1', 'ghost', 'ghost', 'ghost.exe',"
+                " LOCALTIMESTAMP, %2, NULL)")
+                .arg(name)
+                .arg(other.value(0).toInt())));
         const auto stale = tryLock(&ownerA, QStringLiteral("Receipts"), QStringLiteral("k1"));
         ASSERT_TRUE(stale.has_value());
         EXPECT_EQ(stale->message(), QStringLiteral("The requested lock could not be granted."));
@@ -433,7 +450,8 @@ TEST_P(RecordLockTest, DetailsAreTrustedOnlyWhileTheirWriterHoldsTheLock)
                            {QStringLiteral("TableName"), QStringLiteral("Receipts")},
                            {QStringLiteral("TimeLocked"), QStringLiteral("2026-03-07T14:05:09")},
                            {QStringLiteral("Pid"), pid},
-                           {QStringLiteral("ProcessStart"), processStartTime(pid).isEmpty() ? QStringLiteral("1") : processStartTime(pid)}};
+                           {QStringLiteral("ProcessStart"),
+                            processStartTime(pid).isEmpty() ? QStringLiteral("1") : processStartTime(pid)}};
         const QByteArray text = QJsonDocument(object).toJson();
         ASSERT_EQ(ftruncate(fd, 0), 0);
         ASSERT_EQ(pwrite(fd, text.constData(), size_t(text.size()), 0), text.size());
@@ -474,7 +492,8 @@ TEST_P(RecordLockTest, OtherFailuresAreDatabaseErrorsNotLockErrors)
     if (isPostgres()) {
         QSqlQuery query(rawConnection(QStringLiteral("KVADMIN")));
         const QString name = recordLockName(QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(PostgresRecordLocks::lockKey(name))));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(PostgresRecordLocks::lockKey(name))));
         ASSERT_TRUE(query.next());
         EXPECT_TRUE(query.value(0).toBool());
     }
@@ -487,7 +506,8 @@ TEST_P(RecordLockTest, AFailedHolderReadLeavesTheTransactionUsableForTheNextLock
     auto holder = startHolder();
     ASSERT_EQ(holder->send(QStringLiteral("lock Receipts k1")), QStringLiteral("LOCKED"));
     auto locks = RecordLocks::of(*connection);
-    locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k0")));
+    locks->unlock(&ownerA,
+                  locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k0")));
     // The application role may still take locks but no longer tell who holds them.
     execRaw(QStringLiteral("KVADMIN"), {QStringLiteral("REVOKE SELECT ON pg_catalog.pg_locks FROM PUBLIC")});
     connection->beginTransaction();
@@ -498,7 +518,8 @@ TEST_P(RecordLockTest, AFailedHolderReadLeavesTheTransactionUsableForTheNextLock
         FAIL() << "the holder was read although the role may not read it";
     } catch (const EDatabaseError &) {
     }
-    const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2"));
+    const QString name =
+        locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2"));
     locks->unlock(&ownerA, name);
     EXPECT_NO_THROW(connection->commit());
     EXPECT_EQ(locks->count(), 0);
@@ -509,7 +530,8 @@ TEST_P(RecordLockTest, TheServerWatchesALockingSessionWithKeepalives)
 {
     if (!isPostgres())
         GTEST_SKIP() << "PostgreSQL sessions only";
-    RecordLocks::of(*connection)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+    RecordLocks::of(*connection)
+        ->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
     QSqlQuery query(connection->database());
     ASSERT_TRUE(query.exec(QStringLiteral("SHOW tcp_keepalives_idle")) && query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("60"));
@@ -530,20 +552,23 @@ TEST_P(RecordLockTest, TheApplicationRoleLocksAndReadsHolders)
     auto app = SqlConnection::open(appRole);
     for (SqlConnection *session : {app.get(), connection.get()}) {
         try {
-            RecordLocks::of(*session)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1"));
+            RecordLocks::of(*session)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"),
+                                            QStringLiteral("k1"));
             FAIL() << "locked a row the helper holds";
         } catch (const EKvDBLockError &error) {
             EXPECT_EQ(error.ProgramName(), QStringLiteral("test_framework_data_helper"));
         }
     }
     ASSERT_EQ(holder.send(QStringLiteral("unlock Receipts k1")), QStringLiteral("UNLOCKED"));
-    EXPECT_NO_THROW(RecordLocks::of(*app)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")));
+    EXPECT_NO_THROW(RecordLocks::of(*app)->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"),
+                                                QStringLiteral("k1")));
 }
 
 TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
 {
     auto locks = RecordLocks::of(*connection);
-    const QString name = locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k/1%"));
+    const QString name =
+        locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k/1%"));
     locks->unlock(&ownerA, name);
     if (isPostgres()) {
         // No advisory lock; the released lock's row, no longer trusted, goes with the session,
@@ -553,9 +578,10 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
             EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString();
             return query.value(0).toInt();
         };
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
-                                        " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")),
-                  0);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                  " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")),
+            0);
         locks.reset();
         connection.reset();
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")), 0);
@@ -566,12 +592,14 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
         holder->killHard();
         QElapsedTimer timer;
         timer.start();
-        while (scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(killedPid)) > 0 && timer.elapsed() < 10000)
+        while (scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(killedPid)) > 0
+               && timer.elapsed() < 10000)
             QThread::msleep(20);
         ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks")), 1);
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         locks = RecordLocks::of(*connection);
-        locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2")));
+        locks->unlock(&ownerA,
+                      locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k2")));
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kvadmin.recordlocks WHERE uniquekey = 'k1'")), 0);
         return;
     }
@@ -593,7 +621,8 @@ TEST_P(RecordLockTest, ReleasedLocksLeaveNothingBehind)
     ASSERT_EQ(files().size(), 1) << "the killed helper's spare";
     connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     locks = RecordLocks::of(*connection);
-    locks->unlock(&ownerA, locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")));
+    locks->unlock(&ownerA,
+                  locks->lock(&ownerA, QStringLiteral("tamor"), QStringLiteral("Receipts"), QStringLiteral("k1")));
     ASSERT_EQ(files().size(), 1) << files().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(files().constFirst().startsWith(ownSpare)) << files().constFirst().toStdString();
 }

@@ -9,7 +9,10 @@
 class RecordingLockProvider : public RecordLockProvider
 {
 public:
-    explicit RecordingLockProvider(QStringList *log) : m_log(log) {}
+    explicit RecordingLockProvider(QStringList *log)
+        : m_log(log)
+    {
+    }
 
     QStringList refused;
     std::optional<RecordLockDetails> refusedBy;

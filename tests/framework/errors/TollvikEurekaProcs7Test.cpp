@@ -156,7 +156,8 @@ TEST(ErrorReportingIni, MethodsKeysAndDefaults)
              send.smtpPassword = QStringLiteral("pw");
              return send;
          }},
-        {"method 4", QStringLiteral("[ErrorReporting]\nMethod=4\nURL=http://reports.agency.test/up\nWebUser=u\nWebPassword=p\n"),
+        {"method 4",
+         QStringLiteral("[ErrorReporting]\nMethod=4\nURL=http://reports.agency.test/up\nWebUser=u\nWebPassword=p\n"),
          [&] {
              SendOptions send = web(WebSendMode::Http, 80, stored);
              send.url = QStringLiteral("http://reports.agency.test/up");
@@ -176,8 +177,7 @@ TEST(ErrorReportingIni, MethodsKeysAndDefaults)
              send.ssl = true;
              return send;
          }},
-        {"method 6", QStringLiteral("[errorreporting]\nmethod=6\n"),
-         [&] { return web(WebSendMode::Ftp, 21, stored); }},
+        {"method 6", QStringLiteral("[errorreporting]\nmethod=6\n"), [&] { return web(WebSendMode::Ftp, 21, stored); }},
         {"method 7", QStringLiteral("[ErrorReporting]\nMethod=7\nURL=http://ignored.test\n"), [&] { return stored; }},
         {"method -1", QStringLiteral("[ErrorReporting]\nMethod=-1\n"), [&] { return stored; }},
         {"method abc is the default 4", QStringLiteral("[ErrorReporting]\nMethod=abc\n"),
@@ -280,10 +280,7 @@ protected:
         start(m_suite + QStringLiteral("/TOLLVIK.APP/tamorix"));
     }
 
-    void TearDown() override
-    {
-        Finalize();
-    }
+    void TearDown() override { Finalize(); }
 
     void start(const QString &programFile)
     {
@@ -348,11 +345,11 @@ TEST_F(CrashReportSetUp, SkipListByExactTypeWithTheOrdinaryBox)
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_TRUE(sender->sent.isEmpty());
     EXPECT_EQ(boxes.titles, QStringList(5, QStringLiteral("Tamorix")));
-    EXPECT_EQ(boxes.messages, (QStringList{QStringLiteral("Record is locked by jdoe on WS-12"),
-                                           QStringLiteral("Field 'Amount' must have a value"),
-                                           EConnectionLost::changeLostText(),
-                                           QStringLiteral("Another user is saving; try again in a moment."),
-                                           QStringLiteral("/srv/suite/lib/NameIndexLink.so not found")}));
+    EXPECT_EQ(boxes.messages,
+              (QStringList{QStringLiteral("Record is locked by jdoe on WS-12"),
+                           QStringLiteral("Field 'Amount' must have a value"), EConnectionLost::changeLostText(),
+                           QStringLiteral("Another user is saving; try again in a moment."),
+                           QStringLiteral("/srv/suite/lib/NameIndexLink.so not found")}));
 
     raise<EDerivedEditError>(QStringLiteral("a derived class"));
     EXPECT_EQ(dialogs.size(), 1);
@@ -402,16 +399,16 @@ TEST_F(CrashReportSetUp, UploadFieldsBeforeAndAfterLogin)
     AddCustomErrorFields(fields);
     EXPECT_EQ(fields, (QStringList{QStringLiteral("KVUserName=UNKNOWN"), QStringLiteral("KVAgencyName=UNKNOWN")}));
 
-    CustomErrorInfo()->SetFields(
-        {QStringLiteral("KVState"), QStringLiteral("KVFullName"), QStringLiteral("KVAgencyAbbrev"),
-         QStringLiteral("KVUserName"), QStringLiteral("KVPerNo"), QStringLiteral("KVAgencyName")},
-        {QStringLiteral("FL"), QString(60, QLatin1Char('n')), QStringLiteral("CCSO1"), QStringLiteral("jdoe"),
-         QStringLiteral("E123 "), QStringLiteral("County Sheriff")});
+    CustomErrorInfo()->SetFields({QStringLiteral("KVState"), QStringLiteral("KVFullName"),
+                                  QStringLiteral("KVAgencyAbbrev"), QStringLiteral("KVUserName"),
+                                  QStringLiteral("KVPerNo"), QStringLiteral("KVAgencyName")},
+                                 {QStringLiteral("FL"), QString(60, QLatin1Char('n')), QStringLiteral("CCSO1"),
+                                  QStringLiteral("jdoe"), QStringLiteral("E123 "), QStringLiteral("County Sheriff")});
     AddCustomErrorFields(fields);
     EXPECT_EQ(fields, (QStringList{QStringLiteral("KVPerNo=E123"), QStringLiteral("KVUserName=jdoe"),
                                    QStringLiteral("KVFullName=") + QString(50, QLatin1Char('n')),
-                                   QStringLiteral("KVAgencyName=County Sheriff"),
-                                   QStringLiteral("KVAgencyAbbrev=CCSO"), QStringLiteral("KVState=FL")}));
+                                   QStringLiteral("KVAgencyName=County Sheriff"), QStringLiteral("KVAgencyAbbrev=CCSO"),
+                                   QStringLiteral("KVState=FL")}));
 
     raise<EConvertError>(QStringLiteral("with fields"));
     ASSERT_EQ(sender->sent.size(), 1);
@@ -458,8 +455,8 @@ TEST(CrashHelper, AFatalFailureIsReportedThroughTheHelperProcess)
         QTemporaryDir folder;
         writeFile(folder.filePath(QStringLiteral("Tollvik.Cfg/Tollvik.ini")), "[DataProvider]\n");
         writeFile(folder.filePath(QStringLiteral("Tollvik.Cfg/ErrorReporting.ini")),
-                  "[ErrorReporting]\nMethod=4\nURL=http://127.0.0.1/crash\nWebPort=" +
-                      QByteArray::number(server.port()) + "\n");
+                  "[ErrorReporting]\nMethod=4\nURL=http://127.0.0.1/crash\nWebPort=" + QByteArray::number(server.port())
+                      + "\n");
 
         QProcess child;
         child.setWorkingDirectory(folder.path());
@@ -478,11 +475,12 @@ TEST(CrashHelper, AFatalFailureIsReportedThroughTheHelperProcess)
         for (const loopback::MultipartPart &part : server.requests.at(0).parts())
             parts.insert(part.name, part);
         EXPECT_EQ(parts.value(QStringLiteral("KVUserName")).data, "jdoe") << "fields of the failed process";
-        const QString report = QString::fromUtf8(
-            ReportArchive::unpack(parts.value(QStringLiteral("report")).data, FixedPassword)
-                .value(QStringLiteral("ErrorReport.txt")));
-        for (const char *expected : {test.type, test.message, "Registers and code bytes", "Code bytes:",
-                                     "answered by the crash test", "KVUserName=jdoe", "Login", "********", "CrashChild"})
+        const QString report =
+            QString::fromUtf8(ReportArchive::unpack(parts.value(QStringLiteral("report")).data, FixedPassword)
+                                  .value(QStringLiteral("ErrorReport.txt")));
+        for (const char *expected :
+             {test.type, test.message, "Registers and code bytes", "Code bytes:", "answered by the crash test",
+              "KVUserName=jdoe", "Login", "********", "CrashChild"})
             EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected << "\n" << report.toStdString();
         EXPECT_FALSE(report.contains(QStringLiteral("SECRET1")));
         EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("CrashChild-crash-%1.txt").arg(pid))))

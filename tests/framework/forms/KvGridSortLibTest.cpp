@@ -22,15 +22,22 @@ protected:
         DatabaseTest::SetUp();
         const QString text = caseBlindText(255);
         const QString memo = caseBlindText();
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE attachments (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, filename %1, "
-                           "description %1, dateadded TIMESTAMP, comments %2)").arg(text, memo),
-            QStringLiteral("INSERT INTO attachments VALUES ('K1', 'b.pdf', 'scan', '2020-01-02 10:00:00', 'delta')"),
-            QStringLiteral("INSERT INTO attachments VALUES ('K2', 'A.pdf', 'Photo', '2020-01-01 09:00:00', 'Alpha')"),
-            QStringLiteral("INSERT INTO attachments VALUES ('K3', 'a.PDF', 'photo', '2020-01-03 09:00:00', 'alpha')"),
-            QStringLiteral("INSERT INTO attachments VALUES ('K4', 'c.doc', 'Letter', '2020-01-04 09:00:00', 'Beta')"),
-            QStringLiteral("INSERT INTO attachments VALUES ('K5', 'b.pdf', 'Scan', '2020-01-02 10:00:00', 'charlie')"),
-        });
+        execRaw(QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral("CREATE TABLE attachments (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, filename %1, "
+                                   "description %1, dateadded TIMESTAMP, comments %2)")
+                        .arg(text, memo),
+                    QStringLiteral(
+                        "INSERT INTO attachments VALUES ('K1', 'b.pdf', 'scan', '2020-01-02 10:00:00', 'delta')"),
+                    QStringLiteral(
+                        "INSERT INTO attachments VALUES ('K2', 'A.pdf', 'Photo', '2020-01-01 09:00:00', 'Alpha')"),
+                    QStringLiteral(
+                        "INSERT INTO attachments VALUES ('K3', 'a.PDF', 'photo', '2020-01-03 09:00:00', 'alpha')"),
+                    QStringLiteral(
+                        "INSERT INTO attachments VALUES ('K4', 'c.doc', 'Letter', '2020-01-04 09:00:00', 'Beta')"),
+                    QStringLiteral(
+                        "INSERT INTO attachments VALUES ('K5', 'b.pdf', 'Scan', '2020-01-02 10:00:00', 'charlie')"),
+                });
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
 
         dataSet.setObjectName(QStringLiteral("qryAttachments"));
@@ -67,7 +74,8 @@ protected:
     std::unique_ptr<TKvGridSorter> attachmentsSorter()
     {
         auto sorter = std::make_unique<TKvGridSorter>(nullptr, &grid);
-        sorter->SetAltSortDefs({QStringLiteral("IconIndex=FileName"), QStringLiteral("Comments=CAST(COMMENTS AS varchar(50))")});
+        sorter->SetAltSortDefs(
+            {QStringLiteral("IconIndex=FileName"), QStringLiteral("Comments=CAST(COMMENTS AS varchar(50))")});
         sorter->SetSecondarySortFields(QStringLiteral("FileName, DateAdded, UniqueKey"));
         return sorter;
     }
@@ -77,7 +85,8 @@ protected:
     void clickTitle(const QString &fieldName)
     {
         QHeaderView *header = grid.horizontalHeader();
-        input::click(header->viewport(), QPoint(header->sectionViewportPosition(column(fieldName)) + 5, header->height() / 2));
+        input::click(header->viewport(),
+                     QPoint(header->sectionViewportPosition(column(fieldName)) + 5, header->height() / 2));
     }
 
     QStringList keys() const
@@ -165,7 +174,8 @@ TEST_P(KvGridSortLibTest, DefinitionsSortColumnsThatAreNoPlainDataField)
 
     // The comments memo sorts through its cast, without regard to letter case on both engines.
     clickTitle(QStringLiteral("Comments"));
-    EXPECT_TRUE(sorter->SortExpression().endsWith(",FILENAME,DATEADDED,UNIQUEKEY")) << sorter->SortExpression().toStdString();
+    EXPECT_TRUE(sorter->SortExpression().endsWith(",FILENAME,DATEADDED,UNIQUEKEY"))
+        << sorter->SortExpression().toStdString();
     EXPECT_EQ(keys(), QStringList({"K2", "K3", "K4", "K5", "K1"}));
     clickTitle(QStringLiteral("Comments"));
     EXPECT_TRUE(sorter->SortDescending());
@@ -186,7 +196,8 @@ TEST_P(KvGridSortLibTest, DefinitionsSortColumnsThatAreNoPlainDataField)
     // A comma inside a function call stays in its item when the order is reversed.
     sorter->SetAltSortDefs({QStringLiteral("Description=COALESCE(UniqueKey, FileName)")});
     sorter->SetSortOrder(QStringLiteral("Description"), true);
-    EXPECT_EQ(sorter->SortExpression(), "COALESCE(UNIQUEKEY, FILENAME) DESC,FILENAME DESC,DATEADDED DESC,UNIQUEKEY DESC");
+    EXPECT_EQ(sorter->SortExpression(),
+              "COALESCE(UNIQUEKEY, FILENAME) DESC,FILENAME DESC,DATEADDED DESC,UNIQUEKEY DESC");
     EXPECT_EQ(keys(), QStringList({"K5", "K4", "K3", "K2", "K1"}));
 }
 
@@ -226,7 +237,8 @@ TEST_P(KvGridSortLibTest, ColumnsThatCannotBeSortedShowTheBoxAndChangeNothing)
     InformationBoxRecorder boxes;
     for (const QString &fieldName : {QStringLiteral("Comments"), QStringLiteral("IconIndex")}) {
         clickTitle(fieldName);
-        EXPECT_EQ(boxes.messages.value(boxes.messages.size() - 1), "This column cannot be sorted.") << fieldName.toStdString();
+        EXPECT_EQ(boxes.messages.value(boxes.messages.size() - 1), "This column cannot be sorted.")
+            << fieldName.toStdString();
     }
     EXPECT_EQ(boxes.messages.size(), 2);
     EXPECT_EQ(sorter->SortFieldName(), "FileName");
@@ -274,7 +286,8 @@ TEST_P(KvGridSortLibTest, AFailedRequeryLeavesTheStateItHad)
     const WarningRecorder log;
     clickTitle(QStringLiteral("Description"));
     ASSERT_EQ(errors.messages.size(), 1);
-    EXPECT_FALSE(errors.messages.at(0).contains("nosuchcolumn", Qt::CaseInsensitive)) << errors.messages.at(0).toStdString();
+    EXPECT_FALSE(errors.messages.at(0).contains("nosuchcolumn", Qt::CaseInsensitive))
+        << errors.messages.at(0).toStdString();
     EXPECT_TRUE(WarningRecorder::messages().join(u'\n').contains("nosuchcolumn", Qt::CaseInsensitive));
     EXPECT_EQ(afterSorts, 0);
     EXPECT_EQ(sorter->SortFieldName().toUpper(), "FILENAME");

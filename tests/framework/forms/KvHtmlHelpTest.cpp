@@ -27,7 +27,10 @@ struct ViewerLog
 class FakeViewer : public HelpViewer
 {
 public:
-    explicit FakeViewer(ViewerLog &log) : m_log(log) {}
+    explicit FakeViewer(ViewerLog &log)
+        : m_log(log)
+    {
+    }
     quintptr open(QWidget *owner, const QString &fileName, int command, quintptr) override
     {
         m_log.opened.append({fileName, command, owner != nullptr});
@@ -169,7 +172,7 @@ TEST_F(KvHtmlHelpTest, CopiesGoOnlyIntoAPrivateFolderAndFollowNoPlantedLink)
 TEST_F(KvHtmlHelpTest, DestructionClosesViewersOfCopiesAndDeletesCopies)
 {
     auto help = makeHelp();
-    help->OpenHTMLHelpFile(nullptr, localHelp, HH_DISPLAY_TOC, 0);   // handle 101, in place
+    help->OpenHTMLHelpFile(nullptr, localHelp, HH_DISPLAY_TOC, 0); // handle 101, in place
     help->OpenHTMLHelpFile(nullptr, networkHelp, HH_DISPLAY_TOC, 0); // handle 102, copy
     const QString copy = help->tempFileFor(networkHelp);
     ASSERT_TRUE(QFileInfo::exists(copy));

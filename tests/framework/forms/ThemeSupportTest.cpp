@@ -122,11 +122,11 @@ TEST(ThemeSupportTest, ControlsInTheFormsFaceFollowOthersKeepTheirOwn)
         int points;
     };
     const Case cases[] = {
-        {"lblTitle", "Segoe UI", 13},   // Tahoma 12 (letter case ignored)
-        {"lblArial", "Arial", 10},      // another face stays
-        {"lblPlain", "Segoe UI", 9},    // follows the form
+        {"lblTitle", "Segoe UI", 13}, // Tahoma 12 (letter case ignored)
+        {"lblArial", "Arial", 10}, // another face stays
+        {"lblPlain", "Segoe UI", 9}, // follows the form
         {"lblInPanel", "Segoe UI", 13}, // face inherited from the form, own size
-        {"edtNotes", "Tahoma", 12},     // data-aware rich edit keeps its font
+        {"edtNotes", "Tahoma", 12}, // data-aware rich edit keeps its font
     };
     for (const Case &c : cases) {
         const QFont f = fontOf(*form, c.control);
@@ -195,9 +195,9 @@ class DateBinding : public FieldBinding
 {
 public:
     QVariant value() const override { return QDate(2015, 1, 31); }
-    void setValue(const QVariant &) override {}
+    void setValue(const QVariant &) override { }
     bool isEditing() const override { return false; }
-    void edit() override {}
+    void edit() override { }
     QString fieldName() const override { return QStringLiteral("ExpDate"); }
     Kind kind() const override { return Kind::Date; }
 };

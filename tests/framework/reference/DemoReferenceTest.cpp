@@ -30,9 +30,7 @@ protected:
     // The demo suite with the employees, users and reference data, the program in its folder.
     std::unique_ptr<DemoSuite> createSuite()
     {
-        const QString postgres = isPostgres()
-                                     ? ownerServerConnectionString()
-                                     : QString();
+        const QString postgres = isPostgres() ? ownerServerConnectionString() : QString();
         auto suite = std::make_unique<DemoSuite>(dataFolder() + QStringLiteral("/demo"), postgres);
         suite->create({{QStringLiteral("employees"), fillDemoEmployees},
                        {QStringLiteral("access"), fillDemoAccessSamples},
@@ -64,7 +62,8 @@ TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusiness
     // The levy types are stored by ChoiceID, the demo levies' LevyType.
     auto cfg = suite.open(QStringLiteral("CFG"));
     QSqlQuery levyTypes(cfg->database());
-    ASSERT_TRUE(levyTypes.exec(QStringLiteral("SELECT choiceid, longdescr FROM cfgchoices WHERE groupid = '54' ORDER BY priority")));
+    ASSERT_TRUE(levyTypes.exec(
+        QStringLiteral("SELECT choiceid, longdescr FROM cfgchoices WHERE groupid = '54' ORDER BY priority")));
     QStringList stored;
     while (levyTypes.next())
         stored << levyTypes.value(0).toString() + QLatin1Char('=') + levyTypes.value(1).toString();
@@ -93,7 +92,9 @@ TEST_P(DemoReferenceTest, TheDemoSuiteHoldsTheAgencyLogoEmployeesPersonsBusiness
 
     // A person with arrests reads through the name index, every arrest with the juvenile right.
     QSqlQuery person(arrest->database());
-    ASSERT_TRUE(person.exec(QStringLiteral("SELECT zksoid, count(*) FROM arr_per GROUP BY zksoid ORDER BY 2 DESC, 1 LIMIT 1")) && person.next());
+    ASSERT_TRUE(
+        person.exec(QStringLiteral("SELECT zksoid, count(*) FROM arr_per GROUP BY zksoid ORDER BY 2 DESC, 1 LIMIT 1"))
+        && person.next());
     TdtmMNI names;
     names.AfterConstruction();
     names.tblArrPerLookup->parameter(QStringLiteral("CanViewJuvenileInfo")).setValue(1);

@@ -24,16 +24,18 @@ TEST_P(EMPMASTTest, EveryEmployeeInPersonnelNumberOrderWithDetailsFollowingAcros
                         "('e1', '1001', 'HALVORSEN, ERIK', '001', 'CIVIL PROCESS', 0, 0), "
                         "('e9', '1009', 'PETERSEN, ROLF', '009', 'CIVIL PROCESS', 1, 0), "
                         "('e2', '1002', 'OKAFOR, GRACE', '002', 'COURT SERVICES', 0, 0)"));
-    exec(QStringLiteral("FLEETMGMT"), QStringLiteral("INSERT INTO vehicle (uniquekey, vehicleno, assignno, make) VALUES "
-                                                     "('v1', 'V-100', '1002', 'Ford'), ('v2', 'V-200', '1002', 'Chevrolet'), "
-                                                     "('v3', 'V-300', '1003', 'Dodge')"));
-    exec(QStringLiteral("EMPMAST"), QStringLiteral("INSERT INTO emergen (uniquekey, perno, name) VALUES ('m1', '1001', 'SIGRID HALVORSEN')"));
+    exec(QStringLiteral("FLEETMGMT"),
+         QStringLiteral("INSERT INTO vehicle (uniquekey, vehicleno, assignno, make) VALUES "
+                        "('v1', 'V-100', '1002', 'Ford'), ('v2', 'V-200', '1002', 'Chevrolet'), "
+                        "('v3', 'V-300', '1003', 'Dodge')"));
+    exec(QStringLiteral("EMPMAST"),
+         QStringLiteral("INSERT INTO emergen (uniquekey, perno, name) VALUES ('m1', '1001', 'SIGRID HALVORSEN')"));
     auto module = std::make_unique<TdtmEMPMAST>();
     module->AfterConstruction();
     EXPECT_EQ(module->dtsEmpMast->dataset(), module->tblEmpMast);
 
-    for (TKvMSTable *table : {module->tblEmpMast, module->tblEmergen, module->tblVehicle, module->tblPicture, module->tblIDCard,
-                              module->tblCfgAlarm, module->tblCFGGeoViews})
+    for (TKvMSTable *table : {module->tblEmpMast, module->tblEmergen, module->tblVehicle, module->tblPicture,
+                              module->tblIDCard, module->tblCfgAlarm, module->tblCFGGeoViews})
         EXPECT_TRUE(table->isActive()) << table->objectName().toStdString();
     EXPECT_EQ(column(*module->tblEmpMast, "PERNO"), QStringList({"1001", "1002", "1003", "1009"}));
     ASSERT_TRUE(module->tblEmpMast->locate(QStringLiteral("PERNO"), QStringLiteral("1009")));
@@ -50,7 +52,8 @@ TEST_P(EMPMASTTest, EveryEmployeeInPersonnelNumberOrderWithDetailsFollowingAcros
     module->tblPicture->append();
     module->tblPicture->fieldByName(QStringLiteral("PICTURE")).setValue(QByteArray("\xff\xd8\xff", 3));
     module->tblPicture->post();
-    EXPECT_EQ(scalar(QStringLiteral("EMPMAST"), QStringLiteral("SELECT perno || '/' || length(uniquekey) FROM picture")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("EMPMAST"), QStringLiteral("SELECT perno || '/' || length(uniquekey) FROM picture"))
+                  .toString(),
               QStringLiteral("1001/22"));
 
     // A new vehicle on the other database takes the employee's personnel number.
@@ -58,7 +61,8 @@ TEST_P(EMPMASTTest, EveryEmployeeInPersonnelNumberOrderWithDetailsFollowingAcros
     module->tblVehicle->fieldByName(QStringLiteral("UNIQUEKEY")).setValue(QStringLiteral("v4"));
     module->tblVehicle->fieldByName(QStringLiteral("VEHICLENO")).setValue(QStringLiteral("V-400"));
     module->tblVehicle->post();
-    EXPECT_EQ(scalar(QStringLiteral("FLEETMGMT"), QStringLiteral("SELECT assignno FROM vehicle WHERE uniquekey = 'v4'")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("FLEETMGMT"), QStringLiteral("SELECT assignno FROM vehicle WHERE uniquekey = 'v4'"))
+                  .toString(),
               QStringLiteral("1001"));
 }
 

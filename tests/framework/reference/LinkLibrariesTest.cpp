@@ -102,10 +102,11 @@ TEST_F(LibraryFolderTest, WithoutLibPathALibraryIsLookedForBesideTheIniFile)
 {
     writeLibPath(QString());
     TMasterIndexLibraries libraries;
-    EXPECT_EQ(message([&] {
-                  libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process"));
-              }),
-              path(QStringLiteral("Suite/Tollvik.Cfg/NameIndexLink.so not found. Ask your administrator to install it.")));
+    EXPECT_EQ(
+        message([&] {
+            libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process"));
+        }),
+        path(QStringLiteral("Suite/Tollvik.Cfg/NameIndexLink.so not found. Ask your administrator to install it.")));
 }
 
 class LinkLibrariesTest : public ::testing::Test
@@ -141,9 +142,11 @@ TEST_F(LinkLibrariesTest, ErrorsNameTheFileOrExportAndLeaveTheLibraryCallable)
         QString error;
     } cases[] = {
         {[&] { return libraries.LinkMasterBusinessIndex(QString(), QString(), QString()); },
-         QStringLiteral("Error loading ") + folder() + QStringLiteral("BusinessIndexLink.so. Ask your administrator to install it again.")},
+         QStringLiteral("Error loading ") + folder()
+             + QStringLiteral("BusinessIndexLink.so. Ask your administrator to install it again.")},
         {[&] { return libraries.LinkMasterNameIndex(QString(), QString(), QString()); },
-         QStringLiteral("MasterNameIndex_Linked not found in NameIndexLink.so. Ask your administrator to install it again.")},
+         QStringLiteral(
+             "MasterNameIndex_Linked not found in NameIndexLink.so. Ask your administrator to install it again.")},
     };
     for (const auto &c : cases) {
         for (int attempt = 1; attempt <= 2; ++attempt)
@@ -194,10 +197,12 @@ TEST_F(LinkLibrariesTest, AMissingLibraryIsAPlainErrorNotACrashReport)
 {
     ErrorBoxRecorder boxes;
     CrashDialogRecorder reporter;
-    guarded([&] { libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")); });
+    guarded(
+        [&] { libraries.LinkMasterNameIndex(QString(), QStringLiteral("CLERK"), QStringLiteral("Tamor Process")); });
     EXPECT_FALSE(reporter.reported());
-    EXPECT_EQ(boxes.messages,
-              QStringList{folder() + QStringLiteral("NameIndexLink.so not found. Ask your administrator to install it.")});
+    EXPECT_EQ(
+        boxes.messages,
+        QStringList{folder() + QStringLiteral("NameIndexLink.so not found. Ask your administrator to install it.")});
 }
 
 TEST_F(LinkLibrariesTest, ACallFromInsideARunningCallReturnsEmptyWithoutReachingTheLibrary)

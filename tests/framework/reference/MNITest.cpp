@@ -22,19 +22,24 @@ protected:
                    const QVariant &title, const QDate &dob, int leo = 0, int stateAttorney = 0)
     {
         exec(QStringLiteral("MNI"),
-             QStringLiteral("INSERT INTO mni (uniquekey, mnino, zksoid, lname, fname, mname, title, dob, i_leo, i_stateatt) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {QStringLiteral("key") + number, number, number, last, first, middle, title, date(dob), leo, stateAttorney});
+             QStringLiteral(
+                 "INSERT INTO mni (uniquekey, mnino, zksoid, lname, fname, mname, title, dob, i_leo, i_stateatt) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {QStringLiteral("key") + number, number, number, last, first, middle, title, date(dob), leo,
+              stateAttorney});
     }
     void addArrest(const QString &arrestNo, const QString &mniNo, const QDate &dob, const QDate &occurred,
                    const QString &showCode, const QString &ageGroup = QStringLiteral("General"))
     {
+        exec(
+            QStringLiteral("ARREST"),
+            QStringLiteral(
+                "INSERT INTO arrest (uniquekey, arrestno, reportdate, occur_date, offenseno) VALUES (?, ?, ?, ?, 'OF1')"),
+            {QStringLiteral("a") + arrestNo, arrestNo, date(occurred), date(occurred)});
         exec(QStringLiteral("ARREST"),
-             QStringLiteral("INSERT INTO arrest (uniquekey, arrestno, reportdate, occur_date, offenseno) VALUES (?, ?, ?, ?, 'OF1')"),
-             {QStringLiteral("a") + arrestNo, arrestNo, date(occurred), date(occurred)});
-        exec(QStringLiteral("ARREST"),
-             QStringLiteral("INSERT INTO arr_per (uniquekey, arrestno, zksoid, dob, arresttype, warstatus, code, showcode) "
-                            "VALUES (?, ?, ?, ?, 'F', 'ACT', ?, ?)"),
+             QStringLiteral(
+                 "INSERT INTO arr_per (uniquekey, arrestno, zksoid, dob, arresttype, warstatus, code, showcode) "
+                 "VALUES (?, ?, ?, ?, 'F', 'ACT', ?, ?)"),
              {QStringLiteral("p") + arrestNo, arrestNo, mniNo, date(dob), ageGroup, showCode});
     }
     static QStringList arrestNumbers(Dataset &arrests)
@@ -83,7 +88,8 @@ TEST_P(MNITest, CalculatedAgeNameAndJuvenileFlag)
         EXPECT_EQ(DisplayFormat::formatValue(juvenile.displayFormat(), juvenile.value()),
                   p.juvenile ? QStringLiteral("JUV") : QString())
             << p.number;
-        EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("Name")).asString(), QString::fromLatin1(p.name)) << p.number;
+        EXPECT_EQ(module->tblMNI->fieldByName(QStringLiteral("Name")).asString(), QString::fromLatin1(p.name))
+            << p.number;
     }
     // LIKE finds every person of a pattern.
     module->OpenAllDetailDataSets(QStringLiteral("M%"));
@@ -97,14 +103,17 @@ TEST_P(MNITest, ArrestsAsAJuvenileShowOnlyWithTheJuvenileRightAndSetTheWantedFla
 {
     const QDate dob = QDate::currentDate().addYears(-20);
     addPerson(QStringLiteral("M1"), QStringLiteral("ROE"), QStringLiteral("RICK"), QVariant(), QVariant(), dob);
-    exec(QStringLiteral("ARREST"), QStringLiteral("INSERT INTO cfgarrtype (uniquekey, groupid, code, shortdescr, descript) VALUES "
-                                                  "('t1', 1, 'F', 'FEL', 'Felony'), ('t2', 2, 'ACT', 'ACT', 'Active warrant')"));
+    exec(QStringLiteral("ARREST"),
+         QStringLiteral("INSERT INTO cfgarrtype (uniquekey, groupid, code, shortdescr, descript) VALUES "
+                        "('t1', 1, 'F', 'FEL', 'Felony'), ('t2', 2, 'ACT', 'ACT', 'Active warrant')"));
     addArrest(QStringLiteral("AR15"), QStringLiteral("M1"), dob, dob.addYears(15), QStringLiteral("S"));
     addArrest(QStringLiteral("AR19"), QStringLiteral("M1"), dob, dob.addYears(19), QStringLiteral("A"));
     // The age group decides: at 17 a juvenile for "General" (18), not for "S" (16).
-    exec(QStringLiteral("CFG"), QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) "
-                                               "VALUES ('k1', 'JuvenileAges', 'S', '16')"));
-    addArrest(QStringLiteral("AR17"), QStringLiteral("M1"), dob, dob.addYears(17), QStringLiteral("A"), QStringLiteral("S"));
+    exec(QStringLiteral("CFG"),
+         QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) "
+                        "VALUES ('k1', 'JuvenileAges', 'S', '16')"));
+    addArrest(QStringLiteral("AR17"), QStringLiteral("M1"), dob, dob.addYears(17), QStringLiteral("A"),
+              QStringLiteral("S"));
     auto module = create();
     ASSERT_EQ(user.afterLogin.size(), 1u);
 
@@ -116,7 +125,8 @@ TEST_P(MNITest, ArrestsAsAJuvenileShowOnlyWithTheJuvenileRightAndSetTheWantedFla
     EXPECT_EQ(arrestNumbers(*module->tblArrPerLookup), QStringList({"AR19", "AR17"}));
     module->tblArrPerLookup->first();
     EXPECT_EQ(module->tblArrPerLookup->fieldByName(QStringLiteral("ARRESTTYPEDESC")).asString(), QStringLiteral("FEL"));
-    EXPECT_EQ(module->tblArrPerLookup->fieldByName(QStringLiteral("WARSTATUSDESC")).asString(), QStringLiteral("Active warrant"));
+    EXPECT_EQ(module->tblArrPerLookup->fieldByName(QStringLiteral("WARSTATUSDESC")).asString(),
+              QStringLiteral("Active warrant"));
 
     user.login(QStringLiteral("CLERK"), true);
     module->OpenAllDetailDataSets(QStringLiteral("M1"));
@@ -154,31 +164,41 @@ TEST_P(MNITest, ArrestsAsAJuvenileShowOnlyWithTheJuvenileRightAndSetTheWantedFla
 
 TEST_P(MNITest, PrintInfoForNoPersonAProtectedPersonAndAFullPerson)
 {
-    addPerson(QStringLiteral("LEO1"), QStringLiteral("BLUE"), QStringLiteral("BOB"), QVariant(), QVariant(), QDate(1970, 1, 1), 1, 1);
-    addPerson(QStringLiteral("M1"), QStringLiteral("DOE"), QStringLiteral("JOHN"), QStringLiteral("Q"), QVariant(), QDate(1980, 5, 6));
-    exec(QStringLiteral("MNI"), QStringLiteral("UPDATE mni SET b_city = 'Millbrook', b_state = 'FL', citizen_of = 'USA' WHERE zksoid = 'M1'"));
-    exec(QStringLiteral("MNI"), QStringLiteral("INSERT INTO mni_phone (uniquekey, mnino, phone, \"date\") VALUES ('ph1', 'M1', '(850)555-1234', ?)"),
+    addPerson(QStringLiteral("LEO1"), QStringLiteral("BLUE"), QStringLiteral("BOB"), QVariant(), QVariant(),
+              QDate(1970, 1, 1), 1, 1);
+    addPerson(QStringLiteral("M1"), QStringLiteral("DOE"), QStringLiteral("JOHN"), QStringLiteral("Q"), QVariant(),
+              QDate(1980, 5, 6));
+    exec(QStringLiteral("MNI"),
+         QStringLiteral("UPDATE mni SET b_city = 'Millbrook', b_state = 'FL', citizen_of = 'USA' WHERE zksoid = 'M1'"));
+    exec(QStringLiteral("MNI"),
+         QStringLiteral(
+             "INSERT INTO mni_phone (uniquekey, mnino, phone, \"date\") VALUES ('ph1', 'M1', '(850)555-1234', ?)"),
          {date(QDate(2024, 3, 1))});
-    exec(QStringLiteral("MNI"), QStringLiteral("INSERT INTO mni_add (uniquekey, zksoid, housenu, quad, street, housesu, city, state, zip, "
-                                               "fkphonenum, \"date\", currentadd) VALUES "
-                                               "('ad1', 'M1', '12', 'N', 'OAK ST', '4', 'MILLBROOK', 'FL', '32001', 'ph1', ?, 1), "
-                                               "('ad2', 'M1', '9', '', 'ELM AVE', NULL, 'ABELTOWN', 'GA', '30001', NULL, ?, 0)"),
+    exec(QStringLiteral("MNI"),
+         QStringLiteral("INSERT INTO mni_add (uniquekey, zksoid, housenu, quad, street, housesu, city, state, zip, "
+                        "fkphonenum, \"date\", currentadd) VALUES "
+                        "('ad1', 'M1', '12', 'N', 'OAK ST', '4', 'MILLBROOK', 'FL', '32001', 'ph1', ?, 1), "
+                        "('ad2', 'M1', '9', '', 'ELM AVE', NULL, 'ABELTOWN', 'GA', '30001', NULL, ?, 0)"),
          {date(QDate(2024, 3, 1)), date(QDate(2020, 1, 2))});
-    exec(QStringLiteral("MNI"), QStringLiteral("INSERT INTO mni_occu (uniquekey, zksoid, business, title, housenu, quad, street, housesu, "
-                                               "city, state, zip, \"date\") VALUES ('oc1', 'M1', 'ACME', 'CLERK', '5', 'S', 'MAIN ST', "
-                                               "'200', 'MILLBROOK', 'FL', '32001', ?)"),
+    exec(QStringLiteral("MNI"),
+         QStringLiteral("INSERT INTO mni_occu (uniquekey, zksoid, business, title, housenu, quad, street, housesu, "
+                        "city, state, zip, \"date\") VALUES ('oc1', 'M1', 'ACME', 'CLERK', '5', 'S', 'MAIN ST', "
+                        "'200', 'MILLBROOK', 'FL', '32001', ?)"),
          {date(QDate(2023, 7, 8))});
-    exec(QStringLiteral("MNI"), QStringLiteral("INSERT INTO mni_aka (uniquekey, zksoid, lname, fname, mname, title, dob, \"date\") "
-                                               "VALUES ('ak1', 'M1', 'DOE', 'JACK', 'Q', 'JR', ?, ?)"),
+    exec(QStringLiteral("MNI"),
+         QStringLiteral("INSERT INTO mni_aka (uniquekey, zksoid, lname, fname, mname, title, dob, \"date\") "
+                        "VALUES ('ak1', 'M1', 'DOE', 'JACK', 'Q', 'JR', ?, ?)"),
          {date(QDate(1980, 5, 6)), date(QDate(2022, 1, 1))});
     auto module = create();
 
     EXPECT_EQ(module->GetMniPrintInfo(QStringLiteral("NONE"), 1, QStringLiteral("1 MAIN ST")),
               QStringLiteral("Address\n1 MAIN ST\n* No Details found in MNI.\n"));
-    EXPECT_EQ(module->GetMniPrintInfo(QStringLiteral("NONE"), 1, QString()), QStringLiteral("* No Details found in MNI.\n"));
-    EXPECT_EQ(module->GetMniPrintInfo(QStringLiteral("LEO1"), 1, QString()),
-              QStringLiteral("(Law Enforcement Official, Former, Spouse, or Child of LEO)\r\n(State Attorney or Judge)\r\n"
-                             "Information Private."));
+    EXPECT_EQ(module->GetMniPrintInfo(QStringLiteral("NONE"), 1, QString()),
+              QStringLiteral("* No Details found in MNI.\n"));
+    EXPECT_EQ(
+        module->GetMniPrintInfo(QStringLiteral("LEO1"), 1, QString()),
+        QStringLiteral("(Law Enforcement Official, Former, Spouse, or Child of LEO)\r\n(State Attorney or Judge)\r\n"
+                       "Information Private."));
     EXPECT_EQ(module->GetMniPrintInfo(QStringLiteral("M1"), 1, QString()),
               QStringLiteral("Birth Location: City: Millbrook State: FL Citizenship: USA \n"
                              "Addresses (Current/Last Known is Listed First)\n"
@@ -201,18 +221,26 @@ TEST_P(MNITest, PrintInfoForNoPersonAProtectedPersonAndAFullPerson)
 
 TEST_P(MNITest, PhonesLogAndReservedColumnNamesOnHandWrittenAndGeneratedStatements)
 {
-    addPerson(QStringLiteral("M1"), QStringLiteral("O'NEIL"), QStringLiteral("ANN"), QVariant(), QVariant(), QDate(1990, 2, 3));
+    addPerson(QStringLiteral("M1"), QStringLiteral("O'NEIL"), QStringLiteral("ANN"), QVariant(), QVariant(),
+              QDate(1990, 2, 3));
     auto module = create();
     EXPECT_EQ(module->AddPhone(QStringLiteral("M1"), QStringLiteral("   "), 1, QDateTime(), QDateTime()), QString());
-    const QString key = module->AddPhone(QStringLiteral("M1"), QStringLiteral("555'0100"), 2,
-                                         QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    const QString key =
+        module->AddPhone(QStringLiteral("M1"), QStringLiteral("555'0100"), 2, QDateTime(QDate(2024, 1, 2), QTime(0, 0)),
+                         QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(key.size(), 22);
     EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT count(*) FROM mni_phone")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT phone || '/' || phonetype || '/' || primarynumber FROM mni_phone WHERE uniquekey = ?"), {key}).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("MNI"),
+                     QStringLiteral(
+                         "SELECT phone || '/' || phonetype || '/' || primarynumber FROM mni_phone WHERE uniquekey = ?"),
+                     {key})
+                  .toString(),
               QStringLiteral("555'0100/2/0"));
     EXPECT_TRUE(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_phone")).isNull());
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"from\" FROM mni_phone")).toDateTime().date(), QDate(2024, 1, 2));
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_phone")).toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"from\" FROM mni_phone")).toDateTime().date(),
+              QDate(2024, 1, 2));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_phone")).toDateTime().date(),
+              QDate::currentDate());
 
     // A table's generated statements: ORDER BY, UPDATE and DELETE name FROM, TO and DATE.
     TKvMSTable phones;
@@ -225,7 +253,8 @@ TEST_P(MNITest, PhonesLogAndReservedColumnNamesOnHandWrittenAndGeneratedStatemen
     phones.fieldByName(QStringLiteral("TO")).setValue(QDateTime(QDate(2025, 5, 5), QTime(0, 0)));
     phones.fieldByName(QStringLiteral("FROM")).setValue(QDateTime(QDate(2024, 1, 3), QTime(0, 0)));
     phones.post();
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_phone")).toDateTime().date(), QDate(2025, 5, 5));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_phone")).toDateTime().date(),
+              QDate(2025, 5, 5));
     phones.close();
 
     // Custom statements of the addresses write FROM, TO and DATE; the joined phone comes along.
@@ -244,8 +273,10 @@ TEST_P(MNITest, PhonesLogAndReservedColumnNamesOnHandWrittenAndGeneratedStatemen
     addresses.edit();
     addresses.fieldByName(QStringLiteral("to")).setValue(QDateTime(QDate(2021, 6, 30), QTime(0, 0)));
     addresses.post();
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_add")).toDateTime().date(), QDate(2021, 6, 30));
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_add")).toDateTime().date(), QDate(2020, 1, 5));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"to\" FROM mni_add")).toDateTime().date(),
+              QDate(2021, 6, 30));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_add")).toDateTime().date(),
+              QDate(2020, 1, 5));
     addresses.deleteRecord();
     EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT count(*) FROM mni_add")).toInt(), 0);
 
@@ -256,7 +287,8 @@ TEST_P(MNITest, PhonesLogAndReservedColumnNamesOnHandWrittenAndGeneratedStatemen
     jobs.fieldByName(QStringLiteral("begin")).setValue(QDateTime(QDate(2019, 1, 1), QTime(0, 0)));
     jobs.fieldByName(QStringLiteral("end")).setValue(QDateTime(QDate(2019, 12, 31), QTime(0, 0)));
     jobs.post();
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"end\" FROM mni_occu")).toDateTime().date(), QDate(2019, 12, 31));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"end\" FROM mni_occu")).toDateTime().date(),
+              QDate(2019, 12, 31));
 
     // Aliases: the generated statements write DATE.
     TKvMSQuery &aliases = *module->tblMNI_AKA;
@@ -268,14 +300,19 @@ TEST_P(MNITest, PhonesLogAndReservedColumnNamesOnHandWrittenAndGeneratedStatemen
     aliases.edit();
     aliases.fieldByName(QStringLiteral("date")).setValue(QDateTime(QDate(2023, 3, 3), QTime(0, 0)));
     aliases.post();
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_aka")).toDateTime().date(), QDate(2023, 3, 3));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_aka")).toDateTime().date(),
+              QDate(2023, 3, 3));
 
     // The log row copies the person and names the user.
     user.userName = QStringLiteral("CLERK");
     module->WriteLogRecord(QStringLiteral("Viewed"));
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT mnino || '/' || username || '/' || lname || '/' || log_action FROM mni_log")).toString(),
-              QStringLiteral("M1/CLERK/O'NEIL/Viewed"));
-    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_log")).toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(
+        scalar(QStringLiteral("MNI"),
+               QStringLiteral("SELECT mnino || '/' || username || '/' || lname || '/' || log_action FROM mni_log"))
+            .toString(),
+        QStringLiteral("M1/CLERK/O'NEIL/Viewed"));
+    EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT \"date\" FROM mni_log")).toDateTime().date(),
+              QDate::currentDate());
     module->OpenAllDetailDataSets(QStringLiteral("NOBODY"));
     module->WriteLogRecord(QStringLiteral("Viewed"));
     EXPECT_EQ(scalar(QStringLiteral("MNI"), QStringLiteral("SELECT count(*) FROM mni_log")).toInt(), 1);

@@ -23,7 +23,10 @@ protected:
         module->AfterConstruction();
         return module;
     }
-    QString year() const { return QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0')); }
+    QString year() const
+    {
+        return QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
+    }
 };
 
 TEST(FormatPhoneNumberTest, TenSevenAndEightCharactersWithTheDefaultAreaCode)
@@ -57,12 +60,29 @@ TEST_P(MastCfgTest, AgencyValuesByKeyForThePrimaryAgencyTheUsersAndOnFailure)
         const char *key;
         const char *value;
     } cases[] = {
-        {"NAME", "Harlow County Sheriff's Office"}, {"ABBREV", "HCSO"}, {"ORGCOUNTY", "Harlow"}, {"ORGSTATE", "Florida"},
-        {"ORG_STATEA", "FL"}, {"BOSS", "Dana Whitcombe"}, {"BOSS_TITLE", "Sheriff"}, {"STREET", "100 Courthouse Square"},
-        {"CITY", "Millbrook"}, {"STATE", "FL"}, {"ZIP", "32001"}, {"MSTREET", "P.O. Box 100"}, {"MCITY", "Millbrook"},
-        {"MSTATE", "FL"}, {"MZIP", "32002"}, {"PHONE", "(555)010-2000"}, {"ORI", "FL0990000"},
-        {"UNIQUEKEY", "agencyHCSO000000000001"}, {"POPULATION", "48210"}, {"population", "48210"}, {"name", "Harlow County Sheriff's Office"},
-        {"FOO", "XXXX"}, {"", "XXXX"},
+        {"NAME", "Harlow County Sheriff's Office"},
+        {"ABBREV", "HCSO"},
+        {"ORGCOUNTY", "Harlow"},
+        {"ORGSTATE", "Florida"},
+        {"ORG_STATEA", "FL"},
+        {"BOSS", "Dana Whitcombe"},
+        {"BOSS_TITLE", "Sheriff"},
+        {"STREET", "100 Courthouse Square"},
+        {"CITY", "Millbrook"},
+        {"STATE", "FL"},
+        {"ZIP", "32001"},
+        {"MSTREET", "P.O. Box 100"},
+        {"MCITY", "Millbrook"},
+        {"MSTATE", "FL"},
+        {"MZIP", "32002"},
+        {"PHONE", "(555)010-2000"},
+        {"ORI", "FL0990000"},
+        {"UNIQUEKEY", "agencyHCSO000000000001"},
+        {"POPULATION", "48210"},
+        {"population", "48210"},
+        {"name", "Harlow County Sheriff's Office"},
+        {"FOO", "XXXX"},
+        {"", "XXXX"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(module->GetAgencyInfo(QString::fromLatin1(c.key)), QString::fromLatin1(c.value)) << c.key;
@@ -101,7 +121,8 @@ TEST_P(MastCfgTest, AgencyValuesByKeyForThePrimaryAgencyTheUsersAndOnFailure)
 TEST_P(MastCfgTest, MobileInstallationTakesTheAgencyOfItsIniFileAndNoCaptions)
 {
     addAgencies();
-    exec(QStringLiteral("CAD"), QStringLiteral("INSERT INTO cfg_geoareanames (uniquekey, geo_primary_name) VALUES ('k1', 'ZONE')"));
+    exec(QStringLiteral("CAD"),
+         QStringLiteral("INSERT INTO cfg_geoareanames (uniquekey, geo_primary_name) VALUES ('k1', 'ZONE')"));
     exec(QStringLiteral("CFG"), QStringLiteral("INSERT INTO areacode (uniquekey, areacode) VALUES ('k1', '850')"));
     makeMobile(QStringLiteral("ABEL"));
     user.userName = QStringLiteral("CLERK");
@@ -119,19 +140,21 @@ TEST_P(MastCfgTest, MobileInstallationTakesTheAgencyOfItsIniFileAndNoCaptions)
 
 TEST_P(MastCfgTest, CreationReadsJuvenileAgesCaptionsAndAreaCode)
 {
-    exec(QStringLiteral("CFG"), QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) VALUES "
-                                               "('k1', 'JuvenileAges', 'S', '17'), ('k2', 'juvenileages', 'general', '16 ')"));
+    exec(QStringLiteral("CFG"),
+         QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) VALUES "
+                        "('k1', 'JuvenileAges', 'S', '17'), ('k2', 'juvenileages', 'general', '16 ')"));
     exec(QStringLiteral("CFG"), QStringLiteral("INSERT INTO areacode (uniquekey, areacode) VALUES ('k1', '850')"));
-    exec(QStringLiteral("CAD"), QStringLiteral("INSERT INTO cfg_geoareanames VALUES ('k1', 'ZONE', 'DIST', 'GRID', 'BEAT', "
-                                               "'FZ', 'FD', 'FG', 'EZ', 'ED', 'EG')"));
+    exec(QStringLiteral("CAD"),
+         QStringLiteral("INSERT INTO cfg_geoareanames VALUES ('k1', 'ZONE', 'DIST', 'GRID', 'BEAT', "
+                        "'FZ', 'FD', 'FG', 'EZ', 'ED', 'EG')"));
     auto module = create();
     EXPECT_EQ(module->JuvenileSuspectAge(), 17);
     EXPECT_EQ(module->JuvenileVictimAge(), 18);
     EXPECT_EQ(module->JuvenileAge(), 16);
     EXPECT_EQ(module->tblEMPMAST_TableName, QStringLiteral("EMPMAST"));
     EXPECT_EQ(DefaultAreaCode, QStringLiteral("850"));
-    EXPECT_EQ(QStringList({GeoPrimaryAreaName, GeoLawSub1Name, GeoLawSub2Name, GeoLawSub3Name, GeoFireSub1Name, GeoFireSub2Name,
-                           GeoFireSub3Name, GeoEmsSub1Name, GeoEmsSub2Name, GeoEmsSub3Name}),
+    EXPECT_EQ(QStringList({GeoPrimaryAreaName, GeoLawSub1Name, GeoLawSub2Name, GeoLawSub3Name, GeoFireSub1Name,
+                           GeoFireSub2Name, GeoFireSub3Name, GeoEmsSub1Name, GeoEmsSub2Name, GeoEmsSub3Name}),
               QStringList({"ZONE", "DIST", "GRID", "BEAT", "FZ", "FD", "FG", "EZ", "ED", "EG"}));
     dmMastCfgFinalization();
     EXPECT_TRUE(GeoPrimaryAreaName.isEmpty());
@@ -147,7 +170,8 @@ TEST_P(MastCfgTest, ConstructedWithAFileTakesTheDatabaseLoginFromIt)
     ErrorBoxRecorder boxes; // PostgreSQL has no such role: the creation error is shown, not thrown
     TdtmMastCfg module(nullptr, file);
     module.AfterConstruction();
-    EXPECT_EQ(module.KvConfigInfo->ConnectionStringOverlay(), QStringLiteral("Integrated Security=;User ID=gateway;Password=s3cret"));
+    EXPECT_EQ(module.KvConfigInfo->ConnectionStringOverlay(),
+              QStringLiteral("Integrated Security=;User ID=gateway;Password=s3cret"));
 }
 
 TEST_P(MastCfgTest, NextNumbersAndTheErrorBoxOfARefusal)
@@ -155,19 +179,22 @@ TEST_P(MastCfgTest, NextNumbersAndTheErrorBoxOfARefusal)
     addAgencies();
     auto module = create();
     ErrorBoxRecorder boxes;
-    EXPECT_EQ(module->GetNextNumber(QStringLiteral("TMR"), QString()), QStringLiteral("HCSO") + year() + QStringLiteral("TMR000001"));
-    EXPECT_EQ(module->GetNextNumber(QStringLiteral("TMR"), QStringLiteral("ABEL")), QStringLiteral("ABEL") + year() + QStringLiteral("TMR000001"));
+    EXPECT_EQ(module->GetNextNumber(QStringLiteral("TMR"), QString()),
+              QStringLiteral("HCSO") + year() + QStringLiteral("TMR000001"));
+    EXPECT_EQ(module->GetNextNumber(QStringLiteral("TMR"), QStringLiteral("ABEL")),
+              QStringLiteral("ABEL") + year() + QStringLiteral("TMR000001"));
     EXPECT_TRUE(boxes.messages.isEmpty());
 
     // Without any agency the user's agency is "XXXX", which the server refuses.
     exec(QStringLiteral("CFG"), QStringLiteral("DELETE FROM cfgagncy"));
     EXPECT_EQ(module->GetNextNumber(QStringLiteral("TMR"), QString()), QStringLiteral("ERRORERRORERROR"));
     ASSERT_EQ(boxes.messages.size(), 1);
-    EXPECT_EQ(boxes.messages.first(),
-              QStringLiteral("Could not obtain next number for ") + QCoreApplication::applicationName() +
-                  QStringLiteral(".  \r\nPlease contact your administrator with the following information:  \r\n"
-                                 "Error returned by kvsp_GetNextNumber.  \r\nCode: 3\r\nDescription: Unknown agency\r\n"
-                                 "Number Type: TMR\r\nAgency: XXXX\r\nServer Key: DEMO"));
+    EXPECT_EQ(
+        boxes.messages.first(),
+        QStringLiteral("Could not obtain next number for ") + QCoreApplication::applicationName()
+            + QStringLiteral(".  \r\nPlease contact your administrator with the following information:  \r\n"
+                             "Error returned by kvsp_GetNextNumber.  \r\nCode: 3\r\nDescription: Unknown agency\r\n"
+                             "Number Type: TMR\r\nAgency: XXXX\r\nServer Key: DEMO"));
 
     // An error while asking gives the error text without a box.
     module->KvConfigInfo->SetConnectionStringOverlay(QStringLiteral("Provider=Nowhere"));
@@ -182,11 +209,16 @@ TEST_P(MastCfgTest, SharedSettingsReadWriteAndConvert)
     EXPECT_FALSE(module->SharedIniCheckIfExist(QStringLiteral("Video"), QStringLiteral("Device")));
     module->SharedIniWriteString(QStringLiteral("Video"), QStringLiteral("Device"), QStringLiteral("cam1"));
     module->SharedIniWriteString(QStringLiteral("VIDEO"), QStringLiteral("device"), QStringLiteral("cam2"));
-    EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT count(*) FROM sharedini WHERE variablegroup = 'video'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("CFG"), QStringLiteral("SELECT count(*) FROM sharedini WHERE variablegroup = 'video'"))
+            .toInt(),
+        1);
     EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT uniquekey FROM sharedini")).toString().size(), 22);
     EXPECT_TRUE(module->SharedIniCheckIfExist(QStringLiteral("video"), QStringLiteral("DEVICE")));
-    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Device"), QStringLiteral("none")), QStringLiteral("cam2"));
-    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Other"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Device"), QStringLiteral("none")),
+              QStringLiteral("cam2"));
+    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Other"), QStringLiteral("none")),
+              QStringLiteral("none"));
     // Another client's insert between the look-up and the insert updates that row.
     TKvMSQuery &insert = *module->qryInsertSharedIni;
     insert.parameter(QStringLiteral("VariableGroup")).setValue(QStringLiteral("video"));
@@ -194,7 +226,8 @@ TEST_P(MastCfgTest, SharedSettingsReadWriteAndConvert)
     insert.parameter(QStringLiteral("VariableValue")).setValue(QStringLiteral("cam3"));
     insert.execute();
     EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT count(*) FROM sharedini")).toInt(), 1);
-    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Device"), QString()), QStringLiteral("cam3"));
+    EXPECT_EQ(module->SharedIniReadString(QStringLiteral("Video"), QStringLiteral("Device"), QString()),
+              QStringLiteral("cam3"));
 
     module->SharedIniWriteString(QStringLiteral("T"), QStringLiteral("Int"), QStringLiteral("12x"));
     EXPECT_EQ(module->SharedIniReadInteger(QStringLiteral("T"), QStringLiteral("Int"), 7), 7);
@@ -241,8 +274,10 @@ TEST_P(MastCfgTest, LogoOfThePrimaryAgencyIsLoadedOnceAndNullWithoutOne)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(picture.save(&buffer, "JPEG"));
-    exec(QStringLiteral("CFG"), QStringLiteral("INSERT INTO cfglogo (uniquekey, agency, description, agencylogo) VALUES "
-                                               "('logo1', 'agencyABEL000000000002', 'Abel', ?), ('logo2', 'agencyHCSO000000000001', 'Star', ?)"),
+    exec(QStringLiteral("CFG"),
+         QStringLiteral(
+             "INSERT INTO cfglogo (uniquekey, agency, description, agencylogo) VALUES "
+             "('logo1', 'agencyABEL000000000002', 'Abel', ?), ('logo2', 'agencyHCSO000000000001', 'Star', ?)"),
          {jpeg, jpeg});
     const QImage *logo = module->GetLogoAsJpeg();
     ASSERT_NE(logo, nullptr);
@@ -264,9 +299,11 @@ TEST_P(MastCfgTest, ServerKeyDivisionCourtAndPropertyRows)
         EXPECT_EQ(error.message(), QStringLiteral("Agency 'NONE' does not exist in table CfgAgncy."));
     }
 
-    exec(QStringLiteral("CFG"), QStringLiteral("INSERT INTO cfgdivisions (uniquekey, division) VALUES ('div1', 'Civil Process')"));
-    exec(QStringLiteral("EMPMAST"), QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, division) VALUES "
-                                                   "('e1', '1001', 'HALVORSEN, ERIK', 'div1'), ('e2', '1002', 'OKAFOR, GRACE', NULL)"));
+    exec(QStringLiteral("CFG"),
+         QStringLiteral("INSERT INTO cfgdivisions (uniquekey, division) VALUES ('div1', 'Civil Process')"));
+    exec(QStringLiteral("EMPMAST"),
+         QStringLiteral("INSERT INTO empmast (uniquekey, perno, name, division) VALUES "
+                        "('e1', '1001', 'HALVORSEN, ERIK', 'div1'), ('e2', '1002', 'OKAFOR, GRACE', NULL)"));
     EXPECT_EQ(module->GetEmployeeDivision(QStringLiteral("1001")), QStringLiteral("Civil Process"));
     EXPECT_EQ(module->GetEmployeeDivision(QStringLiteral("1002")), QString());
     EXPECT_EQ(module->GetEmployeeDivision(QStringLiteral("9999")), QString());
@@ -306,7 +343,8 @@ TEST_P(MastCfgTest, ServerKeyDivisionCourtAndPropertyRows)
     property.append();
     property.fieldByName(QStringLiteral("PropertyType")).setValue(QStringLiteral("VEH"));
     property.post();
-    EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT modifiedby FROM cfgpropertytype")).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT modifiedby FROM cfgpropertytype")).toString(),
+              QStringLiteral("1001"));
     EXPECT_FALSE(scalar(QStringLiteral("CFG"), QStringLiteral("SELECT lastmodified FROM cfgpropertytype")).isNull());
 }
 

@@ -15,9 +15,7 @@ void ReferenceTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     installSuiteRoutines();
-    const QString postgres = isPostgres()
-                                 ? ownerServerConnectionString()
-                                 : QString();
+    const QString postgres = isPostgres() ? ownerServerConnectionString() : QString();
     suite = std::make_unique<DemoSuite>(dataFolder() + QStringLiteral("/suite"), postgres);
     suite->create({});
     SuiteIniProbes probes;
@@ -75,13 +73,15 @@ void ReferenceTest::makeMobile(const QString &agency)
 
 void ReferenceTest::addAgencies()
 {
-    exec(QStringLiteral("CFG"),
-         QStringLiteral("INSERT INTO cfgagncy (uniquekey, org, org_abbrev, org_county, org_state, org_statea, org_head, org_title, "
-                        "org_add, org_city, org_zip, org_madd, org_mcity, org_mstate, org_mzip, org_phone, ori, pop_served, "
-                        "\"primary\", serverkey) VALUES "
-                        "('agencyHCSO000000000001', 'Harlow County Sheriff''s Office', 'HCSO', 'Harlow', 'Florida', 'FL', "
-                        "'Dana Whitcombe', 'Sheriff', '100 Courthouse Square', 'Millbrook', '32001', 'P.O. Box 100', "
-                        "'Millbrook', 'FL', '32002', '(555)010-2000', 'FL0990000', 48210, 1, 'SiteHarlow'), "
-                        "('agencyABEL000000000002', 'Abel Police', 'ABEL', 'Abel', 'Georgia', 'GA', 'Ray Abel', 'Chief', "
-                        "'1 Main St', 'Abeltown', '30001', NULL, NULL, NULL, NULL, NULL, 'GA0010000', 1200, 0, 'SiteAbel')"));
+    exec(
+        QStringLiteral("CFG"),
+        QStringLiteral(
+            "INSERT INTO cfgagncy (uniquekey, org, org_abbrev, org_county, org_state, org_statea, org_head, org_title, "
+            "org_add, org_city, org_zip, org_madd, org_mcity, org_mstate, org_mzip, org_phone, ori, pop_served, "
+            "\"primary\", serverkey) VALUES "
+            "('agencyHCSO000000000001', 'Harlow County Sheriff''s Office', 'HCSO', 'Harlow', 'Florida', 'FL', "
+            "'Dana Whitcombe', 'Sheriff', '100 Courthouse Square', 'Millbrook', '32001', 'P.O. Box 100', "
+            "'Millbrook', 'FL', '32002', '(555)010-2000', 'FL0990000', 48210, 1, 'SiteHarlow'), "
+            "('agencyABEL000000000002', 'Abel Police', 'ABEL', 'Abel', 'Georgia', 'GA', 'Ray Abel', 'Chief', "
+            "'1 Main St', 'Abeltown', '30001', NULL, NULL, NULL, NULL, NULL, 'GA0010000', 1200, 0, 'SiteAbel')"));
 }

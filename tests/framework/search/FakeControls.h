@@ -20,7 +20,10 @@ struct FakeCheckBox : FilterCheckBox
 
 struct FakeEdit : FilterEdit
 {
-    explicit FakeEdit(Kind k = Kind::Edit) : editKind(k) {}
+    explicit FakeEdit(Kind k = Kind::Edit)
+        : editKind(k)
+    {
+    }
     Kind editKind;
     QString shown;
     QString key;

@@ -174,11 +174,11 @@ TEST_F(FilterListsTest, NestedExecutionStateSurvivesReadWriteRead)
     exec.leviedBy->SetFieldString(QStringLiteral("1234"));
     exec.levyDate->SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     const QString state = exec.list.StateStr();
-    const QString expected =
-        STX + QStringLiteral("S.Name") + US + "Enabled=1" + US + "FieldString=O'BRIEN = JR" + US + "UseSoundex=0" + ETX
-        + STX + "/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO" + US + "Enabled=1" + US + "SubQueryFilterList=" + STX
-        + "LEVIEDBY" + US + "Enabled=1" + US + "FieldString=1234" + US + "UseSoundex=0" + ETX + STX + "LEVYDATE" + US
-        + "Enabled=1" + US + "FieldDateRange=1/1/2015,1/31/2015" + ETX + ETX;
+    const QString expected = STX + QStringLiteral("S.Name") + US + "Enabled=1" + US + "FieldString=O'BRIEN = JR" + US
+                             + "UseSoundex=0" + ETX + STX + "/*DOCKET_RECEIPTNO_SUB*/D.RECEIPTNO" + US + "Enabled=1"
+                             + US + "SubQueryFilterList=" + STX + "LEVIEDBY" + US + "Enabled=1" + US
+                             + "FieldString=1234" + US + "UseSoundex=0" + ETX + STX + "LEVYDATE" + US + "Enabled=1" + US
+                             + "FieldDateRange=1/1/2015,1/31/2015" + ETX + ETX;
     EXPECT_EQ(state, expected);
 
     ExecutionFilters reopened;

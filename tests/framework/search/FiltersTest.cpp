@@ -66,18 +66,25 @@ TEST_F(FiltersTest, StringFilterExpressions)
          "((S.NAME >= 'a`' COLLATE UNOCASE AND S.NAME < 'aa' COLLATE UNOCASE))", ""},
         {"prefix whose last character has no next", "S.NAME", "a~", prefix,
          "((S.NAME LIKE 'a~%' AND (S.NAME >= 'a~' COLLATE UNOCASE AND S.NAME < 'b' COLLATE UNOCASE)))", ""},
-        {"prefix with no upper bound", "S.NAME", "~", prefix,
-         "((S.NAME LIKE '~%' AND S.NAME >= '~' COLLATE UNOCASE))", ""},
+        {"prefix with no upper bound", "S.NAME", "~", prefix, "((S.NAME LIKE '~%' AND S.NAME >= '~' COLLATE UNOCASE))",
+         ""},
         {"prefix of ASCII and other letters", "S.NAME", QString::fromUtf8("Sm\xC3\xB8"), prefix,
          QString::fromUtf8("((S.NAME LIKE 'Sm\xC3\xB8%' AND "
-                           "(S.NAME >= 'sm' COLLATE UNOCASE AND S.NAME < 'sn' COLLATE UNOCASE)))"), ""},
-        {"prefix of other letters", "S.NAME", QString::fromUtf8("\xC3\x98st"), prefix, QString::fromUtf8("(S.NAME LIKE '\xC3\x98st%')"),
+                           "(S.NAME >= 'sm' COLLATE UNOCASE AND S.NAME < 'sn' COLLATE UNOCASE)))"),
+         ""},
+        {"prefix of other letters", "S.NAME", QString::fromUtf8("\xC3\x98st"), prefix,
+         QString::fromUtf8("(S.NAME LIKE '\xC3\x98st%')"),
          QString::fromUtf8("(lower(left(CAST(S.NAME AS text), 100)) LIKE lower(E'\xC3\x98st') || '%')")},
         {"prefix of an expression", "RTRIM(LTRIM(STREETNU))", "12", prefix, "(RTRIM(LTRIM(STREETNU)) LIKE '12%')",
          "(RTRIM(LTRIM(STREETNU)) ILIKE E'12%')"},
-        {"prefix of a number column", "N", "12", [](TStringFilter &f) { f.SetExactMatch(false); f.SetUseQuotes(false); },
+        {"prefix of a number column", "N", "12",
+         [](TStringFilter &f) {
+             f.SetExactMatch(false);
+             f.SetUseQuotes(false);
+         },
          "(N LIKE '12%')", ""},
-        {"exact with quote", "R.UNIQUEKEY", "O'NEIL", nullptr, "(R.UNIQUEKEY = 'O''NEIL')", "(R.UNIQUEKEY = E'O''NEIL')"},
+        {"exact with quote", "R.UNIQUEKEY", "O'NEIL", nullptr, "(R.UNIQUEKEY = 'O''NEIL')",
+         "(R.UNIQUEKEY = E'O''NEIL')"},
         {"typed wildcards stay", "S.NAME", "SM_TH%S", prefix,
          "((S.NAME LIKE 'SM_TH%S%' AND (S.NAME >= 'sm' COLLATE UNOCASE AND S.NAME < 'sn' COLLATE UNOCASE)))",
          "((S.NAME ILIKE E'SM_TH%S%' AND lower(left(CAST(S.NAME AS text), 100)) LIKE lower(E'SM') || '%'))"},
@@ -85,35 +92,65 @@ TEST_F(FiltersTest, StringFilterExpressions)
          "((S.NAME >= 'a\\b' COLLATE UNOCASE AND S.NAME < 'a\\c' COLLATE UNOCASE))",
          "(lower(left(CAST(S.NAME AS text), 100)) LIKE lower(E'A\\\\\\\\B') || '%')"},
         {"empty, default settings", "F", "", nullptr, "", ""},
-        {"empty, prefix, kept", "F", "", [](TStringFilter &f) { f.SetExactMatch(false); f.SetExcludeIfEmpty(false); }, "", ""},
+        {"empty, prefix, kept", "F", "",
+         [](TStringFilter &f) {
+             f.SetExactMatch(false);
+             f.SetExcludeIfEmpty(false);
+         },
+         "", ""},
         {"empty with quotes", "F", "", keepEmpty, "((F = '') or (F IS NULL))", ""},
-        {"empty without quotes", "F", "", [](TStringFilter &f) { f.SetExcludeIfEmpty(false); f.SetUseQuotes(false); },
+        {"empty without quotes", "F", "",
+         [](TStringFilter &f) {
+             f.SetExcludeIfEmpty(false);
+             f.SetUseQuotes(false);
+         },
          "(F IS NULL)", ""},
-        {"empty soundex", "F", "", [](TStringFilter &f) { f.SetExcludeIfEmpty(false); f.SetUseSoundex(true); },
+        {"empty soundex", "F", "",
+         [](TStringFilter &f) {
+             f.SetExcludeIfEmpty(false);
+             f.SetUseSoundex(true);
+         },
          "((F LIKE '%') OR (F IS NULL))", ""},
-        {"soundex", "S.NAME", "SMYTH", [](TStringFilter &f) { f.SetUseSoundex(true); f.SetExactMatch(false); },
+        {"soundex", "S.NAME", "SMYTH",
+         [](TStringFilter &f) {
+             f.SetUseSoundex(true);
+             f.SetExactMatch(false);
+         },
          "(SOUNDEX(S.NAME) = SOUNDEX('SMYTH'))", ""},
         {"unquoted number", "N", "123", [](TStringFilter &f) { f.SetUseQuotes(false); }, "(N = 123)", ""},
         {"unquoted text is quoted", "N", "1 OR 1=1", [](TStringFilter &f) { f.SetUseQuotes(false); },
          "(N COLLATE UNOCASE = '1 OR 1=1')", "(CAST(N AS citext) = E'1 OR 1=1')"},
         {"value list quoted", "C", "'A', 'B''C'", [](TStringFilter &f) { f.SetMultipleValues(true); },
          "(C COLLATE UNOCASE IN ('A', 'B''C'))", "(CAST(C AS citext) IN (E'A', E'B''C'))"},
-        {"value list numbers", "C", "1, 2,3", [](TStringFilter &f) { f.SetMultipleValues(true); }, "(C IN (1, 2, 3))", ""},
+        {"value list numbers", "C", "1, 2,3", [](TStringFilter &f) { f.SetMultipleValues(true); }, "(C IN (1, 2, 3))",
+         ""},
         {"value list injection", "C", "1); DELETE FROM T; --", [](TStringFilter &f) { f.SetMultipleValues(true); },
          "(C COLLATE UNOCASE IN ('1); DELETE FROM T; --'))", ""},
-        {"null: is null or", "F", "A", [](TStringFilter &f) { f.SetExactMatch(false); f.SetNullOption(fnoIsNull_Or); },
+        {"null: is null or", "F", "A",
+         [](TStringFilter &f) {
+             f.SetExactMatch(false);
+             f.SetNullOption(fnoIsNull_Or);
+         },
          "(((F >= 'a' COLLATE UNOCASE AND F < 'b' COLLATE UNOCASE) OR (F IS NULL)))", ""},
         {"null: is not null or", "F", "A", [](TStringFilter &f) { f.SetNullOption(fnoIsNotNull_Or); },
          "((F = 'A' OR (F IS NOT NULL)))", ""},
-        {"null: is null only", "F", "A", [](TStringFilter &f) { f.SetNullOption(fnoIsNull_Only); }, "((F IS NULL))", ""},
+        {"null: is null only", "F", "A", [](TStringFilter &f) { f.SetNullOption(fnoIsNull_Only); }, "((F IS NULL))",
+         ""},
         {"null: is not null only", "F", "A", [](TStringFilter &f) { f.SetNullOption(fnoIsNotNull_Only); },
          "((F IS NOT NULL))", ""},
         {"mask", "P", "O'N", [](TStringFilter &f) { f.SetFormatMask(QStringLiteral("%-[VALUE]-%")); },
          "(P LIKE '%-O''N-%')", "(P ILIKE E'%-O''N-%')"},
-        {"mask, empty value", "P", "", [](TStringFilter &f) { f.SetFormatMask(QStringLiteral("X[VALUE]")); f.SetExcludeIfEmpty(false); },
+        {"mask, empty value", "P", "",
+         [](TStringFilter &f) {
+             f.SetFormatMask(QStringLiteral("X[VALUE]"));
+             f.SetExcludeIfEmpty(false);
+         },
          "(P LIKE 'X%')", ""},
-        {"prefix and suffix", "S.NAME", "A", [](TStringFilter &f) {
-             f.SetFilterStrPrefix(QStringLiteral("NOT ")); f.SetFilterStrSuffix(QStringLiteral(" /*x*/")); },
+        {"prefix and suffix", "S.NAME", "A",
+         [](TStringFilter &f) {
+             f.SetFilterStrPrefix(QStringLiteral("NOT "));
+             f.SetFilterStrSuffix(QStringLiteral(" /*x*/"));
+         },
          "(NOT S.NAME = 'A' /*x*/)", ""},
         {"control characters dropped", "F", QStringLiteral("A\nB\tC"), nullptr, "(F = 'ABC')", ""},
     };
@@ -143,11 +180,14 @@ TEST_F(FiltersTest, DateRangeExpressionsTakeWholeDaysInCanonicalForm)
     filter.SetFieldDateRange(MakeDateRange(day(2015, 1, 1), day(2015, 1, 31)));
     EXPECT_EQ(filter.FilterStr(sqlite()),
               QStringLiteral("(LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00')"));
-    EXPECT_EQ(filter.FilterStr(postgres()),
-              QStringLiteral("(LEVYDATE >= TIMESTAMP '2015-01-01 00:00:00' AND LEVYDATE < TIMESTAMP '2015-02-01 00:00:00')"));
+    EXPECT_EQ(
+        filter.FilterStr(postgres()),
+        QStringLiteral("(LEVYDATE >= TIMESTAMP '2015-01-01 00:00:00' AND LEVYDATE < TIMESTAMP '2015-02-01 00:00:00')"));
     filter.SetNullOption(fnoIsNotNull_Or);
-    EXPECT_EQ(filter.FilterStr(sqlite()),
-              QStringLiteral("((LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00') OR (LEVYDATE IS NOT NULL))"));
+    EXPECT_EQ(
+        filter.FilterStr(sqlite()),
+        QStringLiteral(
+            "((LEVYDATE >= '2015-01-01 00:00:00' AND LEVYDATE < '2015-02-01 00:00:00') OR (LEVYDATE IS NOT NULL))"));
     filter.SetNullOption(fnoIgnoreNulls);
 
     filter.SetFieldDateRange(MakeDateRange(QDateTime(), day(2015, 3, 2)));
@@ -251,7 +291,8 @@ TEST_F(FiltersTest, StringFilterControlsAndUndo)
     filter.SetEnabledCheckBox(std::unique_ptr<FilterCheckBox>(attach(std::make_unique<FakeCheckBox>(), &box)));
     EXPECT_FALSE(edit->enabled);
 
-    edit->shown = QStringLiteral("AB\x01" "C");
+    edit->shown = QStringLiteral("AB\x01"
+                                 "C");
     box->checked = true;
     filter.UpdateFromControls();
     EXPECT_EQ(filter.FieldString(), QStringLiteral("ABC")) << "control characters are dropped";
@@ -274,7 +315,8 @@ TEST_F(FiltersTest, StringFilterControlsAndUndo)
 
     TStringFilter lookup(QStringLiteral("D.ATTORNEYID"), QString());
     FakeEdit *combo = nullptr;
-    lookup.SetCustomEdit(std::unique_ptr<FilterEdit>(attach(std::make_unique<FakeEdit>(FilterEdit::Kind::LookupCombo), &combo)));
+    lookup.SetCustomEdit(
+        std::unique_ptr<FilterEdit>(attach(std::make_unique<FakeEdit>(FilterEdit::Kind::LookupCombo), &combo)));
     lookup.SetUseLookupValue(true);
     combo->key = QStringLiteral("A17");
     combo->shown = QStringLiteral("Jones, Ann");
@@ -287,7 +329,10 @@ TEST_F(FiltersTest, StringFilterControlsAndUndo)
 class RecordingFilter : public TStringFilter
 {
 public:
-    RecordingFilter() : TStringFilter(QStringLiteral("F"), QString()) {}
+    RecordingFilter()
+        : TStringFilter(QStringLiteral("F"), QString())
+    {
+    }
     bool ApplyStateItem(const QString &name, const QString &value) override
     {
         loadingSeen << LoadingState();
@@ -305,11 +350,11 @@ TEST_F(FiltersTest, ValuesLongerThanTheFieldAreRefusedNamingIt)
     const struct
     {
         const char *what;
-        int editLimit;   // the edit's own maximum length (0: none)
-        int fieldWidth;  // SetMaxLength (0: not set)
-        bool list;       // MultipleValues
+        int editLimit; // the edit's own maximum length (0: none)
+        int fieldWidth; // SetMaxLength (0: not set)
+        bool list; // MultipleValues
         int valueLength;
-        int limit;       // the edit's limit afterwards
+        int limit; // the edit's limit afterwards
         bool refused;
     } cases[] = {
         {"no width anywhere: the cap", 0, 0, false, 255, 255, false},
@@ -335,9 +380,10 @@ TEST_F(FiltersTest, ValuesLongerThanTheFieldAreRefusedNamingIt)
         filter->SetEnabled(true);
         EXPECT_EQ(shown->limit, c.limit ? c.limit : c.editLimit);
         filter->SetFieldString(QString(c.valueLength, QLatin1Char('A')));
-        const QString expected = c.refused ? QStringLiteral("Subject Name: the search value is longer than %1 characters")
-                                                 .arg(c.list ? 4000 : c.limit)
-                                           : QString();
+        const QString expected = c.refused
+                                     ? QStringLiteral("Subject Name: the search value is longer than %1 characters")
+                                           .arg(c.list ? 4000 : c.limit)
+                                     : QString();
         EXPECT_EQ(filter->InputError(), expected);
         EXPECT_EQ(list.FilterWithInputError(), c.refused ? filter : nullptr);
         filter->SetEnabled(false);
@@ -360,11 +406,13 @@ TEST_F(FiltersTest, FilterStateStrings)
     EXPECT_EQ(copy.FieldString(), QStringLiteral(" A=B==C ")) << "only the first \"=\" splits; blanks kept";
     EXPECT_TRUE(copy.Enabled());
 
-    copy.SetStateStr(QStringLiteral("FieldString=A\tB\x01" "C"));
+    copy.SetStateStr(QStringLiteral("FieldString=A\tB\x01"
+                                    "C"));
     EXPECT_EQ(copy.FieldString(), QStringLiteral("ABC")) << "control characters are dropped from saved values";
 
     RecordingFilter recording;
-    recording.SetStateStr(QStringLiteral("FieldString=A") + US + US + "Unknown=7" + US + "fieldstring=B" + US + "NoEquals");
+    recording.SetStateStr(QStringLiteral("FieldString=A") + US + US + "Unknown=7" + US + "fieldstring=B" + US
+                          + "NoEquals");
     EXPECT_EQ(recording.FieldString(), QStringLiteral("A")) << "a name given twice takes its first value";
     EXPECT_EQ(recording.applied, QStringList({"FieldString=A", "Unknown=7", "fieldstring=A"}));
     EXPECT_EQ(recording.loadingSeen, QList<bool>({true, true, true}));
@@ -393,8 +441,9 @@ TEST_F(FiltersTest, StateItemsKeepNestedListsWhole)
     const QString nested = STX + QStringLiteral("A") + US + "Enabled=1" + ETX;
     EXPECT_EQ(SplitStateItems(QStringLiteral("Enabled=1") + US + "List=" + nested + US + "X=2"),
               QStringList({"Enabled=1", "List=" + nested, "X=2"}));
-    EXPECT_EQ(SplitStateEntries(QStringLiteral("12") + STX + "A" + US + "x=" + STX + "B" + ETX + ETX + "junk" + STX + ETX),
-              QStringList({QStringLiteral("A") + US + "x=" + STX + "B" + ETX, QString()}));
+    EXPECT_EQ(
+        SplitStateEntries(QStringLiteral("12") + STX + "A" + US + "x=" + STX + "B" + ETX + ETX + "junk" + STX + ETX),
+        QStringList({QStringLiteral("A") + US + "x=" + STX + "B" + ETX, QString()}));
 }
 
 } // namespace

@@ -145,10 +145,13 @@ TEST_P(SearchDatabaseTest, PrefixSoundexAndDateRangesFindTheSameRowsOnBothEngine
 
 TEST_P(SearchDatabaseTest, SubQueriesAndOrJoinsUnderALaterAccessLine)
 {
-    data.sql().setText(QStringLiteral("SELECT \nuniquekey FROM subjects\nWHERE\n1 = 2\nAND uniquekey <> '1'\nORDER BY uniquekey"));
+    data.sql().setText(
+        QStringLiteral("SELECT \nuniquekey FROM subjects\nWHERE\n1 = 2\nAND uniquekey <> '1'\nORDER BY uniquekey"));
     auto *levy = list.Add(std::make_unique<TSubQueryFilter>(QStringLiteral("uniquekey")));
-    levy->SubQueryFilterList()->SQL() << QStringLiteral("SELECT s2.uniquekey") << QStringLiteral("FROM subjects s2 WHERE &Where");
-    auto *inner = levy->SubQueryFilterList()->Add(std::make_unique<TStringFilter>(QStringLiteral("s2.name"), QString()));
+    levy->SubQueryFilterList()->SQL() << QStringLiteral("SELECT s2.uniquekey")
+                                      << QStringLiteral("FROM subjects s2 WHERE &Where");
+    auto *inner =
+        levy->SubQueryFilterList()->Add(std::make_unique<TStringFilter>(QStringLiteral("s2.name"), QString()));
     inner->SetExactMatch(false);
     inner->SetFieldString(QStringLiteral("smith"));
     levy->SetEnabled(true);
@@ -176,7 +179,8 @@ TEST_P(SearchDatabaseTest, SoundexMatchesTheServerFunction)
     if (!isPostgres())
         GTEST_SKIP() << "compares with PostgreSQL's fuzzystrmatch";
     QSqlQuery query(rawConnection(QStringLiteral("TAMOR")));
-    for (const QString word : {"Robert", "Rupert", "Tymczak", "Pfister", "Ashcraft", "Lee", "O'Hara", "  x", "1234", ""}) {
+    for (const QString word :
+         {"Robert", "Rupert", "Tymczak", "Pfister", "Ashcraft", "Lee", "O'Hara", "  x", "1234", ""}) {
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT soundex('%1')").arg(QString(word).replace("'", "''"))));
         query.next();
         EXPECT_EQ(SqliteText::soundex(word), query.value(0).toString()) << word.toStdString();
@@ -185,11 +189,30 @@ TEST_P(SearchDatabaseTest, SoundexMatchesTheServerFunction)
 
 TEST_P(SearchDatabaseTest, HostileFilterTextNeverBreaksTheStatementNorChangesData)
 {
-    const QStringList corpus = {
-        "'", "''", "\\", "\\'", "'\\", "'; DELETE FROM subjects; --", "x' OR '1'='1", "%", "_", "\\%",
-        QString(QChar(0)) + "a", QStringLiteral("\x01\x02\x03\x1f\n\r\t"), "&Where", ":uniquekey", "/*", "*/", "--",
-        "$$", "E'\\\\'", "1); DELETE FROM subjects; --", QString(10000, QLatin1Char('x')),
-        QString(5000, QLatin1Char('\'')) + QString(5000, QLatin1Char('\\')), "é\u00a0ü", "[VALUE]"};
+    const QStringList corpus = {"'",
+                                "''",
+                                "\\",
+                                "\\'",
+                                "'\\",
+                                "'; DELETE FROM subjects; --",
+                                "x' OR '1'='1",
+                                "%",
+                                "_",
+                                "\\%",
+                                QString(QChar(0)) + "a",
+                                QStringLiteral("\x01\x02\x03\x1f\n\r\t"),
+                                "&Where",
+                                ":uniquekey",
+                                "/*",
+                                "*/",
+                                "--",
+                                "$$",
+                                "E'\\\\'",
+                                "1); DELETE FROM subjects; --",
+                                QString(10000, QLatin1Char('x')),
+                                QString(5000, QLatin1Char('\'')) + QString(5000, QLatin1Char('\\')),
+                                "é\u00a0ü",
+                                "[VALUE]"};
     TStringFilter *prefix = addText(QStringLiteral("name"));
     prefix->SetExactMatch(false);
     TStringFilter *exact = addText(QStringLiteral("uniquekey"));
@@ -208,7 +231,8 @@ TEST_P(SearchDatabaseTest, HostileFilterTextNeverBreaksTheStatementNorChangesDat
             for (TStringFilter *other : filters)
                 other->SetEnabled(other == filter);
             filter->SetFieldString(text);
-            EXPECT_NO_THROW(list.ApplyFilter()) << text.left(40).toStdString() << " / " << filter->FieldName().toStdString();
+            EXPECT_NO_THROW(list.ApplyFilter())
+                << text.left(40).toStdString() << " / " << filter->FieldName().toStdString();
         }
     }
     EXPECT_EQ(rowsInTable(), 4);

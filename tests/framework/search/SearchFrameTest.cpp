@@ -132,7 +132,10 @@ TEST_F(SearchFrameTest, FormLayout)
     EXPECT_FALSE(tabs->isTabVisible(3));
     EXPECT_EQ(tabs->widget(3)->objectName(), QStringLiteral("tsAdvancedSearch"));
 
-    const struct { const char *action, *caption, *key, *button, *buttonText; } actions[] = {
+    const struct
+    {
+        const char *action, *caption, *key, *button, *buttonText;
+    } actions[] = {
         {"actApply", "&Search", "F8", "btnApply", "Search (F8)"},
         {"actSave", "Save Sea&rch", "F9", "btnSave", "Save Search (F9)"},
         {"actClearAll", "&Clear", "F10", "btnClearAll", "Clear (F10)"},
@@ -268,7 +271,8 @@ TEST_F(SearchFrameTest, SaveSearchHandsOverStateAndSummary)
     EXPECT_EQ(savedState, frame.SearchString());
     const QString line = frame.FilterList()->Summary();
     EXPECT_TRUE(line.startsWith(QStringLiteral("Case Number")));
-    EXPECT_EQ(savedSummary, QStringLiteral("ID NUMBERS SEARCH\r\n") + QString(line.size(), QLatin1Char('=')) + "\r\n" + line);
+    EXPECT_EQ(savedSummary,
+              QStringLiteral("ID NUMBERS SEARCH\r\n") + QString(line.size(), QLatin1Char('=')) + "\r\n" + line);
 
     frame.advancedBox()->click();
     component<QAction>(frame, "actSave")->trigger();
@@ -278,9 +282,10 @@ TEST_F(SearchFrameTest, SaveSearchHandsOverStateAndSummary)
 
 TEST_F(SearchFrameTest, UnreadableSavedSearchWarnsAndLeavesTheBarCleared)
 {
-    for (const QString &bad : {QStringLiteral("x0"), QStringLiteral("1x"), QStringLiteral(""),
-                               QStringLiteral("10") + STX + "S.NAME" + US + "Enabled=maybe" + ETX,
-                               QStringLiteral("10") + STX + "D.RECEIVEDATE" + US + "FieldDateRange=1/1/2015,31/31/2015" + ETX}) {
+    for (const QString &bad :
+         {QStringLiteral("x0"), QStringLiteral("1x"), QStringLiteral(""),
+          QStringLiteral("10") + STX + "S.NAME" + US + "Enabled=maybe" + ETX,
+          QStringLiteral("10") + STX + "D.RECEIVEDATE" + US + "FieldDateRange=1/1/2015,31/31/2015" + ETX}) {
         TestSearchFrame frame;
         frame.caseNo->setText(QStringLiteral("CV-1"));
         boxes.messages.clear();

@@ -62,11 +62,18 @@ TEST(StdlibDigitsToInt, Cases)
         const char *text;
         int expected;
     } cases[] = {
-        {"$1,234", 1234},       {"  -1,234  ", -1234}, {"12.5", 125},
-        {"12-5", 125},          {"abc", 0},            {"", 0},
-        {"-", 0},               {"007", 7},            {"2147483647", std::numeric_limits<int>::max()},
+        {"$1,234", 1234},
+        {"  -1,234  ", -1234},
+        {"12.5", 125},
+        {"12-5", 125},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"007", 7},
+        {"2147483647", std::numeric_limits<int>::max()},
         {"-2,147,483,648", std::numeric_limits<int>::min()},
-        {"0000000000001", 1},   {"+5", 5},
+        {"0000000000001", 1},
+        {"+5", 5},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DigitsToInt(c.text), c.expected) << c.text;
@@ -99,8 +106,7 @@ TEST(StdlibYearsBetween, Dates)
     };
     for (const auto &c : cases)
         EXPECT_EQ(YearsBetween(c.first, c.second), c.expected)
-            << c.first.toString(Qt::ISODate).toStdString() << " to "
-            << c.second.toString(Qt::ISODate).toStdString();
+            << c.first.toString(Qt::ISODate).toStdString() << " to " << c.second.toString(Qt::ISODate).toStdString();
 }
 
 class StdlibYearsBetweenText : public ::testing::Test
@@ -123,8 +129,7 @@ TEST_F(StdlibYearsBetweenText, UsesTheShortDateFormat)
 TEST_F(StdlibYearsBetweenText, NonDatesRaise)
 {
     for (const char *text : {"", "abc", "2/30/2001", "13/1/2001", "1/1", "1/1/2001 25:00"})
-        EXPECT_THROW(YearsBetween(QString::fromLatin1(text), QStringLiteral("1/1/2020")), EConvertError)
-            << text;
+        EXPECT_THROW(YearsBetween(QString::fromLatin1(text), QStringLiteral("1/1/2020")), EConvertError) << text;
 }
 
 TEST(StdlibLists, SplitDelimited)
@@ -149,8 +154,7 @@ TEST(StdlibLists, SplitDelimited)
     };
     for (const auto &c : cases) {
         QStringList list{QStringLiteral("left over")};
-        EXPECT_EQ(SplitDelimited(c.text, c.delimiters, list, c.trim, c.caseMode), c.expected.size())
-            << c.text;
+        EXPECT_EQ(SplitDelimited(c.text, c.delimiters, list, c.trim, c.caseMode), c.expected.size()) << c.text;
         EXPECT_EQ(list, c.expected) << c.text;
     }
 }
@@ -220,9 +224,8 @@ TEST(StdlibReportNumbers, ZeroPadNumber)
         int width;
         const char *expected;
     } cases[] = {
-        {"", 6, "000000"},      {"123", 6, "000123"}, {"A12", 6, "A00012"},
-        {"AB1", 6, "AB0001"},   {"1234567", 6, "1234567"}, {"ABCDEF", 6, "ABCDEF"},
-        {"a12", 6, "000a12"},   {"", 0, ""},
+        {"", 6, "000000"},         {"123", 6, "000123"},    {"A12", 6, "A00012"}, {"AB1", 6, "AB0001"},
+        {"1234567", 6, "1234567"}, {"ABCDEF", 6, "ABCDEF"}, {"a12", 6, "000a12"}, {"", 0, ""},
     };
     for (const auto &c : cases) {
         QString text = c.text;
@@ -268,8 +271,8 @@ TEST(StdlibFileNames, PlainNamePassesSilently)
 
 TEST(StdlibFileNames, ForbiddenCharacterShowsTheMessage)
 {
-    const QString expected = QStringLiteral(
-        "A filename cannot contain any of the following characters: \n\r\t\\ / : * ? \" < > | ");
+    const QString expected =
+        QStringLiteral("A filename cannot contain any of the following characters: \n\r\t\\ / : * ? \" < > | ");
     for (const char *name : {"my \"scan\".jpg", "a\\b", "a/b", "c:", "*", "?", "<", ">", "|"}) {
         ModalBoxCatcher catcher;
         EXPECT_TRUE(CheckFileNameChars(QString::fromLatin1(name))) << name;

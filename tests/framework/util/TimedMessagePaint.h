@@ -68,6 +68,7 @@ inline TimedMessagePaint showTimedMessageAndLook(bool fromScreen)
             }
         }
     });
-    ShowTimedMessage(QStringLiteral("Invalid Login Attempt"), QStringLiteral("The user name or password is incorrect."), 1);
+    ShowTimedMessage(QStringLiteral("Invalid Login Attempt"), QStringLiteral("The user name or password is incorrect."),
+                     1);
     return seen;
 }

@@ -25,7 +25,9 @@ TEST(FatalSignals, TheCrashFileNeverWritesThroughAPlantedLink)
     FatalSignals::install(crashFile, "Name=tamorix\n");
     EXPECT_TRUE(FatalSignals::isInstalled());
     EXPECT_FALSE(QFileInfo(crashFile).isSymLink());
-    EXPECT_TRUE(FatalSignals::readCrashFile(crashFile).value(QStringLiteral("Application")).contains(QStringLiteral("Name=tamorix")));
+    EXPECT_TRUE(FatalSignals::readCrashFile(crashFile)
+                    .value(QStringLiteral("Application"))
+                    .contains(QStringLiteral("Name=tamorix")));
     FatalSignals::uninstall();
 
     QFile kept(victim);

@@ -117,7 +117,8 @@ struct ActiveWindow
 
 QString reportIn(const QByteArray &zip)
 {
-    return QString::fromUtf8(ReportArchive::unpack(zip, Password).value(QString::fromLatin1(ReportArchive::ReportEntryName)));
+    return QString::fromUtf8(
+        ReportArchive::unpack(zip, Password).value(QString::fromLatin1(ReportArchive::ReportEntryName)));
 }
 
 } // namespace
@@ -319,8 +320,8 @@ TEST(CrashReporter, PasswordEditTextIsNeverCaptured)
         EXPECT_FALSE(sender->sent.constFirst().report.customFields.join(QString()).contains(QStringLiteral("SECRET1")));
 
         // The screenshot shows the edit painted over.
-        const QImage screenshot = QImage::fromData(
-            ReportArchive::unpack(sender->sent.constFirst().report.zip, Password).value(QStringLiteral("Screenshot.png")));
+        const QImage screenshot = QImage::fromData(ReportArchive::unpack(sender->sent.constFirst().report.zip, Password)
+                                                       .value(QStringLiteral("Screenshot.png")));
         ASSERT_FALSE(screenshot.isNull());
         const QRect editArea(active.edit->mapTo(&active.window, QPoint(0, 0)), active.edit->size());
         for (const QPoint &point : {editArea.center(), editArea.topLeft() + QPoint(4, 4)})
@@ -442,7 +443,8 @@ TEST(CrashReporter, AnEngineErrorShowsItsPlainTextAndReportsTheEngineText)
     fixture.reporter->reportFile(fixture.helperFiles.constFirst());
     ASSERT_EQ(fixture.dialogs.size(), 2);
     for (const CrashDialogRequest &dialog : std::as_const(fixture.dialogs)) {
-        EXPECT_TRUE(dialog.message.startsWith(QStringLiteral("Adding the agent failed.\n"))) << dialog.message.toStdString();
+        EXPECT_TRUE(dialog.message.startsWith(QStringLiteral("Adding the agent failed.\n")))
+            << dialog.message.toStdString();
         EXPECT_FALSE(dialog.message.contains(QLatin1String("ATTORNEYS"))) << dialog.message.toStdString();
         EXPECT_TRUE(dialog.reportText.contains(engineText)) << dialog.reportText.toStdString();
     }

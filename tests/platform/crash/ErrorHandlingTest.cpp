@@ -16,7 +16,7 @@ class CountingHandler : public ErrorHandler
 public:
     void notify(const std::exception &) override { ++notified; }
     void notifyUnknown() override { ++notified; }
-    void skipExceptionClass(std::type_index) override {}
+    void skipExceptionClass(std::type_index) override { }
     bool isSkipped(const std::exception &) const override { return false; }
     int notified = 0;
 };

@@ -14,14 +14,17 @@ namespace {
 class RecordingHandler : public ErrorHandler
 {
 public:
-    explicit RecordingHandler(QStringList &messages) : m_messages(messages) {}
+    explicit RecordingHandler(QStringList &messages)
+        : m_messages(messages)
+    {
+    }
     void notify(const std::exception &error) override
     {
         const auto *exception = dynamic_cast<const Exception *>(&error);
         m_messages << (exception ? exception->message() : QString::fromUtf8(error.what()));
     }
     void notifyUnknown() override { m_messages << QStringLiteral("unknown"); }
-    void skipExceptionClass(std::type_index) override {}
+    void skipExceptionClass(std::type_index) override { }
     bool isSkipped(const std::exception &) const override { return false; }
 
 private:
@@ -36,13 +39,17 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE levypay (uniquekey VARCHAR(22) PRIMARY KEY, levyno VARCHAR(12), amount NUMERIC(19,4), "
-                           "paydate TIMESTAMP, doc %1)").arg(isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")),
-            QStringLiteral("INSERT INTO levypay VALUES ('A', 'L1', 10.25, '2015-01-01 00:00:00', NULL)"),
-            QStringLiteral("INSERT INTO levypay VALUES ('B', 'L1', 5, '2015-02-01 00:00:00', NULL)"),
-            QStringLiteral("INSERT INTO levypay VALUES ('C', 'L2', 7.5, '2015-03-01 00:00:00', NULL)"),
-        });
+        execRaw(
+            QStringLiteral("TAMOR"),
+            {
+                QStringLiteral(
+                    "CREATE TABLE levypay (uniquekey VARCHAR(22) PRIMARY KEY, levyno VARCHAR(12), amount NUMERIC(19,4), "
+                    "paydate TIMESTAMP, doc %1)")
+                    .arg(isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")),
+                QStringLiteral("INSERT INTO levypay VALUES ('A', 'L1', 10.25, '2015-01-01 00:00:00', NULL)"),
+                QStringLiteral("INSERT INTO levypay VALUES ('B', 'L1', 5, '2015-02-01 00:00:00', NULL)"),
+                QStringLiteral("INSERT INTO levypay VALUES ('C', 'L2', 7.5, '2015-03-01 00:00:00', NULL)"),
+            });
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         dataset.setConnection(connection.get());
         dataset.setSql(QStringLiteral("SELECT uniquekey, levyno, amount, paydate FROM levypay ORDER BY uniquekey"));
@@ -98,7 +105,9 @@ TEST_P(DatasetBindingTest, ModelFollowsTheDataset)
     EXPECT_EQ(model.rowCount(), 3);
 
     model.setStyler([](const Dataset &ds, int row, const Field &field, DatasetModel::CellStyle &style) {
-        if (field.hasName(QStringLiteral("LevyNo")) && ds.rowValue(row, ds.fieldByName(QStringLiteral("Amount")).index()).value<Currency>() < Currency::fromUnits(2))
+        if (field.hasName(QStringLiteral("LevyNo"))
+            && ds.rowValue(row, ds.fieldByName(QStringLiteral("Amount")).index()).value<Currency>()
+                   < Currency::fromUnits(2))
             style.foreground = QColor(Qt::red);
     });
     EXPECT_EQ(model.data(model.index(2, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
@@ -154,7 +163,8 @@ TEST_P(DatasetBindingTest, DataSourceStartsTheEditOnTheFirstUserChange)
     dataset.cancel();
 
     // A refused edit is shown through the error handling and the key is swallowed.
-    dataset.setHandler(Dataset::Event::BeforeEdit, [](Dataset &) { throw EDBEditError(QStringLiteral("The record is locked.")); });
+    dataset.setHandler(Dataset::Event::BeforeEdit,
+                       [](Dataset &) { throw EDBEditError(QStringLiteral("The record is locked.")); });
     EXPECT_FALSE(source.beginUserEdit());
     EXPECT_EQ(errors, QStringList{QStringLiteral("The record is locked.")});
     EXPECT_EQ(dataset.state(), Dataset::State::Browse);
@@ -170,19 +180,25 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
     dataset.addField(QStringLiteral("Doubled"), DataType::Currency, 0, FieldKind::Calculated);
     dataset.addField(QStringLiteral("LevyName"), DataType::String, 20, FieldKind::Lookup);
     dataset.setLookupHandler([](Dataset &ds) {
-        ds.fieldByName(QStringLiteral("LevyName")).setValue(QStringLiteral("Levy ") + ds.fieldByName(QStringLiteral("levyno")).asString());
+        ds.fieldByName(QStringLiteral("LevyName"))
+            .setValue(QStringLiteral("Levy ") + ds.fieldByName(QStringLiteral("levyno")).asString());
     });
     dataset.setHandler(Dataset::Event::CalcFields, [](Dataset &ds) {
-        ds.fieldByName(QStringLiteral("Doubled")).setAsCurrency(ds.fieldByName(QStringLiteral("amount")).asCurrency() * 2);
+        ds.fieldByName(QStringLiteral("Doubled"))
+            .setAsCurrency(ds.fieldByName(QStringLiteral("amount")).asCurrency() * 2);
     });
-    dataset.setRecordFilter([](const Dataset &ds) { return ds.fieldByName(QStringLiteral("levyno")).asString() == QStringLiteral("L1"); });
-    dataset.setUpdateSql(QStringLiteral("UPDATE levypay SET amount = :amount, levyno = :levyno || '-U' WHERE uniquekey = :OLD_uniquekey"));
+    dataset.setRecordFilter(
+        [](const Dataset &ds) { return ds.fieldByName(QStringLiteral("levyno")).asString() == QStringLiteral("L1"); });
+    dataset.setUpdateSql(QStringLiteral(
+        "UPDATE levypay SET amount = :amount, levyno = :levyno || '-U' WHERE uniquekey = :OLD_uniquekey"));
     dataset.open();
     ASSERT_EQ(dataset.recordCount(), 2);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("20.50"));
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("LevyName")).asString(), QStringLiteral("Levy L1"));
     QStringList changed;
-    dataset.fieldByName(QStringLiteral("amount")).setOnChange([&changed](Field &field) { changed << field.asString(); });
+    dataset.fieldByName(QStringLiteral("amount")).setOnChange([&changed](Field &field) {
+        changed << field.asString();
+    });
     dataset.edit();
     dataset.fieldByName(QStringLiteral("amount")).setValue(QStringLiteral("1.10"));
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Doubled")).asCurrency().toString(2), QStringLiteral("2.20"));
@@ -202,18 +218,23 @@ TEST_P(DatasetBindingTest, CalculatedFieldsFilterAndCustomStatements)
 TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
 {
     if (isPostgres()) {
-        execRaw(QStringLiteral("TAMOR"), {QStringLiteral(
-            "CREATE FUNCTION spkv_levytotal(p_levyno VARCHAR, INOUT p_count INTEGER, OUT p_total NUMERIC(19,4)) AS $$ "
-            "BEGIN SELECT count(*) + p_count, COALESCE(SUM(amount), 0) INTO p_count, p_total FROM levypay WHERE levyno = p_levyno; END $$ "
-            "LANGUAGE plpgsql"),
-            QStringLiteral("CREATE FUNCTION spkv_levyrows(p_levyno VARCHAR) RETURNS SETOF levypay AS $$ "
-                           "SELECT * FROM levypay WHERE levyno = p_levyno ORDER BY uniquekey $$ LANGUAGE sql")});
+        execRaw(
+            QStringLiteral("TAMOR"),
+            {QStringLiteral(
+                 "CREATE FUNCTION spkv_levytotal(p_levyno VARCHAR, INOUT p_count INTEGER, OUT p_total NUMERIC(19,4)) AS $$ "
+                 "BEGIN SELECT count(*) + p_count, COALESCE(SUM(amount), 0) INTO p_count, p_total FROM levypay WHERE levyno = p_levyno; END $$ "
+                 "LANGUAGE plpgsql"),
+             QStringLiteral("CREATE FUNCTION spkv_levyrows(p_levyno VARCHAR) RETURNS SETOF levypay AS $$ "
+                            "SELECT * FROM levypay WHERE levyno = p_levyno ORDER BY uniquekey $$ LANGUAGE sql")});
     } else {
         StoredRoutines::add(QStringLiteral("spkv_LevyTotal"), [](StoredRoutineCall &call) {
-            QSqlQuery query = Dataset::run(call.connection(), {QStringLiteral("SELECT count(*), COALESCE(SUM(amount), 0) FROM levypay WHERE levyno = ?"),
-                                                               {call.parameter(QStringLiteral("p_levyno")).sqlValue()}});
+            QSqlQuery query =
+                Dataset::run(call.connection(),
+                             {QStringLiteral("SELECT count(*), COALESCE(SUM(amount), 0) FROM levypay WHERE levyno = ?"),
+                              {call.parameter(QStringLiteral("p_levyno")).sqlValue()}});
             query.next();
-            call.parameter(QStringLiteral("p_count")).setValue(query.value(0).toInt() + call.parameter(QStringLiteral("p_count")).asInteger());
+            call.parameter(QStringLiteral("p_count"))
+                .setValue(query.value(0).toInt() + call.parameter(QStringLiteral("p_count")).asInteger());
             call.parameter(QStringLiteral("p_total")).setValue(query.value(1));
             call.setReturnValue(0);
         });
@@ -226,12 +247,14 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     procedure.setConnection(connection.get());
     procedure.setProcedureName(QStringLiteral("spkv_LevyTotal;1"));
     EXPECT_EQ(procedure.procedureName(), QStringLiteral("spkv_LevyTotal"));
-    procedure.addParameter(QStringLiteral("@p_levyno"), DataType::String, ParameterDirection::Input, 12).setValue(QStringLiteral("L1"));
+    procedure.addParameter(QStringLiteral("@p_levyno"), DataType::String, ParameterDirection::Input, 12)
+        .setValue(QStringLiteral("L1"));
     procedure.addParameter(QStringLiteral("p_count"), DataType::Integer, ParameterDirection::InputOutput).setValue(100);
     procedure.addParameter(QStringLiteral("p_total"), DataType::Currency, ParameterDirection::Output);
     procedure.execute();
     EXPECT_EQ(procedure.parameter(QStringLiteral("P_COUNT")).asInteger(), 102);
-    EXPECT_EQ(procedure.parameter(QStringLiteral("p_total")).asCurrency(), Currency::fromString(QStringLiteral("15.25")));
+    EXPECT_EQ(procedure.parameter(QStringLiteral("p_total")).asCurrency(),
+              Currency::fromString(QStringLiteral("15.25")));
 
     StoredProcedure rows;
     rows.setConnection(connection.get());
@@ -243,13 +266,14 @@ TEST_P(DatasetBindingTest, StoredProcedureWithInOutAndReturnValue)
     EXPECT_THROW(rows.edit(), EDBEditError);
 
     if (isPostgres()) {
-        execRaw(QStringLiteral("TAMOR"), {QStringLiteral(
-            "CREATE FUNCTION spkv_levycount(p_levyno VARCHAR) RETURNS INTEGER AS $$ "
-            "SELECT count(*)::integer FROM levypay WHERE levyno = p_levyno $$ LANGUAGE sql")});
+        execRaw(QStringLiteral("TAMOR"),
+                {QStringLiteral("CREATE FUNCTION spkv_levycount(p_levyno VARCHAR) RETURNS INTEGER AS $$ "
+                                "SELECT count(*)::integer FROM levypay WHERE levyno = p_levyno $$ LANGUAGE sql")});
     } else {
         StoredRoutines::add(QStringLiteral("spkv_LevyCount"), [](StoredRoutineCall &call) {
-            QSqlQuery query = Dataset::run(call.connection(), {QStringLiteral("SELECT count(*) FROM levypay WHERE levyno = ?"),
-                                                               {call.parameter(QStringLiteral("p_levyno")).sqlValue()}});
+            QSqlQuery query =
+                Dataset::run(call.connection(), {QStringLiteral("SELECT count(*) FROM levypay WHERE levyno = ?"),
+                                                 {call.parameter(QStringLiteral("p_levyno")).sqlValue()}});
             query.next();
             call.setReturnValue(query.value(0));
         });

@@ -11,14 +11,16 @@ protected:
     {
         DatabaseTest::SetUp();
         const QString text = caseBlindText(40);
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE statustypes (uniquekey VARCHAR(22) PRIMARY KEY, code %1, name %1, "
-                           "defaultstatus SMALLINT)").arg(text),
-            QStringLiteral("INSERT INTO statustypes VALUES ('S1', 'R', 'NOT SERVED', 0)"),
-            QStringLiteral("INSERT INTO statustypes VALUES ('S2', 'r', 'SERVED', 1)"),
-            QStringLiteral("INSERT INTO statustypes VALUES ('S3', 'E', 'SATISFIED', 1)"),
-            QStringLiteral("INSERT INTO statustypes VALUES ('S4', 'E', 'O''Brien hold', 0)"),
-        });
+        execRaw(QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral("CREATE TABLE statustypes (uniquekey VARCHAR(22) PRIMARY KEY, code %1, name %1, "
+                                   "defaultstatus SMALLINT)")
+                        .arg(text),
+                    QStringLiteral("INSERT INTO statustypes VALUES ('S1', 'R', 'NOT SERVED', 0)"),
+                    QStringLiteral("INSERT INTO statustypes VALUES ('S2', 'r', 'SERVED', 1)"),
+                    QStringLiteral("INSERT INTO statustypes VALUES ('S3', 'E', 'SATISFIED', 1)"),
+                    QStringLiteral("INSERT INTO statustypes VALUES ('S4', 'E', 'O''Brien hold', 0)"),
+                });
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         tblRecStatus.setObjectName(QStringLiteral("tblRecStatus"));
         tblRecStatus.setConnection(connection.get());

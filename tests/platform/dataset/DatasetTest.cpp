@@ -47,16 +47,24 @@ protected:
     {
         DatabaseTest::SetUp();
         const QString text = caseBlindText(40);
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno %1 NOT NULL, "
-                           "name %1, status %1, amount NUMERIC(19,4), receivedate TIMESTAMP, notes TEXT, "
-                           "enabled SMALLINT, processtypefkey VARCHAR(22))").arg(text),
-            QStringLiteral("CREATE TABLE processtypes (uniquekey VARCHAR(22) PRIMARY KEY, processdescription %1)").arg(text),
-            QStringLiteral("INSERT INTO processtypes VALUES ('P1', 'Summons')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K1', '100-15CLD', 'Smith   ', 'OPEN', 12.5, '2015-03-05 14:30:00', NULL, 1, 'P1')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K2', '101-15CRI', 'jones', 'SERVED', 0.1, '2015-03-06 00:00:00', NULL, 0, 'P1')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K3', '102-15ENF', 'Smithers', 'OPEN', NULL, '2015-03-04 23:59:59', NULL, 1, NULL)"),
-        });
+        execRaw(
+            QStringLiteral("TAMOR"),
+            {
+                QStringLiteral(
+                    "CREATE TABLE receipts (uniquekey VARCHAR(22) NOT NULL PRIMARY KEY, receiptno %1 NOT NULL, "
+                    "name %1, status %1, amount NUMERIC(19,4), receivedate TIMESTAMP, notes TEXT, "
+                    "enabled SMALLINT, processtypefkey VARCHAR(22))")
+                    .arg(text),
+                QStringLiteral("CREATE TABLE processtypes (uniquekey VARCHAR(22) PRIMARY KEY, processdescription %1)")
+                    .arg(text),
+                QStringLiteral("INSERT INTO processtypes VALUES ('P1', 'Summons')"),
+                QStringLiteral(
+                    "INSERT INTO receipts VALUES ('K1', '100-15CLD', 'Smith   ', 'OPEN', 12.5, '2015-03-05 14:30:00', NULL, 1, 'P1')"),
+                QStringLiteral(
+                    "INSERT INTO receipts VALUES ('K2', '101-15CRI', 'jones', 'SERVED', 0.1, '2015-03-06 00:00:00', NULL, 0, 'P1')"),
+                QStringLiteral(
+                    "INSERT INTO receipts VALUES ('K3', '102-15ENF', 'Smithers', 'OPEN', NULL, '2015-03-04 23:59:59', NULL, 1, NULL)"),
+            });
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         dataset.setConnection(connection.get());
     }
@@ -91,7 +99,8 @@ TEST_P(DatasetTest, OpensTypedFieldsAndTrimsText)
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Smith"));
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("Amount")).dataType(), DataType::Currency);
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("12.5")));
-    EXPECT_EQ(dataset.fieldByName(QStringLiteral("receivedate")).asDateTime(), QDateTime(QDate(2015, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(dataset.fieldByName(QStringLiteral("receivedate")).asDateTime(),
+              QDateTime(QDate(2015, 3, 5), QTime(14, 30)));
     EXPECT_TRUE(dataset.fieldByName(QStringLiteral("enabled")).asBoolean());
     EXPECT_TRUE(dataset.fieldByName(QStringLiteral("notes")).isNull());
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("uniquekey")).size(), 22);
@@ -165,10 +174,13 @@ TEST_P(DatasetTest, EditPostWritesOnlyTheChangedColumnAfterRereadingTheRow)
     EXPECT_FALSE(dataset.fieldByName(QStringLiteral("status")).isModified());
     dataset.post();
     EXPECT_EQ(dataset.state(), Dataset::State::Browse);
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("Smyth"));
-    EXPECT_EQ(Currency::fromString(rawValue(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
-              Currency::fromUnits(99));
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("SERVED"));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("Smyth"));
+    EXPECT_EQ(
+        Currency::fromString(rawValue(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+        Currency::fromUnits(99));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("SERVED"));
 }
 
 // Where each column comes from is known per connection: a column added to a table since is
@@ -188,7 +200,8 @@ TEST_P(DatasetTest, AColumnAddedSinceTheLastOpenIsWrittenBack)
     dataset.edit();
     dataset.fieldByName(QStringLiteral("courtname")).setValue(QStringLiteral("CIRCUIT"));
     dataset.post();
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT courtname FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("CIRCUIT"));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT courtname FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("CIRCUIT"));
 }
 
 TEST_P(DatasetTest, EditOfARowDeletedMeanwhileFailsAndStaysInBrowse)
@@ -208,13 +221,15 @@ TEST_P(DatasetTest, FailedPostKeepsTheEditState)
         dataset.post();
         FAIL() << "post of a NULL into a NOT NULL column succeeded";
     } catch (const EDatabaseError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("receiptno"), Qt::CaseInsensitive)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("receiptno"), Qt::CaseInsensitive))
+            << error.message().toStdString();
     }
     EXPECT_EQ(dataset.state(), Dataset::State::Edit);
     EXPECT_TRUE(dataset.fieldByName(QStringLiteral("receiptno")).isNull());
     dataset.fieldByName(QStringLiteral("receiptno")).setValue(QStringLiteral("200-15CLD"));
     dataset.post();
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("200-15CLD"));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT receiptno FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("200-15CLD"));
 
     // A row another user deleted during the edit is not reported as saved.
     dataset.edit();
@@ -323,8 +338,9 @@ TEST_P(DatasetTest, InsertPostAndRefreshKeepTheNewRowCurrent)
 
 TEST_P(DatasetTest, DeleteThroughAJoinDeletesFromTheUpdatingTableOnly)
 {
-    dataset.setSql(QStringLiteral("SELECT\n  R.*,\n  C.ProcessDescription\nFROM\n  RECEIPTS R\n"
-                                  "  LEFT JOIN processtypes C ON (R.ProcessTypeFKey = C.UniqueKey)\nORDER BY R.uniquekey"));
+    dataset.setSql(
+        QStringLiteral("SELECT\n  R.*,\n  C.ProcessDescription\nFROM\n  RECEIPTS R\n"
+                       "  LEFT JOIN processtypes C ON (R.ProcessTypeFKey = C.UniqueKey)\nORDER BY R.uniquekey"));
     dataset.open();
     EXPECT_EQ(dataset.updatingTable(), QStringLiteral("RECEIPTS"));
     EXPECT_EQ(dataset.keyFields(), QStringList{QStringLiteral("uniquekey")});
@@ -335,24 +351,33 @@ TEST_P(DatasetTest, DeleteThroughAJoinDeletesFromTheUpdatingTableOnly)
     EXPECT_EQ(rawValue(QStringLiteral("SELECT count(*) FROM receipts")).toInt(), 2);
     EXPECT_EQ(rawValue(QStringLiteral("SELECT count(*) FROM processtypes")).toInt(), 1);
     // Editing through the join writes the table's own column; the joined one is re-read.
-    execRaw(QStringLiteral("TAMOR"), {QStringLiteral("UPDATE processtypes SET processdescription = 'Writ' WHERE uniquekey = 'P1'")});
+    execRaw(QStringLiteral("TAMOR"),
+            {QStringLiteral("UPDATE processtypes SET processdescription = 'Writ' WHERE uniquekey = 'P1'")});
     dataset.edit();
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("processdescription")).asString(), QStringLiteral("Writ"));
     dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("CLOSED"));
     dataset.post();
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K2'")).toString(), QStringLiteral("CLOSED"));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K2'")).toString(),
+              QStringLiteral("CLOSED"));
 }
 
 TEST_P(DatasetTest, LocateByOneOrSeveralFields)
 {
     openReceipts();
-    struct Case { const char *fields; QVariant values; Dataset::LocateOptions options; const char *key; };
+    struct Case
+    {
+        const char *fields;
+        QVariant values;
+        Dataset::LocateOptions options;
+        const char *key;
+    };
     const Case cases[] = {
         {"name", QStringLiteral("Smith"), {}, "K1"},
         {"name", QStringLiteral("JONES"), {}, nullptr},
         {"name", QStringLiteral("JONES"), Dataset::LocateOption::CaseInsensitive, "K2"},
         {"name", QStringLiteral("Smithe"), Dataset::LocateOption::PartialKey, "K3"},
-        {"NAME", QStringLiteral("smithe"), Dataset::LocateOption::PartialKey | Dataset::LocateOption::CaseInsensitive, "K3"},
+        {"NAME", QStringLiteral("smithe"), Dataset::LocateOption::PartialKey | Dataset::LocateOption::CaseInsensitive,
+         "K3"},
         {"status;name", QVariantList{QStringLiteral("OPEN"), QStringLiteral("Smithers")}, {}, "K3"},
         {"status; enabled", QVariantList{QStringLiteral("SERVED"), 0}, {}, "K2"},
         {"amount", QVariant::fromValue(Currency::fromString(QStringLiteral("0.10"))), {}, "K2"},
@@ -380,14 +405,16 @@ TEST_P(DatasetTest, MemoOf100KilobytesRoundTrips)
     dataset.close();
     openReceipts();
     EXPECT_EQ(dataset.fieldByName(QStringLiteral("notes")).asString(), memo);
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT length(notes) FROM receipts WHERE uniquekey = 'K1'")).toInt(), memo.size());
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT length(notes) FROM receipts WHERE uniquekey = 'K1'")).toInt(),
+              memo.size());
 }
 
 TEST_P(DatasetTest, MoneyStaysExactThroughWriteAndRead)
 {
     openReceipts();
     dataset.edit();
-    dataset.fieldByName(QStringLiteral("amount")).setAsCurrency(Currency::fromString(QStringLiteral("0.10")) + Currency::fromString(QStringLiteral("0.20")));
+    dataset.fieldByName(QStringLiteral("amount"))
+        .setAsCurrency(Currency::fromString(QStringLiteral("0.10")) + Currency::fromString(QStringLiteral("0.20")));
     dataset.post();
     dataset.next();
     dataset.edit();
@@ -412,7 +439,8 @@ TEST_P(DatasetTest, MoneyStaysExactThroughWriteAndRead)
 
 TEST_P(DatasetTest, DateRangeIncludesTheBoundaryDay)
 {
-    dataset.setSql(QStringLiteral("SELECT uniquekey FROM receipts\nWHERE receivedate >= :FromDate AND receivedate < :ToDate\nORDER BY receivedate"));
+    dataset.setSql(QStringLiteral(
+        "SELECT uniquekey FROM receipts\nWHERE receivedate >= :FromDate AND receivedate < :ToDate\nORDER BY receivedate"));
     dataset.parameter(QStringLiteral("FromDate")).setDataType(DataType::DateTime);
     dataset.parameter(QStringLiteral("ToDate")).setDataType(DataType::DateTime);
     // The user's range 3/5/2015 to 3/5/2015: up to the start of the next day.
@@ -434,7 +462,11 @@ TEST_P(DatasetTest, DateRangeIncludesTheBoundaryDay)
     dataset.edit();
     dataset.fieldByName(QStringLiteral("receivedate")).setValue(QDate(2015, 3, 5));
     dataset.post();
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT count(*) FROM receipts WHERE receivedate >= '2015-03-05' AND receivedate < '2015-03-06'")).toInt(), 1);
+    EXPECT_EQ(
+        rawValue(QStringLiteral(
+                     "SELECT count(*) FROM receipts WHERE receivedate >= '2015-03-05' AND receivedate < '2015-03-06'"))
+            .toInt(),
+        1);
 }
 
 TEST_P(DatasetTest, StateRules)
@@ -457,11 +489,13 @@ TEST_P(DatasetTest, StateRules)
     dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("HELD"));
     dataset.next(); // a modified row is posted by scrolling
     EXPECT_EQ(dataset.state(), Dataset::State::Browse);
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("HELD"));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("HELD"));
     dataset.edit();
     dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("LOST"));
     dataset.close(); // closing discards
-    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K2'")).toString(), QStringLiteral("SERVED"));
+    EXPECT_EQ(rawValue(QStringLiteral("SELECT status FROM receipts WHERE uniquekey = 'K2'")).toString(),
+              QStringLiteral("SERVED"));
 
     openReceipts();
     EXPECT_THROW(dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("X")), EDatabaseError);
@@ -544,14 +578,14 @@ TEST_P(DatasetTest, EventOrder)
 {
     QStringList events;
     const std::pair<Dataset::Event, const char *> names[] = {
-        {Dataset::Event::BeforeOpen, "BeforeOpen"}, {Dataset::Event::AfterOpen, "AfterOpen"},
-        {Dataset::Event::BeforeClose, "BeforeClose"}, {Dataset::Event::AfterClose, "AfterClose"},
-        {Dataset::Event::BeforeInsert, "BeforeInsert"}, {Dataset::Event::AfterInsert, "AfterInsert"},
-        {Dataset::Event::BeforeEdit, "BeforeEdit"}, {Dataset::Event::AfterEdit, "AfterEdit"},
-        {Dataset::Event::BeforePost, "BeforePost"}, {Dataset::Event::AfterPost, "AfterPost"},
-        {Dataset::Event::BeforeCancel, "BeforeCancel"}, {Dataset::Event::AfterCancel, "AfterCancel"},
-        {Dataset::Event::BeforeDelete, "BeforeDelete"}, {Dataset::Event::AfterDelete, "AfterDelete"},
-        {Dataset::Event::BeforeScroll, "BeforeScroll"}, {Dataset::Event::AfterScroll, "AfterScroll"},
+        {Dataset::Event::BeforeOpen, "BeforeOpen"},       {Dataset::Event::AfterOpen, "AfterOpen"},
+        {Dataset::Event::BeforeClose, "BeforeClose"},     {Dataset::Event::AfterClose, "AfterClose"},
+        {Dataset::Event::BeforeInsert, "BeforeInsert"},   {Dataset::Event::AfterInsert, "AfterInsert"},
+        {Dataset::Event::BeforeEdit, "BeforeEdit"},       {Dataset::Event::AfterEdit, "AfterEdit"},
+        {Dataset::Event::BeforePost, "BeforePost"},       {Dataset::Event::AfterPost, "AfterPost"},
+        {Dataset::Event::BeforeCancel, "BeforeCancel"},   {Dataset::Event::AfterCancel, "AfterCancel"},
+        {Dataset::Event::BeforeDelete, "BeforeDelete"},   {Dataset::Event::AfterDelete, "AfterDelete"},
+        {Dataset::Event::BeforeScroll, "BeforeScroll"},   {Dataset::Event::AfterScroll, "AfterScroll"},
         {Dataset::Event::BeforeRefresh, "BeforeRefresh"}, {Dataset::Event::AfterRefresh, "AfterRefresh"},
         {Dataset::Event::NewRecord, "NewRecord"},
     };
@@ -559,7 +593,11 @@ TEST_P(DatasetTest, EventOrder)
         const QString text = QString::fromLatin1(name);
         dataset.setHandler(event, [&events, text](Dataset &) { events << text; });
     }
-    const auto take = [&events] { const QStringList result = events; events.clear(); return result; };
+    const auto take = [&events] {
+        const QStringList result = events;
+        events.clear();
+        return result;
+    };
 
     openReceipts();
     EXPECT_EQ(take(), (QStringList{"BeforeOpen", "AfterOpen", "AfterScroll"}));
@@ -576,7 +614,8 @@ TEST_P(DatasetTest, EventOrder)
     dataset.edit();
     dataset.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("B"));
     dataset.prior(); // posts first
-    EXPECT_EQ(take(), (QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
+    EXPECT_EQ(take(),
+              (QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
     dataset.insert();
     EXPECT_EQ(take(), (QStringList{"BeforeInsert", "BeforeScroll", "NewRecord", "AfterInsert", "AfterScroll"}));
     dataset.fieldByName(QStringLiteral("uniquekey")).setValue(QStringLiteral("K9"));

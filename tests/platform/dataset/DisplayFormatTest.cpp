@@ -61,17 +61,14 @@ TEST(DisplayFormat, CurrencyFloatsAndWholeNumbers)
     // 2.675 and 0.125 as doubles are 2.67499999... and 0.125 exactly: the shortest form rounds up.
     EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("0.00"), 2.675), QStringLiteral("2.68"));
     EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("0.00"), 0.125), QStringLiteral("0.13"));
-    EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("$###,##0.00"), 1234.5),
-              QStringLiteral("$1,234.50"));
-    EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("$###,##0.00"), qint64(-5)),
-              QStringLiteral("-$5.00"));
+    EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("$###,##0.00"), 1234.5), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(DisplayFormat::formatNumber(QStringLiteral("$###,##0.00"), qint64(-5)), QStringLiteral("-$5.00"));
     EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("$#,0.00;-$#,0.00"),
                                          QVariant::fromValue(Currency::fromString("-0.005"))),
               QStringLiteral("-$0.01"));
     EXPECT_EQ(DisplayFormat::formatCurrency(QStringLiteral("$##,##0.00"), Currency::fromString("2.675")),
               QStringLiteral("$2.68"));
-    EXPECT_THROW(DisplayFormat::formatDecimal(QStringLiteral("0.00"), QStringLiteral("12a")),
-                 EConvertError);
+    EXPECT_THROW(DisplayFormat::formatDecimal(QStringLiteral("0.00"), QStringLiteral("12a")), EConvertError);
 }
 
 TEST(DisplayFormat, AmountsKeptAsTextShowThroughANumberMaskOnly)
@@ -82,16 +79,11 @@ TEST(DisplayFormat, AmountsKeptAsTextShowThroughANumberMaskOnly)
         const char *text;
         const char *expected;
     } cases[] = {
-        {"$###,##0.00", "25", "$25.00"},
-        {"$###,##0.00", " 1234.5 ", "$1,234.50"},
-        {"$###,##0.00", "-.5", "-$0.50"},
-        {"$###,##0.00", "N/A", "N/A"},
-        {"$###,##0.00", "$25", "$25"},
-        {"$###,##0.00", "1.2.3", "1.2.3"},
-        {"'No. '0", "7", "No. 7"},
-        {"", "25", "25"},
-        {"mm/dd/yyyy", "25", "25"},
-        {"JUV;", "1", "1"},
+        {"$###,##0.00", "25", "$25.00"},  {"$###,##0.00", " 1234.5 ", "$1,234.50"},
+        {"$###,##0.00", "-.5", "-$0.50"}, {"$###,##0.00", "N/A", "N/A"},
+        {"$###,##0.00", "$25", "$25"},    {"$###,##0.00", "1.2.3", "1.2.3"},
+        {"'No. '0", "7", "No. 7"},        {"", "25", "25"},
+        {"mm/dd/yyyy", "25", "25"},       {"JUV;", "1", "1"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DisplayFormat::formatValue(QLatin1String(c.mask), QString::fromLatin1(c.text)),
@@ -144,11 +136,9 @@ TEST(DisplayFormat, ShortDateFormatIsTheProgramsSetting)
 {
     const QString saved = FormatSettings::shortDateFormat();
     FormatSettings::setShortDateFormat(QStringLiteral("dd.mm.yyyy"));
-    EXPECT_EQ(DisplayFormat::formatDate(QStringLiteral("ddddd"), QDate(2015, 3, 5)),
-              QStringLiteral("05.03.2015"));
+    EXPECT_EQ(DisplayFormat::formatDate(QStringLiteral("ddddd"), QDate(2015, 3, 5)), QStringLiteral("05.03.2015"));
     FormatSettings::setShortDateFormat(saved);
-    EXPECT_EQ(DisplayFormat::formatValue(QString(), QVariant(QDate(2015, 3, 5))),
-              QStringLiteral("3/5/2015"));
+    EXPECT_EQ(DisplayFormat::formatValue(QString(), QVariant(QDate(2015, 3, 5))), QStringLiteral("3/5/2015"));
     EXPECT_EQ(DisplayFormat::formatValue(QStringLiteral("$#,0.00;-$#,0.00"), QVariant()), QString());
 }
 

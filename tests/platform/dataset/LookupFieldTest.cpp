@@ -12,20 +12,25 @@ protected:
     {
         DatabaseTest::SetUp();
         const QString text = caseBlindText(40);
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, lname %1, fname %1, "
-                           "processtypefkey %1)").arg(text),
-            QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Smith', 'Ann', 'P1')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Jones', 'Bob', 'p2')"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K3', 'Brown', NULL, 'P9')"),
-        });
-        execRaw(QStringLiteral("CFG"), {
-            QStringLiteral("CREATE TABLE processtypes (uniquekey VARCHAR(22) PRIMARY KEY, processdescription %1)").arg(text),
-            QStringLiteral("INSERT INTO processtypes VALUES ('P1', 'Summons')"),
-            QStringLiteral("INSERT INTO processtypes VALUES ('P2', 'Subpoena')"),
-            QStringLiteral("INSERT INTO processtypes VALUES ('kQ', 'Writ')"),
-            QStringLiteral("INSERT INTO processtypes VALUES ('Kq', 'Warrant')"),
-        });
+        execRaw(QStringLiteral("TAMOR"),
+                {
+                    QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, lname %1, fname %1, "
+                                   "processtypefkey %1)")
+                        .arg(text),
+                    QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Smith', 'Ann', 'P1')"),
+                    QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Jones', 'Bob', 'p2')"),
+                    QStringLiteral("INSERT INTO receipts VALUES ('K3', 'Brown', NULL, 'P9')"),
+                });
+        execRaw(
+            QStringLiteral("CFG"),
+            {
+                QStringLiteral("CREATE TABLE processtypes (uniquekey VARCHAR(22) PRIMARY KEY, processdescription %1)")
+                    .arg(text),
+                QStringLiteral("INSERT INTO processtypes VALUES ('P1', 'Summons')"),
+                QStringLiteral("INSERT INTO processtypes VALUES ('P2', 'Subpoena')"),
+                QStringLiteral("INSERT INTO processtypes VALUES ('kQ', 'Writ')"),
+                QStringLiteral("INSERT INTO processtypes VALUES ('Kq', 'Warrant')"),
+            });
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         cfg = SqlConnection::open(connectionString(QStringLiteral("CFG")));
         types.setConnection(cfg.get());
@@ -106,10 +111,12 @@ TEST_P(LookupFieldTest, IncompleteDefinitionIsRefused)
 {
     Dataset other;
     EXPECT_THROW(addLookupField(other, QStringLiteral("X"), DataType::String, 10,
-                                {QStringLiteral("a;b"), &types, QStringLiteral("uniquekey"), QStringLiteral("processdescription")}),
+                                {QStringLiteral("a;b"), &types, QStringLiteral("uniquekey"),
+                                 QStringLiteral("processdescription")}),
                  EDatabaseError);
-    EXPECT_THROW(addLookupField(other, QStringLiteral("X"), DataType::String, 10,
-                                {QStringLiteral("a"), nullptr, QStringLiteral("uniquekey"), QStringLiteral("processdescription")}),
+    EXPECT_THROW(addLookupField(
+                     other, QStringLiteral("X"), DataType::String, 10,
+                     {QStringLiteral("a"), nullptr, QStringLiteral("uniquekey"), QStringLiteral("processdescription")}),
                  EDatabaseError);
 }
 

@@ -48,10 +48,9 @@ private:
 
 TEST(SqlStatement, ParametersSkipLiteralsCommentsAndCasts)
 {
-    SqlStatement statement(QStringLiteral(
-        "SELECT ':NotA', \"x:y\", a::text -- :Nor\n"
-        "FROM T /* :Neither */\n"
-        "WHERE a = :ReceiptNo AND b = :Status AND c = :RECEIPTNO;"));
+    SqlStatement statement(QStringLiteral("SELECT ':NotA', \"x:y\", a::text -- :Nor\n"
+                                          "FROM T /* :Neither */\n"
+                                          "WHERE a = :ReceiptNo AND b = :Status AND c = :RECEIPTNO;"));
     ASSERT_EQ(statement.parameters().size(), 2);
     EXPECT_EQ(statement.parameters().at(0).name(), "ReceiptNo");
     statement.parameter(QStringLiteral("receiptno")).setValue(QStringLiteral("R1  "));
@@ -150,7 +149,11 @@ TEST(SqlStatement, OrderByIsReadAndReplacedAtTopLevelOnly)
 
 TEST(SqlStatement, FirstFromTable)
 {
-    struct Case { const char *sql; const char *table; };
+    struct Case
+    {
+        const char *sql;
+        const char *table;
+    };
     const Case cases[] = {
         {"SELECT R.*, C.ProcessDescription\nFROM\n  RECEIPTS R\n  LEFT JOIN TamorProcessTypes C ON (1=1)", "RECEIPTS"},
         {"SELECT (SELECT 1 FROM X) AS a FROM cfg.ConnectLib WHERE 1=1", "cfg.ConnectLib"},
@@ -163,14 +166,18 @@ TEST(SqlStatement, FirstFromTable)
 
 TEST(SqlStatement, TableOfAlias)
 {
-    const SqlStatement statement(QStringLiteral(
-        "SELECT R.RECEIPTNO, (SELECT 1 FROM Hidden S) AS h FROM Receipts R\n"
-        "LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO\n"
-        "LEFT OUTER JOIN empmast.EmpMast AS E ON E.PERNO = S.SERVEDBY\n"
-        "LEFT JOIN TamorProcessTypes ON 1 = 1\nWHERE\n  1 = 1"));
-    struct Case { const char *alias; const char *table; };
-    const Case cases[] = {{"R", "Receipts"}, {"s", "Subjects"}, {"E", "empmast.EmpMast"},
-                          {"TamorProcessTypes", "TamorProcessTypes"}, {"X", ""}, {"Hidden", ""}};
+    const SqlStatement statement(QStringLiteral("SELECT R.RECEIPTNO, (SELECT 1 FROM Hidden S) AS h FROM Receipts R\n"
+                                                "LEFT OUTER JOIN Subjects S ON R.RECEIPTNO = S.RECEIPTNO\n"
+                                                "LEFT OUTER JOIN empmast.EmpMast AS E ON E.PERNO = S.SERVEDBY\n"
+                                                "LEFT JOIN TamorProcessTypes ON 1 = 1\nWHERE\n  1 = 1"));
+    struct Case
+    {
+        const char *alias;
+        const char *table;
+    };
+    const Case cases[] = {
+        {"R", "Receipts"}, {"s", "Subjects"}, {"E", "empmast.EmpMast"}, {"TamorProcessTypes", "TamorProcessTypes"},
+        {"X", ""},         {"Hidden", ""}};
     for (const Case &c : cases)
         EXPECT_EQ(statement.tableOfAlias(QString::fromLatin1(c.alias)), QString::fromLatin1(c.table)) << c.alias;
 }

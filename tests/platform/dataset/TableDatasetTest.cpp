@@ -15,19 +15,23 @@ protected:
     {
         DatabaseTest::SetUp();
         const QString text = caseBlindText(40);
-        execRaw(QStringLiteral("EMPMAST"), {
-            QStringLiteral("CREATE TABLE empmast (uniquekey VARCHAR(22) PRIMARY KEY, perno %1, name %1)").arg(text),
-            QStringLiteral("INSERT INTO empmast VALUES ('E1', 'P20', 'Baker')"),
-            QStringLiteral("INSERT INTO empmast VALUES ('E2', 'p10', 'Adams')"),
-            QStringLiteral("INSERT INTO empmast VALUES ('E3', 'P30', 'Clark')"),
-        });
-        execRaw(QStringLiteral("FLEETMGMT"), {
-            QStringLiteral("CREATE TABLE vehicle (uniquekey VARCHAR(22) PRIMARY KEY, assignno %1, unit %1)").arg(text),
-            QStringLiteral("INSERT INTO vehicle VALUES ('V1', 'P10', 'Car 7')"),
-            QStringLiteral("INSERT INTO vehicle VALUES ('V2', 'P10', 'Van 2')"),
-            QStringLiteral("INSERT INTO vehicle VALUES ('V3', 'P20', 'Boat')"),
-            QStringLiteral("INSERT INTO vehicle VALUES ('V4', NULL, 'Spare')"),
-        });
+        execRaw(
+            QStringLiteral("EMPMAST"),
+            {
+                QStringLiteral("CREATE TABLE empmast (uniquekey VARCHAR(22) PRIMARY KEY, perno %1, name %1)").arg(text),
+                QStringLiteral("INSERT INTO empmast VALUES ('E1', 'P20', 'Baker')"),
+                QStringLiteral("INSERT INTO empmast VALUES ('E2', 'p10', 'Adams')"),
+                QStringLiteral("INSERT INTO empmast VALUES ('E3', 'P30', 'Clark')"),
+            });
+        execRaw(QStringLiteral("FLEETMGMT"),
+                {
+                    QStringLiteral("CREATE TABLE vehicle (uniquekey VARCHAR(22) PRIMARY KEY, assignno %1, unit %1)")
+                        .arg(text),
+                    QStringLiteral("INSERT INTO vehicle VALUES ('V1', 'P10', 'Car 7')"),
+                    QStringLiteral("INSERT INTO vehicle VALUES ('V2', 'P10', 'Van 2')"),
+                    QStringLiteral("INSERT INTO vehicle VALUES ('V3', 'P20', 'Boat')"),
+                    QStringLiteral("INSERT INTO vehicle VALUES ('V4', NULL, 'Spare')"),
+                });
         empmast = SqlConnection::open(connectionString(QStringLiteral("EMPMAST")));
         fleet = SqlConnection::open(connectionString(QStringLiteral("FLEETMGMT")));
         tblEmpMast.setObjectName(QStringLiteral("tblEmpMast"));

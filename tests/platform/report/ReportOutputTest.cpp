@@ -227,6 +227,7 @@ TEST(ReportOutput, ThePrinterPrintsTheRangeChosenInTheDialog)
         });
         asking.output(rendered);
         QString error;
-        EXPECT_EQ(pdfPageSizes(fileName, &error).size(), range.pages) << range.from << "-" << range.to << error.toStdString();
+        EXPECT_EQ(pdfPageSizes(fileName, &error).size(), range.pages)
+            << range.from << "-" << range.to << error.toStdString();
     }
 }

@@ -119,7 +119,8 @@ TEST(ReportPreview, CancelStopsTheGenerationAndKeepsThePagesMade)
         }
         if (button(preview, "btnCancel")->isEnabled() || textOf(preview, "lblStatus").startsWith("Stopping"))
             return false;
-        EXPECT_TRUE(textOf(preview, "lblStatus").startsWith("Stopped after")) << textOf(preview, "lblStatus").toStdString();
+        EXPECT_TRUE(textOf(preview, "lblStatus").startsWith("Stopped after"))
+            << textOf(preview, "lblStatus").toStdString();
         EXPECT_FALSE(button(preview, "btnPrint")->isEnabled()) << "the count is not known";
         QTest::keyClick(preview, Qt::Key_End);
         pagesShown = preview->currentPage() + 1;

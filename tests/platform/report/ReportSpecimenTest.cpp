@@ -213,7 +213,8 @@ TEST_P(ReportSpecimenTest, AgentsOpenPapersAndTheNoticeWording)
     // The crosstab's grand total is the number of open papers.
     const Page &last = rendered.pages.last();
     const int open =
-        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE Status NOT IN ('SERVED', 'EXPIRED')")).toInt();
+        scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE Status NOT IN ('SERVED', 'EXPIRED')"))
+            .toInt();
     ASSERT_GT(open, 0);
     const int categories = countDistinct(pipeTamor3, QStringLiteral("Category"));
     const int statuses = countDistinct(pipeTamor3, QStringLiteral("Status"));

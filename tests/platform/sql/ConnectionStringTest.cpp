@@ -9,7 +9,8 @@ TEST(ConnectionStringTest, SqliteNamesItsDataFolderAndSuiteDatabase)
 {
     QTemporaryDir folder;
     const ConnectionSettings settings = ConnectionString::interpret(
-        QStringLiteral(" provider = sqlite ; Data Source = %1 ;Initial Catalog= CFG ;Application Name=x").arg(folder.path()));
+        QStringLiteral(" provider = sqlite ; Data Source = %1 ;Initial Catalog= CFG ;Application Name=x")
+            .arg(folder.path()));
     EXPECT_EQ(settings.engine, ConnectionSettings::Engine::SQLite);
     EXPECT_EQ(settings.dataFolder, folder.path());
     EXPECT_EQ(settings.suiteDatabase, QStringLiteral("cfg"));

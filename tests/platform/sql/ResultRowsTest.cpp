@@ -5,8 +5,7 @@
 #include <QSqlQuery>
 
 class ResultRowsTest : public DatabaseTest
-{
-};
+{ };
 
 // On SQLite the rows are read through the engine's own calls on the statement Qt's driver has
 // run and stepped once: the first row, texts repeated or changed row after row (to one of the
@@ -17,17 +16,23 @@ TEST_P(ResultRowsTest, TextsChangingOrRepeatedRowAfterRowReadAsStored)
     createSuiteSchema({QStringLiteral("CFG")});
     const auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
     const QList<QPair<QString, QVariant>> stored = {
-        {QStringLiteral("01"), QStringLiteral("Smithers")}, {QStringLiteral("02"), QStringLiteral("Smithers")},
-        {QStringLiteral("03"), QStringLiteral("Smith")},    {QStringLiteral("04"), QStringLiteral("Smyth")},
-        {QStringLiteral("05"), QString()},                  {QStringLiteral("06"), QStringLiteral("Smyth")},
-        {QStringLiteral("07"), QStringLiteral("")},         {QStringLiteral("08"), QStringLiteral("Ångström")},
-        {QStringLiteral("09"), QStringLiteral("Angstrom")}, {QStringLiteral("10"), QStringLiteral("Ångström")},
+        {QStringLiteral("01"), QStringLiteral("Smithers")},
+        {QStringLiteral("02"), QStringLiteral("Smithers")},
+        {QStringLiteral("03"), QStringLiteral("Smith")},
+        {QStringLiteral("04"), QStringLiteral("Smyth")},
+        {QStringLiteral("05"), QString()},
+        {QStringLiteral("06"), QStringLiteral("Smyth")},
+        {QStringLiteral("07"), QStringLiteral("")},
+        {QStringLiteral("08"), QStringLiteral("Ångström")},
+        {QStringLiteral("09"), QStringLiteral("Angstrom")},
+        {QStringLiteral("10"), QStringLiteral("Ångström")},
     };
     for (const auto &[id, value] : stored) {
-        connection->execute(QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) "
-                                           "VALUES ('%1', 'G', '%1', %2)")
-                                .arg(id, value.isNull() ? QStringLiteral("NULL")
-                                                        : connection->dialect().quoteString(value.toString())));
+        connection->execute(
+            QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) "
+                           "VALUES ('%1', 'G', '%1', %2)")
+                .arg(id,
+                     value.isNull() ? QStringLiteral("NULL") : connection->dialect().quoteString(value.toString())));
     }
     for (int pass = 0; pass < 2; ++pass) {
         QSqlQuery query = connection->boundValuesQuery();

@@ -16,7 +16,8 @@ protected:
     static QStringList column(SqlConnection &connection, const QString &sql)
     {
         QSqlQuery query(connection.database());
-        EXPECT_TRUE(query.exec(connection.prepareForStatement(sql))) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        EXPECT_TRUE(query.exec(connection.prepareForStatement(sql)))
+            << sql.toStdString() << ": " << query.lastError().text().toStdString();
         QStringList values;
         while (query.next())
             values << query.value(0).toString();
@@ -97,7 +98,8 @@ TEST_P(SqlConnectionTest, AttachesOnDemandWithinSQLiteLimit)
         (void)fresh->prepareForStatement(eleventh);
         FAIL() << "attached";
     } catch (const EDatabaseError &error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("No more than %1 other databases").arg(limit))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("No more than %1 other databases").arg(limit)))
+            << error.message().toStdString();
     }
     fresh->rollback();
     EXPECT_EQ(column(*fresh, eleventh).size(), 1);
@@ -111,7 +113,8 @@ TEST_P(SqlConnectionTest, OwnDatabaseQualifierOutsideLiteralsAndComments)
     auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     const QString text = connection->prepareForStatement(
         QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM TAMOR.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
-    EXPECT_EQ(text, QStringLiteral("SELECT 'mni.x', \"kvadmin\".y, d.z FROM main.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
+    EXPECT_EQ(text, QStringLiteral(
+                        "SELECT 'mni.x', \"kvadmin\".y, d.z FROM main.docs d /* cad.x */ WHERE 1.5 > 0 -- mbi.x\n"));
     EXPECT_TRUE(connection->attachedDatabases().isEmpty());
 }
 
@@ -142,12 +145,12 @@ TEST_P(SqlConnectionTest, TableNamedLikeItsDatabase)
     execRaw(QStringLiteral("EMPMAST"), {QStringLiteral("CREATE TABLE empmast (perno VARCHAR(10), name VARCHAR(30))"),
                                         QStringLiteral("INSERT INTO empmast VALUES ('1001', 'Smith')")});
     auto connection = SqlConnection::open(connectionString(QStringLiteral("EMPMAST")));
-    for (const QString &sql : {QStringLiteral("SELECT EMPMAST.PERNO FROM EMPMAST.EMPMAST"),
-                               QStringLiteral("SELECT EMPMAST.* FROM EMPMAST"),
-                               QStringLiteral("SELECT E.PERNO FROM empmast.empmast E")}) {
+    for (const QString &sql :
+         {QStringLiteral("SELECT EMPMAST.PERNO FROM EMPMAST.EMPMAST"), QStringLiteral("SELECT EMPMAST.* FROM EMPMAST"),
+          QStringLiteral("SELECT E.PERNO FROM empmast.empmast E")}) {
         QSqlQuery query(connection->database());
-        ASSERT_TRUE(query.exec(connection->prepareForStatement(sql))) << sql.toStdString() << ": "
-                                                                      << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.exec(connection->prepareForStatement(sql)))
+            << sql.toStdString() << ": " << query.lastError().text().toStdString();
         ASSERT_TRUE(query.next()) << sql.toStdString();
         EXPECT_EQ(query.value(0).toString(), QStringLiteral("1001")) << sql.toStdString();
     }
@@ -172,7 +175,8 @@ TEST_P(SqlConnectionTest, ApplicationNameReachesTheServer)
     if (!isPostgres())
         GTEST_SKIP() << "SQLite has no sessions to name";
     const QString name = QStringLiteral("Tamorix O'Neil \\ demo");
-    auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
+    auto connection =
+        SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Application Name=") + name);
     EXPECT_EQ(column(*connection, QStringLiteral("SHOW application_name")), QStringList{name});
 }
 
@@ -186,10 +190,12 @@ TEST_P(SqlConnectionTest, SessionsTakeTheSitesRandomPageCost)
     EXPECT_EQ(column(*plain, QStringLiteral("SHOW random_page_cost")), QStringList{QStringLiteral("1.1")});
     EXPECT_EQ(column(*plain, QStringLiteral("SHOW client_min_messages")), QStringList{QStringLiteral("warning")});
     EXPECT_EQ(column(*plain, QStringLiteral("SHOW search_path")), QStringList{QStringLiteral("cfg, public")});
-    auto spinning = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Random Page Cost=4"));
+    auto spinning =
+        SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Random Page Cost=4"));
     EXPECT_EQ(column(*spinning, QStringLiteral("SHOW random_page_cost")), QStringList{QStringLiteral("4")});
     for (const char *bad : {"0", "-1", "fast", "1e9"}) {
-        EXPECT_THROW(SqlConnection::open(ownerConnectionString(QStringLiteral("CFG")) + QStringLiteral(";Random Page Cost=") + QLatin1String(bad)),
+        EXPECT_THROW(SqlConnection::open(ownerConnectionString(QStringLiteral("CFG"))
+                                         + QStringLiteral(";Random Page Cost=") + QLatin1String(bad)),
                      EDatabaseError)
             << bad;
     }
@@ -237,9 +243,9 @@ TEST_P(SqlConnectionTest, ScriptsRunWholeAndTransactionsRollBack)
 namespace {
 void registerAnswer(sqlite3 *handle)
 {
-    sqlite3_create_function(handle, "tmx_answer", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 42); },
-                            nullptr, nullptr);
+    sqlite3_create_function(
+        handle, "tmx_answer", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_int(context, 42); }, nullptr, nullptr);
 }
 } // namespace
 
@@ -248,15 +254,18 @@ void registerAnswer(sqlite3 *handle)
 TEST_P(SqlConnectionTest, SecretValuesQueryRoundTripsItsValues)
 {
     auto connection = SqlConnection::open(ownerConnectionString(QStringLiteral("CFG"))); // makes a table
-    connection->execute(isPostgres()
-                            ? QStringLiteral("CREATE TABLE secrets (n integer, big bigint, t text, d timestamp, b bytea, m numeric(19,4))")
-                            : QStringLiteral("CREATE TABLE secrets (n INTEGER, big INTEGER, t TEXT, d TEXT, b BLOB, m NUMERIC(19,4))"));
+    connection->execute(
+        isPostgres()
+            ? QStringLiteral(
+                "CREATE TABLE secrets (n integer, big bigint, t text, d timestamp, b bytea, m numeric(19,4))")
+            : QStringLiteral("CREATE TABLE secrets (n INTEGER, big INTEGER, t TEXT, d TEXT, b BLOB, m NUMERIC(19,4))"));
     const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
     const QByteArray bytes("\x00\x01'\\?", 6);
     QSqlQuery insert = connection->secretValuesQuery();
     ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO secrets (n, big, t, d, b, m) VALUES (?, ?, ?, ?, ?, ?)")));
-    for (const QVariant &value : {QVariant(7), QVariant(qlonglong(1) << 40), QVariant(QStringLiteral("O'Brien ? \\ 東京")),
-                                  connection->dialect().dateTimeParameter(when), QVariant(bytes), QVariant(QStringLiteral("12.3456"))})
+    for (const QVariant &value :
+         {QVariant(7), QVariant(qlonglong(1) << 40), QVariant(QStringLiteral("O'Brien ? \\ 東京")),
+          connection->dialect().dateTimeParameter(when), QVariant(bytes), QVariant(QStringLiteral("12.3456"))})
         insert.addBindValue(value);
     ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     EXPECT_EQ(insert.numRowsAffected(), 1);
@@ -285,7 +294,8 @@ TEST_P(SqlConnectionTest, SecretValuesQueryRoundTripsItsValues)
         broken.addBindValue(1);
         EXPECT_FALSE(broken.exec());
     }
-    EXPECT_TRUE(broken.lastError().text().contains(QStringLiteral("no_such_table"))) << broken.lastError().text().toStdString();
+    EXPECT_TRUE(broken.lastError().text().contains(QStringLiteral("no_such_table")))
+        << broken.lastError().text().toStdString();
 }
 
 TEST_P(SqlConnectionTest, SqliteInitializersRunOnEveryNewHandle)

@@ -44,41 +44,54 @@ TEST_P(SqlDialectTest, QuotedStringsRoundTripHostileText)
         {QStringLiteral("\\'; DROP TABLE x; --"), QStringLiteral("\\'; DROP TABLE x; --")},
         {QStringLiteral("100% _sure_"), QStringLiteral("100% _sure_")},
         {QString(QChar(0)) + QStringLiteral("nul"), QStringLiteral("nul")},
-        {QStringLiteral("a") + QChar(2) + QStringLiteral("b") + QChar(3) + QStringLiteral("c") + QChar(31) + QStringLiteral("d"),
+        {QStringLiteral("a") + QChar(2) + QStringLiteral("b") + QChar(3) + QStringLiteral("c") + QChar(31)
+             + QStringLiteral("d"),
          QStringLiteral("abcd")},
         {QStringLiteral("line\r\nbreak\ttab"), QStringLiteral("linebreaktab")},
         {longText, longText},
         {QStringLiteral("Ærøskøbing – Łódź – 東京 – 🚓"), QStringLiteral("Ærøskøbing – Łódź – 東京 – 🚓")},
         {QStringLiteral(""), QStringLiteral("")},
         // Unpaired surrogates: SQLite would join the last one with the closing quote.
-        {QString(QChar(0xD800)) + QStringLiteral("start"), QChar(QChar::ReplacementCharacter) + QStringLiteral("start")},
+        {QString(QChar(0xD800)) + QStringLiteral("start"),
+         QChar(QChar::ReplacementCharacter) + QStringLiteral("start")},
         {QStringLiteral("mid") + QChar(0xDC00) + QStringLiteral("dle"),
          QStringLiteral("mid") + QChar(QChar::ReplacementCharacter) + QStringLiteral("dle")},
         {QStringLiteral("end") + QChar(0xD800), QStringLiteral("end") + QChar(QChar::ReplacementCharacter)},
     };
     for (const auto &c : cases) {
         const QString literal = dialect().quoteString(c.value);
-        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + literal).toString(), c.expected) << literal.left(80).toStdString();
+        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + literal).toString(), c.expected)
+            << literal.left(80).toStdString();
         // Also where a pattern is compared, as filters do.
-        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ? = ") + literal, {c.expected}).toInt(), 1) << literal.left(80).toStdString();
+        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ? = ") + literal, {c.expected}).toInt(), 1)
+            << literal.left(80).toStdString();
     }
 }
 
 TEST_P(SqlDialectTest, DateTimesInTheCanonicalForm)
 {
     const QDateTime value(QDate(2024, 2, 29), QTime(23, 59, 58));
-    m_connection->execute(QStringLiteral("CREATE TABLE events (at %1)").arg(isPostgres() ? QStringLiteral("timestamp") : QStringLiteral("TEXT")));
+    m_connection->execute(QStringLiteral("CREATE TABLE events (at %1)")
+                              .arg(isPostgres() ? QStringLiteral("timestamp") : QStringLiteral("TEXT")));
     QSqlQuery insert(m_connection->database());
     ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO events VALUES (?)")));
     insert.addBindValue(dialect().dateTimeParameter(value));
     ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     // A literal finds the bound value, and both read back as the same date-time.
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM events WHERE at = ") + dialect().dateTimeLiteral(value)).toInt(), 1);
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM events WHERE at >= ?"), {dialect().dateTimeParameter(value)}).toInt(), 1);
+    EXPECT_EQ(scalar(*m_connection,
+                     QStringLiteral("SELECT count(*) FROM events WHERE at = ") + dialect().dateTimeLiteral(value))
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM events WHERE at >= ?"),
+                     {dialect().dateTimeParameter(value)})
+                  .toInt(),
+              1);
     EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT at FROM events")).toDateTime(), value);
 
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + dialect().daysBetween(dialect().dateTimeLiteral(value),
-                                                                        dialect().dateTimeLiteral(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1)))))
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ")
+                                        + dialect().daysBetween(
+                                            dialect().dateTimeLiteral(value),
+                                            dialect().dateTimeLiteral(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1)))))
                   .toInt(),
               1);
     const QDateTime now = scalar(*m_connection, QStringLiteral("SELECT ") + dialect().currentDateTime()).toDateTime();
@@ -87,13 +100,25 @@ TEST_P(SqlDialectTest, DateTimesInTheCanonicalForm)
 
 TEST_P(SqlDialectTest, CaseBlindComparisonsOfExpressions)
 {
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindEquals(QStringLiteral("'Smith'"), QStringLiteral("?")),
+    EXPECT_EQ(scalar(*m_connection,
+                     QStringLiteral("SELECT 1 WHERE ")
+                         + dialect().caseBlindEquals(QStringLiteral("'Smith'"), QStringLiteral("?")),
                      {QStringLiteral("SMITH")})
                   .toInt(),
               1);
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'SMITH%'"))).toInt(), 1);
-    EXPECT_FALSE(scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ") + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'JONES%'"))).isValid());
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + dialect().concat({QStringLiteral("'a'"), QStringLiteral("'b'"), QStringLiteral("'c'")})).toString(),
+    EXPECT_EQ(
+        scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ")
+                                  + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'SMITH%'")))
+            .toInt(),
+        1);
+    EXPECT_FALSE(
+        scalar(*m_connection, QStringLiteral("SELECT 1 WHERE ")
+                                  + dialect().caseBlindLike(QStringLiteral("'Smithson'"), QStringLiteral("'JONES%'")))
+            .isValid());
+    EXPECT_EQ(scalar(*m_connection,
+                     QStringLiteral("SELECT ")
+                         + dialect().concat({QStringLiteral("'a'"), QStringLiteral("'b'"), QStringLiteral("'c'")}))
+                  .toString(),
               QStringLiteral("abc"));
 }
 
@@ -106,7 +131,8 @@ TEST_P(SqlDialectTest, LeftSubstringOfAShortOrLongerText)
         const char *left;
     } cases[] = {{"Elmwood", 3, "Elm"}, {"Elm", 5, "Elm"}, {"Elm", 0, ""}, {"Ünter", 2, "Ün"}};
     for (const auto &c : cases)
-        EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT ") + dialect().leftSubstring(QStringLiteral("?"), QStringLiteral("?")),
+        EXPECT_EQ(scalar(*m_connection,
+                         QStringLiteral("SELECT ") + dialect().leftSubstring(QStringLiteral("?"), QStringLiteral("?")),
                          {QString::fromUtf8(c.text), c.length})
                       .toString(),
                   QString::fromUtf8(c.left))
@@ -119,9 +145,10 @@ TEST_P(SqlDialectTest, ReservedWordsUpsertBlobsAndRowLimits)
     EXPECT_EQ(table, QStringLiteral("\"primary\""));
     m_connection->execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3 VARCHAR(20), %4 %5)")
                               .arg(table, dialect().quoteIdentifier(QStringLiteral("FROM")),
-                                   dialect().quoteIdentifier(QStringLiteral("To")), dialect().quoteIdentifier(QStringLiteral("data")),
-                                   dialect().blobType()));
-    const QString upsert = dialect().upsert(QStringLiteral("primary"), {QStringLiteral("from")}, {QStringLiteral("to"), QStringLiteral("data")});
+                                   dialect().quoteIdentifier(QStringLiteral("To")),
+                                   dialect().quoteIdentifier(QStringLiteral("data")), dialect().blobType()));
+    const QString upsert = dialect().upsert(QStringLiteral("primary"), {QStringLiteral("from")},
+                                            {QStringLiteral("to"), QStringLiteral("data")});
     for (int round = 0; round < 2; ++round) {
         for (int key = 1; key <= 3; ++key) {
             QSqlQuery query(m_connection->database());
@@ -133,9 +160,12 @@ TEST_P(SqlDialectTest, ReservedWordsUpsertBlobsAndRowLimits)
         }
     }
     EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT count(*) FROM \"primary\"")).toInt(), 3);
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT \"to\" FROM \"primary\" ORDER BY \"from\" DESC") + dialect().rowLimitClause(1)).toString(),
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT \"to\" FROM \"primary\" ORDER BY \"from\" DESC")
+                                        + dialect().rowLimitClause(1))
+                  .toString(),
               QStringLiteral("r1k3"));
-    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT data FROM \"primary\" WHERE \"from\" = 2")).toByteArray(), QByteArray("\0\x01\xff", 3));
+    EXPECT_EQ(scalar(*m_connection, QStringLiteral("SELECT data FROM \"primary\" WHERE \"from\" = 2")).toByteArray(),
+              QByteArray("\0\x01\xff", 3));
 }
 
 TAMORIX_BOTH_ENGINES(SqlDialectTest);

@@ -34,11 +34,11 @@ TEST(SqliteTextTest, CollationFoldsTheCaseOfAllLetters)
     const Case cases[] = {
         {"smith", "SMITH", 0},
         {"ZQémile", "ZQÉMILE", 0},
-        {"straße", "STRASSE", 1},   // simple folding: ß is its own letter
+        {"straße", "STRASSE", 1}, // simple folding: ß is its own letter
         {"ÅNGSTRÖM", "ångström", 0},
         {"abc", "abd", -1},
         {"ab", "abc", -1},
-        {"Émile", "Emile", 1},       // accents are not ignored, only case
+        {"Émile", "Emile", 1}, // accents are not ignored, only case
         {"emile", "Émile", -1},
         {"ΣΟΦΊΑ", "σοφία", 0},
         {"", "", 0},

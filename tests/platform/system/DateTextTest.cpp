@@ -38,7 +38,8 @@ TEST_F(DateTextTest, ReadsInTheFormatsOrder)
     // Two-digit years: the 100 years starting 50 years ago.
     const QDate base = DateText::parseDate(QStringLiteral("1/1/%1").arg(centuryBase % 100, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(base.year(), centuryBase);
-    const QDate before = DateText::parseDate(QStringLiteral("1/1/%1").arg((centuryBase - 1) % 100, 2, 10, QLatin1Char('0')));
+    const QDate before =
+        DateText::parseDate(QStringLiteral("1/1/%1").arg((centuryBase - 1) % 100, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(before.year(), centuryBase + 99);
 }
 

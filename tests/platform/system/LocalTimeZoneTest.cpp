@@ -11,7 +11,11 @@ namespace {
 class TzGuard
 {
 public:
-    TzGuard() : m_set(qEnvironmentVariableIsSet("TZ")), m_value(qgetenv("TZ")) {}
+    TzGuard()
+        : m_set(qEnvironmentVariableIsSet("TZ"))
+        , m_value(qgetenv("TZ"))
+    {
+    }
     ~TzGuard()
     {
         if (m_set)

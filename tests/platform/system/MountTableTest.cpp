@@ -6,13 +6,12 @@
 
 TEST(MountTableTest, FindsTheInnermostMountAndItsKind)
 {
-    const MountTable table = MountTable::fromText(QStringLiteral(
-        "/dev/vda / ext4 rw 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "server:/export /srv/help nfs4 rw 0 0\n"
-        "//host/share /mnt/share cifs rw 0 0\n"
-        "user@host:/docs /mnt/my\\040docs fuse.sshfs rw 0 0\n"
-        "/dev/vdb /srv/help/local ext4 rw 0 0\n"));
+    const MountTable table = MountTable::fromText(QStringLiteral("/dev/vda / ext4 rw 0 0\n"
+                                                                 "proc /proc proc rw 0 0\n"
+                                                                 "server:/export /srv/help nfs4 rw 0 0\n"
+                                                                 "//host/share /mnt/share cifs rw 0 0\n"
+                                                                 "user@host:/docs /mnt/my\\040docs fuse.sshfs rw 0 0\n"
+                                                                 "/dev/vdb /srv/help/local ext4 rw 0 0\n"));
 
     struct Case
     {

@@ -59,15 +59,15 @@ TEST(SystemInfoTest, ModulePathsNameTheProgramAndItsLibraries)
 
 TEST(SystemInfoTest, MapsTextGivesEachCodeFileOnce)
 {
-    const QString maps = QStringLiteral(
-        "55d0c0000000-55d0c0001000 r--p 00000000 08:01 131 /opt/tamorix/bin/tamorix\n"
-        "55d0c0001000-55d0c0009000 r-xp 00001000 08:01 131 /opt/tamorix/bin/tamorix\n"
-        "7f0000000000-7f0000100000 r-xp 00000000 08:01 200 /usr/lib/libQt6Core.so.6.4.2\n"
-        "7f0000100000-7f0000200000 r-xp 00100000 08:01 200 /usr/lib/libQt6Core.so.6.4.2\n"
-        "7f0000300000-7f0000301000 rw-p 00000000 00:00 0 \n"
-        "7f0000400000-7f0000401000 r-xp 00000000 08:01 300 /srv/suite libs/NameIndexLink.so\n"
-        "7f0000500000-7f0000501000 r-xp 00000000 08:01 301 /tmp/old.so (deleted)\n"
-        "7ffd00000000-7ffd00002000 r-xp 00000000 00:00 0 [vdso]\n");
+    const QString maps =
+        QStringLiteral("55d0c0000000-55d0c0001000 r--p 00000000 08:01 131 /opt/tamorix/bin/tamorix\n"
+                       "55d0c0001000-55d0c0009000 r-xp 00001000 08:01 131 /opt/tamorix/bin/tamorix\n"
+                       "7f0000000000-7f0000100000 r-xp 00000000 08:01 200 /usr/lib/libQt6Core.so.6.4.2\n"
+                       "7f0000100000-7f0000200000 r-xp 00100000 08:01 200 /usr/lib/libQt6Core.so.6.4.2\n"
+                       "7f0000300000-7f0000301000 rw-p 00000000 00:00 0 \n"
+                       "7f0000400000-7f0000401000 r-xp 00000000 08:01 300 /srv/suite libs/NameIndexLink.so\n"
+                       "7f0000500000-7f0000501000 r-xp 00000000 08:01 301 /tmp/old.so (deleted)\n"
+                       "7ffd00000000-7ffd00002000 r-xp 00000000 00:00 0 [vdso]\n");
     EXPECT_EQ(loadedModulePathsFromMaps(maps),
               (QStringList{QStringLiteral("/opt/tamorix/bin/tamorix"), QStringLiteral("/usr/lib/libQt6Core.so.6.4.2"),
                            QStringLiteral("/srv/suite libs/NameIndexLink.so")}));

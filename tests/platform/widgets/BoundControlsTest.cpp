@@ -26,15 +26,19 @@ protected:
     {
         DatabaseTest::SetUp();
         const QString text = caseBlindText(40);
-        execRaw(QStringLiteral("TAMOR"), {
-            QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, name %1, status %1, "
-                           "receivedate TIMESTAMP, amount NUMERIC(19,4))").arg(text),
-            QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Smith', 'OPEN', '2015-03-05 14:30:00', 1234.5)"),
-            QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Jones', 'GONE', NULL, NULL)"),
-            QStringLiteral("CREATE TABLE statustypes (uniquekey VARCHAR(22) PRIMARY KEY, code %1, name %1)").arg(text),
-            QStringLiteral("INSERT INTO statustypes VALUES ('S1', 'R', 'OPEN')"),
-            QStringLiteral("INSERT INTO statustypes VALUES ('S2', 'R', 'SERVED')"),
-        });
+        execRaw(
+            QStringLiteral("TAMOR"),
+            {
+                QStringLiteral("CREATE TABLE receipts (uniquekey VARCHAR(22) PRIMARY KEY, name %1, status %1, "
+                               "receivedate TIMESTAMP, amount NUMERIC(19,4))")
+                    .arg(text),
+                QStringLiteral("INSERT INTO receipts VALUES ('K1', 'Smith', 'OPEN', '2015-03-05 14:30:00', 1234.5)"),
+                QStringLiteral("INSERT INTO receipts VALUES ('K2', 'Jones', 'GONE', NULL, NULL)"),
+                QStringLiteral("CREATE TABLE statustypes (uniquekey VARCHAR(22) PRIMARY KEY, code %1, name %1)")
+                    .arg(text),
+                QStringLiteral("INSERT INTO statustypes VALUES ('S1', 'R', 'OPEN')"),
+                QStringLiteral("INSERT INTO statustypes VALUES ('S2', 'R', 'SERVED')"),
+            });
         connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         receipts.setConnection(connection.get());
         receipts.setSql(QStringLiteral("SELECT * FROM receipts ORDER BY uniquekey"));
@@ -74,7 +78,8 @@ TEST_P(BoundControlsTest, TypingIntoABoundEditPutsTheDatasetIntoEditOnTheFirstKe
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(receipts.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("WARD"));
     receipts.post();
-    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("WARD"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("WARD"));
 
     // A scroll shows the next row; moving the cursor is no edit.
     receipts.next();
@@ -102,10 +107,12 @@ TEST_P(BoundControlsTest, EditShowsTheMaskUntilItIsEdited)
     edit.selectAll();
     input::type(&edit, QStringLiteral("-"));
     EXPECT_EQ(receipts.state(), Dataset::State::Edit);
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("1234.5")));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(),
+              Currency::fromString(QStringLiteral("1234.5")));
     input::type(&edit, QStringLiteral("12.5"));
     edit.commitText();
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(), Currency::fromString(QStringLiteral("-12.5")));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("amount")).asCurrency(),
+              Currency::fromString(QStringLiteral("-12.5")));
     EXPECT_EQ(edit.text(), QStringLiteral("-$12.50"));
 }
 
@@ -124,10 +131,16 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
     input::type(&date, QStringLiteral("3/6/2015"));
     receipts.post();
     EXPECT_EQ(receipts.state(), Dataset::State::Browse);
-    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
-              Currency::fromString(QStringLiteral("12.5")));
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("receivedate")).asDateTime(), QDateTime(QDate(2015, 3, 6), QTime(14, 30)));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM receipts WHERE receivedate >= '2015-03-06' AND receivedate < '2015-03-07'")).toInt(), 1);
+    EXPECT_EQ(
+        Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+        Currency::fromString(QStringLiteral("12.5")));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("receivedate")).asDateTime(),
+              QDateTime(QDate(2015, 3, 6), QTime(14, 30)));
+    EXPECT_EQ(
+        stored(QStringLiteral(
+                   "SELECT COUNT(*) FROM receipts WHERE receivedate >= '2015-03-06' AND receivedate < '2015-03-07'"))
+            .toInt(),
+        1);
 
     date.selectAll();
     input::type(&date, QStringLiteral("3/45/2015"));
@@ -153,9 +166,14 @@ TEST_P(BoundControlsTest, APostTakesWhatTheControlsStillHold)
     input::type(&amount, QStringLiteral("7"));
     receipts.next();
     EXPECT_EQ(receipts.state(), Dataset::State::Browse);
-    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
-              Currency::fromString(QStringLiteral("7")));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM receipts WHERE receivedate >= '2015-03-07' AND receivedate < '2015-03-08'")).toInt(), 1);
+    EXPECT_EQ(
+        Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+        Currency::fromString(QStringLiteral("7")));
+    EXPECT_EQ(
+        stored(QStringLiteral(
+                   "SELECT COUNT(*) FROM receipts WHERE receivedate >= '2015-03-07' AND receivedate < '2015-03-08'"))
+            .toInt(),
+        1);
 
     // A cancel takes the typed text with it: the next post does not write it.
     EXPECT_EQ(date.text(), QString());
@@ -177,7 +195,7 @@ TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndKeeps
     {
         void notify(const std::exception &error) override { names << typeid(error).name(); }
         void notifyUnknown() override { names << "unknown"; }
-        void skipExceptionClass(std::type_index) override {}
+        void skipExceptionClass(std::type_index) override { }
         bool isSkipped(const std::exception &) const override { return false; }
         QList<std::string> names;
     };
@@ -207,8 +225,9 @@ TEST_P(BoundControlsTest, ANumberTheFieldRefusesIsReportedAsARefusedEditAndKeeps
     }
     receipts.cancel();
     EXPECT_EQ(amount->text(), QStringLiteral("1234.5"));
-    EXPECT_EQ(Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
-              Currency::fromString(QStringLiteral("1234.5")));
+    EXPECT_EQ(
+        Currency::fromString(stored(QStringLiteral("SELECT amount FROM receipts WHERE uniquekey = 'K1'")).toString()),
+        Currency::fromString(QStringLiteral("1234.5")));
     installErrorHandler(std::move(previous));
 }
 
@@ -287,7 +306,8 @@ TEST_P(BoundControlsTest, DateEditWritesTheDateAndKeepsTheTime)
     input::type(&date, QStringLiteral("3/5/49"));
     ASSERT_TRUE(date.commitText());
     receipts.post();
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("receivedate")).asDateTime(), QDateTime(QDate(2049, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("receivedate")).asDateTime(),
+              QDateTime(QDate(2049, 3, 5), QTime(14, 30)));
 
     date.selectAll();
     input::key(&date, Qt::Key_Delete);
@@ -323,7 +343,8 @@ TEST_P(BoundControlsTest, RecordViewDialogPostsOrCancelsTheRecord)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(receipts.state(), Dataset::State::Browse);
-    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(), QStringLiteral("Ward"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT name FROM receipts WHERE uniquekey = 'K1'")).toString(),
+              QStringLiteral("Ward"));
 
     RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {"Name"}, &form);
     MessageBoxRecorder questions(MessageBoxes::Kind::Question);

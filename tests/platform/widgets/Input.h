@@ -19,7 +19,7 @@ inline void key(QWidget *widget, int key, const QString &text = {}, Qt::Keyboard
 inline void type(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {
-        const int code = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+        const int code = c.isLetter()  ? Qt::Key_A + (c.toUpper().unicode() - 'A')
                          : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
                                        : int(c.unicode());
         key(widget, code, QString(c));

@@ -72,7 +72,9 @@ TEST(MessageBoxes, ShowsEachKindWithItsIconAndAQuestionWithItsDefault)
                 return;
             }
             QPushButton *defaultButton = box->defaultButton();
-            shown = {box->icon(), box->windowTitle(), box->text(),
+            shown = {box->icon(),
+                     box->windowTitle(),
+                     box->text(),
                      defaultButton ? box->standardButton(defaultButton) : QMessageBox::NoButton,
                      defaultButton && defaultButton->isDefault() && box->focusWidget() == defaultButton
                          && box->testAttribute(Qt::WA_KeyboardFocusChange),

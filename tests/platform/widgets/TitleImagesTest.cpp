@@ -42,7 +42,8 @@ TEST(TitleImages, TheHandlerNamesEachTitlesImage)
     EXPECT_EQ(colouredPixels(*titles, image, Qt::blue), QList<int>({256, 0, 0}));
     EXPECT_EQ(colouredPixels(*titles, image, Qt::red), QList<int>({0, 0, 256}));
     // At the right end of its title.
-    for (int x = titles->sectionViewportPosition(0); x < titles->sectionViewportPosition(0) + titles->sectionSize(0) - 20; ++x)
+    for (int x = titles->sectionViewportPosition(0);
+         x < titles->sectionViewportPosition(0) + titles->sectionSize(0) - 20; ++x)
         for (int y = 0; y < image.height(); ++y)
             ASSERT_NE(image.pixelColor(x, y), QColor(Qt::blue)) << x << "," << y;
 

@@ -43,7 +43,7 @@ class RecordingHandler : public ErrorHandler
 public:
     void notify(const std::exception &error) override { messages.append(QString::fromUtf8(error.what())); }
     void notifyUnknown() override { messages.append(QStringLiteral("unknown")); }
-    void skipExceptionClass(std::type_index) override {}
+    void skipExceptionClass(std::type_index) override { }
     bool isSkipped(const std::exception &) const override { return false; }
     QStringList messages;
 };
@@ -228,11 +228,9 @@ TEST_F(Widgets, DateEditReadsTwoDigitYearsByThePivot)
         {"tomorrow", 1950, QDate()},
     };
     for (const DateCase &c : cases)
-        EXPECT_EQ(DbDateEdit::parseDate(QString::fromLatin1(c.text), c.epoch, QStringLiteral("M/d/yyyy")),
-                  c.expected)
+        EXPECT_EQ(DbDateEdit::parseDate(QString::fromLatin1(c.text), c.epoch, QStringLiteral("M/d/yyyy")), c.expected)
             << c.text << " pivot " << c.epoch;
-    EXPECT_EQ(DbDateEdit::parseDate(QStringLiteral("5.3.49"), 1950, QStringLiteral("dd.mm.yyyy")),
-              QDate(2049, 3, 5));
+    EXPECT_EQ(DbDateEdit::parseDate(QStringLiteral("5.3.49"), 1950, QStringLiteral("dd.mm.yyyy")), QDate(2049, 3, 5));
 }
 
 TEST_F(Widgets, DateEditEmptyInvalidAndTypedText)
@@ -452,7 +450,7 @@ TEST_F(LookupComboTest, AClosedListTakesTypedLettersHomeAndEnd)
         Qt::Key key;
         const char *stored;
     } steps[] = {
-        {Qt::Key_G, "G"}, {Qt::Key_B, "B"},   {Qt::Key_L, "B"}, {Qt::Key_A, "K"},
+        {Qt::Key_G, "G"},    {Qt::Key_B, "B"},   {Qt::Key_L, "B"}, {Qt::Key_A, "K"},
         {Qt::Key_Home, "R"}, {Qt::Key_End, "K"}, {Qt::Key_X, "K"}, {Qt::Key_R, "R"},
     };
     for (const auto &step : steps) {
@@ -591,8 +589,7 @@ TEST_F(Widgets, GridTitlesCheckBoxesAndWidths)
     QList<int> clicked;
     QObject::connect(&grid, &DbGrid::titleClicked, [&](int column) { clicked.append(column); });
     QHeaderView *header = grid.horizontalHeader();
-    input::click(header->viewport(),
-                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    input::click(header->viewport(), QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(clicked, QList<int>{1});
     const QImage before = header->grab().toImage();
     grid.titleHeader()->setArrow(1, TitleHeader::Arrow::Descending);

@@ -107,14 +107,19 @@ protected:
         createSuiteSchema({QStringLiteral("TAMOR")});
         tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
         run(*tamor, QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, servicecost, receivedate) "
-                           "VALUES ('R1', 'HCSO15TMR00001', 1234.5, NULL)"));
+                                   "VALUES ('R1', 'HCSO15TMR00001', 1234.5, NULL)"));
         run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L1', 'L15-0001')"));
         run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('L2', 'L15-0002')"));
-        run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E1', 'L15-0001', 'MILEAGE', 12)"));
-        run(*tamor, QStringLiteral("INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E2', 'L15-0002', 'STORAGE', 30)"));
+        run(*tamor,
+            QStringLiteral(
+                "INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E1', 'L15-0001', 'MILEAGE', 12)"));
+        run(*tamor,
+            QStringLiteral(
+                "INSERT INTO levyexp (uniquekey, levyno, type, amount) VALUES ('E2', 'L15-0002', 'STORAGE', 30)"));
         run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F1', '2', 'STORAGE')"));
         run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F2', '2', 'MILEAGE')"));
-        run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F3', '1', 'NOT A LEVY FEE')"));
+        run(*tamor,
+            QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES ('F3', '1', 'NOT A LEVY FEE')"));
     }
 
     void TearDown() override
@@ -177,8 +182,8 @@ TEST_P(RecordFieldsTest, EveryTableGivesTheDeclaredTypesAndWidths)
         all.open();
         for (const auto &[column, declaration] : columns) {
             const Declared expected = declared(declaration);
-            ASSERT_NE(expected.type, DataType::Unknown) << table.toStdString() << "." << column.toStdString() << " "
-                                                        << declaration.toStdString();
+            ASSERT_NE(expected.type, DataType::Unknown)
+                << table.toStdString() << "." << column.toStdString() << " " << declaration.toStdString();
             const Field *field = all.findField(column);
             ASSERT_NE(field, nullptr) << table.toStdString() << "." << column.toStdString();
             EXPECT_EQ(field->dataType(), expected.type) << table.toStdString() << "." << column.toStdString();
@@ -226,20 +231,26 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
     receipts.post();
 
     const auto daySearch = [&](const char *column, QDate day) {
-        TBaseDateRangeFilter filter(QString::fromLatin1(column), MakeDateRange(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0))));
-        return scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM receipts WHERE ") + filter.FilterStr(tamor->dialect())).toInt();
+        TBaseDateRangeFilter filter(QString::fromLatin1(column),
+                                    MakeDateRange(QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(0, 0))));
+        return scalar(*tamor,
+                      QStringLiteral("SELECT COUNT(*) FROM receipts WHERE ") + filter.FilterStr(tamor->dialect()))
+            .toInt();
     };
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 31)), 1);
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 30)), 0);
     EXPECT_EQ(daySearch("IssueDate", QDate(2015, 2, 1)), 1);
     // Stored whole on both engines: a timestamp, or the canonical text on SQLite.
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receivedate FROM receipts")).toDateTime(), QDateTime(QDate(2015, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receivedate FROM receipts")).toDateTime(),
+              QDateTime(QDate(2015, 1, 31), QTime(0, 0)));
     if (!isPostgres()) {
-        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT issuedate FROM receipts")).toString(), QStringLiteral("2015-02-01 00:00:00"));
+        EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT issuedate FROM receipts")).toString(),
+                  QStringLiteral("2015-02-01 00:00:00"));
     }
 
     // A stamp later on the last day of the range is found too.
-    run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ") + tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 1, 31), QTime(23, 59, 59))));
+    run(*tamor, QStringLiteral("UPDATE receipts SET receivedate = ")
+                    + tamor->dialect().dateTimeLiteral(QDateTime(QDate(2015, 1, 31), QTime(23, 59, 59))));
     EXPECT_EQ(daySearch("ReceiveDate", QDate(2015, 1, 31)), 1);
 
     EXPECT_EQ(errors.messages, QStringList());
@@ -248,7 +259,8 @@ TEST_P(RecordFieldsTest, ADatePickedIsFoundByAOneDaySearch)
     tab();
     ASSERT_EQ(errors.messages.size(), 1);
     EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("next week"))) << errors.messages.first().toStdString();
-    EXPECT_EQ(receipts.fieldByName(QStringLiteral("IssueDate")).asDateTime(), QDateTime(QDate(2015, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(receipts.fieldByName(QStringLiteral("IssueDate")).asDateTime(),
+              QDateTime(QDate(2015, 2, 1), QTime(0, 0)));
 }
 
 TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
@@ -271,8 +283,18 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
     };
     const QList<Case> cases = {
         {"select all and type", selectAllAndType("25"), "25", false},
-        {"type at the end", [](DbEdit *edit) { sendKey(edit, Qt::Key_End); typeKeys(edit, QStringLiteral("7")); }, "1234.57", false},
-        {"backspace", [](DbEdit *edit) { sendKey(edit, Qt::Key_End); sendKey(edit, Qt::Key_Backspace); }, "1234", false},
+        {"type at the end",
+         [](DbEdit *edit) {
+             sendKey(edit, Qt::Key_End);
+             typeKeys(edit, QStringLiteral("7"));
+         },
+         "1234.57", false},
+        {"backspace",
+         [](DbEdit *edit) {
+             sendKey(edit, Qt::Key_End);
+             sendKey(edit, Qt::Key_Backspace);
+         },
+         "1234", false},
         {"paste grouped", paste("1,234.50"), "1234.5", false},
         {"paste with a dollar sign", paste("$12"), "12", false},
         {"text that is no amount", selectAllAndType("abc"), "1234.5", true},
@@ -310,7 +332,8 @@ TEST_P(RecordFieldsTest, AMaskedMoneyEditTakesWhatIsTypedOverIt)
             receipts.post();
         EXPECT_EQ(Currency::fromString(scalar(*tamor, QStringLiteral("SELECT servicecost FROM receipts")).toString()),
                   Currency::fromString(QString::fromLatin1(c.stored)));
-        EXPECT_EQ(cost->text(), DisplayFormat::formatCurrency(QStringLiteral("$#,##0.00"), Currency::fromString(QString::fromLatin1(c.stored))));
+        EXPECT_EQ(cost->text(), DisplayFormat::formatCurrency(QStringLiteral("$#,##0.00"),
+                                                              Currency::fromString(QString::fromLatin1(c.stored))));
     }
 }
 
@@ -354,7 +377,8 @@ TEST_P(RecordFieldsTest, AMasterStaysWhileItsDetailCannotPost)
     levy.next();
     EXPECT_EQ(levy.fieldByName(QStringLiteral("LevyNo")).asString(), QStringLiteral("L15-0002"));
     EXPECT_EQ(expenses.state(), Dataset::State::Browse);
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT levyno FROM levyexp WHERE uniquekey = 'E3'")).toString(), QStringLiteral("L15-0001"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT levyno FROM levyexp WHERE uniquekey = 'E3'")).toString(),
+              QStringLiteral("L15-0001"));
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(expenses.fieldByName(QStringLiteral("UniqueKey")).asString(), QStringLiteral("E2"));
 }
@@ -384,7 +408,8 @@ TEST_P(RecordFieldsTest, TheExpenseDialogIsBuiltFromTheRealFields)
     checkNo.caption = QStringLiteral("Check #");
     checkNo.readOnly = true;
     QWidget form;
-    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {expDate, feeType, payableTo, "Amount", checkNo}, &form);
+    RecordViewDialog dialog(RecordViewDialog::recordOf(&source), {expDate, feeType, payableTo, "Amount", checkNo},
+                            &form);
     dialog.createControls();
 
     auto *date = qobject_cast<DbDateEdit *>(dialog.editor(QStringLiteral("ExpDate")));
@@ -415,7 +440,8 @@ TEST_P(RecordFieldsTest, TheExpenseDialogIsBuiltFromTheRealFields)
     typeKeys(date, QStringLiteral("3/4/2015"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT type FROM levyexp WHERE uniquekey = 'E1'")).toString(), QStringLiteral("STORAGE"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT type FROM levyexp WHERE uniquekey = 'E1'")).toString(),
+              QStringLiteral("STORAGE"));
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT expdate FROM levyexp WHERE uniquekey = 'E1'")).toDateTime(),
               QDateTime(QDate(2015, 3, 4), QTime(0, 0)));
 }
@@ -452,7 +478,8 @@ TEST_P(RecordFieldsTest, EveryBoundControlSaysWhenItIsLeftAfterItsValueIsIn)
     for (int i = 0; i < 6; ++i)
         tab(); // the changed amount, then five controls left unchanged
     EXPECT_EQ(exits, (QStringList{"ServiceCost", "ReceiveDate", "ReceiveTime", "Clerk", "PaymentType", "Comments"}));
-    EXPECT_EQ(costWhenLeft.value<Currency>(), Currency::fromUnits(25)) << "the value is in the field when exited() comes";
+    EXPECT_EQ(costWhenLeft.value<Currency>(), Currency::fromUnits(25))
+        << "the value is in the field when exited() comes";
 
     // Another window taking the focus is no leaving.
     exits.clear();
@@ -469,9 +496,9 @@ TEST_P(RecordFieldsTest, EveryBoundControlSaysWhenItIsLeftAfterItsValueIsIn)
 TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
 {
     run(*tamor, QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
-                       "VALUES ('PT1', 'ENF', 'WRIT OF POSSESSION', 1)"));
+                               "VALUES ('PT1', 'ENF', 'WRIT OF POSSESSION', 1)"));
     run(*tamor, QStringLiteral("INSERT INTO tamorprocesstypes (uniquekey, categorycode, processdescription, include) "
-                       "VALUES ('PT2', 'ENF', 'EVICTION', 1)"));
+                               "VALUES ('PT2', 'ENF', 'EVICTION', 1)"));
     Dataset &receipts = dataset(QStringLiteral("SELECT * FROM receipts"));
     receipts.open();
     DataSource source(&receipts, nullptr);
@@ -553,14 +580,17 @@ TEST_P(RecordFieldsTest, RecordViewFieldOptionsHoldOnARealRow)
     EXPECT_EQ(receipts.state(), Dataset::State::Browse);
     EXPECT_TRUE(field("AgencyNo").isNull());
     for (const char *column : {"paymenttype", "processtypefkey", "agencyno", "depositamount"}) {
-        EXPECT_TRUE(scalar(*tamor, QStringLiteral("SELECT %1 FROM receipts").arg(QLatin1String(column))).isNull()) << column;
+        EXPECT_TRUE(scalar(*tamor, QStringLiteral("SELECT %1 FROM receipts").arg(QLatin1String(column))).isNull())
+            << column;
     }
 }
 
 TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
 {
-    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'HCSO15TMR00001', 'ADAMS')"));
-    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'HCSO15TMR00001', 'BAKER')"));
+    run(*tamor,
+        QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'HCSO15TMR00001', 'ADAMS')"));
+    run(*tamor,
+        QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'HCSO15TMR00001', 'BAKER')"));
     Dataset &documents = dataset(QStringLiteral("SELECT R.UniqueKey, S.UniqueKey AS SubjectKey, S.Name FROM receipts R "
                                                 "JOIN subjects S ON S.ReceiptNo = R.ReceiptNo ORDER BY S.Name"));
     documents.open();
@@ -578,13 +608,24 @@ TEST_P(RecordFieldsTest, ARefreshReturnsToTheRowTheCallerNames)
 TEST_P(RecordFieldsTest, TextComparesWithoutRegardToCaseForAllLetters)
 {
     run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S1', 'R', 'ZQÉMILE')"));
-    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'R', 'zqémile ståhl')"));
+    run(*tamor,
+        QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S2', 'R', 'zqémile ståhl')"));
     run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, name) VALUES ('S3', 'R', 'ZQEMILE')"));
     const SqlDialect &dialect = tamor->dialect();
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT uniquekey FROM subjects WHERE name = 'ZQémile'")).toString(), QStringLiteral("S1"));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'zqÉm%'"))).toInt(), 2);
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'%STÅHL'"))).toInt(), 1);
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ") + dialect.caseBlindEquals(QStringLiteral("name"), QStringLiteral("'zqémile'"))).toInt(), 1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT uniquekey FROM subjects WHERE name = 'ZQémile'")).toString(),
+              QStringLiteral("S1"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ")
+                                 + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'zqÉm%'")))
+                  .toInt(),
+              2);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ")
+                                 + dialect.caseBlindLike(QStringLiteral("name"), QStringLiteral("'%STÅHL'")))
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE ")
+                                 + dialect.caseBlindEquals(QStringLiteral("name"), QStringLiteral("'zqémile'")))
+                  .toInt(),
+              1);
     // Row keys stay case-sensitive.
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM subjects WHERE uniquekey = 's1'")).toInt(), 0);
 }
@@ -623,8 +664,8 @@ TEST_P(RecordFieldsTest, AFormIsBoundByTheNamesItsControlsCarry)
     auto *framed = new DbEdit(panel);
     framed->setBinding(bindField(&levySource, QStringLiteral("LevyNo")));
     named(framed, "CaseNo");
-    for (QWidget *control : {static_cast<QWidget *>(first), static_cast<QWidget *>(receiptNo),
-                             static_cast<QWidget *>(caseNo), panel})
+    for (QWidget *control :
+         {static_cast<QWidget *>(first), static_cast<QWidget *>(receiptNo), static_cast<QWidget *>(caseNo), panel})
         layout->addWidget(control);
 
     bindDataControls(window.get(), {&receiptsSource, &levySource});
@@ -643,7 +684,8 @@ TEST_P(RecordFieldsTest, AFormIsBoundByTheNamesItsControlsCarry)
     typeKeys(receiptNo, QStringLiteral("X"));
     receipts.post();
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT caseno FROM receipts")).toString(), QStringLiteral("26CV42"));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM receipts")).toString(), QStringLiteral("HCSO15TMR00001"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM receipts")).toString(),
+              QStringLiteral("HCSO15TMR00001"));
 
     // A rule of the form (a receipt number typed only where allowed) shows at once.
     caseNo->binding()->setControlReadOnly(true);

@@ -31,12 +31,21 @@ TEST_P(TamorSchemaTest, SeedRowsANewDatabaseNeeds)
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM templates")).toInt(), 1);
     for (const char *status : {"SERVED", "NOT SERVED"})
         EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM statustypes WHERE code = 'R' AND name = ?"),
-                         {QString::fromLatin1(status)}).toInt(), 1) << status;
+                         {QString::fromLatin1(status)})
+                      .toInt(),
+                  1)
+            << status;
     for (const char *status : {"SATISFIED", "NOT SATISFIED"})
         EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM statustypes WHERE code = 'E' AND name = ?"),
-                         {QString::fromLatin1(status)}).toInt(), 1) << status;
+                         {QString::fromLatin1(status)})
+                      .toInt(),
+                  1)
+            << status;
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM statustypes WHERE defaultstatus = 1")).toInt(), 2);
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(DISTINCT categorycode) FROM tamorprocesstypes WHERE include = 1")).toInt(), 5);
+    EXPECT_EQ(
+        scalar(*tamor, QStringLiteral("SELECT count(DISTINCT categorycode) FROM tamorprocesstypes WHERE include = 1"))
+            .toInt(),
+        5);
     EXPECT_GT(scalar(*tamor, QStringLiteral("SELECT count(*) FROM svctypes")).toInt(), 0);
 
     // A second run of the script adds nothing.
@@ -54,17 +63,23 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     const QString insert = QStringLiteral(
         "INSERT INTO receipts (uniquekey, receiptno, servicecost, otherfees, printcomments, exclusive, custody,"
         " receivedate, receivetime, comments) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    run(*tamor, insert, {QStringLiteral("abcDEF0123456789abcdeF"), QStringLiteral("AB15TMR000001CLD"), QStringLiteral("1234.5"),
-                 QStringLiteral("0.3"), QVariant(), 0, 1, received, timeOfDay, memo});
+    run(*tamor, insert,
+        {QStringLiteral("abcDEF0123456789abcdeF"), QStringLiteral("AB15TMR000001CLD"), QStringLiteral("1234.5"),
+         QStringLiteral("0.3"), QVariant(), 0, 1, received, timeOfDay, memo});
     // A key differing only in case is another row.
-    run(*tamor, insert, {QStringLiteral("ABCDEF0123456789ABCDEF"), QStringLiteral("AB15TMR000002CLD"), QStringLiteral("0.1"),
-                 QStringLiteral("0.2"), 1, 1, 0, received.addDays(1), timeOfDay, QString()});
+    run(*tamor, insert,
+        {QStringLiteral("ABCDEF0123456789ABCDEF"), QStringLiteral("AB15TMR000002CLD"), QStringLiteral("0.1"),
+         QStringLiteral("0.2"), 1, 1, 0, received.addDays(1), timeOfDay, QString()});
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE uniquekey = ?"),
-                     {QStringLiteral("abcDEF0123456789abcdeF")}).toInt(), 1);
+                     {QStringLiteral("abcDEF0123456789abcdeF")})
+                  .toInt(),
+              1);
 
-    QSqlQuery row = run(*tamor, QStringLiteral(
-        "SELECT servicecost, otherfees, printcomments, exclusive, custody, receivetime, comments FROM receipts"
-        " WHERE uniquekey = 'abcDEF0123456789abcdeF'"));
+    QSqlQuery row =
+        run(*tamor,
+            QStringLiteral(
+                "SELECT servicecost, otherfees, printcomments, exclusive, custody, receivetime, comments FROM receipts"
+                " WHERE uniquekey = 'abcDEF0123456789abcdeF'"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(QString::number(row.value(0).toDouble(), 'f', 4), QStringLiteral("1234.5000"));
     EXPECT_EQ(QString::number(row.value(1).toDouble(), 'f', 4), QStringLiteral("0.3000"));
@@ -75,9 +90,13 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     EXPECT_EQ(row.value(6).toString().size(), memo.size());
 
     // The fee total adds up exactly on the server too.
-    EXPECT_EQ(QString::number(scalar(*tamor, QStringLiteral("SELECT servicecost + otherfees FROM receipts WHERE receiptno = 'ab15tmr000002cld'"))
-                                  .toDouble(), 'f', 4),
-              QStringLiteral("0.3000"));
+    EXPECT_EQ(
+        QString::number(
+            scalar(*tamor,
+                   QStringLiteral("SELECT servicecost + otherfees FROM receipts WHERE receiptno = 'ab15tmr000002cld'"))
+                .toDouble(),
+            'f', 4),
+        QStringLiteral("0.3000"));
 
     // Through the dataset layer the money columns are exact fixed-point values.
     Dataset fees;
@@ -86,10 +105,12 @@ TEST_P(TamorSchemaTest, ValuesRoundTripExactly)
     fees.open();
     ASSERT_EQ(fees.recordCount(), 2);
     EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).dataType(), DataType::Currency);
-    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).asCurrency(), Currency::fromString(QStringLiteral("1234.5")));
+    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).asCurrency(),
+              Currency::fromString(QStringLiteral("1234.5")));
     EXPECT_EQ(fees.fieldByName(QStringLiteral("otherfees")).asCurrency(), Currency::fromString(QStringLiteral("0.3")));
     fees.next();
-    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).asCurrency() + fees.fieldByName(QStringLiteral("otherfees")).asCurrency(),
+    EXPECT_EQ(fees.fieldByName(QStringLiteral("servicecost")).asCurrency()
+                  + fees.fieldByName(QStringLiteral("otherfees")).asCurrency(),
               Currency::fromString(QStringLiteral("0.3")));
 
     // A range whose last day is the row's day includes it.
@@ -105,8 +126,10 @@ TEST_P(TamorSchemaTest, BusinessKeysAreUniqueWithoutRegardToCase)
     QSqlQuery duplicate(tamor->database());
     EXPECT_FALSE(duplicate.exec(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('k2', 'ab1')"))
                  && duplicate.exec(QStringLiteral("INSERT INTO levy (uniquekey, levyno) VALUES ('k3', 'AB1')")));
-    EXPECT_FALSE(duplicate.exec(QStringLiteral("INSERT INTO nextno (uniquekey, type, nextno) VALUES ('k4', 'Receipt', 5)")));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT lname FROM attorneys WHERE lname = 'SMITH'")).toString(), QStringLiteral("Smith"));
+    EXPECT_FALSE(
+        duplicate.exec(QStringLiteral("INSERT INTO nextno (uniquekey, type, nextno) VALUES ('k4', 'Receipt', 5)")));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT lname FROM attorneys WHERE lname = 'SMITH'")).toString(),
+              QStringLiteral("Smith"));
 }
 
 TAMORIX_BOTH_ENGINES(TamorSchemaTest);

@@ -109,7 +109,8 @@ private:
             return QStringLiteral("COMMITTED");
         }
         if (command == QLatin1String("state"))
-            return QStringLiteral("STATE ") + QString::fromLatin1(QMetaEnum::fromType<Dataset::State>().valueToKey(int(m_query->state())));
+            return QStringLiteral("STATE ")
+                   + QString::fromLatin1(QMetaEnum::fromType<Dataset::State>().valueToKey(int(m_query->state())));
         return QStringLiteral("ERROR unknown%20command");
     }
 
