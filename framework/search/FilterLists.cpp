@@ -376,7 +376,7 @@ bool TFilterList::IsWideRange(const QString &column, const QString &condition) c
     QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.exec(connection.prepareForStatement(sql)) || !query.next())
-        connection.throwStatementError(query.lastError().databaseText());
+        connection.throwStatementError(query.lastError());
     return query.value(0).toLongLong() >= bound;
 }
 

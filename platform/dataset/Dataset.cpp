@@ -18,12 +18,6 @@ namespace {
 
 const char *const kRecordGone = "The record was not found: another user may have changed or deleted it.";
 
-QString serverText(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
-
 struct ColumnInfo
 {
     QString name;
@@ -359,11 +353,11 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!bindsValues) {
         if (!query.exec(text))
-            connection.throwStatementError(serverText(query.lastError()));
+            connection.throwStatementError(query.lastError());
         return query;
     }
     if (!query.prepare(text))
-        connection.throwStatementError(serverText(query.lastError()));
+        connection.throwStatementError(query.lastError());
     for (const QVariant &value : statement.values) {
         if (value.typeId() == QMetaType::QDateTime)
             query.addBindValue(connection.dialect().dateTimeParameter(value.toDateTime()));
@@ -373,7 +367,7 @@ QSqlQuery Dataset::run(SqlConnection &connection, const SqlStatement::Rendered &
             query.addBindValue(value);
     }
     if (!query.exec())
-        connection.throwStatementError(serverText(query.lastError()));
+        connection.throwStatementError(query.lastError());
     return query;
 }
 

@@ -289,9 +289,9 @@ const SqlDialect &SqlConnection::dialect() const
     return sqliteDialect();
 }
 
-void SqlConnection::fail(const QString &what, const QString &text)
+void SqlConnection::fail(const QString &what, const QString &text, const QString &sqlState)
 {
-    throwStatementError(text.isEmpty() ? QStringLiteral("%1 failed.").arg(what) : text);
+    throwEngineError(text.isEmpty() ? QStringLiteral("%1 failed.").arg(what) : text, sqlState);
 }
 
 bool SqlConnection::isLost() const
@@ -311,24 +311,33 @@ bool SqlConnection::noticeLoss()
     return true;
 }
 
-void SqlConnection::throwStatementError(const QString &serverText)
+void SqlConnection::throwStatementError(const QSqlError &error)
+{
+    throwEngineError(serverText(error), error.nativeErrorCode());
+}
+
+void SqlConnection::throwEngineError(const QString &serverText, const QString &sqlState)
 {
     if (noticeLoss()) {
         qWarning("Connection to %s lost: %s", qPrintable(isPostgres() ? m_settings.server : m_settings.dataFolder),
                  qPrintable(serverText));
         throw EConnectionLost(m_lostAnEdit ? EConnectionLost::changeLostText() : EConnectionLost::retryText());
     }
-    if (isBusy()) {
+    if (isBusy(sqlState)) {
         qWarning("Database %s busy: %s", qPrintable(m_settings.suiteDatabase), qPrintable(serverText));
         throw EDatabaseBusy();
     }
     throw EDatabaseError::fromEngine(serverText);
 }
 
-bool SqlConnection::isBusy() const
+bool SqlConnection::isBusy(const QString &sqlState) const
 {
-    // SQLite's write lock held by another connection past the busy timeout.
-    return !isPostgres() && (sqlite3_extended_errcode(sqliteHandle()) & 0xff) == SQLITE_BUSY;
+    // PostgreSQL: lock_not_available, a row or table lock held by another session past the
+    // session's lock_timeout. SQLite: its write lock held by another connection past the busy
+    // timeout.
+    if (isPostgres())
+        return sqlState == QLatin1String("55P03");
+    return (sqlite3_extended_errcode(sqliteHandle()) & 0xff) == SQLITE_BUSY;
 }
 
 void SqlConnection::openSqlite()
@@ -559,7 +568,7 @@ void SqlConnection::execute(const QString &sql)
 {
     QSqlQuery query(database());
     if (!query.exec(sql))
-        fail(sql, serverText(query.lastError()));
+        fail(sql, serverText(query.lastError()), query.lastError().nativeErrorCode());
 }
 
 void SqlConnection::executeScript(const QString &script)

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+class QSqlError;
 
 // An object that lives exactly as long as one connection and hears when the connection's
 // transaction ends (the record-lock registry keeps its locks so).
@@ -123,9 +124,9 @@ public:
     // Whether the lost handler answered that an edit was lost with this connection.
     bool lostAnEdit() const { return m_lostAnEdit; }
     // After a failed statement: EConnectionLost when the connection is lost, EDatabaseBusy when
-    // another connection held the write lock past the busy timeout, else EDatabaseError with the
-    // engine's text.
-    [[noreturn]] void throwStatementError(const QString &serverText);
+    // another connection held a lock past the lock timeout (SQLite's write lock, a PostgreSQL
+    // row or table lock), else EDatabaseError with the engine's text.
+    [[noreturn]] void throwStatementError(const QSqlError &error);
 
     // Objects living as long as the connection, by key; they are destroyed first when the
     // connection goes, while it is still open.
@@ -150,9 +151,10 @@ private:
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
-    [[noreturn]] void fail(const QString &what, const QString &serverText);
+    [[noreturn]] void fail(const QString &what, const QString &serverText, const QString &sqlState = QString());
+    [[noreturn]] void throwEngineError(const QString &serverText, const QString &sqlState);
     void notifyTransactionEnded();
-    bool isBusy() const;
+    bool isBusy(const QString &sqlState) const;
 
     ConnectionSettings m_settings;
     QString m_place; // where the connection leads, with its login and session settings

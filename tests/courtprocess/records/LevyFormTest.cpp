@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -654,6 +655,54 @@ TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
     EXPECT_EQ(form->lblTotalDeposit->text(), QStringLiteral("$170.00"));
     EXPECT_EQ(form->lblAddlDeposits->text(), QStringLiteral("$50.00"));
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")).toInt(), 5);
+    EXPECT_EQ(errors(), QStringList());
+}
+
+// The receipt buttons open a pop-up menu: none is ever the default button, so Enter in a field
+// of the Description page, before or after tabbing over the Receipt button, opens no menu.
+TEST_P(LevyFormTest, EnterInAFieldOpensNoReceiptMenu)
+{
+    addLevy();
+    show();
+    form->bbEdit->click();
+    const QList<QPushButton *> receiptButtons{form->btnCostDepositReceipt, form->btnDepositReceipt,
+                                              form->btnPaymentReceipt};
+    const auto enterOpensAMenu = [this] {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                opened = popup->objectName();
+                popup->close();
+            }
+        });
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        return opened;
+    };
+    const auto defaultReceiptButtons = [&receiptButtons] {
+        QStringList names;
+        for (const QPushButton *button : receiptButtons)
+            if (button->isDefault())
+                names << button->objectName();
+        return names;
+    };
+
+    form->dbedDepositCheckNo->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(form->dbedDepositReceipt->hasFocus());
+    EXPECT_EQ(defaultReceiptButtons(), QStringList());
+    EXPECT_EQ(enterOpensAMenu(), QString());
+
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(form->btnCostDepositReceipt->hasFocus());
+    EXPECT_EQ(defaultReceiptButtons(), QStringList());
+    for (int tabs = 0; tabs < 10 && !form->dbedTitle->hasFocus(); ++tabs)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(form->dbedTitle->hasFocus());
+    EXPECT_EQ(defaultReceiptButtons(), QStringList());
+    EXPECT_EQ(enterOpensAMenu(), QString());
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(errors(), QStringList());
 }
 

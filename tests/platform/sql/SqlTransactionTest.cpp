@@ -184,4 +184,27 @@ TEST_P(SqlTransactionTest, ALockTimeoutEndsTheWaitForAnotherConnectionsLock)
     EXPECT_EQ(stored.value(0).toString(), QStringLiteral("H"));
 }
 
+// A statement of the program's that waits past the lock timeout for another connection's lock
+// says that another user is saving, on either engine, and leaves the holder's change.
+TEST_P(SqlTransactionTest, ALockHeldPastTheLockTimeoutSaysAnotherUserIsSaving)
+{
+    insert(*connection, QStringLiteral("A"));
+    auto other = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    other->setLockTimeout(150);
+
+    SqlTransaction holder(*connection);
+    connection->execute(QStringLiteral("UPDATE sharedini SET variablegroup = 'H' WHERE uniquekey = 'A'"));
+    try {
+        other->execute(QStringLiteral("UPDATE sharedini SET variablegroup = 'O' WHERE uniquekey = 'A'"));
+        ADD_FAILURE() << "the update did not wait for the lock";
+    } catch (const EDatabaseBusy &error) {
+        EXPECT_EQ(textToShow(error), QStringLiteral("Another user is saving; try again in a moment."));
+    }
+    holder.commit();
+    QSqlQuery stored(rawConnection(QStringLiteral("CFG")));
+    ASSERT_TRUE(stored.exec(QStringLiteral("SELECT variablegroup FROM sharedini WHERE uniquekey = 'A'")));
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toString(), QStringLiteral("H"));
+}
+
 TAMORIX_BOTH_ENGINES(SqlTransactionTest);
