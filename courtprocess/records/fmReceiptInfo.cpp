@@ -490,6 +490,8 @@ void TfrmReceiptInfo::GoToSubjects()
 void TfrmReceiptInfo::GoToSubjectPage(QWidget *page, QWidget *firstControl)
 {
     PageControlMainForm->setCurrentWidget(tbsSubjectsToServe);
+    if (!mainPageIs(tbsSubjectsToServe))
+        return; // a refused value keeps its page; the sub-page stays as it was
     Dataset *subjects = dtmTamor->tblSTS;
     if (!subjects->isActive())
         subjects->open();
@@ -507,6 +509,8 @@ void TfrmReceiptInfo::GoToSupplemental()
     if (xsCategory != QLatin1String("CLD"))
         return;
     PageControlMainForm->setCurrentWidget(tbsSubjectsToServe);
+    if (!mainPageIs(tbsSubjectsToServe))
+        return; // a refused value keeps its page
     PageControlSTS->setCurrentWidget(tbsSupplementalInfo);
     if (xbEditAccess) {
         EnableSubjectPages(true);

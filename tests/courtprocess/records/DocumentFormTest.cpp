@@ -700,4 +700,52 @@ TEST_P(DocumentFormTest, AlphabetizeStoresTheModulesOrderAndReordersTheSubjects)
     EXPECT_EQ(columnTexts(form->dbgrSTS, QStringLiteral("Name")), QStringList({"ZED, ZOE", "ABLE, ANN", "MOSS, MAX"}));
 }
 
+// F4, F5 and F6 turn the main page and a sub-page at once: with a value the Description page
+// refuses, neither turns, the value's message shows once and the focus goes back to the value.
+TEST_P(DocumentFormTest, ASubjectPageKeyOverARefusedDateKeepsBothPagesAndTellsOnce)
+{
+    struct Case
+    {
+        Qt::Key visited; // the sub-page shown before the date is typed
+        Qt::Key pressed;
+        const char *category;
+    };
+    const Case cases[] = {
+        {Qt::Key_F5, Qt::Key_F4, "ENF"}, {Qt::Key_F4, Qt::Key_F5, "ENF"}, {Qt::Key_F4, Qt::Key_F6, "CLD"}};
+    const QString refused = QStringLiteral("Receive Date: '2/30/2026' is not a valid date.");
+    for (const Case &c : cases) {
+        const QString paper = QStringLiteral("15-00003%1%2").arg(&c - cases).arg(QLatin1String(c.category));
+        SCOPED_TRACE(paper.toStdString() + " pressing F" + std::to_string(c.pressed - Qt::Key_F1 + 1));
+        addDocument(paper, QLatin1String(c.category));
+        addSubject(paper, QStringLiteral("ABLE, ANN"), QString(), 1);
+        show(paper);
+        pressEdit();
+        key(c.visited);
+        QWidget *subPage = form->PageControlSTS->currentWidget();
+        key(Qt::Key_F1);
+        form->dbdtReceiveDate->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->dbdtReceiveDate, QStringLiteral("2/30/2026"));
+        boxes.clear();
+
+        key(c.pressed);
+        EXPECT_EQ(errors(), QStringList({refused}));
+        EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsDescription);
+        EXPECT_EQ(form->PageControlSTS->currentWidget(), subPage);
+        EXPECT_TRUE(form->dbdtReceiveDate->hasFocus());
+        EXPECT_EQ(form->dbdtReceiveDate->text(), QStringLiteral("2/30/2026"));
+
+        // Mended, the same key turns both pages and stores the date.
+        key(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->dbdtReceiveDate, QStringLiteral("2/3/2026"));
+        key(c.pressed);
+        EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsSubjectsToServe);
+        EXPECT_NE(form->PageControlSTS->currentWidget(), subPage);
+        EXPECT_EQ(column(paper, "receivedate").toDateTime().date(), QDate(2026, 2, 3));
+        EXPECT_EQ(errors(), QStringList({refused}));
+        boxes.answer = false;
+        EXPECT_TRUE(form->close());
+    }
+}
+
 TAMORIX_BOTH_ENGINES(DocumentFormTest);

@@ -311,6 +311,34 @@ TEST_P(DocumentSubjectsTest, SubjectsAddedByHandNeedAName)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+// Alt+U, the mnemonic "Add S&ubject" shows, presses it wherever the focus stands on the page.
+TEST_P(DocumentSubjectsTest, TheAddSubjectMnemonicWorksFromAnyControlOfThePage)
+{
+    addDocument(QStringLiteral("NON"));
+    addSubject(QStringLiteral("ABLE, ANN"));
+    showForEdit();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    ASSERT_TRUE(form->btnAddSubject->hasFocus());
+    boxes.answer = true; // the new row is dropped on Esc
+    for (QWidget *control : QList<QWidget *>{form->btnAddSubject, form->dbgrSTS, form->dbedStreet, form->dbmSTSComments,
+                                             form->dbcbWitnessFee}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        // As the window manager does when the dialog before has closed.
+        QApplication::setActiveWindow(form.get());
+        control->setFocus(Qt::TabFocusReason);
+        ModalDialogSteps<RecordViewDialog> cancelled{[](RecordViewDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Subject to Serve"));
+            sendKey(dialog, Qt::Key_Escape);
+        }};
+        QTest::keyClick(control, Qt::Key_U, Qt::AltModifier);
+        // The button animates its press before it clicks.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled.pending() == 0; }, 2000));
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
+    EXPECT_EQ(subjectRows(), 1);
+    EXPECT_EQ(boxes.shown, QStringList(5, QStringLiteral("question: Cancel changes to this record?")));
+}
+
 TEST_P(DocumentSubjectsTest, ViewAndDelete)
 {
     addDocument(QStringLiteral("NON"));
