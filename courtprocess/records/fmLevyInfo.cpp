@@ -1069,8 +1069,7 @@ void TfrmLevyInfo::setupPrinting()
     onDevices(miPreviewAccountLedger, miPrintAccountLedger,
               [this](const QString &device) { PrintAccountLedger(device); });
 
-    // Each receipt button opens its pop-up menu. None is ever the dialog's default button: Enter
-    // in a field would open the menu.
+    // Each receipt button opens its pop-up menu.
     const std::tuple<QPushButton *, const char *, const char *> receipts[] = {
         {btnCostDepositReceipt, "pmCostDepositReceipt", "CostDep"},
         {btnDepositReceipt, "pmDepositReceipt", "AddlDep"},
@@ -1083,7 +1082,6 @@ void TfrmLevyInfo::setupPrinting()
         onDevices(preview, print,
                   [this, kind = QString::fromLatin1(kind)](const QString &device) { PrintLevyReceipt(kind, device); });
         button->setMenu(menu);
-        button->setAutoDefault(false);
     }
 }
 

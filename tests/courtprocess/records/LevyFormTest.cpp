@@ -658,9 +658,10 @@ TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
     EXPECT_EQ(errors(), QStringList());
 }
 
-// The receipt buttons open a pop-up menu: none is ever the default button, so Enter in a field
-// of the Description page, before or after tabbing over the Receipt button, opens no menu.
-TEST_P(LevyFormTest, EnterInAFieldOpensNoReceiptMenu)
+// No button of the form is ever the default: Enter in a field or a list of any page presses none
+// (it would add a debtor or a payment, or open a receipt button's pop-up menu), also after tabbing
+// over a button.
+TEST_P(LevyFormTest, EnterInAFieldOrAListPressesNoButton)
 {
     addLevy();
     show();
@@ -702,6 +703,29 @@ TEST_P(LevyFormTest, EnterInAFieldOpensNoReceiptMenu)
     ASSERT_TRUE(form->dbedTitle->hasFocus());
     EXPECT_EQ(defaultReceiptButtons(), QStringList());
     EXPECT_EQ(enterOpensAMenu(), QString());
+
+    QStringList pressed;
+    for (QPushButton *button : form->findChildren<QPushButton *>())
+        QObject::connect(button, &QPushButton::pressed, form.get(),
+                         [&pressed, button] { pressed << button->objectName(); });
+    const std::pair<int, QWidget *> fields[] = {
+        {Qt::Key_F1, form->dbedDepositAmount}, {Qt::Key_F2, form->dbgrDebtors},  {Qt::Key_F2, form->dbedStreetNu},
+        {Qt::Key_F3, form->dbedLevyFee},       {Qt::Key_F3, form->dbgrInterest}, {Qt::Key_F4, form->dbgrPayments},
+        {Qt::Key_F4, form->dbgrDeposits},      {Qt::Key_F4, form->dbgrExpenses}};
+    for (const auto &[page, field] : fields) {
+        key(page);
+        if (page == Qt::Key_F2) {
+            key(Qt::Key_Tab); // over a button first
+            key(Qt::Key_Backtab);
+        }
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString();
+        EXPECT_EQ(enterOpensAMenu(), QString()) << field->objectName().toStdString();
+        EXPECT_EQ(pressed, QStringList()) << field->objectName().toStdString();
+        pressed.clear();
+        for (const QPushButton *button : form->findChildren<QPushButton *>())
+            EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+    }
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(errors(), QStringList());
 }
