@@ -117,12 +117,16 @@ public:
     void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
     bool isFiltered() const { return bool(m_recordFilter); }
     // The client-side filter text (see FilterExpression) and whether it applies. A change on an
-    // open dataset reads it again, positioned on the first row. A malformed text raises
-    // EDatabaseError naming it.
+    // open dataset leaves it positioned on the first row: a filter put on rows that had none
+    // keeps those it accepts of the rows held, without reading again; any other change reads
+    // the rows again. A malformed text raises EDatabaseError naming it.
     const QString &filter() const { return m_filterText; }
     void setFilter(const QString &text);
     bool filtered() const { return m_filtered; }
     void setFiltered(bool filtered);
+    // Whether the rows of the last reset were read from the server (an open or refresh), not
+    // narrowed by a filter from the rows held.
+    bool resetReadRows() const { return m_resetReadRows; }
 
     // Fields.
     // Declares a field before opening; its properties are kept across close and reopen.
@@ -308,7 +312,8 @@ private:
     void convertStoredValues(int row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
-    void applyFilterChange();
+    void applyFilterChange(bool narrowing);
+    void keepAcceptedRows();
     void scrollTo(int row);
     void notifyScrolled();
     void clearRows();
@@ -364,6 +369,7 @@ private:
     bool m_calculating = false;
     quint64 m_nextRowId = 1;
     quint64 m_generation = 1;
+    bool m_resetReadRows = true;
     std::array<Handler, EventCount> m_handlers;
     Handler m_lookupHandler;
 };

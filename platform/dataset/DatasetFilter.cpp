@@ -3,6 +3,9 @@
 #include "platform/dataset/FilterExpression.h"
 #include "platform/system/Exceptions.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 void Dataset::setFilter(const QString &text)
 {
     if (text == m_filterText)
@@ -10,8 +13,9 @@ void Dataset::setFilter(const QString &text)
     auto expression = std::make_shared<const FilterExpression>(text); // raises on a malformed text
     m_filterText = text;
     if (m_filtered) {
+        const bool narrowing = !m_filterExpression;
         m_filterExpression = expression->isEmpty() ? nullptr : std::move(expression);
-        applyFilterChange();
+        applyFilterChange(narrowing);
     }
 }
 
@@ -22,18 +26,49 @@ void Dataset::setFiltered(bool filtered)
     std::shared_ptr<const FilterExpression> expression;
     if (filtered && !m_filterText.trimmed().isEmpty())
         expression = std::make_shared<const FilterExpression>(m_filterText);
+    const bool narrowing = !m_filterExpression;
     m_filtered = filtered;
     m_filterExpression = std::move(expression);
-    applyFilterChange();
+    applyFilterChange(narrowing);
 }
 
-void Dataset::applyFilterChange()
+// A filter put on rows read without one only drops rows: nothing the server must answer has
+// changed. Any other change may let in rows not held.
+void Dataset::applyFilterChange(bool narrowing)
 {
     if (!isActive())
         return;
-    refresh();
+    if (narrowing && m_filterExpression && state() == State::Browse)
+        keepAcceptedRows();
+    else
+        refresh();
     if (!isEmpty())
         first();
+}
+
+void Dataset::keepAcceptedRows()
+{
+    const int width = fieldCount();
+    Rows kept;
+    kept.reset(width);
+    // A filter that fails on a row (a field it names is missing) leaves the rows as they were.
+    auto stayOnCurrent = qScopeGuard([this, current = m_current] { m_current = current; });
+    for (int row = 0; row < m_rows.size(); ++row) {
+        m_current = row;
+        if (acceptsRow())
+            std::copy(m_rows.values(row), m_rows.values(row) + width, kept.append(m_rows.id(row)));
+    }
+    stayOnCurrent.dismiss();
+    if (!controlsDisabled())
+        emit aboutToReset();
+    m_rows = std::move(kept);
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    m_resetReadRows = false;
+    if (!controlsDisabled())
+        emit reset();
+    m_resetReadRows = true;
 }
 
 bool Dataset::acceptsRow() const

@@ -112,6 +112,32 @@ TEST_P(TableDatasetTest, DetailOnAnotherConnectionFollowsTheMastersScroll)
     EXPECT_EQ(tblVehicle.recordCount(), 5);
 }
 
+// A filter put on rows held without one keeps those it accepts, as the search bars' filter on the
+// shared employee table does: neither the table nor, while its row stays, its detail is read
+// again (rows added on the server meanwhile stay unseen); another filter reads both again.
+TEST_P(TableDatasetTest, AFilterOnUnfilteredRowsNarrowsThemWithoutReadingAgain)
+{
+    tblEmpMast.open();
+    tblVehicle.setMasterSource(&tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("AssignNo"));
+    tblVehicle.open();
+    execRaw(QStringLiteral("EMPMAST"), {QStringLiteral("INSERT INTO empmast VALUES ('E4', 'P40', 'Dodd')")});
+    execRaw(QStringLiteral("FLEETMGMT"), {QStringLiteral("INSERT INTO vehicle VALUES ('V5', 'P10', 'Bike')")});
+    int vehicleResets = 0;
+    QObject::connect(&tblVehicle, &Dataset::reset, [&vehicleResets] { ++vehicleResets; });
+
+    tblEmpMast.setFilter(QStringLiteral("NAME <> 'Baker'"));
+    tblEmpMast.setFiltered(true);
+    EXPECT_EQ(vehicleResets, 0);
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), (QStringList{"Car 7", "Van 2"}));
+    EXPECT_EQ(column(tblEmpMast, QStringLiteral("name")), (QStringList{"Adams", "Clark"}));
+    EXPECT_EQ(tblEmpMast.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Adams"));
+
+    tblEmpMast.setFilter(QStringLiteral("NAME <> 'Clark'"));
+    EXPECT_EQ(column(tblEmpMast, QStringLiteral("name")), (QStringList{"Adams", "Baker", "Dodd"}));
+    EXPECT_EQ(tblEmpMast.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("Adams"));
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), (QStringList{"Bike", "Car 7", "Van 2"}));
+}
+
 TEST_P(TableDatasetTest, ARangeReadsOnlyItsRowsAndHoldsBesideTheMasterLink)
 {
     // A value reaches the server bound: a quote is a value like any other.
