@@ -124,9 +124,10 @@ public:
     void setFilter(const QString &text);
     bool filtered() const { return m_filtered; }
     void setFiltered(bool filtered);
-    // Whether the rows of the last reset were read from the server (an open or refresh), not
-    // narrowed by a filter from the rows held.
-    bool resetReadRows() const { return m_resetReadRows; }
+    // Whether the last reset has the details read their rows again even where the current row's
+    // link values stay: after an open or refresh, not after a filter narrowed the rows held or
+    // the rows were read in another order.
+    bool resetRenewsDetails() const { return m_resetRenewsDetails; }
 
     // Fields.
     // Declares a field before opening; its properties are kept across close and reopen.
@@ -244,6 +245,8 @@ signals:
     void rowRemoved(int row);
 
 protected:
+    // Refreshes the rows to put them in another order (see resetRenewsDetails).
+    void refreshInAnotherOrder();
     // The steps behind the public operations.
     virtual void internalOpen();
     virtual void internalClose();
@@ -369,7 +372,7 @@ private:
     bool m_calculating = false;
     quint64 m_nextRowId = 1;
     quint64 m_generation = 1;
-    bool m_resetReadRows = true;
+    bool m_resetRenewsDetails = true;
     std::array<Handler, EventCount> m_handlers;
     Handler m_lookupHandler;
 };

@@ -1,9 +1,11 @@
-// The dataset's client-side filter: the filter text, whether it applies, and the test of a row.
+// The dataset's client-side filter: the filter text, whether it applies, and the test of a row;
+// with the other changes of the rows held that leave the details on the row they follow.
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/FilterExpression.h"
 #include "platform/system/Exceptions.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 void Dataset::setFilter(const QString &text)
@@ -65,10 +67,9 @@ void Dataset::keepAcceptedRows()
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
-    m_resetReadRows = false;
+    const QScopedValueRollback keepingDetails(m_resetRenewsDetails, false);
     if (!controlsDisabled())
         emit reset();
-    m_resetReadRows = true;
 }
 
 bool Dataset::acceptsRow() const
@@ -78,4 +79,10 @@ bool Dataset::acceptsRow() const
     if (!m_filterExpression)
         return true;
     return m_filterExpression->matches([this](const QString &name) { return fieldByName(name).value(); });
+}
+
+void Dataset::refreshInAnotherOrder()
+{
+    const QScopedValueRollback keepingDetails(m_resetRenewsDetails, false);
+    refresh();
 }
