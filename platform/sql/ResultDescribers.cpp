@@ -86,8 +86,9 @@ void readDeclaredType(const QString &declared, ResultColumn &column)
 // Where result columns come from, by table oid and column number, with what the schema declares
 // beyond the wire type: yes/no columns are of the domain "flag", a citext column's width is its
 // CHECK (char_length(x) <= n). The catalog is one per database, so its answer for a table serves
-// every connection and schema of the process; it is read through the connection of the database
-// that has read it before (a fresh session's first catalog read costs milliseconds).
+// every connection and schema of the process; it is read through the database's catalog reader
+// (SqlConnection::catalogReader), a session already warm from reading it where one serves (a
+// fresh session's first catalog read costs milliseconds).
 //
 // A table altered while the program runs: a new column (a column number not known) or a column
 // of another type or type modifier has its table asked again, as has a table made since (an oid
