@@ -117,12 +117,17 @@ public:
     void setRecordFilter(RecordFilter filter) { m_recordFilter = std::move(filter); }
     bool isFiltered() const { return bool(m_recordFilter); }
     // The client-side filter text (see FilterExpression) and whether it applies. A change on an
-    // open dataset reads it again, positioned on the first row. A malformed text raises
-    // EDatabaseError naming it.
+    // open dataset leaves it positioned on the first row: a filter put on rows that had none
+    // keeps those it accepts of the rows held, without reading again; any other change reads
+    // the rows again. A malformed text raises EDatabaseError naming it.
     const QString &filter() const { return m_filterText; }
     void setFilter(const QString &text);
     bool filtered() const { return m_filtered; }
     void setFiltered(bool filtered);
+    // Whether the last reset has the details read their rows again even where the current row's
+    // link values stay: after an open or refresh, not after a filter narrowed the rows held or
+    // the rows were read in another order.
+    bool resetRenewsDetails() const { return m_resetRenewsDetails; }
 
     // Fields.
     // Declares a field before opening; its properties are kept across close and reopen.
@@ -240,6 +245,8 @@ signals:
     void rowRemoved(int row);
 
 protected:
+    // Refreshes the rows to put them in another order (see resetRenewsDetails).
+    void refreshInAnotherOrder();
     // The steps behind the public operations.
     virtual void internalOpen();
     virtual void internalClose();
@@ -308,7 +315,8 @@ private:
     void convertStoredValues(int row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
-    void applyFilterChange();
+    void applyFilterChange(bool narrowing);
+    void keepAcceptedRows();
     void scrollTo(int row);
     void notifyScrolled();
     void clearRows();
@@ -364,6 +372,7 @@ private:
     bool m_calculating = false;
     quint64 m_nextRowId = 1;
     quint64 m_generation = 1;
+    bool m_resetRenewsDetails = true;
     std::array<Handler, EventCount> m_handlers;
     Handler m_lookupHandler;
 };

@@ -1,7 +1,12 @@
-// The dataset's client-side filter: the filter text, whether it applies, and the test of a row.
+// The dataset's client-side filter: the filter text, whether it applies, and the test of a row;
+// with the other changes of the rows held that leave the details on the row they follow.
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/FilterExpression.h"
 #include "platform/system/Exceptions.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <algorithm>
 
 void Dataset::setFilter(const QString &text)
 {
@@ -10,8 +15,9 @@ void Dataset::setFilter(const QString &text)
     auto expression = std::make_shared<const FilterExpression>(text); // raises on a malformed text
     m_filterText = text;
     if (m_filtered) {
+        const bool narrowing = !m_filterExpression;
         m_filterExpression = expression->isEmpty() ? nullptr : std::move(expression);
-        applyFilterChange();
+        applyFilterChange(narrowing);
     }
 }
 
@@ -22,18 +28,48 @@ void Dataset::setFiltered(bool filtered)
     std::shared_ptr<const FilterExpression> expression;
     if (filtered && !m_filterText.trimmed().isEmpty())
         expression = std::make_shared<const FilterExpression>(m_filterText);
+    const bool narrowing = !m_filterExpression;
     m_filtered = filtered;
     m_filterExpression = std::move(expression);
-    applyFilterChange();
+    applyFilterChange(narrowing);
 }
 
-void Dataset::applyFilterChange()
+// A filter put on rows read without one only drops rows: nothing the server must answer has
+// changed. Any other change may let in rows not held.
+void Dataset::applyFilterChange(bool narrowing)
 {
     if (!isActive())
         return;
-    refresh();
+    if (narrowing && m_filterExpression && state() == State::Browse)
+        keepAcceptedRows();
+    else
+        refresh();
     if (!isEmpty())
         first();
+}
+
+void Dataset::keepAcceptedRows()
+{
+    const int width = fieldCount();
+    Rows kept;
+    kept.reset(width);
+    // A filter that fails on a row (a field it names is missing) leaves the rows as they were.
+    auto stayOnCurrent = qScopeGuard([this, current = m_current] { m_current = current; });
+    for (int row = 0; row < m_rows.size(); ++row) {
+        m_current = row;
+        if (acceptsRow())
+            std::copy(m_rows.values(row), m_rows.values(row) + width, kept.append(m_rows.id(row)));
+    }
+    stayOnCurrent.dismiss();
+    if (!controlsDisabled())
+        emit aboutToReset();
+    m_rows = std::move(kept);
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    const QScopedValueRollback keepingDetails(m_resetRenewsDetails, false);
+    if (!controlsDisabled())
+        emit reset();
 }
 
 bool Dataset::acceptsRow() const
@@ -43,4 +79,10 @@ bool Dataset::acceptsRow() const
     if (!m_filterExpression)
         return true;
     return m_filterExpression->matches([this](const QString &name) { return fieldByName(name).value(); });
+}
+
+void Dataset::refreshInAnotherOrder()
+{
+    const QScopedValueRollback keepingDetails(m_resetRenewsDetails, false);
+    refresh();
 }

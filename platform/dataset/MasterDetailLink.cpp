@@ -11,7 +11,7 @@ MasterDetailLink::MasterDetailLink(Dataset *master, QStringList masterFields, st
     connect(master, &Dataset::scrolled, this, [this] { masterMoved(false); });
     connect(master, &Dataset::rowChanged, this, [this] { masterMoved(false); });
     connect(master, &Dataset::stateChanged, this, [this] { masterMoved(false); });
-    connect(master, &Dataset::reset, this, [this] { masterMoved(true); });
+    connect(master, &Dataset::reset, this, [this] { masterMoved(m_master && m_master->resetRenewsDetails()); });
 }
 
 QVariantList MasterDetailLink::masterValues() const

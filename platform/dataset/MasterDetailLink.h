@@ -10,7 +10,7 @@ class Dataset;
 // Watches a master dataset for the events that change which detail rows belong to it: a
 // scroll to another row, an open, close or refresh, and a posted change of the link fields.
 // Calls `follow` when the master's link values differ from the ones last followed, and always
-// after a refresh.
+// after the master was opened or refreshed (not after it narrowed or reordered its rows).
 class MasterDetailLink : public QObject
 {
     Q_OBJECT

@@ -56,7 +56,7 @@ void TableDataset::setOrderFields(const QString &fields)
         return;
     m_orderFields = fields;
     if (isActive())
-        refresh();
+        refreshInAnotherOrder();
 }
 
 void TableDataset::setMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields)

@@ -23,7 +23,8 @@ public:
     void setTableName(const QString &table);
 
     // Field names separated by "," or ";", each optionally followed by DESC; setting them on
-    // an open table re-reads it in the new order, staying on the same row.
+    // an open table re-reads it in the new order, staying on the same row (its details, still
+    // on that row, are not read again).
     QString orderFields() const { return m_orderFields; }
     void setOrderFields(const QString &fields);
 

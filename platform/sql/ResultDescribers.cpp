@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QPair>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -83,65 +85,164 @@ void readDeclaredType(const QString &declared, ResultColumn &column)
 
 // Where result columns come from, by table oid and column number, with what the schema declares
 // beyond the wire type: yes/no columns are of the domain "flag", a citext column's width is its
-// CHECK (char_length(x) <= n). Asked of the catalog once per table and connection: asked at
-// every open, it cost a round trip per search.
-class PgColumnOrigins : public SqlConnectionExtension
+// CHECK (char_length(x) <= n). The catalog is one per database, so its answer for a table serves
+// every connection and schema of the process; it is read through the database's catalog reader
+// (SqlConnection::catalogReader), a session already warm from reading it where one serves (a
+// fresh session's first catalog read costs milliseconds).
+//
+// A table altered while the program runs: a new column (a column number not known) or a column
+// of another type or type modifier has its table asked again, as has a table made since (an oid
+// not known). What does not show in a result is seen at the next start: a width check or the
+// flag domain given to a column of the same base type (the server still refuses a text too wide
+// for its new check), a column renamed (statements naming it fail anyway).
+class PgCatalogColumns
 {
 public:
-    using Key = QPair<uint, int>;
+    // What a result says of one of its columns.
+    struct Signature
+    {
+        uint type = 0; // the base type's oid (a domain is sent as its base type)
+        int typmod = -1;
+        friend bool operator==(const Signature &, const Signature &) = default;
+        friend size_t qHash(const Signature &signature, size_t seed = 0)
+        {
+            return qHashMulti(seed, signature.type, signature.typmod);
+        }
+    };
     struct Origin
     {
         QString table;
         QString column;
         bool flag = false;
         int width = 0;
+        // The types results have shown for the column as the catalog last described it.
+        QSet<Signature> seen;
     };
-    static constexpr const char *ExtensionKey = "sql.pgColumnOrigins";
-
-    static PgColumnOrigins &of(SqlConnection &connection)
+    struct Column
     {
-        auto origins = std::dynamic_pointer_cast<PgColumnOrigins>(connection.extension(ExtensionKey));
-        if (!origins) {
-            origins = std::make_shared<PgColumnOrigins>();
-            connection.setExtension(ExtensionKey, origins);
-        }
-        return *origins;
+        uint table = InvalidOid;
+        int number = 0;
+        Signature signature;
+    };
+
+    static PgCatalogColumns &instance()
+    {
+        static PgCatalogColumns columns;
+        return columns;
     }
 
-    // Reads the tables that have a column not known yet (a table may have gained columns).
-    void require(const QList<Key> &keys, const QSqlDatabase &db)
+    // The origins of the columns, in their order (empty origins for computed columns). The first
+    // result of a database reads the columns of all the suite's tables in one statement; after
+    // that, one statement asks about every table of a result with a column not known or of a
+    // type not seen for it.
+    QList<Origin> origins(const QList<Column> &columns, SqlConnection &connection)
     {
-        QSet<uint> unknown;
-        for (const Key &key : keys) {
-            if (!m_origins.contains(key))
-                unknown.insert(key.first);
+        const QString database = databaseOf(connection);
+        QMutexLocker locker(&m_mutex);
+        Database &known = m_databases[database];
+        if (!known.suiteRead)
+            known.suiteRead = read(suiteTables(), {}, connection, known.columns);
+        QSet<uint> stale;
+        for (const Column &column : columns) {
+            if (column.table == InvalidOid)
+                continue;
+            const auto origin = known.columns.constFind({column.table, column.number});
+            if (origin == known.columns.cend() || !origin->seen.contains(column.signature))
+                stale.insert(column.table);
         }
-        if (unknown.isEmpty())
-            return;
-        QStringList oids;
-        for (const uint oid : std::as_const(unknown))
-            oids << QString::number(oid);
-        QSqlQuery catalog(db);
-        catalog.setForwardOnly(true);
-        if (catalog.exec(
-                QStringLiteral(
-                    "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', "
-                    "(SELECT min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) "
-                    "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' AND k.conkey = ARRAY[a.attnum] "
-                    "AND pg_get_constraintdef(k.oid) LIKE '%char_length%') "
-                    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
-                    "WHERE a.attnum > 0 AND a.attrelid IN (%1)")
-                    .arg(oids.join(u',')))) {
-            while (catalog.next())
-                m_origins.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()},
-                                 {catalog.value(2).toString(), catalog.value(3).toString(), catalog.value(4).toBool(),
-                                  catalog.value(5).toInt()});
+        if (!stale.isEmpty() && read(tablesIn(stale), stale, connection, known.columns)) {
+            for (const Column &column : columns) {
+                if (stale.contains(column.table))
+                    known.columns[{column.table, column.number}].seen.insert(column.signature);
+            }
         }
+        QList<Origin> found;
+        for (const Column &column : columns)
+            found << (column.table == InvalidOid ? Origin() : known.columns.value({column.table, column.number}));
+        return found;
     }
-    Origin origin(const Key &key) const { return m_origins.value(key); }
 
 private:
-    QHash<Key, Origin> m_origins;
+    using ColumnKey = QPair<uint, int>;
+    struct Database
+    {
+        bool suiteRead = false;
+        QHash<ColumnKey, Origin> columns;
+    };
+
+    static QString databaseOf(const SqlConnection &connection)
+    {
+        const ConnectionSettings &settings = connection.settings();
+        return QStringList{settings.server, QString::number(settings.port), settings.database}.join(QChar(0x1f));
+    }
+
+    // A condition on a table oid column ("%1"): a table of one of the suite's schemas.
+    static QString suiteTables()
+    {
+        QStringList schemas;
+        for (const QString &schema : SqlConnection::suiteDatabases())
+            schemas << QLatin1Char('\'') + schema + QLatin1Char('\'');
+        return QStringLiteral("%1 IN (SELECT s.oid FROM pg_class s JOIN pg_namespace n ON n.oid = s.relnamespace "
+                              "WHERE n.nspname IN (%2))")
+            .arg(QStringLiteral("%1"), schemas.join(u','));
+    }
+
+    // A condition on a table oid column ("%1"): one of the tables.
+    static QString tablesIn(const QSet<uint> &tables)
+    {
+        QStringList oids;
+        for (const uint oid : tables)
+            oids << QString::number(oid);
+        return QStringLiteral("%1 IN (") + oids.join(u',') + QLatin1Char(')');
+    }
+
+    // Replaces what is known of the tables that meet the condition (those of `replaced`) by what
+    // the catalog says now; false when it could not be asked (what was known stays, and the next
+    // result asks again).
+    static bool read(const QString &tables, const QSet<uint> &replaced, SqlConnection &connection,
+                     QHash<ColumnKey, Origin> &known)
+    {
+        const QString sql =
+            QStringLiteral(
+                "SELECT a.attrelid, a.attnum, c.relname, a.attname, t.typtype = 'd' AND t.typname = 'flag', w.width, "
+                "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END, "
+                "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END "
+                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+                "LEFT JOIN (SELECT k.conrelid, k.conkey[1] AS attnum, "
+                "min(CAST(substring(pg_get_constraintdef(k.oid) FROM '<= *([0-9]+)') AS integer)) AS width "
+                "FROM pg_constraint k WHERE k.contype = 'c' AND cardinality(k.conkey) = 1 AND %2 "
+                "AND pg_get_constraintdef(k.oid) LIKE '%char_length%' GROUP BY 1, 2) w "
+                "ON w.conrelid = a.attrelid AND w.attnum = a.attnum "
+                "WHERE a.attnum > 0 AND NOT a.attisdropped AND %1")
+                .arg(tables.arg(QStringLiteral("a.attrelid")), tables.arg(QStringLiteral("k.conrelid")));
+        SqlConnection &reader = connection.catalogReader();
+        QSqlQuery catalog(reader.database());
+        bool asked = catalog.exec(sql);
+        if (!asked && &reader != &connection) {
+            catalog = QSqlQuery(connection.database());
+            asked = catalog.exec(sql);
+        }
+        if (!asked) {
+            qWarning("The columns of the result were not described: %s", qPrintable(catalog.lastError().text()));
+            return false;
+        }
+        for (auto entry = known.begin(); entry != known.end();)
+            entry = replaced.contains(entry.key().first) ? known.erase(entry) : std::next(entry);
+        while (catalog.next()) {
+            Origin origin{catalog.value(2).toString(),
+                          catalog.value(3).toString(),
+                          catalog.value(4).toBool(),
+                          catalog.value(5).toInt(),
+                          {}};
+            origin.seen.insert({catalog.value(6).toUInt(), catalog.value(7).toInt()});
+            known.insert({catalog.value(0).toUInt(), catalog.value(1).toInt()}, origin);
+        }
+        return true;
+    }
+
+    QMutex m_mutex;
+    // By server and database.
+    QHash<QString, Database> m_databases;
 };
 
 bool isText(const ResultColumn &column)
@@ -174,7 +275,8 @@ QList<ResultColumn> PostgresResultDescriber::describe(const QSqlQuery &query, Sq
     QList<ResultColumn> columns;
     const QSqlRecord record = query.record();
     const PGresult *result = handleOf<PGresult>(query, {"PGresult*", "pg_result*"});
-    QList<PgColumnOrigins::Key> keys;
+    QList<PgCatalogColumns::Column> sources;
+    bool fromTables = false;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         ResultColumn column;
@@ -183,24 +285,19 @@ QList<ResultColumn> PostgresResultDescriber::describe(const QSqlQuery &query, Sq
         const bool floating = column.type.id() == QMetaType::Double || column.type.id() == QMetaType::Float;
         column.money = floating && field.precision() == 4;
         column.size = isText(column) && field.length() > 0 ? field.length() : 0;
-        keys << (result && PQftable(result, i) != InvalidOid
-                     ? PgColumnOrigins::Key(PQftable(result, i), PQftablecol(result, i))
-                     : PgColumnOrigins::Key(InvalidOid, 0));
+        PgCatalogColumns::Column source;
+        if (result && PQftable(result, i) != InvalidOid) {
+            source = {PQftable(result, i), PQftablecol(result, i), {PQftype(result, i), PQfmod(result, i)}};
+            fromTables = true;
+        }
+        sources << source;
         columns.append(column);
     }
-    if (!result)
+    if (!fromTables)
         return columns;
-    QList<PgColumnOrigins::Key> fromTables;
-    for (const PgColumnOrigins::Key &key : std::as_const(keys)) {
-        if (key.first != InvalidOid)
-            fromTables << key;
-    }
-    PgColumnOrigins &origins = PgColumnOrigins::of(connection);
-    origins.require(fromTables, connection.database());
+    const QList<PgCatalogColumns::Origin> origins = PgCatalogColumns::instance().origins(sources, connection);
     for (int i = 0; i < columns.size(); ++i) {
-        if (keys[i].first == InvalidOid)
-            continue;
-        const PgColumnOrigins::Origin origin = origins.origin(keys[i]);
+        const PgCatalogColumns::Origin &origin = origins.at(i);
         columns[i].table = origin.table;
         columns[i].column = origin.column;
         if (origin.flag) {

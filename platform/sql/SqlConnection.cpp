@@ -267,6 +267,24 @@ bool SqlConnection::leadsAs(const QString &connectionString) const
     return m_place == placeOf(ConnectionString::interpret(connectionString));
 }
 
+SqlConnection &SqlConnection::catalogReader()
+{
+    if (!isPostgres())
+        return *this;
+    for (SqlConnection *connection : openConnections()) {
+        if (connection == this)
+            return *this;
+        const ConnectionSettings &other = connection->m_settings;
+        if (!connection->isPostgres() || other.server != m_settings.server || other.port != m_settings.port
+            || other.database != m_settings.database)
+            continue;
+        PGconn *conn = postgresHandle(connection->database());
+        if (conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE)
+            return *connection;
+    }
+    return *this;
+}
+
 const QStringList &SqlConnection::suiteDatabases()
 {
     static const QStringList names = {

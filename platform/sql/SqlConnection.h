@@ -57,6 +57,13 @@ public:
     // Whether the connection leads where the string says, under the same login and session
     // settings. Throws EDatabaseError for a string that cannot be interpreted.
     bool leadsAs(const QString &connectionString) const;
+    // For a one-off read of the server's catalog, which is one per database: the longest-open
+    // connection of this thread to the same server and database (any schema or login) that is
+    // idle now (no transaction, no statement still delivering rows), so the catalog reads of the
+    // process mostly go through one session, whose catalog caches the first of them warms; this
+    // connection where no older one serves. The caller reads at once and keeps no pointer; it
+    // changes no session state.
+    SqlConnection &catalogReader();
 
     QSqlDatabase database() const;
     const SqlDialect &dialect() const;

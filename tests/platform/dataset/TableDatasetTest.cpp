@@ -112,6 +112,40 @@ TEST_P(TableDatasetTest, DetailOnAnotherConnectionFollowsTheMastersScroll)
     EXPECT_EQ(tblVehicle.recordCount(), 5);
 }
 
+// A filter put on rows held without one keeps those it accepts, as the search bars' filter on the
+// shared employee table does: neither the table nor, while its row stays, its detail is read
+// again (rows added on the server meanwhile stay unseen). Another order reads the table again
+// but not the detail of the row it stays on; another filter reads both again.
+TEST_P(TableDatasetTest, AFilterOnUnfilteredRowsNarrowsThemWithoutReadingAgain)
+{
+    tblEmpMast.open();
+    tblVehicle.setMasterSource(&tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("AssignNo"));
+    tblVehicle.open();
+    execRaw(QStringLiteral("EMPMAST"), {QStringLiteral("INSERT INTO empmast VALUES ('E4', 'P40', 'Dodd')")});
+    execRaw(QStringLiteral("FLEETMGMT"), {QStringLiteral("INSERT INTO vehicle VALUES ('V5', 'P10', 'Bike')")});
+    int vehicleResets = 0;
+    QObject::connect(&tblVehicle, &Dataset::reset, [&vehicleResets] { ++vehicleResets; });
+    const auto name = [this] { return tblEmpMast.fieldByName(QStringLiteral("name")).asString(); };
+
+    tblEmpMast.setFilter(QStringLiteral("NAME <> 'Baker'"));
+    tblEmpMast.setFiltered(true);
+    EXPECT_EQ(tblEmpMast.recordCount(), 2); // Adams, Clark
+    EXPECT_EQ(name(), QStringLiteral("Adams"));
+    EXPECT_EQ(vehicleResets, 0);
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), (QStringList{"Car 7", "Van 2"}));
+
+    tblEmpMast.setOrderFields(QStringLiteral("NAME DESC"));
+    EXPECT_EQ(name(), QStringLiteral("Adams"));
+    EXPECT_EQ(vehicleResets, 0);
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), (QStringList{"Car 7", "Van 2"}));
+    EXPECT_EQ(column(tblEmpMast, QStringLiteral("name")), (QStringList{"Dodd", "Clark", "Adams"}));
+
+    tblEmpMast.setFilter(QStringLiteral("NAME <> 'Clark'"));
+    EXPECT_EQ(column(tblEmpMast, QStringLiteral("name")), (QStringList{"Dodd", "Baker", "Adams"}));
+    ASSERT_TRUE(tblEmpMast.locate(QStringLiteral("NAME"), QStringLiteral("Adams")));
+    EXPECT_EQ(column(tblVehicle, QStringLiteral("unit")), (QStringList{"Bike", "Car 7", "Van 2"}));
+}
+
 TEST_P(TableDatasetTest, ARangeReadsOnlyItsRowsAndHoldsBesideTheMasterLink)
 {
     // A value reaches the server bound: a quote is a value like any other.

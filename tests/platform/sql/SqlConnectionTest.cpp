@@ -201,6 +201,35 @@ TEST_P(SqlConnectionTest, SessionsTakeTheSitesRandomPageCost)
     }
 }
 
+// Catalog reads go through the longest-open connection to the same database (any schema) that is
+// idle, never through one inside a transaction or still delivering rows; without one, a
+// connection reads for itself (as every SQLite connection does).
+TEST_P(SqlConnectionTest, CatalogReadsGoThroughTheLongestOpenIdleConnection)
+{
+    createSuiteSchema({QStringLiteral("CFG"), QStringLiteral("TAMOR"), QStringLiteral("EMPMAST")});
+    const auto first = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    const auto second = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    const auto third = SqlConnection::open(connectionString(QStringLiteral("EMPMAST")));
+    if (!isPostgres()) {
+        EXPECT_EQ(&third->catalogReader(), third.get());
+        return;
+    }
+    EXPECT_EQ(&third->catalogReader(), first.get());
+    EXPECT_EQ(&first->catalogReader(), first.get());
+
+    first->beginTransaction();
+    EXPECT_EQ(&third->catalogReader(), second.get());
+    {
+        QSqlQuery delivering(second->database());
+        delivering.setForwardOnly(true);
+        ASSERT_TRUE(delivering.exec(QStringLiteral("SELECT generate_series(1, 3)")));
+        ASSERT_TRUE(delivering.next());
+        EXPECT_EQ(&third->catalogReader(), third.get());
+    }
+    first->rollback();
+    EXPECT_EQ(&third->catalogReader(), first.get());
+}
+
 TEST_P(SqlConnectionTest, RefusesAnUnknownProviderAndReportsServerErrors)
 {
     try {
