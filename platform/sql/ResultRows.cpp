@@ -1,10 +1,17 @@
 #include "platform/sql/ResultRows.h"
 
+#include "platform/sql/OutOfLineParametersResult.h"
+#include "platform/sql/SqlDateTime.h"
+
 #include <QSqlError>
 #include <QSqlResult>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
+
+// The type oid of PostgreSQL's timestamp without time zone (pg_type.dat).
+const Oid kTimestampOid = 1114;
 
 sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
 {
@@ -25,6 +32,11 @@ ResultRows::ResultRows(QSqlQuery &query)
     // The driver stepped to the first row when it ran the statement (and reset the statement
     // when there was none): that row is the statement's current one.
     m_firstRowPending = m_statement && sqlite3_stmt_busy(m_statement);
+    m_pgResult = outOfLineResultOf(query);
+    if (m_pgResult) {
+        for (int column = 0; column < PQnfields(m_pgResult); ++column)
+            m_timestampColumns.append(PQftype(m_pgResult, column) == kTimestampOid);
+    }
 }
 
 bool ResultRows::next()
@@ -48,6 +60,12 @@ bool ResultRows::next()
 
 QVariant ResultRows::value(int column) const
 {
+    if (m_pgResult && m_timestampColumns.value(column)) {
+        const int row = m_query.at();
+        if (!PQgetisnull(m_pgResult, row, column)
+            && PQgetlength(m_pgResult, row, column) == SqlDateTime::TextFormat.size())
+            return QString::fromLatin1(PQgetvalue(m_pgResult, row, column), SqlDateTime::TextFormat.size());
+    }
     if (!m_statement)
         return m_query.value(column);
     switch (sqlite3_column_type(m_statement, column)) {
