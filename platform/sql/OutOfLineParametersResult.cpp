@@ -454,3 +454,11 @@ const pg_result *outOfLineResultOf(const QSqlQuery &query)
     const auto *result = dynamic_cast<const OutOfLineParametersResult *>(query.result());
     return result ? result->result() : nullptr;
 }
+
+OutOfLineColumn outOfLineColumnOf(const pg_result *result, int column)
+{
+    const Oid type = PQftype(result, column);
+    if (type == TimestampOid)
+        return OutOfLineColumn::Timestamp;
+    return metaTypeOf(type) == QMetaType::fromType<QString>() ? OutOfLineColumn::Text : OutOfLineColumn::Other;
+}

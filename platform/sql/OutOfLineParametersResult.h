@@ -21,6 +21,11 @@ QSqlQuery postgresQueryWithOutOfLineValues(const QSqlDatabase &db);
 // place (rows numbered as the query's at()); null for any other query and before it has run.
 const pg_result *outOfLineResultOf(const QSqlQuery &query);
 
+// What a column of such a result holds, for reading it in place: text (the query gives a QString
+// of its UTF-8), a timestamp without time zone, or another value (read it through the query).
+enum class OutOfLineColumn { Text, Timestamp, Other };
+OutOfLineColumn outOfLineColumnOf(const pg_result *result, int column);
+
 // The first column of the statement's first row as the server sends it in binary form (a bytea's
 // own bytes, nothing escaped), in one round trip with the values out of line; nullopt without a
 // row or for null, and then error holds the server's text when the statement failed.

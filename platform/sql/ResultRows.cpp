@@ -1,6 +1,5 @@
 #include "platform/sql/ResultRows.h"
 
-#include "platform/sql/OutOfLineParametersResult.h"
 #include "platform/sql/SqlDateTime.h"
 
 #include <QSqlError>
@@ -9,9 +8,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// The type oid of PostgreSQL's timestamp without time zone (pg_type.dat).
-const Oid kTimestampOid = 1114;
 
 sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
 {
@@ -35,7 +31,7 @@ ResultRows::ResultRows(QSqlQuery &query)
     m_pgResult = outOfLineResultOf(query);
     if (m_pgResult) {
         for (int column = 0; column < PQnfields(m_pgResult); ++column)
-            m_timestampColumns.append(PQftype(m_pgResult, column) == kTimestampOid);
+            m_pgColumns.append(outOfLineColumnOf(m_pgResult, column));
     }
 }
 
@@ -60,12 +56,8 @@ bool ResultRows::next()
 
 QVariant ResultRows::value(int column) const
 {
-    if (m_pgResult && m_timestampColumns.value(column)) {
-        const int row = m_query.at();
-        if (!PQgetisnull(m_pgResult, row, column)
-            && PQgetlength(m_pgResult, row, column) == SqlDateTime::TextFormat.size())
-            return QString::fromLatin1(PQgetvalue(m_pgResult, row, column), SqlDateTime::TextFormat.size());
-    }
+    if (m_pgResult)
+        return postgresValue(column);
     if (!m_statement)
         return m_query.value(column);
     switch (sqlite3_column_type(m_statement, column)) {
@@ -83,6 +75,21 @@ QVariant ResultRows::value(int column) const
         return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
     }
     }
+}
+
+QVariant ResultRows::postgresValue(int column) const
+{
+    const int row = m_query.at();
+    const OutOfLineColumn kind = m_pgColumns.value(column, OutOfLineColumn::Other);
+    if (kind != OutOfLineColumn::Other && !PQgetisnull(m_pgResult, row, column)) {
+        const char *text = PQgetvalue(m_pgResult, row, column);
+        const int length = PQgetlength(m_pgResult, row, column);
+        if (kind == OutOfLineColumn::Text)
+            return QString::fromUtf8(text, length);
+        if (length == SqlDateTime::TextFormat.size())
+            return QString::fromLatin1(text, length);
+    }
+    return m_query.value(column);
 }
 
 QString ResultRows::error() const
