@@ -387,6 +387,8 @@ bool isWordCharacter(QChar c)
 
 QString numberedPostgresPlaceholders(const QString &sql)
 {
+    if (!sql.contains(u'?'))
+        return sql; // nothing to number, so no literal or comment to walk past
     QString result;
     result.reserve(sql.size() + 16);
     int number = 0;
