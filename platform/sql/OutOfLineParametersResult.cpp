@@ -74,6 +74,41 @@ QDateTime timestampFromText(QString text)
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
+// Digits at text[from, from + count) as a number; -1 where one is no digit.
+int digitsAt(const char *text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// A timestamp without time zone as the server writes it ("2024-01-02 10:00:00", up to six
+// decimals), read from its parts into a local date-time: the same value Qt's ISO reader gives
+// (milliseconds rounded to the nearest), without its text handling. Any other form (years
+// before 1 or after 9999, infinity, a fraction that rounds up to the next second) goes through
+// that reader.
+QDateTime timestampFromParts(const char *text, int length)
+{
+    const int fractionDigits = length > 19 ? length - 20 : 0;
+    if ((length == 19 || (length > 20 && text[19] == '.' && fractionDigits <= 6)) && text[4] == '-' && text[7] == '-'
+        && text[10] == ' ' && text[13] == ':' && text[16] == ':') {
+        int microseconds = digitsAt(text, 20, fractionDigits);
+        for (int i = fractionDigits; i < 6; ++i)
+            microseconds *= 10;
+        const int milliseconds = (microseconds + 500) / 1000;
+        const int year = digitsAt(text, 0, 4);
+        const QDate date(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+        const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2), milliseconds);
+        if (year > 0 && microseconds >= 0 && milliseconds < 1000 && date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    return timestampFromText(QString::fromLatin1(text, length));
+}
+
 QByteArray byteaFromText(const char *text)
 {
     size_t length = 0;
@@ -169,6 +204,7 @@ public:
     }
 
     QVariant handle() const override { return QVariant::fromValue(m_result.get()); }
+    const PGresult *result() const { return m_result.get(); }
 
 protected:
     bool prepare(const QString &query) override
@@ -215,34 +251,36 @@ protected:
         if (!m_result || isNull(column))
             return QVariant(metaTypeOf(PQftype(m_result.get(), column)));
         const char *text = PQgetvalue(m_result.get(), at(), column);
+        const int length = PQgetlength(m_result.get(), at(), column);
         switch (PQftype(m_result.get(), column)) {
         case BoolOid:
             return text[0] == 't';
         case Int8Oid:
-            return QByteArray(text).toLongLong();
+            return QByteArrayView(text, length).toLongLong();
         case Int2Oid:
         case Int4Oid:
-            return QByteArray(text).toInt();
+            return QByteArrayView(text, length).toInt();
         case OidOid:
-            return QByteArray(text).toUInt();
+            return QByteArrayView(text, length).toUInt();
         case NumericOid:
             if (numericalPrecisionPolicy() == QSql::HighPrecision)
-                return QString::fromLatin1(text);
-            return QByteArray(text).toDouble();
+                return QString::fromLatin1(text, length);
+            return QByteArrayView(text, length).toDouble();
         case Float4Oid:
         case Float8Oid:
-            return QByteArray(text).toDouble();
+            return QByteArrayView(text, length).toDouble();
         case DateOid:
             return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
         case TimeOid:
             return QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
         case TimestampOid:
+            return timestampFromParts(text, length);
         case TimestampTzOid:
-            return timestampFromText(QString::fromLatin1(text));
+            return timestampFromText(QString::fromLatin1(text, length));
         case ByteaOid:
             return byteaFromText(text);
         default:
-            return QString::fromUtf8(text);
+            return QString::fromUtf8(text, length);
         }
     }
 
@@ -349,6 +387,8 @@ bool isWordCharacter(QChar c)
 
 QString numberedPostgresPlaceholders(const QString &sql)
 {
+    if (!sql.contains(u'?'))
+        return sql; // nothing to number, so no literal or comment to walk past
     QString result;
     result.reserve(sql.size() + 16);
     int number = 0;
@@ -409,4 +449,18 @@ std::optional<QByteArray> postgresBinaryValue(const QSqlDatabase &db, const QStr
 QSqlQuery postgresQueryWithOutOfLineValues(const QSqlDatabase &db)
 {
     return QSqlQuery(new OutOfLineParametersResult(db.driver()));
+}
+
+const pg_result *outOfLineResultOf(const QSqlQuery &query)
+{
+    const auto *result = dynamic_cast<const OutOfLineParametersResult *>(query.result());
+    return result ? result->result() : nullptr;
+}
+
+OutOfLineColumn outOfLineColumnOf(const pg_result *result, int column)
+{
+    const Oid type = PQftype(result, column);
+    if (type == TimestampOid)
+        return OutOfLineColumn::Timestamp;
+    return metaTypeOf(type) == QMetaType::fromType<QString>() ? OutOfLineColumn::Text : OutOfLineColumn::Other;
 }

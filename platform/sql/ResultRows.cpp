@@ -1,7 +1,10 @@
 #include "platform/sql/ResultRows.h"
 
+#include "platform/sql/SqlDateTime.h"
+
 #include <QSqlError>
 #include <QSqlResult>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -25,6 +28,11 @@ ResultRows::ResultRows(QSqlQuery &query)
     // The driver stepped to the first row when it ran the statement (and reset the statement
     // when there was none): that row is the statement's current one.
     m_firstRowPending = m_statement && sqlite3_stmt_busy(m_statement);
+    m_pgResult = outOfLineResultOf(query);
+    if (m_pgResult) {
+        for (int column = 0; column < PQnfields(m_pgResult); ++column)
+            m_pgColumns.append(outOfLineColumnOf(m_pgResult, column));
+    }
 }
 
 bool ResultRows::next()
@@ -48,6 +56,8 @@ bool ResultRows::next()
 
 QVariant ResultRows::value(int column) const
 {
+    if (m_pgResult)
+        return postgresValue(column);
     if (!m_statement)
         return m_query.value(column);
     switch (sqlite3_column_type(m_statement, column)) {
@@ -65,6 +75,21 @@ QVariant ResultRows::value(int column) const
         return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
     }
     }
+}
+
+QVariant ResultRows::postgresValue(int column) const
+{
+    const int row = m_query.at();
+    const OutOfLineColumn kind = m_pgColumns.value(column, OutOfLineColumn::Other);
+    if (kind != OutOfLineColumn::Other && !PQgetisnull(m_pgResult, row, column)) {
+        const char *text = PQgetvalue(m_pgResult, row, column);
+        const int length = PQgetlength(m_pgResult, row, column);
+        if (kind == OutOfLineColumn::Text)
+            return QString::fromUtf8(text, length);
+        if (length == SqlDateTime::TextFormat.size())
+            return QString::fromLatin1(text, length);
+    }
+    return m_query.value(column);
 }
 
 QString ResultRows::error() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/sql/OutOfLineParametersResult.h"
+
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -9,7 +12,11 @@ struct sqlite3_stmt;
 // The rows of an executed query, read forward once, each value as Qt's driver gives it. On
 // SQLite they come straight from the query's statement through the engine's own calls (text as
 // UTF-8 into QString), where the driver asks the engine for UTF-16 text and copies every row
-// into a cache first: about half of what reading a result costs. Otherwise through the query.
+// into a cache first: about half of what reading a result costs. On PostgreSQL texts and
+// timestamps are read in place from the server's result, a timestamp in whole seconds as its
+// text in SqlDateTime::TextFormat, as SQLite keeps date-times: a local date-time costs a
+// time-zone look-up, which the dataset then makes only for the values the program asks for.
+// Other values, and those of other queries, through the query.
 class ResultRows
 {
 public:
@@ -21,8 +28,12 @@ public:
     QString error() const;
 
 private:
+    QVariant postgresValue(int column) const;
+
     QSqlQuery &m_query;
     sqlite3_stmt *m_statement = nullptr;
+    const pg_result *m_pgResult = nullptr;
+    QList<OutOfLineColumn> m_pgColumns;
     bool m_firstRowPending = false;
     QString m_error;
 };

@@ -631,3 +631,74 @@ TEST_P(DatasetTest, EventOrder)
 }
 
 TAMORIX_BOTH_ENGINES(DatasetTest);
+
+// The values of the suite's own date-time and money columns as the program's datasets read them.
+class DatasetStoredValuesTest : public DatabaseTest
+{ };
+
+// Date-times read as the local times stored, whatever their form: midnight, a fraction of a
+// second, before 1970, the hour a daylight-saving change shows twice and the first after the
+// hour it skips, NULL; and money to the last of its four places.
+TEST_P(DatasetStoredValuesTest, DateTimesAndMoneyReadAsStored)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
+        GTEST_SKIP() << "no time-zone data";
+    const LocalTimeZone zone("America/New_York");
+    struct Case
+    {
+        const char *key;
+        const char *stored; // null for NULL
+        QDate date;
+        QTime time;
+        const char *money; // null for NULL
+    };
+    const QList<Case> cases = {
+        {"D1", "2025-03-02 00:00:00", QDate(2025, 3, 2), QTime(0, 0), "1234567890.1234"},
+        {"D2", "2025-03-02 10:15:30.123", QDate(2025, 3, 2), QTime(10, 15, 30, 123), "0.0001"},
+        {"D3", "1965-07-04 08:00:00", QDate(1965, 7, 4), QTime(8, 0), "-5.1"},
+        {"D4", "2024-11-03 01:30:00", QDate(2024, 11, 3), QTime(1, 30), "0"},
+        {"D5", "2024-03-10 03:00:00", QDate(2024, 3, 10), QTime(3, 0), nullptr},
+        {"D6", nullptr, QDate(), QTime(), "99.99"},
+    };
+    createSuiteSchema({QStringLiteral("TAMOR")});
+    QStringList inserts;
+    for (const Case &c : cases) {
+        const auto literal = [](const char *value) {
+            return value ? QStringLiteral("'%1'").arg(QLatin1String(value)) : QStringLiteral("NULL");
+        };
+        inserts << QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, receivedate, depositamount) "
+                                  "VALUES ('%1', '%1', %2, %3)")
+                       .arg(QLatin1String(c.key), literal(c.stored), literal(c.money));
+    }
+    execRaw(QStringLiteral("TAMOR"), inserts);
+
+    const auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    Dataset dataset;
+    dataset.setConnection(connection.get());
+    dataset.setSql(QStringLiteral("SELECT uniquekey, receivedate, depositamount FROM receipts ORDER BY uniquekey"));
+    dataset.open();
+    ASSERT_EQ(dataset.recordCount(), cases.size());
+    const Field &received = dataset.fieldByName(QStringLiteral("receivedate"));
+    const Field &deposit = dataset.fieldByName(QStringLiteral("depositamount"));
+    EXPECT_EQ(received.dataType(), DataType::DateTime);
+    EXPECT_EQ(deposit.dataType(), DataType::Currency);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(dataset.locate(QStringLiteral("uniquekey"), QString::fromLatin1(c.key)));
+        const QDateTime read = received.asDateTime();
+        if (!c.stored) {
+            EXPECT_TRUE(received.isNull());
+        } else {
+            EXPECT_EQ(read.date(), c.date);
+            EXPECT_EQ(read.time(), c.time);
+            EXPECT_EQ(read.timeSpec(), Qt::LocalTime);
+            EXPECT_EQ(read, QDateTime(c.date, c.time));
+        }
+        if (!c.money)
+            EXPECT_TRUE(deposit.isNull());
+        else
+            EXPECT_EQ(deposit.asCurrency(), Currency::fromString(QString::fromLatin1(c.money)));
+    }
+}
+
+TAMORIX_BOTH_ENGINES(DatasetStoredValuesTest);

@@ -54,4 +54,41 @@ TEST_P(ResultRowsTest, TextsChangingOrRepeatedRowAfterRowReadAsStored)
     }
 }
 
+// PostgreSQL's timestamps read from their parts as Qt's ISO reader reads their text: up to six
+// decimals, milliseconds rounded to the nearest (into the next second and the next day), years
+// before 1000; the forms with no local date-time (BC, past 9999, infinity) invalid.
+TEST_P(ResultRowsTest, PostgresTimestampsReadToTheNearestMillisecond)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite keeps date-times as text";
+    createSuiteSchema({QStringLiteral("CFG")});
+    const auto connection = SqlConnection::open(connectionString(QStringLiteral("CFG")));
+    const QList<QPair<const char *, QDateTime>> cases = {
+        {"2025-03-02 10:15:30", QDateTime(QDate(2025, 3, 2), QTime(10, 15, 30))},
+        {"2025-03-02 10:15:30.5", QDateTime(QDate(2025, 3, 2), QTime(10, 15, 30, 500))},
+        {"2025-03-02 10:15:30.123456", QDateTime(QDate(2025, 3, 2), QTime(10, 15, 30, 123))},
+        {"2025-03-02 10:15:30.1235", QDateTime(QDate(2025, 3, 2), QTime(10, 15, 30, 124))},
+        {"2025-03-02 10:15:30.0005", QDateTime(QDate(2025, 3, 2), QTime(10, 15, 30, 1))},
+        {"2025-03-02 10:15:59.9996", QDateTime(QDate(2025, 3, 2), QTime(10, 16))},
+        {"2024-12-31 23:59:59.9996", QDateTime(QDate(2025, 1, 1), QTime(0, 0))},
+        {"0099-01-02 10:00:00", QDateTime(QDate(99, 1, 2), QTime(10, 0))},
+        {"0044-03-15 12:00:00 BC", QDateTime()},
+        {"10000-01-01 00:00:00", QDateTime()},
+        {"infinity", QDateTime()},
+    };
+    QStringList columns;
+    for (const auto &[text, expected] : cases)
+        columns << QStringLiteral("CAST('%1' AS timestamp)").arg(QLatin1String(text));
+    QSqlQuery query = connection->boundValuesQuery();
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))));
+    ASSERT_TRUE(query.next());
+    for (int k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases.at(k).first);
+        const QVariant read = query.value(k);
+        EXPECT_EQ(read.typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(read.toDateTime(), cases.at(k).second);
+        EXPECT_EQ(read.toDateTime().isValid(), cases.at(k).second.isValid());
+    }
+}
+
 TAMORIX_BOTH_ENGINES(ResultRowsTest);
