@@ -183,4 +183,26 @@ inline double clientSeconds(SqlConnection &connection, const ClientStatement &st
     return secondsSince(start);
 }
 
+// Runs the bar's search and the client's in turn, the bar first at every other call: the side
+// that runs second finds the server and the caches just warmed by the first.
+class TakingTurns
+{
+public:
+    template<typename Bar, typename Client>
+    void run(Bar &&bar, Client &&client)
+    {
+        if (m_barFirst) {
+            bar();
+            client();
+        } else {
+            client();
+            bar();
+        }
+        m_barFirst = !m_barFirst;
+    }
+
+private:
+    bool m_barFirst = true;
+};
+
 } // namespace bench

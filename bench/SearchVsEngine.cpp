@@ -1,7 +1,8 @@
 // Each documents-bar search on the large suite, typed into the bar and run with its Search
 // action (writing the statement, reading the rows into the grid's dataset), against two floors
-// measured in the same repetition through the engine's own client (SQLite's sqlite3_step and
-// sqlite3_column_* on the bar's connection, libpq's PQexecParams and PQgetvalue on it):
+// measured in the same repetition (the bar and the client taking turns at going first) through
+// the engine's own client (SQLite's sqlite3_step and sqlite3_column_* on the bar's connection,
+// libpq's PQexecParams and PQgetvalue on it):
 // - the client running the bar's own statement with its values ("client"), which shows what the
 //   program adds to the engine's work;
 // - the fastest of the bar's statement and hand-written alternatives for the same rows (an
@@ -175,23 +176,30 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
     int rows = 0;
     int engineRows = 0;
     int mismatches = 0;
+    bench::TakingTurns turns;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        rows = bench::barSearch(bar);
-        const double barSeconds = bench::secondsSince(start);
+        double barSeconds = 0;
         double clientBar = 0;
         double best = 1e9;
-        for (qsizetype k = 0; k < alternatives.size(); ++k) {
-            int found = 0;
-            const double seconds = bench::clientSeconds(connection, alternatives.at(k), found);
-            if (k == 0) {
-                clientBar = seconds;
-                engineRows = found;
-            } else if (found != engineRows) {
-                ++mismatches; // shown as a counter: such an alternative is no floor
+        const auto searchWithTheBar = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            rows = bench::barSearch(bar);
+            barSeconds = bench::secondsSince(start);
+        };
+        const auto searchWithTheClient = [&] {
+            for (qsizetype k = 0; k < alternatives.size(); ++k) {
+                int found = 0;
+                const double seconds = bench::clientSeconds(connection, alternatives.at(k), found);
+                if (k == 0) {
+                    clientBar = seconds;
+                    engineRows = found;
+                } else if (found != engineRows) {
+                    ++mismatches; // shown as a counter: such an alternative is no floor
+                }
+                best = qMin(best, seconds);
             }
-            best = qMin(best, seconds);
-        }
+        };
+        turns.run(searchWithTheBar, searchWithTheClient);
         barMs.add(barSeconds * 1000);
         clientMs.add(clientBar * 1000);
         bestMs.add(best * 1000);

@@ -150,11 +150,17 @@ void search(benchmark::State &state, const bench::TypedValues &typed, bool advan
     bench::Samples ratio, barMs, clientMs;
     int rows = 0;
     int engineRows = 0;
+    bench::TakingTurns turns;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        rows = bench::barSearch(bar);
-        const double barSeconds = bench::secondsSince(start);
-        const double clientSeconds = bench::clientSeconds(connection, statement, engineRows);
+        double barSeconds = 0;
+        double clientSeconds = 0;
+        turns.run(
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                rows = bench::barSearch(bar);
+                barSeconds = bench::secondsSince(start);
+            },
+            [&] { clientSeconds = bench::clientSeconds(connection, statement, engineRows); });
         barMs.add(barSeconds * 1000);
         clientMs.add(clientSeconds * 1000);
         ratio.add(barSeconds / clientSeconds);
