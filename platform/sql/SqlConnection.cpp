@@ -430,12 +430,12 @@ QString SqlConnection::applyPostgresSessionSettings(const QString &schema, bool 
     return QString();
 }
 
-QSqlQuery SqlConnection::boundValuesQuery() const
+QSqlQuery SqlConnection::boundValuesQuery()
 {
-    return isPostgres() ? postgresQueryWithOutOfLineValues(database()) : QSqlQuery(database());
+    return dialect().statementQuery(*this);
 }
 
-QSqlQuery SqlConnection::secretValuesQuery() const
+QSqlQuery SqlConnection::secretValuesQuery()
 {
     return boundValuesQuery();
 }

@@ -82,12 +82,13 @@ public:
     // A new query for one statement, with or without bound values, sent in one round trip:
     // PostgreSQL gets it unprepared with the values apart from the text (libpq's PQexecParams),
     // where Qt's driver would prepare, execute and deallocate, and its result names its columns
-    // without asking the server for their tables' names as Qt's driver does; SQLite binds values
-    // apart anyway. A statement run many times keeps a prepared query of its own instead.
-    QSqlQuery boundValuesQuery() const;
+    // without asking the server for their tables' names as Qt's driver does; SQLite runs it
+    // through the engine's own calls, its statement kept prepared for the same text again. A
+    // statement run many times keeps a prepared query of its own instead.
+    QSqlQuery boundValuesQuery();
     // The same, for statements whose bound values are secrets (passwords): the values never
     // appear in the statement text the server sees or shows other sessions.
-    QSqlQuery secretValuesQuery() const;
+    QSqlQuery secretValuesQuery();
 
     // Runs a script of several statements as one text (schema scripts). Throws EDatabaseError.
     void executeScript(const QString &script);
