@@ -5,6 +5,8 @@
 #include "platform/sql/SqliteText.h"
 #include "platform/system/Exceptions.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlDriver>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -462,7 +465,8 @@ QString SqlConnection::prepareForStatement(const QString &sql)
     if (isPostgres())
         return sql;
     QStringList needed;
-    QStringList notDatabases; // table aliases: the data folder is asked once per statement
+    QStringList notDatabases; // table aliases: asked once per statement
+    bool folderLooked = false; // whether the data folder was looked at for this statement
     const auto qualify = [&](const QString &qualifier, const QString &member) {
         // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
         // table of the same name, not the database, and stays as written.
@@ -474,8 +478,7 @@ QString SqlConnection::prepareForStatement(const QString &sql)
             || needed.contains(qualifier, Qt::CaseInsensitive) || notDatabases.contains(qualifier, Qt::CaseInsensitive))
             return qualifier;
         const QString name = qualifier.toLower();
-        if (suiteDatabases().contains(name)
-            || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db")))
+        if (suiteDatabases().contains(name) || dataFolderHolds(name, std::exchange(folderLooked, true)))
             needed << name;
         else
             notDatabases << name;
@@ -517,6 +520,34 @@ QString SqlConnection::prepareForStatement(const QString &sql)
         attach(name);
     }
     return text;
+}
+
+bool SqlConnection::dataFolderHolds(const QString &name, bool folderLooked)
+{
+    if (!folderLooked) {
+        // A file made or removed in the folder changes its modification time; answers are kept
+        // only once that time lies further back than its granularity (file systems stamp with a
+        // coarse clock), so none can miss a file made in the same tick.
+        struct stat folder = {};
+        {};
+        const QByteArray path = QFile::encodeName(m_settings.dataFolder);
+        qint64 stamp = -1;
+        if (::stat(path.constData(), &folder) == 0) {
+            stamp = qint64(folder.st_mtim.tv_sec) * 1000000000 + folder.st_mtim.tv_nsec;
+            const qint64 settled = qint64(2) * 1000000000;
+            if (QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp < settled)
+                stamp = -1;
+        }
+        if (stamp < 0 || stamp != m_folderStamp)
+            m_folderHolds.clear();
+        m_folderStamp = stamp;
+    }
+    if (const auto known = m_folderHolds.constFind(name); known != m_folderHolds.cend())
+        return *known;
+    const bool holds = QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db"));
+    if (m_folderStamp >= 0)
+        m_folderHolds.insert(name, holds);
+    return holds;
 }
 
 bool SqlConnection::isOwnTable(const QString &name)

@@ -152,6 +152,9 @@ private:
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
+    // Whether the data folder holds "<name>.db"; folderLooked when the folder's state was looked
+    // at already for the statement being prepared.
+    bool dataFolderHolds(const QString &name, bool folderLooked);
     [[noreturn]] void fail(const QString &what, const QString &serverText, const QString &sqlState = QString());
     [[noreturn]] void throwEngineError(const QString &serverText, const QString &sqlState);
     void notifyTransactionEnded();
@@ -162,6 +165,10 @@ private:
     QString m_name;
     QStringList m_attached; // least recently used first
     QSet<QString> m_ownTables; // lower-case tables and views of the own SQLite database, as last read
+    // Names asked of the data folder and its answers, kept while the folder's modification time
+    // (in nanoseconds; -1 when it is too recent to trust) stays the same.
+    QHash<QString, bool> m_folderHolds;
+    qint64 m_folderStamp = -1;
     // Statement texts as last rewritten for SQLite: each qualifier asked about (with its member),
     // the answer, and the text that came out. Reused while the same questions get the same answers.
     struct Rewrite

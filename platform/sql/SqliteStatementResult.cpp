@@ -24,6 +24,16 @@ namespace {
 
 class SqliteStatementResult;
 
+// A statement prepared for one text, with its columns' record once a query has asked for it.
+struct CachedStatement
+{
+    sqlite3_stmt *statement = nullptr;
+    std::optional<QSqlRecord> record;
+    // How often the engine had prepared the statement again when the record was made: a schema
+    // change may have changed its columns since.
+    int reprepared = 0;
+};
+
 // The connection's prepared statements by their exact text, and the queries running theirs.
 class SqliteStatementCache : public SqlConnectionExtension
 {
@@ -47,33 +57,33 @@ public:
     // queries still alive.
     ~SqliteStatementCache() override;
 
-    // A kept statement of that text, now the caller's; null when none is kept.
-    sqlite3_stmt *take(const QByteArray &text)
+    // A kept statement of that text, now the caller's; none when none is kept.
+    CachedStatement take(const QByteArray &text)
     {
         const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.text == text; });
         if (kept == m_kept.end())
-            return nullptr;
-        sqlite3_stmt *statement = kept->statement;
+            return {};
+        CachedStatement prepared = std::move(kept->prepared);
         m_kept.erase(kept);
-        return statement;
+        return prepared;
     }
 
     // A statement its query is done with, reset and without values: kept for its text, the one
     // used longest ago finalised when too many are kept.
-    void giveBack(const QByteArray &text, sqlite3_stmt *statement)
+    void giveBack(const QByteArray &text, CachedStatement prepared)
     {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
+        sqlite3_reset(prepared.statement);
+        sqlite3_clear_bindings(prepared.statement);
         const bool known = std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.text == text; });
         if (known) {
-            sqlite3_finalize(statement);
+            sqlite3_finalize(prepared.statement);
             return;
         }
         if (m_kept.size() >= kKeptStatements) {
-            sqlite3_finalize(m_kept.front().statement);
+            sqlite3_finalize(m_kept.front().prepared.statement);
             m_kept.erase(m_kept.begin());
         }
-        m_kept.push_back({text, statement});
+        m_kept.push_back({text, std::move(prepared)});
     }
 
     void add(SqliteStatementResult *result) { m_running.push_back(result); }
@@ -84,7 +94,7 @@ private:
     struct Kept
     {
         QByteArray text;
-        sqlite3_stmt *statement;
+        CachedStatement prepared;
     };
     std::vector<Kept> m_kept; // the one used longest ago first
     std::vector<SqliteStatementResult *> m_running;
@@ -165,7 +175,10 @@ protected:
             return false;
         }
         m_text = query.toUtf8();
-        m_statement = m_cache->take(m_text);
+        CachedStatement kept = m_cache->take(m_text);
+        m_statement = kept.statement;
+        m_record = std::move(kept.record);
+        m_recordReprepared = kept.reprepared;
         if (!m_statement) {
             const char *tail = nullptr;
             const int prepared =
@@ -197,7 +210,6 @@ protected:
         setAt(QSql::BeforeFirstRow);
         m_firstRowPending = false;
         m_rowsAffected = -1;
-        m_record.reset();
         if (!m_statement) {
             setLastError(QSqlError(translated("Unable to execute statement"), QStringLiteral("No statement."),
                                    QSqlError::StatementError));
@@ -290,7 +302,8 @@ protected:
     {
         if (!m_statement || !isSelect())
             return QSqlRecord();
-        if (!m_record) {
+        const int reprepared = sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!m_record || m_recordReprepared != reprepared) {
             QSqlRecord record;
             for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
                 record.append(QSqlField(QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(u'"'),
@@ -298,6 +311,7 @@ protected:
                                         QString::fromUtf8(sqlite3_column_table_name(m_statement, i))));
             }
             m_record = record;
+            m_recordReprepared = reprepared;
         }
         return *m_record;
     }
@@ -381,7 +395,7 @@ private:
     void release()
     {
         if (m_statement && m_cache)
-            m_cache->giveBack(m_text, m_statement);
+            m_cache->giveBack(m_text, {m_statement, std::move(m_record), m_recordReprepared});
         else
             sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -397,7 +411,10 @@ private:
     std::vector<QByteArray> m_texts; // bound texts and blobs, alive until the statement runs again
     bool m_firstRowPending = false;
     int m_rowsAffected = -1;
+    // The columns' record, made when first asked for, with the statement's count of preparations
+    // then.
     mutable std::optional<QSqlRecord> m_record;
+    mutable int m_recordReprepared = 0;
 };
 
 SqliteStatementCache::~SqliteStatementCache()
@@ -405,7 +422,7 @@ SqliteStatementCache::~SqliteStatementCache()
     for (SqliteStatementResult *result : std::vector(m_running))
         result->leaveConnection();
     for (const Kept &kept : m_kept)
-        sqlite3_finalize(kept.statement);
+        sqlite3_finalize(kept.prepared.statement);
 }
 
 } // namespace
