@@ -24,79 +24,33 @@ namespace {
 
 class SqliteStatementResult;
 
-// A statement prepared for one text, with its columns' record once a query has asked for it.
-struct CachedStatement
-{
-    sqlite3_stmt *statement = nullptr;
-    std::optional<QSqlRecord> record;
-    // How often the engine had prepared the statement again when the record was made: a schema
-    // change may have changed its columns since.
-    int reprepared = 0;
-};
-
-// The connection's prepared statements by their exact text, and the queries running theirs.
-class SqliteStatementCache : public SqlConnectionExtension
+// The queries of a connection that hold a statement: SQLite refuses to close a handle with live
+// statements, and Qt's driver finalises only its own before it closes.
+class SqliteStatements : public SqlConnectionExtension
 {
 public:
     static constexpr const char *ExtensionKey = "sql.sqliteStatements";
 
-    static SqliteStatementCache &of(SqlConnection &connection)
+    static SqliteStatements &of(SqlConnection &connection)
     {
-        auto cache = std::dynamic_pointer_cast<SqliteStatementCache>(connection.extension(ExtensionKey));
-        if (!cache) {
-            cache = std::make_shared<SqliteStatementCache>();
-            connection.setExtension(ExtensionKey, cache);
+        auto statements = std::dynamic_pointer_cast<SqliteStatements>(connection.extension(ExtensionKey));
+        if (!statements) {
+            statements = std::make_shared<SqliteStatements>();
+            connection.setExtension(ExtensionKey, statements);
         }
-        return *cache;
+        return *statements;
     }
 
-    SqliteStatementCache() = default;
-    SqliteStatementCache(const SqliteStatementCache &) = delete;
-    SqliteStatementCache &operator=(const SqliteStatementCache &) = delete;
-    // Before the connection closes: every statement of the connection is finalised, also those of
-    // queries still alive.
-    ~SqliteStatementCache() override;
-
-    // A kept statement of that text, now the caller's; none when none is kept.
-    CachedStatement take(const QByteArray &text)
-    {
-        const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.text == text; });
-        if (kept == m_kept.end())
-            return {};
-        CachedStatement prepared = std::move(kept->prepared);
-        m_kept.erase(kept);
-        return prepared;
-    }
-
-    // A statement its query is done with, reset and without values: kept for its text, the one
-    // used longest ago finalised when too many are kept.
-    void giveBack(const QByteArray &text, CachedStatement prepared)
-    {
-        sqlite3_reset(prepared.statement);
-        sqlite3_clear_bindings(prepared.statement);
-        const bool known = std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.text == text; });
-        if (known) {
-            sqlite3_finalize(prepared.statement);
-            return;
-        }
-        if (m_kept.size() >= kKeptStatements) {
-            sqlite3_finalize(m_kept.front().prepared.statement);
-            m_kept.erase(m_kept.begin());
-        }
-        m_kept.push_back({text, std::move(prepared)});
-    }
+    SqliteStatements() = default;
+    SqliteStatements(const SqliteStatements &) = delete;
+    SqliteStatements &operator=(const SqliteStatements &) = delete;
+    // Before the connection closes: the statements of queries still alive are finalised.
+    ~SqliteStatements() override;
 
     void add(SqliteStatementResult *result) { m_running.push_back(result); }
     void remove(SqliteStatementResult *result) { std::erase(m_running, result); }
 
 private:
-    static constexpr size_t kKeptStatements = 32;
-    struct Kept
-    {
-        QByteArray text;
-        CachedStatement prepared;
-    };
-    std::vector<Kept> m_kept; // the one used longest ago first
     std::vector<SqliteStatementResult *> m_running;
 };
 
@@ -123,19 +77,19 @@ QString translated(const char *text)
 class SqliteStatementResult : public QSqlResult
 {
 public:
-    SqliteStatementResult(const QSqlDriver *driver, sqlite3 *handle, SqliteStatementCache &cache)
+    SqliteStatementResult(const QSqlDriver *driver, sqlite3 *handle, SqliteStatements &statements)
         : QSqlResult(driver)
         , m_handle(handle)
-        , m_cache(&cache)
+        , m_statements(&statements)
     {
-        m_cache->add(this);
+        m_statements->add(this);
     }
 
     ~SqliteStatementResult() override
     {
         release();
-        if (m_cache)
-            m_cache->remove(this);
+        if (m_statements)
+            m_statements->remove(this);
     }
 
     SqliteStatementResult(const SqliteStatementResult &) = delete;
@@ -148,7 +102,7 @@ public:
     {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
-        m_cache = nullptr;
+        m_statements = nullptr;
         m_handle = nullptr;
         setActive(false);
         setAt(QSql::BeforeFirstRow);
@@ -174,29 +128,21 @@ protected:
                                    QStringLiteral("The connection is closed."), QSqlError::ConnectionError));
             return false;
         }
-        m_text = query.toUtf8();
-        CachedStatement kept = m_cache->take(m_text);
-        m_statement = kept.statement;
-        m_record = std::move(kept.record);
-        m_recordReprepared = kept.reprepared;
-        if (!m_statement) {
-            const char *tail = nullptr;
-            const int prepared =
-                sqlite3_prepare_v2(m_handle, m_text.constData(), int(m_text.size()) + 1, &m_statement, &tail);
-            if (prepared != SQLITE_OK) {
-                setEngineError(translated("Unable to execute statement"), QSqlError::StatementError, prepared);
-                release();
-                return false;
-            }
-            if (tail && !QByteArray(tail).trimmed().isEmpty()) {
-                // Only the first statement would run: none does.
-                setLastError(QSqlError(translated("Unable to execute multiple statements at a time"),
-                                       translated("Only one sql statement is allowed"), QSqlError::StatementError,
-                                       QString::number(SQLITE_MISUSE)));
-                sqlite3_finalize(m_statement);
-                m_statement = nullptr;
-                return false;
-            }
+        const QByteArray text = query.toUtf8();
+        const char *tail = nullptr;
+        const int prepared = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()) + 1, &m_statement, &tail);
+        if (prepared != SQLITE_OK) {
+            setEngineError(translated("Unable to execute statement"), QSqlError::StatementError, prepared);
+            release();
+            return false;
+        }
+        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+            // Only the first statement would run: none does.
+            setLastError(QSqlError(translated("Unable to execute multiple statements at a time"),
+                                   translated("Only one sql statement is allowed"), QSqlError::StatementError,
+                                   QString::number(SQLITE_MISUSE)));
+            release();
+            return false;
         }
         setSelect(sqlite3_column_count(m_statement) > 0);
         return true;
@@ -210,6 +156,7 @@ protected:
         setAt(QSql::BeforeFirstRow);
         m_firstRowPending = false;
         m_rowsAffected = -1;
+        m_record.reset();
         if (!m_statement) {
             setLastError(QSqlError(translated("Unable to execute statement"), QStringLiteral("No statement."),
                                    QSqlError::StatementError));
@@ -302,8 +249,7 @@ protected:
     {
         if (!m_statement || !isSelect())
             return QSqlRecord();
-        const int reprepared = sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_REPREPARE, 0);
-        if (!m_record || m_recordReprepared != reprepared) {
+        if (!m_record) {
             QSqlRecord record;
             for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
                 record.append(QSqlField(QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(u'"'),
@@ -311,7 +257,6 @@ protected:
                                         QString::fromUtf8(sqlite3_column_table_name(m_statement, i))));
             }
             m_record = record;
-            m_recordReprepared = reprepared;
         }
         return *m_record;
     }
@@ -391,13 +336,9 @@ private:
         m_firstRowPending = false;
     }
 
-    // The statement goes back to the connection's cache.
     void release()
     {
-        if (m_statement && m_cache)
-            m_cache->giveBack(m_text, {m_statement, std::move(m_record), m_recordReprepared});
-        else
-            sqlite3_finalize(m_statement);
+        sqlite3_finalize(m_statement);
         m_statement = nullptr;
         m_texts.clear();
         m_firstRowPending = false;
@@ -405,24 +346,18 @@ private:
     }
 
     sqlite3 *m_handle;
-    SqliteStatementCache *m_cache;
-    QByteArray m_text;
+    SqliteStatements *m_statements;
     sqlite3_stmt *m_statement = nullptr;
     std::vector<QByteArray> m_texts; // bound texts and blobs, alive until the statement runs again
     bool m_firstRowPending = false;
     int m_rowsAffected = -1;
-    // The columns' record, made when first asked for, with the statement's count of preparations
-    // then.
-    mutable std::optional<QSqlRecord> m_record;
-    mutable int m_recordReprepared = 0;
+    mutable std::optional<QSqlRecord> m_record; // made when first asked for
 };
 
-SqliteStatementCache::~SqliteStatementCache()
+SqliteStatements::~SqliteStatements()
 {
     for (SqliteStatementResult *result : std::vector(m_running))
         result->leaveConnection();
-    for (const Kept &kept : m_kept)
-        sqlite3_finalize(kept.prepared.statement);
 }
 
 } // namespace
@@ -430,5 +365,5 @@ SqliteStatementCache::~SqliteStatementCache()
 QSqlQuery sqliteQueryThroughEngine(SqlConnection &connection)
 {
     return QSqlQuery(new SqliteStatementResult(connection.database().driver(), connection.sqliteHandle(),
-                                               SqliteStatementCache::of(connection)));
+                                               SqliteStatements::of(connection)));
 }
