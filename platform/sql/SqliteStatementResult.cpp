@@ -57,14 +57,14 @@ private:
 // Qt's driver's description of a declared column type, for the record's fields.
 QMetaType declaredMetaType(const char *declared)
 {
-    const QByteArray type = QByteArray(declared).toLower();
-    if (type == "integer" || type == "int")
+    const auto is = [declared](const char *name) { return declared && qstricmp(declared, name) == 0; };
+    if (is("integer") || is("int"))
         return QMetaType::fromType<int>();
-    if (type == "double" || type == "float" || type == "real" || type.startsWith("numeric"))
+    if (is("double") || is("float") || is("real") || (declared && qstrnicmp(declared, "numeric", 7) == 0))
         return QMetaType::fromType<double>();
-    if (type == "blob")
+    if (is("blob"))
         return QMetaType::fromType<QByteArray>();
-    if (type == "boolean" || type == "bool")
+    if (is("boolean") || is("bool"))
         return QMetaType::fromType<bool>();
     return QMetaType::fromType<QString>();
 }
