@@ -83,8 +83,8 @@ public:
     // PostgreSQL gets it unprepared with the values apart from the text (libpq's PQexecParams),
     // where Qt's driver would prepare, execute and deallocate, and its result names its columns
     // without asking the server for their tables' names as Qt's driver does; SQLite runs it
-    // through the engine's own calls (SqliteStatementResult). A statement run many times keeps a
-    // prepared query of its own instead.
+    // through the engine's own calls, its statement kept prepared for the same text again. A
+    // statement run many times keeps a prepared query of its own instead.
     QSqlQuery boundValuesQuery();
     // The same, for statements whose bound values are secrets (passwords): the values never
     // appear in the statement text the server sees or shows other sessions.

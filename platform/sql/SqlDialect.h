@@ -86,7 +86,8 @@ public:
     virtual const SchemaUpgrade &schemaUpgrade() const = 0;
     // A new query on the connection for one statement, with or without bound values, run in one
     // go (SqlConnection::boundValuesQuery hands it out): on SQLite through the engine's own calls,
-    // on PostgreSQL unprepared with the values apart from the text.
+    // its statements kept prepared by their text; on PostgreSQL unprepared, the values apart
+    // from the text.
     virtual QSqlQuery statementQuery(SqlConnection &connection) const = 0;
     // A statement on the connection run many times with positional values (SQL names qualified as
     // the connection's statements are). Throws EDatabaseError when it does not prepare.

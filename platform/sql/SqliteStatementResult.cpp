@@ -24,33 +24,79 @@ namespace {
 
 class SqliteStatementResult;
 
-// The queries of a connection that hold a statement: SQLite refuses to close a handle with live
-// statements, and Qt's driver finalises only its own before it closes.
-class SqliteStatements : public SqlConnectionExtension
+// A statement prepared for one text, with its columns' record once a query has asked for it.
+struct CachedStatement
+{
+    sqlite3_stmt *statement = nullptr;
+    std::optional<QSqlRecord> record;
+    // How often the engine had prepared the statement again when the record was made: a schema
+    // change may have changed its columns since.
+    int reprepared = 0;
+};
+
+// The connection's prepared statements by their exact text, and the queries running theirs.
+class SqliteStatementCache : public SqlConnectionExtension
 {
 public:
     static constexpr const char *ExtensionKey = "sql.sqliteStatements";
 
-    static SqliteStatements &of(SqlConnection &connection)
+    static SqliteStatementCache &of(SqlConnection &connection)
     {
-        auto statements = std::dynamic_pointer_cast<SqliteStatements>(connection.extension(ExtensionKey));
-        if (!statements) {
-            statements = std::make_shared<SqliteStatements>();
-            connection.setExtension(ExtensionKey, statements);
+        auto cache = std::dynamic_pointer_cast<SqliteStatementCache>(connection.extension(ExtensionKey));
+        if (!cache) {
+            cache = std::make_shared<SqliteStatementCache>();
+            connection.setExtension(ExtensionKey, cache);
         }
-        return *statements;
+        return *cache;
     }
 
-    SqliteStatements() = default;
-    SqliteStatements(const SqliteStatements &) = delete;
-    SqliteStatements &operator=(const SqliteStatements &) = delete;
-    // Before the connection closes: the statements of queries still alive are finalised.
-    ~SqliteStatements() override;
+    SqliteStatementCache() = default;
+    SqliteStatementCache(const SqliteStatementCache &) = delete;
+    SqliteStatementCache &operator=(const SqliteStatementCache &) = delete;
+    // Before the connection closes: every statement of the connection is finalised, also those of
+    // queries still alive.
+    ~SqliteStatementCache() override;
+
+    // A kept statement of that text, now the caller's; none when none is kept.
+    CachedStatement take(const QByteArray &text)
+    {
+        const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.text == text; });
+        if (kept == m_kept.end())
+            return {};
+        CachedStatement prepared = std::move(kept->prepared);
+        m_kept.erase(kept);
+        return prepared;
+    }
+
+    // A statement its query is done with, reset and without values: kept for its text, the one
+    // used longest ago finalised when too many are kept.
+    void giveBack(const QByteArray &text, CachedStatement prepared)
+    {
+        sqlite3_reset(prepared.statement);
+        sqlite3_clear_bindings(prepared.statement);
+        const bool known = std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.text == text; });
+        if (known) {
+            sqlite3_finalize(prepared.statement);
+            return;
+        }
+        if (m_kept.size() >= kKeptStatements) {
+            sqlite3_finalize(m_kept.front().prepared.statement);
+            m_kept.erase(m_kept.begin());
+        }
+        m_kept.push_back({text, std::move(prepared)});
+    }
 
     void add(SqliteStatementResult *result) { m_running.push_back(result); }
     void remove(SqliteStatementResult *result) { std::erase(m_running, result); }
 
 private:
+    static constexpr size_t kKeptStatements = 16;
+    struct Kept
+    {
+        QByteArray text;
+        CachedStatement prepared;
+    };
+    std::vector<Kept> m_kept; // the one used longest ago first
     std::vector<SqliteStatementResult *> m_running;
 };
 
@@ -77,19 +123,19 @@ QString translated(const char *text)
 class SqliteStatementResult : public QSqlResult
 {
 public:
-    SqliteStatementResult(const QSqlDriver *driver, sqlite3 *handle, SqliteStatements &statements)
+    SqliteStatementResult(const QSqlDriver *driver, sqlite3 *handle, SqliteStatementCache &cache)
         : QSqlResult(driver)
         , m_handle(handle)
-        , m_statements(&statements)
+        , m_cache(&cache)
     {
-        m_statements->add(this);
+        m_cache->add(this);
     }
 
     ~SqliteStatementResult() override
     {
         release();
-        if (m_statements)
-            m_statements->remove(this);
+        if (m_cache)
+            m_cache->remove(this);
     }
 
     SqliteStatementResult(const SqliteStatementResult &) = delete;
@@ -102,7 +148,7 @@ public:
     {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
-        m_statements = nullptr;
+        m_cache = nullptr;
         m_handle = nullptr;
         setActive(false);
         setAt(QSql::BeforeFirstRow);
@@ -128,21 +174,29 @@ protected:
                                    QStringLiteral("The connection is closed."), QSqlError::ConnectionError));
             return false;
         }
-        const QByteArray text = query.toUtf8();
-        const char *tail = nullptr;
-        const int prepared = sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()) + 1, &m_statement, &tail);
-        if (prepared != SQLITE_OK) {
-            setEngineError(translated("Unable to execute statement"), QSqlError::StatementError, prepared);
-            release();
-            return false;
-        }
-        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
-            // Only the first statement would run: none does.
-            setLastError(QSqlError(translated("Unable to execute multiple statements at a time"),
-                                   translated("Only one sql statement is allowed"), QSqlError::StatementError,
-                                   QString::number(SQLITE_MISUSE)));
-            release();
-            return false;
+        m_text = query.toUtf8();
+        CachedStatement kept = m_cache->take(m_text);
+        m_statement = kept.statement;
+        m_record = std::move(kept.record);
+        m_recordReprepared = kept.reprepared;
+        if (!m_statement) {
+            const char *tail = nullptr;
+            const int prepared =
+                sqlite3_prepare_v2(m_handle, m_text.constData(), int(m_text.size()) + 1, &m_statement, &tail);
+            if (prepared != SQLITE_OK) {
+                setEngineError(translated("Unable to execute statement"), QSqlError::StatementError, prepared);
+                release();
+                return false;
+            }
+            if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+                // Only the first statement would run: none does.
+                setLastError(QSqlError(translated("Unable to execute multiple statements at a time"),
+                                       translated("Only one sql statement is allowed"), QSqlError::StatementError,
+                                       QString::number(SQLITE_MISUSE)));
+                sqlite3_finalize(m_statement);
+                m_statement = nullptr;
+                return false;
+            }
         }
         setSelect(sqlite3_column_count(m_statement) > 0);
         return true;
@@ -156,7 +210,6 @@ protected:
         setAt(QSql::BeforeFirstRow);
         m_firstRowPending = false;
         m_rowsAffected = -1;
-        m_record.reset();
         if (!m_statement) {
             setLastError(QSqlError(translated("Unable to execute statement"), QStringLiteral("No statement."),
                                    QSqlError::StatementError));
@@ -249,7 +302,8 @@ protected:
     {
         if (!m_statement || !isSelect())
             return QSqlRecord();
-        if (!m_record) {
+        const int reprepared = sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!m_record || m_recordReprepared != reprepared) {
             QSqlRecord record;
             for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
                 record.append(QSqlField(QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(u'"'),
@@ -257,6 +311,7 @@ protected:
                                         QString::fromUtf8(sqlite3_column_table_name(m_statement, i))));
             }
             m_record = record;
+            m_recordReprepared = reprepared;
         }
         return *m_record;
     }
@@ -336,9 +391,13 @@ private:
         m_firstRowPending = false;
     }
 
+    // The statement goes back to the connection's cache.
     void release()
     {
-        sqlite3_finalize(m_statement);
+        if (m_statement && m_cache)
+            m_cache->giveBack(m_text, {m_statement, std::move(m_record), m_recordReprepared});
+        else
+            sqlite3_finalize(m_statement);
         m_statement = nullptr;
         m_texts.clear();
         m_firstRowPending = false;
@@ -346,18 +405,24 @@ private:
     }
 
     sqlite3 *m_handle;
-    SqliteStatements *m_statements;
+    SqliteStatementCache *m_cache;
+    QByteArray m_text;
     sqlite3_stmt *m_statement = nullptr;
     std::vector<QByteArray> m_texts; // bound texts and blobs, alive until the statement runs again
     bool m_firstRowPending = false;
     int m_rowsAffected = -1;
-    mutable std::optional<QSqlRecord> m_record; // made when first asked for
+    // The columns' record, made when first asked for, with the statement's count of preparations
+    // then.
+    mutable std::optional<QSqlRecord> m_record;
+    mutable int m_recordReprepared = 0;
 };
 
-SqliteStatements::~SqliteStatements()
+SqliteStatementCache::~SqliteStatementCache()
 {
     for (SqliteStatementResult *result : std::vector(m_running))
         result->leaveConnection();
+    for (const Kept &kept : m_kept)
+        sqlite3_finalize(kept.prepared.statement);
 }
 
 } // namespace
@@ -365,5 +430,5 @@ SqliteStatements::~SqliteStatements()
 QSqlQuery sqliteQueryThroughEngine(SqlConnection &connection)
 {
     return QSqlQuery(new SqliteStatementResult(connection.database().driver(), connection.sqliteHandle(),
-                                               SqliteStatements::of(connection)));
+                                               SqliteStatementCache::of(connection)));
 }

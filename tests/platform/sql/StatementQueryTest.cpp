@@ -9,7 +9,8 @@
 #include <QSqlRecord>
 
 // The query a connection hands out for one statement (boundValuesQuery), which every dataset
-// runs its statements through: on SQLite the engine's own calls without Qt's driver.
+// runs its statements through: on SQLite the engine's own calls, with the statement kept prepared
+// for its text and taken again when the same text runs.
 class StatementQueryTest : public DatabaseTest
 {
 protected:
@@ -80,6 +81,26 @@ TEST_P(StatementQueryTest, ReadStatementsLeaveNoSnapshotBehind)
               QStringList({"k4", "k5"}));
 }
 
+// A statement run again after the schema changed under it, by another connection adding a column
+// to its table or by this connection reaching another suite database, reads the new shape.
+TEST_P(StatementQueryTest, TheSameStatementAfterASchemaChangeReadsTheNewShape)
+{
+    const QString everything = QStringLiteral("SELECT * FROM sharedini WHERE uniquekey = ?");
+    const int before = Dataset::run(*connection, {everything, {QStringLiteral("k1")}}).record().count();
+    execRaw(QStringLiteral("CFG"), {QStringLiteral("ALTER TABLE sharedini ADD COLUMN note %1").arg(caseBlindText(20)),
+                                    QStringLiteral("UPDATE sharedini SET note = 'noted' WHERE uniquekey = 'k1'")});
+    QSqlQuery query = Dataset::run(*connection, {everything, {QStringLiteral("k1")}});
+    const QSqlRecord record = query.record();
+    ASSERT_EQ(record.count(), before + 1);
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(record.indexOf(QStringLiteral("note"))).toString(), QStringLiteral("noted"));
+    query.finish();
+
+    EXPECT_EQ(firstColumn(QStringLiteral("SELECT count(*) FROM tamor.receipts")), QStringList({"0"}));
+    EXPECT_EQ(firstColumn(QStringLiteral("SELECT note FROM sharedini WHERE uniquekey = ?"), {QStringLiteral("k1")}),
+              QStringList({"noted"}));
+}
+
 // A failing statement raises the database error with the engine's text, on SQLite the text Qt's
 // driver reports for it; a text of two statements runs neither (Qt's driver says "not an error"
 // for it).
@@ -126,10 +147,11 @@ TEST_P(StatementQueryTest, FailingStatementsRaiseTheEnginesError)
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT count(*) FROM sharedini")).toInt(), 4);
 }
 
-// The connection closes with a query still half way through its rows: the database is closed for good (on SQLite the
-// write-ahead log goes with the last connection), and the query left behind reads no more rows from it (PostgreSQL's
-// were read whole).
-TEST_P(StatementQueryTest, TheConnectionClosesWithAQueryHalfRead)
+// The connection closes with statements kept prepared and a query still half way through its
+// rows: the database is closed for good (on SQLite the write-ahead log goes with the last
+// connection), and the query left behind reads no more rows from it (PostgreSQL's were read
+// whole).
+TEST_P(StatementQueryTest, TheConnectionClosesWithStatementsKeptAndAQueryHalfRead)
 {
     auto tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE receiptno = ?"), {1}).toInt(), 0);
@@ -142,6 +164,29 @@ TEST_P(StatementQueryTest, TheConnectionClosesWithAQueryHalfRead)
         EXPECT_FALSE(halfRead.next());
         EXPECT_FALSE(QFileInfo::exists(dataFolder() + QStringLiteral("/tamor.db-wal")));
     }
+}
+
+// SQLite attaches a limited number of other databases: a statement kept prepared while its
+// database was let go of runs again once the database is attached anew.
+TEST_P(StatementQueryTest, AStatementKeptWhileItsDatabaseWasLetGoOfRunsAgain)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL reaches every schema without attaching it";
+    createSuiteSchema();
+    const auto tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    const QString settings = QStringLiteral("SELECT variablevalue FROM cfg.sharedini WHERE uniquekey = ?");
+    QSqlQuery first = Dataset::run(*tamor, {settings, {QStringLiteral("k2")}});
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(first.value(0).toString(), QStringLiteral("two"));
+    first.finish();
+    for (const QString &name : SqlConnection::suiteDatabases()) {
+        if (name != QLatin1String("tamor") && name != QLatin1String("cfg"))
+            run(*tamor, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(name));
+    }
+    ASSERT_FALSE(tamor->attachedDatabases().contains(QStringLiteral("cfg")));
+    QSqlQuery again = Dataset::run(*tamor, {settings, {QStringLiteral("k3")}});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.value(0).toString(), QStringLiteral("three"));
 }
 
 TAMORIX_BOTH_ENGINES(StatementQueryTest);
