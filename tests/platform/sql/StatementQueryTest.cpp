@@ -154,7 +154,12 @@ TEST_P(StatementQueryTest, FailingStatementsRaiseTheEnginesError)
 TEST_P(StatementQueryTest, TheConnectionClosesWithStatementsKeptAndAQueryHalfRead)
 {
     auto tamor = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
-    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT count(*) FROM receipts WHERE receiptno = ?"), {1}).toInt(), 0);
+    {
+        QSqlQuery done =
+            Dataset::run(*tamor, {QStringLiteral("SELECT count(*) FROM receipts WHERE receiptno = ?"), {1}});
+        ASSERT_TRUE(done.next());
+        EXPECT_EQ(done.value(0).toInt(), 0);
+    }
     QSqlQuery halfRead =
         Dataset::run(*tamor, {QStringLiteral("SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3 ORDER BY 1"), {}});
     ASSERT_TRUE(halfRead.next());
