@@ -643,36 +643,6 @@ void SqlConnection::prepareForBulkWrites(int cacheKiB)
     execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
-namespace {
-
-int bindSqliteValue(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-struct SqliteStatementDeleter
-{
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
-
-} // namespace
-
 std::optional<QByteArray> SqlConnection::selectBytes(const QString &sql, const QVariantList &values)
 {
     if (isPostgres()) {
@@ -682,25 +652,21 @@ std::optional<QByteArray> SqlConnection::selectBytes(const QString &sql, const Q
             fail(sql, error);
         return bytes;
     }
-    sqlite3 *handle = sqliteHandle();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
-        fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
-    const std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter> statement(prepared);
-    for (int i = 0; i < values.size(); ++i) {
-        if (bindSqliteValue(statement.get(), i + 1, values.at(i)) != SQLITE_OK)
-            fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
+    QSqlQuery query = boundValuesQuery();
+    if (!query.prepare(sql))
+        throwStatementError(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throwStatementError(query.lastError());
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throwStatementError(query.lastError());
+        return std::nullopt;
     }
-    const int step = sqlite3_step(statement.get());
-    if (step == SQLITE_DONE)
+    if (query.isNull(0))
         return std::nullopt;
-    if (step != SQLITE_ROW)
-        fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
-    if (sqlite3_column_type(statement.get(), 0) == SQLITE_NULL)
-        return std::nullopt;
-    const void *blob = sqlite3_column_blob(statement.get(), 0);
-    return QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(statement.get(), 0));
+    return query.value(0).toByteArray();
 }
 
 void SqlConnection::updateStatistics()

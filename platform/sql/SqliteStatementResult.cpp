@@ -344,18 +344,10 @@ private:
         case QMetaType::Bool:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
             return sqlite3_bind_int64(m_statement, index, value.toLongLong());
         case QMetaType::ULongLong:
             return sqlite3_bind_int64(m_statement, index, sqlite3_int64(value.toULongLong()));
         case QMetaType::Double:
-        case QMetaType::Float:
             return sqlite3_bind_double(m_statement, index, value.toDouble());
         case QMetaType::QByteArray:
             m_texts.push_back(value.toByteArray());
