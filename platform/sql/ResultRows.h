@@ -27,6 +27,9 @@ public:
     // Why reading stopped before the last row; empty when it did not.
     QString error() const;
 
+    // A value of the statement's current row as Qt's driver gives it (text as UTF-8 into QString).
+    static QVariant sqliteValue(sqlite3_stmt *statement, int column);
+
 private:
     QVariant postgresValue(int column) const;
 

@@ -5,6 +5,8 @@
 #include "platform/sql/SqliteText.h"
 #include "platform/system/Exceptions.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlDriver>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -448,12 +451,12 @@ QString SqlConnection::applyPostgresSessionSettings(const QString &schema, bool 
     return QString();
 }
 
-QSqlQuery SqlConnection::boundValuesQuery() const
+QSqlQuery SqlConnection::boundValuesQuery()
 {
-    return isPostgres() ? postgresQueryWithOutOfLineValues(database()) : QSqlQuery(database());
+    return dialect().statementQuery(*this);
 }
 
-QSqlQuery SqlConnection::secretValuesQuery() const
+QSqlQuery SqlConnection::secretValuesQuery()
 {
     return boundValuesQuery();
 }
@@ -480,7 +483,8 @@ QString SqlConnection::prepareForStatement(const QString &sql)
     if (isPostgres())
         return sql;
     QStringList needed;
-    QStringList notDatabases; // table aliases: the data folder is asked once per statement
+    QStringList notDatabases; // table aliases: asked once per statement
+    bool folderLooked = false; // whether the data folder was looked at for this statement
     const auto qualify = [&](const QString &qualifier, const QString &member) {
         // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
         // table of the same name, not the database, and stays as written.
@@ -492,8 +496,7 @@ QString SqlConnection::prepareForStatement(const QString &sql)
             || needed.contains(qualifier, Qt::CaseInsensitive) || notDatabases.contains(qualifier, Qt::CaseInsensitive))
             return qualifier;
         const QString name = qualifier.toLower();
-        if (suiteDatabases().contains(name)
-            || QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db")))
+        if (suiteDatabases().contains(name) || dataFolderHolds(name, std::exchange(folderLooked, true)))
             needed << name;
         else
             notDatabases << name;
@@ -535,6 +538,34 @@ QString SqlConnection::prepareForStatement(const QString &sql)
         attach(name);
     }
     return text;
+}
+
+bool SqlConnection::dataFolderHolds(const QString &name, bool folderLooked)
+{
+    if (!folderLooked) {
+        // A file made or removed in the folder changes its modification time; answers are kept
+        // only once that time lies further back than its granularity (file systems stamp with a
+        // coarse clock), so none can miss a file made in the same tick.
+        struct stat folder = {};
+        {};
+        const QByteArray path = QFile::encodeName(m_settings.dataFolder);
+        qint64 stamp = -1;
+        if (::stat(path.constData(), &folder) == 0) {
+            stamp = qint64(folder.st_mtim.tv_sec) * 1000000000 + folder.st_mtim.tv_nsec;
+            const qint64 settled = qint64(2) * 1000000000;
+            if (QDateTime::currentMSecsSinceEpoch() * 1000000 - stamp < settled)
+                stamp = -1;
+        }
+        if (stamp < 0 || stamp != m_folderStamp)
+            m_folderHolds.clear();
+        m_folderStamp = stamp;
+    }
+    if (const auto known = m_folderHolds.constFind(name); known != m_folderHolds.cend())
+        return *known;
+    const bool holds = QFileInfo::exists(m_settings.dataFolder + QLatin1Char('/') + name + QStringLiteral(".db"));
+    if (m_folderStamp >= 0)
+        m_folderHolds.insert(name, holds);
+    return holds;
 }
 
 bool SqlConnection::isOwnTable(const QString &name)
@@ -630,36 +661,6 @@ void SqlConnection::prepareForBulkWrites(int cacheKiB)
     execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
-namespace {
-
-int bindSqliteValue(sqlite3_stmt *statement, int index, const QVariant &value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-struct SqliteStatementDeleter
-{
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
-
-} // namespace
-
 std::optional<QByteArray> SqlConnection::selectBytes(const QString &sql, const QVariantList &values)
 {
     if (isPostgres()) {
@@ -669,25 +670,21 @@ std::optional<QByteArray> SqlConnection::selectBytes(const QString &sql, const Q
             fail(sql, error);
         return bytes;
     }
-    sqlite3 *handle = sqliteHandle();
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *prepared = nullptr;
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
-        fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
-    const std::unique_ptr<sqlite3_stmt, SqliteStatementDeleter> statement(prepared);
-    for (int i = 0; i < values.size(); ++i) {
-        if (bindSqliteValue(statement.get(), i + 1, values.at(i)) != SQLITE_OK)
-            fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
+    QSqlQuery query = boundValuesQuery();
+    if (!query.prepare(sql))
+        throwStatementError(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throwStatementError(query.lastError());
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throwStatementError(query.lastError());
+        return std::nullopt;
     }
-    const int step = sqlite3_step(statement.get());
-    if (step == SQLITE_DONE)
+    if (query.isNull(0))
         return std::nullopt;
-    if (step != SQLITE_ROW)
-        fail(sql, QString::fromUtf8(sqlite3_errmsg(handle)));
-    if (sqlite3_column_type(statement.get(), 0) == SQLITE_NULL)
-        return std::nullopt;
-    const void *blob = sqlite3_column_blob(statement.get(), 0);
-    return QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(statement.get(), 0));
+    return query.value(0).toByteArray();
 }
 
 void SqlConnection::updateStatistics()

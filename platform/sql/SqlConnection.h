@@ -89,12 +89,13 @@ public:
     // A new query for one statement, with or without bound values, sent in one round trip:
     // PostgreSQL gets it unprepared with the values apart from the text (libpq's PQexecParams),
     // where Qt's driver would prepare, execute and deallocate, and its result names its columns
-    // without asking the server for their tables' names as Qt's driver does; SQLite binds values
-    // apart anyway. A statement run many times keeps a prepared query of its own instead.
-    QSqlQuery boundValuesQuery() const;
+    // without asking the server for their tables' names as Qt's driver does; SQLite runs it
+    // through the engine's own calls, its statement kept prepared for the same text again. A
+    // statement run many times keeps a prepared query of its own instead.
+    QSqlQuery boundValuesQuery();
     // The same, for statements whose bound values are secrets (passwords): the values never
     // appear in the statement text the server sees or shows other sessions.
-    QSqlQuery secretValuesQuery() const;
+    QSqlQuery secretValuesQuery();
 
     // Runs a script of several statements as one text (schema scripts). Throws EDatabaseError.
     void executeScript(const QString &script);
@@ -158,6 +159,9 @@ private:
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
+    // Whether the data folder holds "<name>.db"; folderLooked when the folder's state was looked
+    // at already for the statement being prepared.
+    bool dataFolderHolds(const QString &name, bool folderLooked);
     [[noreturn]] void fail(const QString &what, const QString &serverText, const QString &sqlState = QString());
     [[noreturn]] void throwEngineError(const QString &serverText, const QString &sqlState);
     void notifyTransactionEnded();
@@ -168,6 +172,10 @@ private:
     QString m_name;
     QStringList m_attached; // least recently used first
     QSet<QString> m_ownTables; // lower-case tables and views of the own SQLite database, as last read
+    // Names asked of the data folder and its answers, kept while the folder's modification time
+    // (in nanoseconds; -1 when it is too recent to trust) stays the same.
+    QHash<QString, bool> m_folderHolds;
+    qint64 m_folderStamp = -1;
     // Statement texts as last rewritten for SQLite: each qualifier asked about (with its member),
     // the answer, and the text that came out. Reused while the same questions get the same answers.
     struct Rewrite

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -83,6 +84,11 @@ public:
     virtual const ResultDescriber &resultDescriber() const = 0;
     // How the tables of an existing database are brought in line with a changed schema script.
     virtual const SchemaUpgrade &schemaUpgrade() const = 0;
+    // A new query on the connection for one statement, with or without bound values, run in one
+    // go (SqlConnection::boundValuesQuery hands it out): on SQLite through the engine's own calls,
+    // its statements kept prepared by their text; on PostgreSQL unprepared, the values apart
+    // from the text.
+    virtual QSqlQuery statementQuery(SqlConnection &connection) const = 0;
     // A statement on the connection run many times with positional values (SQL names qualified as
     // the connection's statements are). Throws EDatabaseError when it does not prepare.
     virtual std::unique_ptr<PreparedStatement> prepare(SqlConnection &connection, const QString &sql) const = 0;

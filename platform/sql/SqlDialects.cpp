@@ -1,9 +1,12 @@
 #include "platform/sql/SqlDialects.h"
 
+#include "platform/sql/OutOfLineParametersResult.h"
 #include "platform/sql/PreparedStatements.h"
 #include "platform/sql/ResultDescribers.h"
 #include "platform/sql/SchemaUpgrades.h"
+#include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDateTime.h"
+#include "platform/sql/SqliteStatementResult.h"
 #include "platform/system/ValidText.h"
 
 namespace {
@@ -231,6 +234,11 @@ const SchemaUpgrade &SqliteDialect::schemaUpgrade() const
     return upgrade;
 }
 
+QSqlQuery SqliteDialect::statementQuery(SqlConnection &connection) const
+{
+    return sqliteQueryThroughEngine(connection);
+}
+
 std::unique_ptr<PreparedStatement> SqliteDialect::prepare(SqlConnection &connection, const QString &sql) const
 {
     return std::make_unique<SqlitePreparedStatement>(connection, sql);
@@ -350,6 +358,11 @@ const SchemaUpgrade &PostgresDialect::schemaUpgrade() const
 {
     static const PostgresSchemaUpgrade upgrade;
     return upgrade;
+}
+
+QSqlQuery PostgresDialect::statementQuery(SqlConnection &connection) const
+{
+    return postgresQueryWithOutOfLineValues(connection.database());
 }
 
 std::unique_ptr<PreparedStatement> PostgresDialect::prepare(SqlConnection &connection, const QString &sql) const

@@ -41,6 +41,7 @@ public:
     bool describesResultsFromCatalog() const override;
     const ResultDescriber &resultDescriber() const override;
     const SchemaUpgrade &schemaUpgrade() const override;
+    QSqlQuery statementQuery(SqlConnection &connection) const override;
     std::unique_ptr<PreparedStatement> prepare(SqlConnection &connection, const QString &sql) const override;
 };
 
@@ -69,5 +70,6 @@ public:
     bool describesResultsFromCatalog() const override;
     const ResultDescriber &resultDescriber() const override;
     const SchemaUpgrade &schemaUpgrade() const override;
+    QSqlQuery statementQuery(SqlConnection &connection) const override;
     std::unique_ptr<PreparedStatement> prepare(SqlConnection &connection, const QString &sql) const override;
 };

@@ -37,6 +37,7 @@ public:
     bool describesResultsFromCatalog() const override { return false; }
     const ResultDescriber &resultDescriber() const override { return m_describer; }
     const SchemaUpgrade &schemaUpgrade() const override { return m_upgrade; }
+    QSqlQuery statementQuery(SqlConnection &) const override { return QSqlQuery(); }
     std::unique_ptr<PreparedStatement> prepare(SqlConnection &, const QString &) const override { return nullptr; }
 
 private:

@@ -7,7 +7,9 @@
 #include <QSqlRecord>
 #include <QDateTime>
 #include <QFile>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 class SqlConnectionTest : public DatabaseTest
 {
@@ -125,6 +127,10 @@ TEST_P(SqlConnectionTest, PreparingTheSameTextAgainFollowsNewTablesAndDatabases)
     if (isPostgres())
         GTEST_SKIP() << "schemas are real qualifiers";
     auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    // The folder's answers are kept while it stays as it was: made old, so they are.
+    const QByteArray folder = QFile::encodeName(connection->settings().dataFolder);
+    const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.constData(), anHourAgo, 0), 0);
     const QString sql = QStringLiteral("SELECT tamor.later.v, x.w FROM tamor.later, x.t");
     EXPECT_EQ(connection->prepareForStatement(sql), sql);
     EXPECT_EQ(connection->prepareForStatement(sql), sql);
