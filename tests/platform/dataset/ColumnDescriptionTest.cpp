@@ -88,30 +88,38 @@ TEST_P(ColumnDescriptionTest, ATableIsAskedOnceAndAgainOnceItsColumnsChange)
                                              QStringLiteral("lookup: string(60) <- tamorlookup.name")}));
 
     // Altered as an upgrade alters it while the program runs: a flag and a text with a width
-    // added, a flag turned into a number. (SQLite describes every statement from the statement
-    // itself.)
-    if (!isPostgres())
-        return;
-    execRaw(QStringLiteral("TAMOR"),
-            {QStringLiteral("ALTER TABLE statustypes ADD COLUMN urgent flag DEFAULT 0"),
-             QStringLiteral("ALTER TABLE statustypes ADD COLUMN remark citext CHECK (char_length(remark) <= 12)"),
-             QStringLiteral("ALTER TABLE statustypes ALTER COLUMN defaultstatus TYPE integer")});
+    // added, on PostgreSQL also a flag turned into a number (SQLite cannot change a column's type).
+    if (isPostgres())
+        execRaw(QStringLiteral("TAMOR"),
+                {QStringLiteral("ALTER TABLE statustypes ADD COLUMN urgent flag DEFAULT 0"),
+                 QStringLiteral("ALTER TABLE statustypes ADD COLUMN remark citext CHECK (char_length(remark) <= 12)"),
+                 QStringLiteral("ALTER TABLE statustypes ALTER COLUMN defaultstatus TYPE integer")});
+    else
+        execRaw(QStringLiteral("TAMOR"),
+                {QStringLiteral("ALTER TABLE statustypes ADD COLUMN urgent BOOLEAN DEFAULT 0"),
+                 QStringLiteral("ALTER TABLE statustypes ADD COLUMN remark VARCHAR(12) COLLATE UNOCASE")});
     const QStringList asAltered{
         QStringLiteral("uniquekey: string(22) <- statustypes.uniquekey"),
         QStringLiteral("code: string(1) <- statustypes.code"),
         QStringLiteral("name: string(15) <- statustypes.name"),
         QStringLiteral("active: boolean <- statustypes.active"),
-        QStringLiteral("defaultstatus: integer <- statustypes.defaultstatus"),
+        isPostgres() ? QStringLiteral("defaultstatus: integer <- statustypes.defaultstatus")
+                     : QStringLiteral("defaultstatus: boolean <- statustypes.defaultstatus"),
         QStringLiteral("urgent: boolean <- statustypes.urgent"),
         QStringLiteral("remark: string(12) <- statustypes.remark"),
     };
-    // The changed table is asked about once, by the first reader after the change.
+    // The changed table is asked about once, by the first reader after the change; on SQLite the
+    // connections that ran the statement before run it again as it now reads.
     Dataset altered;
-    EXPECT_EQ(openCounted(altered, *tamor, statusTypes), 2);
+    EXPECT_EQ(openCounted(altered, *tamor, statusTypes), isPostgres() ? 2 : 0);
     EXPECT_EQ(described(altered), asAltered);
     Dataset again;
-    EXPECT_EQ(openCounted(again, *cfg, QStringLiteral("SELECT * FROM tamor.statustypes")), 1);
+    EXPECT_EQ(openCounted(again, *cfg, QStringLiteral("SELECT * FROM tamor.statustypes")), isPostgres() ? 1 : 0);
     EXPECT_EQ(described(again), asAltered);
+    // A dataset opened before keeps its fields when it reads the table again.
+    first.refresh();
+    EXPECT_EQ(described(first), asCreated);
+    EXPECT_EQ(first.recordCount(), altered.recordCount());
 }
 
 TAMORIX_BOTH_ENGINES(ColumnDescriptionTest);
