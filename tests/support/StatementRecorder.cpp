@@ -1,9 +1,11 @@
 #include "support/StatementRecorder.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "suite/DemoSuite.h"
 #include "support/DatabaseTest.h"
 #include "support/PgRoundTripCounter.h"
 
+#include <QFile>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -68,6 +70,23 @@ QString StatementRecorder::route(const QString &connectionString) const
     if (!m_relay)
         return connectionString;
     return QString(connectionString).replace(portPart(m_serverPort), portPart(m_relay->port()));
+}
+
+void StatementRecorder::routeSuite(const DemoSuite &suite) const
+{
+    if (!m_relay)
+        return;
+    const QString serverPort = portPart(m_serverPort);
+    const QString relayPort = portPart(m_relay->port());
+    suite.open(QStringLiteral("CFG"))
+        ->execute(QStringLiteral("UPDATE connectlib SET connstring = REPLACE(connstring, '%1', '%2')")
+                      .arg(serverPort, relayPort));
+    QFile ini(suite.iniFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadWrite | QIODevice::Text));
+    const QByteArray text = ini.readAll();
+    ASSERT_TRUE(text.contains(serverPort.toUtf8()));
+    ASSERT_TRUE(ini.resize(0));
+    ini.write(QByteArray(text).replace(serverPort.toUtf8(), relayPort.toUtf8()));
 }
 
 QStringList StatementRecorder::statements() const

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+class DemoSuite;
 class PgRoundTripCounter;
 struct TestPgServer;
 
@@ -22,6 +23,9 @@ public:
 
     // The connection string leading through the relay (unchanged on SQLite).
     QString route(const QString &connectionString) const;
+    // Routes the program's connections to the suite (its INI file and ConnectLib rows) through
+    // the relay.
+    void routeSuite(const DemoSuite &suite) const;
     // The statements sent since the recorder was made or last cleared, in order.
     QStringList statements() const;
     // Those whose text contains `text`, without regard to case.
