@@ -8,6 +8,7 @@
 #include "framework/reference/KvUserAccessInfo.h"
 #include "platform/crash/ErrorBox.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QScopeGuard>
 
 TdtmMastCfg *dtmMastCfg = nullptr;
 
@@ -75,6 +77,20 @@ QString agencyColumn(const QString &key)
 }
 
 // Text to Boolean as the class library converts it: True/False, or a number (non-zero true).
+// A setting's identifier as the database compares it: without regard to case or trailing blanks.
+QString settingKey(const QString &ident)
+{
+    return DataValues::trimRight(ident).toCaseFolded();
+}
+
+// A setting's text as a whole number, the fallback when it is none.
+int integerSetting(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
 bool textToBool(const QString &text)
 {
     const QString value = text.trimmed();
@@ -206,6 +222,11 @@ void TdtmMastCfg::buildComponents()
          QStringLiteral("WHERE"), QStringLiteral("  VariableGroup = :VariableGroup AND"),
          QStringLiteral("  VariableId = :VariableId")},
         dbCFG);
+    qrySharedIniGroup =
+        build.query("qrySharedIniGroup",
+                    {QStringLiteral("SELECT VariableId, VariableValue"), QStringLiteral("FROM SHAREDINI"),
+                     QStringLiteral("WHERE VariableGroup = :VariableGroup")},
+                    dbCFG);
     qryUpdateSharedIni =
         build.query("qryUpdateSharedIni",
                     {QStringLiteral("UPDATE SharedIni SET VariableGroup = :VariableGroup, VariableId = :VariableId, "
@@ -222,6 +243,7 @@ void TdtmMastCfg::buildComponents()
          QStringLiteral(
              "ON CONFLICT (VariableGroup, VariableId) DO UPDATE SET VariableValue = excluded.VariableValue")},
         dbCFG);
+    qrySharedIniGroup->parameter(QStringLiteral("VariableGroup")).setDataType(DataType::String);
     for (TKvMSQuery *settings : {qrySharedIni, qryUpdateSharedIni, qryInsertSharedIni}) {
         settings->parameter(QStringLiteral("VariableGroup")).setDataType(DataType::String);
         settings->parameter(QStringLiteral("VariableId")).setDataType(DataType::String);
@@ -260,9 +282,7 @@ void TdtmMastCfg::DataModuleCreate()
 {
     if (FOverride)
         applySqlLogin();
-    FJuvenileSuspectAge = SharedIniReadInteger(QStringLiteral("JuvenileAges"), QStringLiteral("S"), 18);
-    FJuvenileVictimAge = SharedIniReadInteger(QStringLiteral("JuvenileAges"), QStringLiteral("V"), 18);
-    FJuvenileAge = SharedIniReadInteger(QStringLiteral("JuvenileAges"), QStringLiteral("General"), 18);
+    readJuvenileAges();
     tblEMPMAST_TableName = tblEmpMast->tableName();
     SetTableOrder(*tblCFGAGNCY, QStringLiteral("PRIMARY, ORG_ABBREV"));
     SetTableOrder(*tblCFGUNIT, QStringLiteral("ORG_ABBREV, ORG_UNIT, GEO_PRIMARY_AREA"));
@@ -403,9 +423,35 @@ QString TdtmMastCfg::SharedIniReadString(const QString &ASection, const QString 
 
 int TdtmMastCfg::SharedIniReadInteger(const QString &ASection, const QString &AIdent, int ADefault)
 {
-    bool ok = false;
-    const int value = SharedIniReadString(ASection, AIdent, QString::number(ADefault)).trimmed().toInt(&ok);
-    return ok ? value : ADefault;
+    return integerSetting(SharedIniReadString(ASection, AIdent, QString::number(ADefault)), ADefault);
+}
+
+QHash<QString, QString> TdtmMastCfg::SharedIniReadGroup(const QString &ASection)
+{
+    ConnectDataSet(*qrySharedIniGroup);
+    qrySharedIniGroup->close();
+    qrySharedIniGroup->parameter(QStringLiteral("VariableGroup")).setValue(ASection);
+    qrySharedIniGroup->open();
+    const auto close = qScopeGuard([this] { qrySharedIniGroup->close(); });
+    QHash<QString, QString> values;
+    const Field &ident = qrySharedIniGroup->fieldByName(QStringLiteral("VariableId"));
+    const Field &value = qrySharedIniGroup->fieldByName(QStringLiteral("VariableValue"));
+    for (qrySharedIniGroup->first(); !qrySharedIniGroup->eof(); qrySharedIniGroup->next())
+        values.insert(settingKey(ident.asString()), value.asString());
+    return values;
+}
+
+void TdtmMastCfg::readJuvenileAges()
+{
+    // The three ages are asked together: one statement for the group.
+    const QHash<QString, QString> ages = SharedIniReadGroup(QStringLiteral("JuvenileAges"));
+    const auto age = [&ages](const char *ident) {
+        const QString key = settingKey(QString::fromLatin1(ident));
+        return ages.contains(key) ? integerSetting(ages.value(key), 18) : 18;
+    };
+    FJuvenileSuspectAge = age("S");
+    FJuvenileVictimAge = age("V");
+    FJuvenileAge = age("General");
 }
 
 bool TdtmMastCfg::SharedIniReadBool(const QString &ASection, const QString &AIdent, bool ADefault)

@@ -3,6 +3,7 @@
 #include "framework/app/DataModule.h"
 #include "framework/reference/PrimaryAgencyInfoProvider.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -88,6 +89,7 @@ public:
     TKvMSQuery *qryProperty = nullptr;
     TKvMSQuery *qryCFGLOGOList = nullptr;
     TKvMSQuery *qrySharedIni = nullptr;
+    TKvMSQuery *qrySharedIniGroup = nullptr;
     TKvMSQuery *qryUpdateSharedIni = nullptr;
     TKvMSQuery *qryInsertSharedIni = nullptr;
     TKvMSStoredProc *kvsp_GetNextNum = nullptr;
@@ -101,6 +103,10 @@ private:
     QString agencyFilter();
     void applySqlLogin();
     void readGeoAreaCaptions();
+    // Every setting of one group in one statement: the values by identifier, folded as the
+    // database compares identifiers (without regard to case or trailing blanks).
+    QHash<QString, QString> SharedIniReadGroup(const QString &ASection);
+    void readJuvenileAges();
 
     QString FConfigFilename;
     bool FOverride = false;

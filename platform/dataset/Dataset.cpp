@@ -10,9 +10,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
+#include <QScopedValueRollback>
 #include <QSqlRecord>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -546,6 +548,12 @@ void Dataset::loadResult(QSqlQuery &query)
     ++m_generation;
 }
 
+void Dataset::loadNoRows()
+{
+    m_rows.reset(fieldCount());
+    ++m_generation;
+}
+
 void Dataset::clearRows()
 {
     m_rows.reset(0);
@@ -582,6 +590,8 @@ void Dataset::internalClose()
     if (!controlsDisabled())
         emit aboutToReset();
     clearRows();
+    // The details follow the master's link values, now nulls, only when those changed.
+    const QScopedValueRollback keepingDetails(m_resetRenewsDetails, false);
     if (!controlsDisabled())
         emit reset();
 }
@@ -626,11 +636,17 @@ void Dataset::internalRefresh()
             key << currentValue(field->index());
     }
     const int recNo = m_current;
-    QSqlQuery query = runSelect();
+    // The fields are known since the open: a statement that can select no row is not run.
+    std::optional<QSqlQuery> query;
+    if (!selectsNoRows())
+        query = runSelect();
     if (!controlsDisabled())
         emit aboutToReset();
     try {
-        loadResult(query);
+        if (query)
+            loadResult(*query);
+        else
+            loadNoRows();
     } catch (...) {
         m_rows.reset(fieldCount());
         m_current = -1;

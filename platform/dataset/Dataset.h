@@ -125,8 +125,8 @@ public:
     bool filtered() const { return m_filtered; }
     void setFiltered(bool filtered);
     // Whether the last reset has the details read their rows again even where the current row's
-    // link values stay: after an open or refresh, not after a filter narrowed the rows held or
-    // the rows were read in another order.
+    // link values stay: after an open or refresh, not after a close, a filter narrowed the rows
+    // held or the rows were read in another order.
     bool resetRenewsDetails() const { return m_resetRenewsDetails; }
 
     // Fields.
@@ -261,9 +261,14 @@ protected:
 
     // Executes the statement whose rows the set shows (open and refresh).
     virtual QSqlQuery runSelect();
+    // Whether the statement is known to select no row without running it (a condition that
+    // compares a column with NULL); a refresh then empties the set without asking the engine.
+    virtual bool selectsNoRows() const { return false; }
     // Reads all rows of an executed query into the set, creating fields from its columns when
     // the dataset opens.
     void loadResult(QSqlQuery &query);
+    // Holds no rows, as after reading an empty result with the fields the set has.
+    void loadNoRows();
     void fire(Event event);
     void requireConnection() const;
     void checkActive() const;

@@ -119,19 +119,20 @@ void TableDataset::prepareStatement()
 {
     // Not setSql(): that closes an open dataset, and a refresh keeps it open.
     sql().setText(selectText());
-    for (int i = 0; i < m_rangeValues.size(); ++i) {
-        Parameter &parameter = this->parameter(rangeParameter(i));
+    m_comparesWithNull = false;
+    const auto bind = [this](const QString &name, const QVariant &value) {
+        Parameter &parameter = this->parameter(name);
         parameter.setDataType(DataType::Unknown);
-        parameter.setValue(m_rangeValues[i]);
-    }
+        parameter.setValue(value);
+        m_comparesWithNull = m_comparesWithNull || value.isNull();
+    };
+    for (int i = 0; i < m_rangeValues.size(); ++i)
+        bind(rangeParameter(i), m_rangeValues[i]);
     if (!m_link)
         return;
     const QVariantList values = m_link->masterValues();
-    for (int i = 0; i < values.size(); ++i) {
-        Parameter &parameter = this->parameter(linkParameter(i));
-        parameter.setDataType(DataType::Unknown);
-        parameter.setValue(values[i]);
-    }
+    for (int i = 0; i < values.size(); ++i)
+        bind(linkParameter(i), values[i]);
     m_link->followed(values);
 }
 

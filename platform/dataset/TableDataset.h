@@ -53,6 +53,8 @@ protected:
     void internalOpen() override;
     void internalRefresh() override;
     void internalInsert(bool append) override;
+    // A link or range value that is NULL: "column = NULL" holds for no row.
+    bool selectsNoRows() const override { return m_comparesWithNull; }
 
 private:
     void prepareStatement();
@@ -63,5 +65,6 @@ private:
     QStringList m_detailFields;
     QStringList m_rangeFields;
     QVariantList m_rangeValues;
+    bool m_comparesWithNull = false;
     std::unique_ptr<MasterDetailLink> m_link;
 };

@@ -1,6 +1,7 @@
 #include "support/PgRoundTripCounter.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -30,8 +32,9 @@ struct Link
     bool startingUp = true; // messages without a type byte until the start-up packet proper
     QByteArray pending;
 
-    // Round trips in the client's messages that are complete.
-    int countClientMessages()
+    // Round trips in the client's messages that are complete; the texts of the statements among
+    // them (simple queries and the extended protocol's Parse) go to `statements`.
+    int countClientMessages(QStringList &statements)
     {
         int trips = 0;
         qsizetype at = 0;
@@ -55,6 +58,12 @@ struct Link
                     break;
                 if (type == 'Q' || type == 'S' || type == 'F' || type == 'p')
                     ++trips;
+                if (type == 'Q' || type == 'P') {
+                    const char *body = pending.constData() + at + 5;
+                    // A Parse starts with the statement's name; the text follows it.
+                    const char *text = type == 'P' ? body + qstrlen(body) + 1 : body;
+                    statements << QString::fromUtf8(text);
+                }
                 at += qsizetype(length) + 1;
             }
         }
@@ -169,7 +178,12 @@ void PgRoundTripCounter::relay()
             bool alive = true;
             if (fromClient.revents) {
                 alive = forward(link.client, link.server, &link.pending);
-                m_roundTrips += link.countClientMessages();
+                QStringList statements;
+                m_roundTrips += link.countClientMessages(statements);
+                if (!statements.isEmpty()) {
+                    const std::lock_guard lock(m_statementsMutex);
+                    m_statements << statements;
+                }
             }
             if (alive && fromServer.revents)
                 alive = forward(link.server, link.client, nullptr);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // A relay on 127.0.0.1 between PostgreSQL clients and a server that counts the round trips the
@@ -23,6 +25,12 @@ public:
     int port() const { return m_port; }
     int roundTrips() const { return m_roundTrips.load(); }
     int connections() const { return m_connections.load(); }
+    // The texts of the statements the clients sent, in order.
+    QStringList statements() const
+    {
+        const std::lock_guard lock(m_statementsMutex);
+        return m_statements;
+    }
 
 private:
     void relay();
@@ -34,5 +42,7 @@ private:
     int m_serverPort = 0;
     std::atomic<int> m_roundTrips{0};
     std::atomic<int> m_connections{0};
+    mutable std::mutex m_statementsMutex;
+    QStringList m_statements;
     std::thread m_thread;
 };

@@ -6,6 +6,7 @@
 #include "framework/reference/dmMastCfg.h"
 #include "platform/system/Exceptions.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/StatementRecorder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -158,6 +159,25 @@ TEST_P(MastCfgTest, CreationReadsJuvenileAgesCaptionsAndAreaCode)
               QStringList({"ZONE", "DIST", "GRID", "BEAT", "FZ", "FD", "FG", "EZ", "ED", "EG"}));
     dmMastCfgFinalization();
     EXPECT_TRUE(GeoPrimaryAreaName.isEmpty());
+}
+
+// The ages are read together in one statement, each identifier compared as the database does
+// (without regard to case or trailing blanks); a text that is no number, a missing identifier or
+// another group's row gives the default.
+TEST_P(MastCfgTest, JuvenileAgesAreReadInOneStatement)
+{
+    exec(QStringLiteral("CFG"),
+         QStringLiteral("INSERT INTO sharedini (uniquekey, variablegroup, variableid, variablevalue) VALUES "
+                        "('k1', 'JUVENILEAGES', 's ', '15'), ('k2', 'JuvenileAges', 'v', 'sixteen'), "
+                        "('k3', 'JuvenileAgesOld', 'General', '12'), ('k4', 'JuvenileAges', 'Generally', '13')"));
+    const StatementRecorder recorder(isPostgres() ? &pgServer() : nullptr);
+    recorder.routeSuite(*suite);
+    auto module = create();
+    EXPECT_EQ(recorder.count(QStringLiteral("SHAREDINI")), 1);
+    EXPECT_EQ(module->JuvenileSuspectAge(), 15);
+    EXPECT_EQ(module->JuvenileVictimAge(), 18);
+    EXPECT_EQ(module->JuvenileAge(), 18);
+    dmMastCfgFinalization();
 }
 
 TEST_P(MastCfgTest, ConstructedWithAFileTakesTheDatabaseLoginFromIt)

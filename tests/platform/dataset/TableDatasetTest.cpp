@@ -2,9 +2,12 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 #include "support/DatabaseTest.h"
+#include "support/StatementRecorder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
+#include <utility>
 
 // Employees in one suite database and their vehicles in another, linked PERNO = AssignNo, with
 // mixed-case and padded keys as the server's case-blind comparison allows.
@@ -200,3 +203,104 @@ TEST_P(TableDatasetTest, DetailInsertFillsTheLinkFieldsFromTheMaster)
 }
 
 TAMORIX_BOTH_ENGINES(TableDatasetTest);
+
+// The employee master and its vehicles on the suite's schema, each through a connection whose
+// statements are recorded: which changes of the master make a detail ask the engine.
+class DetailStatementsTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        createSuiteSchema({QStringLiteral("EMPMAST"), QStringLiteral("FLEETMGMT")});
+        execRaw(QStringLiteral("EMPMAST"),
+                {QStringLiteral("INSERT INTO empmast (uniquekey, perno, name) VALUES "
+                                "('e1', '1001', 'HALVORSEN, ERIK'), ('e2', '1002', 'OKAFOR, GRACE')")});
+        execRaw(QStringLiteral("FLEETMGMT"),
+                {QStringLiteral("INSERT INTO vehicle (uniquekey, vehicleno, assignno) VALUES "
+                                "('v1', 'V-100', '1002'), ('v2', 'V-200', '1002'), ('v3', 'SPARE', NULL)")});
+        recorder = std::make_unique<StatementRecorder>(isPostgres() ? &pgServer() : nullptr);
+        empmast = SqlConnection::open(recorder->route(connectionString(QStringLiteral("EMPMAST"))));
+        fleet = SqlConnection::open(recorder->route(connectionString(QStringLiteral("FLEETMGMT"))));
+        tblEmpMast.setConnection(empmast.get());
+        tblEmpMast.setTableName(QStringLiteral("EmpMast"));
+        tblEmpMast.setOrderFields(QStringLiteral("PerNo"));
+        tblVehicle.setConnection(fleet.get());
+        tblVehicle.setTableName(QStringLiteral("Vehicle"));
+        tblVehicle.setOrderFields(QStringLiteral("VehicleNo"));
+        tblVehicle.setMasterSource(&tblEmpMast, QStringLiteral("PERNO"), QStringLiteral("AssignNo"));
+        QObject::connect(&tblVehicle, &Dataset::reset, [this] { ++vehicleResets; });
+    }
+
+    void TearDown() override
+    {
+        tblVehicle.close();
+        tblEmpMast.close();
+        fleet.reset();
+        empmast.reset();
+        recorder.reset();
+        DatabaseTest::TearDown();
+    }
+
+    // The vehicle numbers the detail holds, and how often `step` had it read the vehicles.
+    std::pair<QStringList, int> vehiclesAfter(const std::function<void()> &step)
+    {
+        recorder->clear();
+        step();
+        QStringList numbers;
+        for (int row = 0; row < tblVehicle.recordCount(); ++row)
+            numbers << tblVehicle.rowValue(row, tblVehicle.fieldByName(QStringLiteral("VehicleNo")).index()).toString();
+        return {numbers, recorder->count(QStringLiteral("FROM \"vehicle\""))};
+    }
+
+    std::unique_ptr<StatementRecorder> recorder;
+    std::unique_ptr<SqlConnection> empmast;
+    std::unique_ptr<SqlConnection> fleet;
+    TableDataset tblEmpMast;
+    TableDataset tblVehicle;
+    int vehicleResets = 0;
+};
+
+// "AssignNo = NULL" holds for no vehicle, not even the spare one without an assignment: a detail
+// whose master has no row, or whose range names NULL, is emptied without asking the engine, and
+// a master that closes leaves its details' rows to its link values alone.
+TEST_P(DetailStatementsTest, ANullLinkOrRangeValueEmptiesTheDetailWithoutAStatement)
+{
+    using Vehicles = std::pair<QStringList, int>;
+    EXPECT_EQ(vehiclesAfter([this] {
+                  tblEmpMast.open();
+                  tblEmpMast.locate(QStringLiteral("PerNo"), QStringLiteral("1002"));
+                  tblVehicle.open();
+              }),
+              Vehicles({"V-100", "V-200"}, 1));
+    const int fields = tblVehicle.fieldCount();
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> step;
+        Vehicles expected;
+    } steps[] = {
+        {"master ranged to no row",
+         [this] { tblEmpMast.setRange(QStringLiteral("PerNo"), {QStringLiteral("none")}); },
+         {{}, 0}},
+        {"master refreshed, still without a row", [this] { tblEmpMast.refresh(); }, {{}, 0}},
+        {"master on a row again", [this] { tblEmpMast.cancelRange(); }, {{}, 1}},
+        {"master scrolled to the next", [this] { tblEmpMast.next(); }, {{"V-100", "V-200"}, 1}},
+        {"master closed", [this] { tblEmpMast.close(); }, {{}, 0}},
+        {"master closed, detail refreshed", [this] { tblVehicle.refresh(); }, {{}, 0}},
+        {"master open on its first row", [this] { tblEmpMast.open(); }, {{}, 1}},
+        {"detail ranged to NULL", [this] { tblVehicle.setRange(QStringLiteral("AssignNo"), {QVariant()}); }, {{}, 0}},
+    };
+    for (const auto &step : steps) {
+        const int resetsBefore = vehicleResets;
+        EXPECT_EQ(vehiclesAfter(step.step), step.expected) << step.what;
+        EXPECT_TRUE(tblVehicle.isActive()) << step.what;
+        EXPECT_EQ(tblVehicle.fieldCount(), fields) << step.what;
+        EXPECT_EQ(tblVehicle.recNo(), tblVehicle.isEmpty() ? 0 : 1) << step.what;
+        // Its views are told of the rows taken again, read or not.
+        EXPECT_GT(vehicleResets, resetsBefore) << step.what;
+    }
+}
+
+TAMORIX_BOTH_ENGINES(DetailStatementsTest);
