@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -159,6 +160,10 @@ ProgramRun startProcess(const QStringList &arguments, bool search)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A child ends at once, without removing what the crash reporter keeps in the temporary
+    // folder: give it one of the run's own.
+    static const QTemporaryDir childTemporaryFolder;
+    environment.insert(QStringLiteral("TMPDIR"), childTemporaryFolder.path());
     process.setProcessEnvironment(environment);
     ProgramRun run;
     const auto start = std::chrono::steady_clock::now();
