@@ -229,17 +229,60 @@ DataType typeOf(QMetaType metaType)
 
 namespace {
 
+char16_t charAt(QStringView s, qsizetype i)
+{
+    return s.at(i).unicode();
+}
+
+char16_t charAt(QByteArrayView s, qsizetype i)
+{
+    return char16_t(uchar(s.at(i)));
+}
+
 // Digits at [from, from + count), or -1.
-int digitsAt(const QString &s, int from, int count)
+template<typename Text>
+int digitsAt(Text s, int from, int count)
 {
     int value = 0;
     for (int i = from; i < from + count; ++i) {
-        const char16_t c = s.at(i).unicode();
+        const char16_t c = charAt(s, i);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// Read without the cost of a format parser: "yyyy-MM-dd" and SqlDateTime::TextFormat (or with
+// "T").
+template<typename Text>
+std::optional<DateTimeParts> partsOf(Text s)
+{
+    if ((s.size() != 10 && s.size() != 19) || charAt(s, 4) != u'-' || charAt(s, 7) != u'-')
+        return std::nullopt;
+    const int year = digitsAt(s, 0, 4);
+    const int month = digitsAt(s, 5, 2);
+    const int day = digitsAt(s, 8, 2);
+    if (year < 0 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    DateTimeParts parts;
+    parts.year = qint16(year);
+    parts.month = quint8(month);
+    parts.day = quint8(day);
+    parts.dateOnly = s.size() == 10;
+    if (parts.dateOnly)
+        return parts;
+    if ((charAt(s, 10) != u' ' && charAt(s, 10) != u'T') || charAt(s, 13) != u':' || charAt(s, 16) != u':')
+        return std::nullopt;
+    const int hour = digitsAt(s, 11, 2);
+    const int minute = digitsAt(s, 14, 2);
+    const int second = digitsAt(s, 17, 2);
+    if (!QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    parts.hour = quint8(hour);
+    parts.minute = quint8(minute);
+    parts.second = quint8(second);
+    return parts;
 }
 
 QDateTime parseCanonical(const QString &s)
@@ -284,35 +327,14 @@ QDateTime DateTimeParts::toWallClock() const
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
 }
 
-// Read without the cost of a format parser: "yyyy-MM-dd" and SqlDateTime::TextFormat (or with
-// "T").
-std::optional<DateTimeParts> canonicalDateTimeParts(const QString &s)
+std::optional<DateTimeParts> canonicalDateTimeParts(const QString &text)
 {
-    if ((s.size() != 10 && s.size() != 19) || s.at(4) != u'-' || s.at(7) != u'-')
-        return std::nullopt;
-    const int year = digitsAt(s, 0, 4);
-    const int month = digitsAt(s, 5, 2);
-    const int day = digitsAt(s, 8, 2);
-    if (year < 0 || !QDate::isValid(year, month, day))
-        return std::nullopt;
-    DateTimeParts parts;
-    parts.year = qint16(year);
-    parts.month = quint8(month);
-    parts.day = quint8(day);
-    parts.dateOnly = s.size() == 10;
-    if (parts.dateOnly)
-        return parts;
-    if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
-        return std::nullopt;
-    const int hour = digitsAt(s, 11, 2);
-    const int minute = digitsAt(s, 14, 2);
-    const int second = digitsAt(s, 17, 2);
-    if (!QTime::isValid(hour, minute, second))
-        return std::nullopt;
-    parts.hour = quint8(hour);
-    parts.minute = quint8(minute);
-    parts.second = quint8(second);
-    return parts;
+    return partsOf(QStringView(text));
+}
+
+std::optional<DateTimeParts> canonicalDateTimeParts(QByteArrayView utf8)
+{
+    return partsOf(utf8);
 }
 
 QString trimRight(const QString &text)

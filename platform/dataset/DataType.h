@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -47,6 +48,8 @@ struct DateTimeParts
 // The parts of text that is exactly the canonical form or a date alone, naming a date and a
 // time of day that exist; none otherwise.
 std::optional<DateTimeParts> canonicalDateTimeParts(const QString &text);
+// The same of a text as UTF-8 bytes.
+std::optional<DateTimeParts> canonicalDateTimeParts(QByteArrayView utf8);
 QString trimRight(const QString &text);
 QString typeName(DataType type);
 

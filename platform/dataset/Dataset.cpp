@@ -189,14 +189,22 @@ QVariant Dataset::heldValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
-    return std::as_const(m_rows).values(row)[fieldIndex];
+    return heldCell(row, fieldIndex);
+}
+
+QVariant &Dataset::heldCell(int row, int fieldIndex) const
+{
+    QVariant &held = m_rows.values(row)[fieldIndex];
+    if (held.metaType() == QMetaType::fromType<Rows::Text>()) // kept as read (readResultValue)
+        held = m_rows.text(held);
+    return held;
 }
 
 QVariant Dataset::storedValue(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
-    QVariant &stored = m_rows.values(row)[fieldIndex];
+    QVariant &stored = heldCell(row, fieldIndex);
     if (stored.metaType() == QMetaType::fromType<DataValues::DateTimeParts>()) // kept as read (readValue)
         stored = static_cast<const DataValues::DateTimeParts *>(stored.constData())->toLocalDateTime();
     return stored;
@@ -215,6 +223,8 @@ void Dataset::Rows::reset(int width)
     m_width = width;
     m_values.clear();
     m_ids.clear();
+    m_texts.clear();
+    m_lastRowTexts = 0;
 }
 
 QVector<QVariant> Dataset::Rows::copy(int row) const
@@ -232,6 +242,7 @@ QVariant *Dataset::Rows::append(quint64 id)
 {
     m_values.resize(m_values.size() + size_t(m_width));
     m_ids.push_back(id);
+    m_lastRowTexts = m_texts.size();
     return values(size() - 1);
 }
 
@@ -246,6 +257,7 @@ void Dataset::Rows::removeLast()
 {
     m_values.resize(m_values.size() - size_t(m_width));
     m_ids.pop_back();
+    m_texts.resize(m_lastRowTexts);
 }
 
 void Dataset::Rows::erase(int at)
@@ -253,6 +265,35 @@ void Dataset::Rows::erase(int at)
     const auto first = m_values.begin() + qsizetype(at) * m_width;
     m_values.erase(first, first + m_width);
     m_ids.erase(m_ids.begin() + at);
+}
+
+void Dataset::Rows::keep(const std::vector<bool> &marked)
+{
+    int kept = 0;
+    for (int row = 0; row < size(); ++row) {
+        if (!marked[size_t(row)])
+            continue;
+        if (kept != row) {
+            std::move(values(row), values(row) + m_width, values(kept));
+            m_ids[size_t(kept)] = m_ids[size_t(row)];
+        }
+        ++kept;
+    }
+    m_values.resize(size_t(kept) * size_t(m_width));
+    m_ids.resize(size_t(kept));
+}
+
+QVariant Dataset::Rows::keepText(QByteArrayView utf8)
+{
+    const Text text{qsizetype(m_texts.size()), utf8.size()};
+    m_texts.insert(m_texts.end(), utf8.begin(), utf8.end());
+    return QVariant::fromValue(text);
+}
+
+QString Dataset::Rows::text(const QVariant &kept) const
+{
+    const Text *text = static_cast<const Text *>(kept.constData());
+    return QString::fromUtf8(m_texts.data() + text->offset, text->size);
 }
 
 QVariant Dataset::oldValue(int fieldIndex) const
@@ -535,7 +576,7 @@ void Dataset::loadResult(QSqlQuery &query)
     while (rows.next()) {
         QVariant *values = m_rows.append(m_nextRowId++);
         for (const Read &read : reads)
-            values[read.index] = readValue(rows.value(read.column), *read.field);
+            values[read.index] = readResultValue(rows, read.column, *read.field);
         if (perRowWork) {
             m_current = m_rows.size() - 1;
             calculateFields();
@@ -546,6 +587,29 @@ void Dataset::loadResult(QSqlQuery &query)
     if (const QString error = rows.error(); !error.isEmpty())
         throw EDatabaseError::fromEngine(error);
     ++m_generation;
+}
+
+QVariant Dataset::readResultValue(const ResultRows &rows, int column, const Field &field)
+{
+    // Texts as the engine's bytes, trimmed as readValue trims them (a blank is one byte in UTF-8);
+    // empty ones, as rare as they are cheap, through readValue.
+    QByteArrayView text = rows.text(column);
+    if (text.isEmpty())
+        return readValue(rows.value(column), field);
+    switch (field.dataType()) {
+    case DataType::String:
+        while (!text.isEmpty() && text.back() == ' ')
+            text.chop(1);
+        return text.isEmpty() ? readValue(rows.value(column), field) : m_rows.keepText(text);
+    case DataType::Memo:
+        return m_rows.keepText(text);
+    case DataType::DateTime:
+        if (const auto parts = DataValues::canonicalDateTimeParts(text))
+            return QVariant::fromValue(*parts);
+        return readValue(rows.value(column), field);
+    default:
+        return readValue(rows.value(column), field);
+    }
 }
 
 void Dataset::loadNoRows()

@@ -3,6 +3,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/SqlStatement.h"
 
+#include <QByteArrayView>
 #include <QFlags>
 #include <QList>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class FilterExpression;
+class ResultRows;
 class SqlConnection;
 
 // A set of rows read by one SQL statement, with a current row, the states Inactive, Browse,
@@ -213,7 +215,7 @@ public:
     QVariant rowValue(int row, int fieldIndex) const;
     // The same as held: a date-time read as canonical text may still be its parts
     // (DataValues::DateTimeParts), which show without the time-zone arithmetic of a local
-    // date-time.
+    // date-time. A text is a QString.
     QVariant heldValue(int row, int fieldIndex) const;
     // Used by Field.
     QVariant currentValue(int fieldIndex) const;
@@ -285,10 +287,21 @@ private:
     // Lets bound controls write what they still hold before a post (updatingRecord).
     void updateRecord();
     // The rows' values in one allocation, each row's fields side by side, with each row's id
-    // (for bookmarks): a value vector per row cost an allocation per row read.
+    // (for bookmarks): a value vector per row cost an allocation per row read. Texts read are
+    // kept as the engine's UTF-8 bytes, one after another in one store, each value a Text that
+    // the dataset makes a QString when the value is asked for (a QString per text read cost an
+    // allocation and a conversion per cell).
     class Rows
     {
     public:
+        // Where a text's bytes lie in the store: small enough for a QVariant to hold without an
+        // allocation.
+        struct Text
+        {
+            qsizetype offset = 0;
+            qsizetype size = 0;
+        };
+
         // Empty, with rows of this many values from now on.
         void reset(int width);
         int size() const { return int(m_ids.size()); }
@@ -301,13 +314,22 @@ private:
         // A row of nulls added at the end or inserted before a row; its values.
         QVariant *append(quint64 id);
         QVariant *insert(int at, quint64 id);
+        // Drops the row appended last, with the texts kept since.
         void removeLast();
         void erase(int at);
+        // Keeps the rows marked, in their order.
+        void keep(const std::vector<bool> &marked);
+        // A value for a text (not empty) read into the last row appended; its bytes are kept.
+        QVariant keepText(QByteArrayView utf8);
+        // The text a value of keepText stands for.
+        QString text(const QVariant &kept) const;
 
     private:
         int m_width = 0;
         std::vector<QVariant> m_values;
         std::vector<quint64> m_ids;
+        std::vector<char> m_texts;
+        size_t m_lastRowTexts = 0;
     };
 
     void checkWritable() const;
@@ -315,8 +337,14 @@ private:
     struct ResultShape;
     struct DescribedResult;
     ResultShape resultShape(const QSqlQuery &query) const;
-    // A row's value as callers see it: a date-time kept as its parts when read is made now (once).
+    // A value of the current row of a result as the set holds it (see Rows and storedValue).
+    QVariant readResultValue(const ResultRows &rows, int column, const Field &field);
+    // A row's value as callers see it: a text kept as read is made a QString, a date-time kept
+    // as its parts a local date-time, now (once, in place). Every read of a row's value goes
+    // through it, or through heldCell for a date-time still as its parts.
     QVariant storedValue(int row, int fieldIndex) const;
+    // The value held, a text kept as read made a QString (once, in place).
+    QVariant &heldCell(int row, int fieldIndex) const;
     void convertStoredValues(int row) const;
     // The record filter and the filter text (when filtered) both accept the current row.
     bool acceptsRow() const;
@@ -365,7 +393,7 @@ private:
     QList<Field *> m_fieldList;
 
     State m_state = State::Inactive;
-    // Mutable: reading a date-time kept as its parts makes it in place.
+    // Mutable: reading a text or date-time kept as read makes it in place.
     mutable Rows m_rows;
     int m_current = -1;
     bool m_bof = true;

@@ -6,7 +6,6 @@
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <algorithm>
 
 void Dataset::setFilter(const QString &text)
 {
@@ -50,20 +49,17 @@ void Dataset::applyFilterChange(bool narrowing)
 
 void Dataset::keepAcceptedRows()
 {
-    const int width = fieldCount();
-    Rows kept;
-    kept.reset(width);
+    std::vector<bool> accepted(size_t(m_rows.size()));
     // A filter that fails on a row (a field it names is missing) leaves the rows as they were.
     auto stayOnCurrent = qScopeGuard([this, current = m_current] { m_current = current; });
     for (int row = 0; row < m_rows.size(); ++row) {
         m_current = row;
-        if (acceptsRow())
-            std::copy(m_rows.values(row), m_rows.values(row) + width, kept.append(m_rows.id(row)));
+        accepted[size_t(row)] = acceptsRow();
     }
     stayOnCurrent.dismiss();
     if (!controlsDisabled())
         emit aboutToReset();
-    m_rows = std::move(kept);
+    m_rows.keep(accepted);
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();

@@ -2,6 +2,7 @@
 
 #include "platform/sql/OutOfLineParametersResult.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -16,7 +17,8 @@ struct sqlite3_stmt;
 // timestamps are read in place from the server's result, a timestamp in whole seconds as its
 // text in SqlDateTime::TextFormat, as SQLite keeps date-times: a local date-time costs a
 // time-zone look-up, which the dataset then makes only for the values the program asks for.
-// Other values, and those of other queries, through the query.
+// Other values, and those of other queries, through the query. Texts are also handed as the
+// engine's UTF-8 bytes (text()), so a reader can keep them without making a QString of each.
 class ResultRows
 {
 public:
@@ -24,6 +26,10 @@ public:
 
     bool next();
     QVariant value(int column) const;
+    // The current row's text at column as the engine's UTF-8 bytes, in place until the next
+    // row; empty for an empty text, NULL and any value not handed as text (value() gives it).
+    // Where not empty, value() is the same text as a QString.
+    QByteArrayView text(int column) const;
     // Why reading stopped before the last row; empty when it did not.
     QString error() const;
 

@@ -1,4 +1,5 @@
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetModel.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 #include "support/DatabaseTest.h"
@@ -702,3 +703,139 @@ TEST_P(DatasetStoredValuesTest, DateTimesAndMoneyReadAsStored)
 }
 
 TAMORIX_BOTH_ENGINES(DatasetStoredValuesTest);
+
+// The texts of the suite's own columns as the program's datasets read them.
+class DatasetTextsTest : public DatabaseTest
+{
+protected:
+    // A text as stored: null for NULL.
+    struct Texts
+    {
+        const char *key;
+        const char *status;
+        const char *courtName;
+        const char *comments;
+    };
+
+    static QVariant text(const char *utf8) { return utf8 ? QVariant(QString::fromUtf8(utf8)) : QVariant(); }
+
+    // A NULL is null, a text a QString equal to the wanted one.
+    static void expectValue(const Field &field, const QVariant &wanted)
+    {
+        EXPECT_EQ(field.isNull(), wanted.isNull());
+        if (!wanted.isNull()) {
+            EXPECT_EQ(field.value(), wanted);
+        }
+    }
+
+    static QString keys(Dataset &dataset)
+    {
+        QStringList keys;
+        for (dataset.first(); !dataset.eof(); dataset.next())
+            keys << dataset.fieldByName(QStringLiteral("uniquekey")).asString();
+        return keys.join(u',');
+    }
+};
+
+// Letters beyond ASCII, empty texts and NULLs read as stored, whichever way the program reads
+// them (a field's value, a grid cell's text, a filter, a locate): texts without their trailing
+// blanks, memos with them, an empty text never NULL.
+TEST_P(DatasetTextsTest, TextsReadAsStored)
+{
+    const QList<Texts> stored = {
+        {"K1", "ÉMIS", "Ærøskøbing Straße   ", "Zoë 日本  "},
+        {"K2", "", "", ""},
+        {"K3", "OPEN", "Årsta", "Ça va"},
+        {"K4", "   ", "Müller", "Ünïcode"},
+        {"K5", nullptr, nullptr, nullptr},
+    };
+    const QList<Texts> read = {
+        {"K1", "ÉMIS", "Ærøskøbing Straße", "Zoë 日本  "},
+        {"K2", "", "", ""},
+        {"K3", "OPEN", "Årsta", "Ça va"},
+        {"K4", "", "Müller", "Ünïcode"},
+        {"K5", nullptr, nullptr, nullptr},
+    };
+    createSuiteSchema({QStringLiteral("TAMOR")});
+    QSqlDatabase raw = rawConnection(QStringLiteral("TAMOR"));
+    for (const Texts &row : stored) {
+        run(raw,
+            QStringLiteral("INSERT INTO receipts (uniquekey, receiptno, status, courtname, comments) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {text(row.key), text(row.key), text(row.status), text(row.courtName), text(row.comments)});
+    }
+    const auto connection = SqlConnection::open(connectionString(QStringLiteral("TAMOR")));
+    Dataset dataset;
+    dataset.setConnection(connection.get());
+    dataset.addField(QStringLiteral("comments"), DataType::Memo);
+    dataset.setSql(QStringLiteral("SELECT uniquekey, status, courtname, comments FROM receipts ORDER BY uniquekey"));
+    DatasetModel model(&dataset);
+    dataset.open();
+    ASSERT_EQ(dataset.recordCount(), read.size());
+    const QList<const Field *> fields = {&dataset.fieldByName(QStringLiteral("status")),
+                                         &dataset.fieldByName(QStringLiteral("courtname")),
+                                         &dataset.fieldByName(QStringLiteral("comments"))};
+    const auto expected = [](const Texts &row) {
+        return QList<QVariant>{text(row.status), text(row.courtName), text(row.comments)};
+    };
+
+    // The grid's texts first, of rows not read otherwise yet.
+    for (int row = 0; row < read.size(); ++row) {
+        SCOPED_TRACE(read.at(row).key);
+        const QList<QVariant> wanted = expected(read.at(row));
+        for (int i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(model.data(model.index(row, model.columnOf(fields.at(i)))).toString(), wanted.at(i).toString());
+    }
+    dataset.refresh();
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        const Texts &row = read.at(dataset.recNo() - 1);
+        SCOPED_TRACE(row.key);
+        const QList<QVariant> wanted = expected(row);
+        for (int i = 0; i < fields.size(); ++i) {
+            expectValue(*fields.at(i), wanted.at(i));
+        }
+    }
+
+    dataset.setFilter(QStringLiteral("status = ''"));
+    dataset.setFiltered(true);
+    EXPECT_EQ(keys(dataset), QStringLiteral("K2,K4"));
+    // Read again with the filter: the rows left out between those kept leave their texts alone.
+    dataset.setFilter(QString::fromUtf8("courtname = 'MÜLLER' OR courtname = 'ærøskøbing straße'"));
+    ASSERT_EQ(dataset.recordCount(), 2);
+    for (const int row : {0, 3}) {
+        SCOPED_TRACE(read.at(row).key);
+        dataset.setRecNo(row == 0 ? 1 : 2);
+        const QList<QVariant> wanted = expected(read.at(row));
+        for (int i = 0; i < fields.size(); ++i)
+            expectValue(*fields.at(i), wanted.at(i));
+    }
+    dataset.setFiltered(false);
+
+    struct Locate
+    {
+        const char *field;
+        QVariant value;
+        Dataset::LocateOptions options;
+        const char *key;
+    };
+    const Locate locates[] = {
+        {"courtname", QString::fromUtf8("Müller"), {}, "K4"},
+        {"courtname", QString::fromUtf8("ærøskøbing"),
+         Dataset::LocateOption::CaseInsensitive | Dataset::LocateOption::PartialKey, "K1"},
+        {"comments", QString::fromUtf8("Zoë 日本  "), {}, "K1"},
+        {"comments", QString::fromUtf8("Zoë 日本"), {}, nullptr},
+        {"status", QStringLiteral(""), {}, "K2"},
+        {"status", QVariant(), {}, "K5"},
+    };
+    for (const Locate &locate : locates) {
+        SCOPED_TRACE(locate.field);
+        dataset.refresh();
+        EXPECT_EQ(dataset.locate(QString::fromLatin1(locate.field), locate.value, locate.options),
+                  locate.key != nullptr);
+        if (locate.key) {
+            EXPECT_EQ(dataset.fieldByName(QStringLiteral("uniquekey")).asString(), QString::fromLatin1(locate.key));
+        }
+    }
+}
+
+TAMORIX_BOTH_ENGINES(DatasetTextsTest);
