@@ -94,11 +94,8 @@ QString prefixExpression(const SqlDialect &dialect, const QString &field, const 
     QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
     if (indexed.isEmpty())
         return like();
-    if (wideRange) {
-        const QString offIndex = dialect.caseBlindPrefixConditionOffIndex(field, prefix);
-        if (!offIndex.isEmpty() && wideRange(field, indexed))
-            indexed = offIndex;
-    }
+    if (wideRange)
+        indexed = wideRange(field, prefix, indexed);
     if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
         return indexed;
     return QStringLiteral("(%1 AND %2)").arg(like(), indexed);
