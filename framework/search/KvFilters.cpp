@@ -7,6 +7,7 @@
 #include "platform/widgets/DbDateEdit.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 int LongestFieldTitle = 0;
 const int LongestSearchValue = 255;
@@ -259,6 +260,10 @@ bool StateFlagToBool(const QString &text)
 
 QString StripControlCharacters(const QString &value)
 {
+    // Every field is read at every search: text without control characters is kept as it is.
+    const auto isControl = [](QChar c) { return c.unicode() < 32; };
+    if (std::none_of(value.cbegin(), value.cend(), isControl))
+        return value;
     QString result;
     result.reserve(value.size());
     for (const QChar c : value) {
