@@ -353,39 +353,44 @@ void TFilterList::SetConditionLine(const QString &condition)
     FDataSet->sql().replaceWhereLine(condition);
 }
 
-bool TFilterList::IsWideRange(const QString &column, const QString &condition) const
+QString TFilterList::WideRangeCondition(const QString &column, const QString &prefix, const QString &condition) const
 {
     // Walking the order's index pays only when the search stops after its first rows, and when
     // the range holds so many rows that the walk meets enough of them early. The column's own
     // table counts them through the column's index, stopping at the bound; a column the grid's
-    // statement does not name by its table's alias is not weighed.
+    // statement does not name by its table's alias is not weighed, nor a range on an engine whose
+    // planner weighs it itself (the dialect has no form off the index).
     if (FResultsLimit <= 0)
-        return false;
+        return condition;
     static const QRegularExpression qualified(QStringLiteral("^(?:/\\*[^*]*\\*/)?([A-Za-z_]\\w*)\\.[A-Za-z_]\\w*$"));
     const QRegularExpressionMatch match = qualified.match(column);
     if (!match.hasMatch())
-        return false;
+        return condition;
+    SqlConnection &connection = *FDataSet->connection();
+    const QString offIndex = connection.dialect().caseBlindPrefixConditionOffIndex(column, prefix);
+    if (offIndex.isEmpty())
+        return condition;
     const QString alias = match.captured(1);
     const QString table = FDataSet->sql().tableOfAlias(alias);
     if (table.isEmpty())
-        return false;
+        return condition;
     const qint64 bound = qint64(FResultsLimit) * WideRangeFactor;
-    SqlConnection &connection = *FDataSet->connection();
     const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 %2 WHERE %3%4) AS range_rows")
                             .arg(table, alias, condition, connection.dialect().rowLimitClause(int(bound)));
     QSqlQuery query = connection.boundValuesQuery();
     query.setForwardOnly(true);
     if (!query.exec(connection.prepareForStatement(sql)) || !query.next())
         connection.throwStatementError(query.lastError());
-    return query.value(0).toLongLong() >= bound;
+    return query.value(0).toLongLong() >= bound ? offIndex : condition;
 }
 
 void TFilterList::ApplyFilter()
 {
     Q_ASSERT(FDataSet && FDataSet->connection());
     for (int i = 0; i < Count(); ++i)
-        Items(i)->SetWideRangeProbe(
-            [this](const QString &column, const QString &condition) { return IsWideRange(column, condition); });
+        Items(i)->SetWideRangeProbe([this](const QString &column, const QString &prefix, const QString &condition) {
+            return WideRangeCondition(column, prefix, condition);
+        });
     const auto clearProbes = qScopeGuard([this] {
         for (int i = 0; i < Count(); ++i)
             Items(i)->SetWideRangeProbe({});

@@ -105,7 +105,9 @@ private:
     static constexpr int WideRangeFactor = 10;
 
     void SetConditionLine(const QString &condition);
-    bool IsWideRange(const QString &column, const QString &condition) const;
+    // The condition to search a prefix range of a column with: written off the column's index
+    // when the range is wide and the dialect has such a form, else the one given.
+    QString WideRangeCondition(const QString &column, const QString &prefix, const QString &condition) const;
 
     Dataset *FDataSet = nullptr;
     QString FEntireDataSetCondition;

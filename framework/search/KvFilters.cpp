@@ -7,6 +7,7 @@
 #include "platform/widgets/DbDateEdit.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 int LongestFieldTitle = 0;
 const int LongestSearchValue = 255;
@@ -94,11 +95,8 @@ QString prefixExpression(const SqlDialect &dialect, const QString &field, const 
     QString indexed = dialect.caseBlindPrefixCondition(field, prefix);
     if (indexed.isEmpty())
         return like();
-    if (wideRange) {
-        const QString offIndex = dialect.caseBlindPrefixConditionOffIndex(field, prefix);
-        if (!offIndex.isEmpty() && wideRange(field, indexed))
-            indexed = offIndex;
-    }
+    if (wideRange)
+        indexed = wideRange(field, prefix, indexed);
     if (end < 0 && dialect.caseBlindPrefixConditionIsExact(prefix))
         return indexed;
     return QStringLiteral("(%1 AND %2)").arg(like(), indexed);
@@ -262,6 +260,10 @@ bool StateFlagToBool(const QString &text)
 
 QString StripControlCharacters(const QString &value)
 {
+    // Every field is read at every search: text without control characters is kept as it is.
+    const auto isControl = [](QChar c) { return c.unicode() < 32; };
+    if (std::none_of(value.cbegin(), value.cend(), isControl))
+        return value;
     QString result;
     result.reserve(value.size());
     for (const QChar c : value) {

@@ -100,10 +100,13 @@ public:
     QString Summary() const { return GetSummary(); }
     QString DisplayText() const { return GetDisplayText(); }
 
-    // Whether a condition on a column holds so many of the searched rows that walking the index
-    // of the search's order finds its first rows sooner than the condition's own index; the
-    // filter list sets it while it writes its search (without it every range counts as narrow).
-    using TWideRangeProbe = std::function<bool(const QString &column, const QString &condition)>;
+    // The condition a typed prefix of a column is searched with, given the one the column's index
+    // answers: that one, or, for a range holding so many of the searched rows that walking the
+    // index of the search's order finds its first rows sooner, the range written off the column's
+    // index. The filter list sets it while it writes its search (without it every range counts as
+    // narrow).
+    using TWideRangeProbe =
+        std::function<QString(const QString &column, const QString &prefix, const QString &condition)>;
     void SetWideRangeProbe(TWideRangeProbe probe) { FWideRangeProbe = std::move(probe); }
 
     TNotifyEvent OnUpdateControls;

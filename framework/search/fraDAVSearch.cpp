@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabBar>
 
 namespace {
@@ -92,8 +93,12 @@ void TfraDAVSearch::SetDataSet(Dataset *dataSet)
     FFilterList->SetDataSet(dataSet);
     if (!dataSet)
         return;
-    // A delete, a refresh after a record form or a new record changes the rows without a search.
-    const auto recount = [this] { UpdateResultCountDisplay(false); };
+    // A delete, a refresh after a record form or a new record changes the rows without a search;
+    // a search closes and opens the list and shows its count once, when done.
+    const auto recount = [this] {
+        if (!FSearching)
+            UpdateResultCountDisplay(false);
+    };
     connect(dataSet, &Dataset::reset, this, recount);
     connect(dataSet, &Dataset::rowInserted, this, recount);
     connect(dataSet, &Dataset::rowRemoved, this, recount);
@@ -128,17 +133,19 @@ void TfraDAVSearch::ExecuteSearch()
     }
     {
         const WaitCursor cursor;
-        try {
-            FFilterList->ApplyFilter();
-        } catch (...) {
-            // The grid shows nothing: say so, in the ordinary colour.
-            lblResultCount->setPalette(palette());
-            lblResultCount->setText(QStringLiteral("0"));
-            throw;
+        {
+            const QScopedValueRollback searching(FSearching, true);
+            try {
+                FFilterList->ApplyFilter();
+            } catch (...) {
+                // The grid shows nothing: say so, in the ordinary colour.
+                lblResultCount->setPalette(palette());
+                lblResultCount->setText(QStringLiteral("0"));
+                throw;
+            }
+            FFilterList->UpdateAllControls();
+            FFilterList->SetModified(false);
         }
-        FFilterList->UpdateAllControls();
-        FFilterList->SetModified(false);
-        lblResultCount->clear();
         UpdateResultCountDisplay(true);
     }
     DoSearchComplete();
@@ -179,7 +186,10 @@ void TfraDAVSearch::UpdateResultCountDisplay(bool showWarning)
 
 void TfraDAVSearch::ClearSearchResults()
 {
-    FFilterList->OpenEmptyDataSet();
+    {
+        const QScopedValueRollback searching(FSearching, true);
+        FFilterList->OpenEmptyDataSet();
+    }
     UpdateResultCountDisplay(false);
 }
 
@@ -193,9 +203,12 @@ void TfraDAVSearch::DoSearchComplete()
 
 void TfraDAVSearch::actApplyExecute()
 {
-    // Leaving the field being edited runs its exit handling before the search.
+    // Leaving the field being edited runs its exit handling before the search; where the focus
+    // stays (on the button already, or in a window not active) there is nothing to finish.
+    const QWidget *editing = QApplication::focusWidget();
     btnApply->setFocus();
-    QApplication::processEvents();
+    if (QApplication::focusWidget() != editing)
+        QApplication::processEvents();
     PrepareSearch();
     ExecuteSearch();
 }

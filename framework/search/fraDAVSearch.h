@@ -85,4 +85,5 @@ private:
     bool FAdvancedSearchEnabled = false;
     bool FChangingPage = false;
     bool FHandlingPageKey = false;
+    bool FSearching = false;
 };

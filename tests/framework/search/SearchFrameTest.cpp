@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -166,21 +168,36 @@ TEST_F(SearchFrameTest, EnterInAFieldSearches)
     EXPECT_EQ(frame.searches, 1);
 }
 
-TEST_F(SearchFrameTest, F8NormalisesTheReportNumberBeingEditedFirst)
+// The field being left finishes its editing before the search reads it, whether the search is
+// asked for by F8 (the focus leaves the field for the Search button) or by a click on the button
+// (the press took the focus there already).
+TEST_F(SearchFrameTest, SearchNormalisesTheReportNumberBeingEditedFirst)
 {
-    TestSearchFrame frame;
-    QObject::connect(frame.caseNo, &QLineEdit::editingFinished, &frame,
-                     [&frame] { frame.ReportNumberEditExit(frame.caseNo); });
-    frame.show();
-    frame.activateWindow();
-    QApplication::setActiveWindow(&frame);
-    frame.caseNo->setFocus();
-    QApplication::processEvents();
-    ASSERT_TRUE(frame.caseNo->hasFocus());
-    frame.caseNo->setText(QStringLiteral("ab15tmr45"));
-    component<QAction>(frame, "actApply")->trigger();
-    EXPECT_EQ(frame.searches, 1);
-    EXPECT_EQ(frame.searchedCaseNo, QStringLiteral("AB15TMR000045"));
+    const struct
+    {
+        const char *how;
+        std::function<void(TestSearchFrame &)> search;
+    } searches[] = {
+        {"F8", [](TestSearchFrame &frame) { QTest::keyClick(frame.caseNo, Qt::Key_F8); }},
+        {"click",
+         [](TestSearchFrame &frame) { QTest::mouseClick(component<QPushButton>(frame, "btnApply"), Qt::LeftButton); }},
+    };
+    for (const auto &s : searches) {
+        TestSearchFrame frame;
+        QObject::connect(frame.caseNo, &QLineEdit::editingFinished, &frame,
+                         [&frame] { frame.ReportNumberEditExit(frame.caseNo); });
+        frame.show();
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        frame.caseNo->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(frame.caseNo->hasFocus()) << s.how;
+        QTest::keyClicks(frame.caseNo, QStringLiteral("ab15tmr45"));
+        s.search(frame);
+        EXPECT_EQ(frame.searches, 1) << s.how;
+        EXPECT_EQ(frame.searchedCaseNo, QStringLiteral("AB15TMR000045")) << s.how;
+        EXPECT_EQ(frame.caseNo->text(), QStringLiteral("AB15TMR000045")) << s.how;
+    }
 }
 
 TEST_F(SearchFrameTest, PageSwitchingWithoutAdvancedSearchClearsTheOtherPages)
