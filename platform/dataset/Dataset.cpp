@@ -79,16 +79,18 @@ bool sameValue(const QVariant &a, const QVariant &b)
 } // namespace
 
 // What a result's columns are learnt from: the statement outside its WHERE line (which chooses
-// rows, not columns), its macros, and the columns' names and types as the driver gives them.
+// rows, not columns), its macros, and the columns as the engine's result gives them (its
+// describer's key) or else as the driver gives them.
 struct Dataset::ResultShape
 {
     QStringList lines;
     QStringList macros;
+    QByteArray columns;
     QSqlRecord record;
 
     bool operator==(const ResultShape &other) const
     {
-        return lines == other.lines && macros == other.macros && record == other.record;
+        return lines == other.lines && macros == other.macros && columns == other.columns && record == other.record;
     }
 };
 
@@ -497,7 +499,9 @@ void Dataset::internalOpen()
 
 Dataset::ResultShape Dataset::resultShape(const QSqlQuery &query) const
 {
-    ResultShape shape{m_sql.lines(), {}, query.record()};
+    ResultShape shape{m_sql.lines(), {}, m_connection->dialect().resultDescriber().columnsKey(query), {}};
+    if (shape.columns.isEmpty())
+        shape.record = query.record();
     for (qsizetype i = 1; i < shape.lines.size(); ++i) {
         if (shape.lines.at(i - 1).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) {
             shape.lines[i].clear();

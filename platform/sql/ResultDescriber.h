@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -31,4 +32,8 @@ public:
     virtual ~ResultDescriber() = default;
 
     virtual QList<ResultColumn> describe(const QSqlQuery &query, SqlConnection &connection) const = 0;
+    // What describe() learns of the query's columns from the result, as bytes cheaper to make and
+    // compare than the query's record, where the engine's result gives them so: two results with
+    // the same bytes are described alike. Empty where it does not; compare the records then.
+    virtual QByteArray columnsKey(const QSqlQuery &) const { return {}; }
 };

@@ -309,3 +309,20 @@ QList<ResultColumn> PostgresResultDescriber::describe(const QSqlQuery &query, Sq
     }
     return columns;
 }
+
+QByteArray PostgresResultDescriber::columnsKey(const QSqlQuery &query) const
+{
+    const PGresult *result = handleOf<PGresult>(query, {"PGresult*", "pg_result*"});
+    if (!result)
+        return {};
+    QByteArray key;
+    const int count = PQnfields(result);
+    key.reserve(count * 40);
+    for (int i = 0; i < count; ++i) {
+        const int numbers[] = {int(PQftype(result, i)), PQfmod(result, i), PQfsize(result, i), int(PQftable(result, i)),
+                               PQftablecol(result, i)};
+        key.append(PQfname(result, i)).append('\0');
+        key.append(reinterpret_cast<const char *>(numbers), sizeof(numbers));
+    }
+    return key;
+}

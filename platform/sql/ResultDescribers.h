@@ -15,4 +15,6 @@ class PostgresResultDescriber : public ResultDescriber
 {
 public:
     QList<ResultColumn> describe(const QSqlQuery &query, SqlConnection &connection) const override;
+    // Each column's name, type, modifier, size and origin as the server sent them.
+    QByteArray columnsKey(const QSqlQuery &query) const override;
 };

@@ -482,50 +482,9 @@ QString SqlConnection::prepareForStatement(const QString &sql)
 {
     if (isPostgres())
         return sql;
-    QStringList needed;
-    QStringList notDatabases; // table aliases: asked once per statement
-    bool folderLooked = false; // whether the data folder was looked at for this statement
-    const auto qualify = [&](const QString &qualifier, const QString &member) {
-        // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
-        // table of the same name, not the database, and stays as written.
-        if (qualifier.compare(m_settings.suiteDatabase, Qt::CaseInsensitive) == 0)
-            return isOwnTable(member) ? QStringLiteral("main") : qualifier;
-        // Asked of every qualifier of every statement: answered without a lower-case copy.
-        if (qualifier.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
-            || qualifier.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
-            || needed.contains(qualifier, Qt::CaseInsensitive) || notDatabases.contains(qualifier, Qt::CaseInsensitive))
-            return qualifier;
-        const QString name = qualifier.toLower();
-        if (suiteDatabases().contains(name) || dataFolderHolds(name, std::exchange(folderLooked, true)))
-            needed << name;
-        else
-            notDatabases << name;
-        return qualifier;
-    };
-    QString text;
     const auto cached = m_rewrites.constFind(sql);
-    bool same = cached != m_rewrites.cend();
-    for (qsizetype k = 0; same && k < cached->asked.size(); ++k)
-        same = qualify(cached->asked.at(k).first, cached->asked.at(k).second) == cached->answers.at(k);
-    if (same) {
-        text = cached->text;
-    } else {
-        needed.clear();
-        notDatabases.clear();
-        Rewrite made;
-        made.text = rewriteQualifiers(sql, [&](const QString &qualifier, const QString &member) {
-            const QString answer = qualify(qualifier, member);
-            made.asked.append({qualifier, member});
-            made.answers.append(answer);
-            return answer;
-        });
-        constexpr qsizetype kKeptRewrites = 256;
-        if (m_rewrites.size() >= kKeptRewrites)
-            m_rewrites.clear();
-        text = made.text;
-        m_rewrites.insert(sql, std::move(made));
-    }
-    for (const QString &name : std::as_const(needed)) {
+    const Rewrite &rewrite = cached != m_rewrites.cend() && stillHolds(*cached) ? *cached : rewritten(sql);
+    for (const QString &name : rewrite.needed) {
         if (m_attached.contains(name)) {
             m_attached.move(m_attached.indexOf(name), m_attached.size() - 1);
             continue;
@@ -534,10 +493,62 @@ QString SqlConnection::prepareForStatement(const QString &sql)
         // can go (one still in use by an open statement or the transaction cannot).
         const int limit = sqlite3_limit(sqliteHandle(), SQLITE_LIMIT_ATTACHED, -1);
         if (m_attached.size() >= limit)
-            detachOne(needed, limit);
+            detachOne(rewrite.needed, limit);
         attach(name);
     }
-    return text;
+    return rewrite.text;
+}
+
+const SqlConnection::Rewrite &SqlConnection::rewritten(const QString &sql)
+{
+    Rewrite made;
+    QStringList notDatabases; // table aliases: asked once per statement
+    bool folderLooked = false; // whether the data folder was looked at for this statement
+    made.text = rewriteQualifiers(sql, [&](const QString &qualifier, const QString &member) {
+        // The own database is "main"; but "empmast.perno" or "mni.*" on that database names a
+        // table of the same name, not the database, and stays as written.
+        if (qualifier.compare(m_settings.suiteDatabase, Qt::CaseInsensitive) == 0) {
+            made.askedOwnTables = true;
+            if (isOwnTable(member))
+                return QStringLiteral("main");
+            made.settled = false; // the table may be created before the text comes again
+            return qualifier;
+        }
+        // Asked of every qualifier of every statement: answered without a lower-case copy.
+        if (qualifier.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+            || qualifier.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
+            || made.needed.contains(qualifier, Qt::CaseInsensitive)
+            || notDatabases.contains(qualifier, Qt::CaseInsensitive))
+            return qualifier;
+        const QString name = qualifier.toLower();
+        bool database = suiteDatabases().contains(name);
+        if (!database) {
+            database = dataFolderHolds(name, std::exchange(folderLooked, true));
+            made.folderAnswers.append({name, database});
+        }
+        if (database)
+            made.needed << name;
+        else
+            notDatabases << name;
+        return qualifier;
+    });
+    made.ownTablesRead = m_ownTablesRead;
+    constexpr qsizetype kKeptRewrites = 256;
+    if (m_rewrites.size() >= kKeptRewrites)
+        m_rewrites.clear();
+    return *m_rewrites.insert(sql, std::move(made));
+}
+
+bool SqlConnection::stillHolds(const Rewrite &rewrite)
+{
+    if (!rewrite.settled || (rewrite.askedOwnTables && rewrite.ownTablesRead != m_ownTablesRead))
+        return false;
+    for (qsizetype k = 0; k < rewrite.folderAnswers.size(); ++k) {
+        const auto &[name, holds] = rewrite.folderAnswers.at(k);
+        if (dataFolderHolds(name, k > 0) != holds)
+            return false;
+    }
+    return true;
 }
 
 bool SqlConnection::dataFolderHolds(const QString &name, bool folderLooked)
@@ -576,6 +587,7 @@ bool SqlConnection::isOwnTable(const QString &name)
     if (!m_ownTables.contains(key)) {
         // Tables may have been created since the last look.
         m_ownTables.clear();
+        ++m_ownTablesRead;
         QSqlQuery query(database());
         if (query.exec(QStringLiteral("SELECT lower(name) FROM main.sqlite_master WHERE type IN ('table', 'view')"))) {
             while (query.next())

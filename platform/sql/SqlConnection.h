@@ -159,6 +159,11 @@ private:
     void attach(const QString &name);
     void detachOne(const QStringList &keep, int limit);
     bool isOwnTable(const QString &name);
+    struct Rewrite;
+    // The statement's text rewritten now, kept for the same text again.
+    const Rewrite &rewritten(const QString &sql);
+    // Whether what a kept rewrite's answers rested on still holds.
+    bool stillHolds(const Rewrite &rewrite);
     // Whether the data folder holds "<name>.db"; folderLooked when the folder's state was looked
     // at already for the statement being prepared.
     bool dataFolderHolds(const QString &name, bool folderLooked);
@@ -172,17 +177,22 @@ private:
     QString m_name;
     QStringList m_attached; // least recently used first
     QSet<QString> m_ownTables; // lower-case tables and views of the own SQLite database, as last read
+    quint64 m_ownTablesRead = 0; // how many times they were read
     // Names asked of the data folder and its answers, kept while the folder's modification time
     // (in nanoseconds; -1 when it is too recent to trust) stays the same.
     QHash<QString, bool> m_folderHolds;
     qint64 m_folderStamp = -1;
-    // Statement texts as last rewritten for SQLite: each qualifier asked about (with its member),
-    // the answer, and the text that came out. Reused while the same questions get the same answers.
+    // Statement texts as last rewritten for SQLite: the text that came out, the suite databases
+    // it names, and what the answers rested on beyond fixed names: the data folder's answers and
+    // the own tables (as read then). Reused while those hold.
     struct Rewrite
     {
-        QList<std::pair<QString, QString>> asked;
-        QStringList answers;
         QString text;
+        QStringList needed;
+        QList<std::pair<QString, bool>> folderAnswers;
+        bool askedOwnTables = false;
+        quint64 ownTablesRead = 0;
+        bool settled = true; // false when an answer must be asked again each time
     };
     QHash<QString, Rewrite> m_rewrites;
     bool m_inTransaction = false;

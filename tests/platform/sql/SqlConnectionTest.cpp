@@ -132,16 +132,18 @@ TEST_P(SqlConnectionTest, PreparingTheSameTextAgainFollowsNewTablesAndDatabases)
     const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, folder.constData(), anHourAgo, 0), 0);
     const QString sql = QStringLiteral("SELECT tamor.later.v, x.w FROM tamor.later, x.t");
-    EXPECT_EQ(connection->prepareForStatement(sql), sql);
-    EXPECT_EQ(connection->prepareForStatement(sql), sql);
+    const QString aliased = QStringLiteral("SELECT x.w FROM x.t");
+    for (const QString &text : {sql, aliased, sql, aliased})
+        EXPECT_EQ(connection->prepareForStatement(text), text);
     EXPECT_TRUE(connection->attachedDatabases().isEmpty());
 
     execRaw(QStringLiteral("TAMOR"), {QStringLiteral("CREATE TABLE later (v INTEGER)")});
     QFile file(connection->settings().dataFolder + QStringLiteral("/x.db"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(connection->prepareForStatement(sql), QStringLiteral("SELECT main.later.v, x.w FROM main.later, x.t"));
+    EXPECT_EQ(connection->prepareForStatement(aliased), aliased);
     EXPECT_EQ(connection->attachedDatabases(), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(connection->prepareForStatement(sql), QStringLiteral("SELECT main.later.v, x.w FROM main.later, x.t"));
 }
 
 // A table named like its database: "empmast.perno" and "mni.*" qualify by the table, while
