@@ -483,7 +483,8 @@ QString SqlConnection::prepareForStatement(const QString &sql)
     if (isPostgres())
         return sql;
     const auto cached = m_rewrites.constFind(sql);
-    const Rewrite &rewrite = cached != m_rewrites.cend() && stillHolds(*cached) ? *cached : rewritten(sql);
+    // A copy (its members are shared, not copied): attaching must not depend on the kept one.
+    const Rewrite rewrite = cached != m_rewrites.cend() && stillHolds(*cached) ? *cached : rewritten(sql);
     for (const QString &name : rewrite.needed) {
         if (m_attached.contains(name)) {
             m_attached.move(m_attached.indexOf(name), m_attached.size() - 1);
