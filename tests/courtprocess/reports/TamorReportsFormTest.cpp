@@ -540,12 +540,12 @@ TEST_P(TamorReportsStartupTest, StartUpReachesTheLoginInFewRoundTrips)
     EXPECT_TRUE(loginShown);
     if (!counter)
         return;
-    // 127 today: nine connections, each costing its start-up, Qt's driver's five statements and
+    // 125 today: nine connections, each costing its start-up, Qt's driver's five statements and
     // the session's settings, and the data modules' reads, whose columns are described in one
     // catalog statement for the process. 157 while each connection asked the catalog about its
     // own tables; 271 with a connection of its own for each lookup; 167 while the employee master
     // read its tables again as it ordered them after opening.
-    constexpr int kRoundTripsToLogin = 127;
+    constexpr int kRoundTripsToLogin = 125;
     EXPECT_LE(roundTrips, kRoundTripsToLogin) << connections << " connections";
     EXPECT_GT(roundTrips, 0);
 }
