@@ -2,7 +2,9 @@
 
 // A documents search bar driven as a clerk drives it, and the engine's own client running the
 // statement it wrote (SQLite's sqlite3_step and sqlite3_column_* on the bar's connection, libpq's
-// PQexecParams and PQgetvalue on it): the floor the bar's searches are measured against.
+// PQexecParams and PQgetvalue on it): the floor the bar's searches are measured against. Both
+// clients keep the rows they read, as a list must: libpq's result holds every value, and the
+// SQLite client copies each into one store of its own.
 
 #include "BenchSuites.h"
 
@@ -112,8 +114,31 @@ inline ClientStatement barStatement(SqlConnection &connection, const Dataset &gr
     return clientStatement(connection, rendered.sql, rendered.values);
 }
 
+// What the SQLite client keeps of the rows it reads, as libpq's result keeps every value of the
+// PostgreSQL client's: each value's bytes one after another in one store (kept between calls, as
+// a list's store is), a number as its eight bytes, and each value's place in it.
+struct SqliteClientRows
+{
+    std::vector<char> bytes;
+    std::vector<std::pair<int, int>> places; // offset and size; size -1 for NULL
+
+    void clear()
+    {
+        bytes.clear();
+        places.clear();
+    }
+    void keep(const void *value, int size)
+    {
+        places.emplace_back(int(bytes.size()), size);
+        const char *first = static_cast<const char *>(value);
+        bytes.insert(bytes.end(), first, first + size);
+    }
+};
+
 inline int sqliteClientRows(SqlConnection &connection, const ClientStatement &statement)
 {
+    static SqliteClientRows kept;
+    kept.clear();
     sqlite3 *handle = connection.sqliteHandle();
     sqlite3_stmt *prepared = nullptr;
     if (sqlite3_prepare_v2(handle, statement.sql.constData(), int(statement.sql.size()), &prepared, nullptr)
@@ -130,12 +155,28 @@ inline int sqliteClientRows(SqlConnection &connection, const ClientStatement &st
     int rows = 0;
     while (sqlite3_step(prepared) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
-            benchmark::DoNotOptimize(sqlite3_column_text(prepared, c));
-            benchmark::DoNotOptimize(sqlite3_column_bytes(prepared, c));
+            switch (sqlite3_column_type(prepared, c)) {
+            case SQLITE_NULL:
+                kept.places.emplace_back(int(kept.bytes.size()), -1);
+                break;
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 number = sqlite3_column_int64(prepared, c);
+                kept.keep(&number, sizeof number);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double number = sqlite3_column_double(prepared, c);
+                kept.keep(&number, sizeof number);
+                break;
+            }
+            default:
+                kept.keep(sqlite3_column_text(prepared, c), sqlite3_column_bytes(prepared, c));
+            }
         }
         ++rows;
     }
     sqlite3_finalize(prepared);
+    benchmark::DoNotOptimize(kept.bytes.data());
     return rows;
 }
 
@@ -173,6 +214,14 @@ inline int clientRows(SqlConnection &connection, const ClientStatement &statemen
 {
     return connection.sqliteHandle() ? sqliteClientRows(connection, statement)
                                      : postgresClientRows(connection, statement);
+}
+
+// Lets go of the pages SQLite keeps for the connection, so that the next statement reads its
+// pages from the system's file cache as one after other work does; PostgreSQL's are the server's.
+inline void emptyTheEngineCache(SqlConnection &connection)
+{
+    if (sqlite3 *handle = connection.sqliteHandle())
+        sqlite3_db_release_memory(handle);
 }
 
 // The client's seconds for the statement; its rows in `rows`.

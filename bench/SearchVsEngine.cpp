@@ -2,14 +2,19 @@
 // action (writing the statement, reading the rows into the grid's dataset), against two floors
 // measured in the same repetition (the bar and the client taking turns at going first) through
 // the engine's own client (SQLite's sqlite3_step and sqlite3_column_* on the bar's connection,
-// libpq's PQexecParams and PQgetvalue on it):
+// libpq's PQexecParams and PQgetvalue on it, each keeping the rows it reads):
 // - the client running the bar's own statement with its values ("client"), which shows what the
 //   program adds to the engine's work;
 // - the fastest of the bar's statement and hand-written alternatives for the same rows (an
 //   index range on the searched column, and the same range written so the engine walks the
 //   order's index instead), which shows a plan slower than the engine could do ("best").
 // Counters (min, median and max over the repetitions): ratio = bar / client, best_ratio = bar /
-// best; rows and engine_rows show that both found the same rows. SQLite always; PostgreSQL when
+// best; rows and engine_rows show that both found the same rows. Every search, the bar's and
+// each of the client's, starts with SQLite's page cache of the connection emptied (the system's
+// file cache stays warm), so that none finds the pages the one before it just read: without it
+// a hand-written statement run right after the bar's statement for the same rows was measured
+// warm, and the bar cold after the client's slowest alternative. PostgreSQL's shared buffers
+// cannot be emptied from a client; the suite stays in them throughout. SQLite always; PostgreSQL when
 // TAMORIX_PG_PORT names a server.
 
 #include "BenchSamples.h"
@@ -182,6 +187,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
         double clientBar = 0;
         double best = 1e9;
         const auto searchWithTheBar = [&] {
+            bench::emptyTheEngineCache(connection);
             const auto start = std::chrono::steady_clock::now();
             rows = bench::barSearch(bar);
             barSeconds = bench::secondsSince(start);
@@ -189,6 +195,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
         const auto searchWithTheClient = [&] {
             for (qsizetype k = 0; k < alternatives.size(); ++k) {
                 int found = 0;
+                bench::emptyTheEngineCache(connection);
                 const double seconds = bench::clientSeconds(connection, alternatives.at(k), found);
                 if (k == 0) {
                     clientBar = seconds;
@@ -231,7 +238,7 @@ int main(int argc, char **argv)
             const std::string name =
                 std::string("BM_SearchVsEngine/") + bench::engineName(engine) + "/" + searches().at(k).name;
             benchmark::RegisterBenchmark(name.c_str(), BM_SearchVsEngine, engine, k)
-                ->Iterations(15)
+                ->Iterations(31)
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -285,11 +285,13 @@ void Dataset::Rows::keep(const std::vector<bool> &marked)
     m_ids.resize(size_t(kept));
 }
 
-QVariant Dataset::Rows::keepText(QByteArrayView utf8)
+void Dataset::Rows::keepText(QVariant &cell, QByteArrayView utf8)
 {
-    const Text text{qsizetype(m_texts.size()), utf8.size()};
+    // A copy of one made once, written in place: about half of what making each anew costs.
+    static const QVariant kept = QVariant::fromValue(Text());
+    cell = kept;
+    *static_cast<Text *>(cell.data()) = Text{qsizetype(m_texts.size()), utf8.size()};
     m_texts.insert(m_texts.end(), utf8.begin(), utf8.end());
-    return QVariant::fromValue(text);
 }
 
 QString Dataset::Rows::text(const QVariant &kept) const
@@ -570,17 +572,25 @@ void Dataset::loadResult(QSqlQuery &query)
         int column;
         int index;
         const Field *field;
+        std::optional<QVariant> null; // what a NULL of the column reads as, once one is met
     };
     QVarLengthArray<Read, 64> reads;
     for (int c = 0; c < target.size(); ++c) {
         if (target[c] >= 0)
-            reads.append(Read{c, target[c], m_fieldList.at(target[c])});
+            reads.append(Read{c, target[c], m_fieldList.at(target[c]), std::nullopt});
     }
     ResultRows rows(query);
     while (rows.next()) {
         QVariant *values = m_rows.append(m_nextRowId++);
-        for (const Read &read : reads)
-            values[read.index] = readResultValue(rows, read.column, *read.field);
+        for (Read &read : reads) {
+            const ResultRows::Cell cell = rows.cell(read.column);
+            if (!cell.null)
+                readResultValue(values[read.index], rows, read.column, cell.text, *read.field);
+            else if (read.null)
+                values[read.index] = *read.null;
+            else
+                values[read.index] = *(read.null = readValue(rows.value(read.column), *read.field));
+        }
         if (perRowWork) {
             m_current = m_rows.size() - 1;
             calculateFields();
@@ -593,27 +603,32 @@ void Dataset::loadResult(QSqlQuery &query)
     ++m_generation;
 }
 
-QVariant Dataset::readResultValue(const ResultRows &rows, int column, const Field &field)
+void Dataset::readResultValue(QVariant &cell, const ResultRows &rows, int column, QByteArrayView text,
+                              const Field &field)
 {
     // Texts as the engine's bytes, trimmed as readValue trims them (a blank is one byte in UTF-8);
     // empty ones, as rare as they are cheap, through readValue.
-    QByteArrayView text = rows.text(column);
-    if (text.isEmpty())
-        return readValue(rows.value(column), field);
-    switch (field.dataType()) {
+    switch (text.isEmpty() ? DataType::Unknown : field.dataType()) {
     case DataType::String:
         while (!text.isEmpty() && text.back() == ' ')
             text.chop(1);
-        return text.isEmpty() ? readValue(rows.value(column), field) : m_rows.keepText(text);
+        if (text.isEmpty())
+            break;
+        m_rows.keepText(cell, text);
+        return;
     case DataType::Memo:
-        return m_rows.keepText(text);
+        m_rows.keepText(cell, text);
+        return;
     case DataType::DateTime:
-        if (const auto parts = DataValues::canonicalDateTimeParts(text))
-            return QVariant::fromValue(*parts);
-        return readValue(rows.value(column), field);
+        if (const auto parts = DataValues::canonicalDateTimeParts(text)) {
+            cell = QVariant::fromValue(*parts);
+            return;
+        }
+        break;
     default:
-        return readValue(rows.value(column), field);
+        break;
     }
+    cell = readValue(rows.value(column), field);
 }
 
 void Dataset::loadNoRows()

@@ -319,8 +319,8 @@ private:
         void erase(int at);
         // Keeps the rows marked, in their order.
         void keep(const std::vector<bool> &marked);
-        // A value for a text (not empty) read into the last row appended; its bytes are kept.
-        QVariant keepText(QByteArrayView utf8);
+        // Makes cell, of the last row appended, stand for a text (not empty); its bytes are kept.
+        void keepText(QVariant &cell, QByteArrayView utf8);
         // The text a value of keepText stands for.
         QString text(const QVariant &kept) const;
 
@@ -337,8 +337,9 @@ private:
     struct ResultShape;
     struct DescribedResult;
     ResultShape resultShape(const QSqlQuery &query) const;
-    // A value of the current row of a result as the set holds it (see Rows and storedValue).
-    QVariant readResultValue(const ResultRows &rows, int column, const Field &field);
+    // Writes into cell a value (not NULL) of the current row of a result as the set holds it (see
+    // Rows and storedValue); text is the value's bytes as the engine handed them (ResultRows::cell).
+    void readResultValue(QVariant &cell, const ResultRows &rows, int column, QByteArrayView text, const Field &field);
     // A row's value as callers see it: a text kept as read is made a QString, a date-time kept
     // as its parts a local date-time, now (once, in place). Every read of a row's value goes
     // through it, or through heldCell for a date-time still as its parts.

@@ -63,21 +63,33 @@ QVariant ResultRows::value(int column) const
     return sqliteValue(m_statement, column);
 }
 
-QByteArrayView ResultRows::text(int column) const
+ResultRows::Cell ResultRows::cell(int column) const
 {
     if (m_pgResult) {
-        const OutOfLineColumn kind = m_pgColumns.value(column, OutOfLineColumn::Other);
         const int row = m_query.at();
-        if (kind == OutOfLineColumn::Other || PQgetisnull(m_pgResult, row, column))
+        if (PQgetisnull(m_pgResult, row, column))
+            return {true, {}};
+        const OutOfLineColumn kind = m_pgColumns.value(column, OutOfLineColumn::Other);
+        if (kind == OutOfLineColumn::Other)
             return {};
         const QByteArrayView text(PQgetvalue(m_pgResult, row, column), PQgetlength(m_pgResult, row, column));
         // A timestamp only in the form value() gives as text (ASCII, so the same as UTF-8).
-        return kind == OutOfLineColumn::Text || text.size() == SqlDateTime::TextFormat.size() ? text : QByteArrayView();
-    }
-    if (!m_statement || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        if (kind == OutOfLineColumn::Text || text.size() == SqlDateTime::TextFormat.size())
+            return {false, text};
         return {};
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+    }
+    if (!m_statement)
+        return {m_query.isNull(column), {}};
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return {true, {}};
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return {false, QByteArrayView(text, sqlite3_column_bytes(m_statement, column))};
+    }
+    default:
+        return {};
+    }
 }
 
 QVariant ResultRows::sqliteValue(sqlite3_stmt *statement, int column)

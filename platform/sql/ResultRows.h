@@ -18,7 +18,7 @@ struct sqlite3_stmt;
 // text in SqlDateTime::TextFormat, as SQLite keeps date-times: a local date-time costs a
 // time-zone look-up, which the dataset then makes only for the values the program asks for.
 // Other values, and those of other queries, through the query. Texts are also handed as the
-// engine's UTF-8 bytes (text()), so a reader can keep them without making a QString of each.
+// engine's UTF-8 bytes (cell()), so a reader can keep them without making a QString of each.
 class ResultRows
 {
 public:
@@ -26,10 +26,16 @@ public:
 
     bool next();
     QVariant value(int column) const;
-    // The current row's text at column as the engine's UTF-8 bytes, in place until the next
-    // row; empty for an empty text, NULL and any value not handed as text (value() gives it).
-    // Where not empty, value() is the same text as a QString.
-    QByteArrayView text(int column) const;
+    // The current row's value at column as far as the engine tells it in one look: NULL, or its
+    // text as the engine's UTF-8 bytes, in place until the next row. The text is empty for an
+    // empty text and any value not handed as text (value() gives it); where not empty, value()
+    // is the same text as a QString.
+    struct Cell
+    {
+        bool null = false;
+        QByteArrayView text;
+    };
+    Cell cell(int column) const;
     // Why reading stopped before the last row; empty when it did not.
     QString error() const;
 
