@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -216,12 +217,21 @@ inline int clientRows(SqlConnection &connection, const ClientStatement &statemen
                                      : postgresClientRows(connection, statement);
 }
 
-// Lets go of the pages SQLite keeps for the connection, so that the next statement reads its
-// pages from the system's file cache as one after other work does; PostgreSQL's are the server's.
-inline void emptyTheEngineCache(SqlConnection &connection)
+// Puts the engine and the processor where a search finds them after other work: SQLite's pages
+// of the connection let go of (the system's file cache stays warm; PostgreSQL's shared buffers
+// are the server's and stay), and the processor's caches filled with other data. Without it a
+// search finds the rows the one before it just read in the processor's caches: a hand-written
+// statement run right after the bar's statement for the same rows was measured warm, the bar
+// cold after the client's slowest alternative.
+inline void startAfterOtherWork(SqlConnection &connection)
 {
     if (sqlite3 *handle = connection.sqliteHandle())
         sqlite3_db_release_memory(handle);
+    static std::vector<char> otherData(size_t(64) << 20);
+    static char fill = 0;
+    std::fill(otherData.begin(), otherData.end(), ++fill);
+    benchmark::DoNotOptimize(otherData.data());
+    benchmark::ClobberMemory();
 }
 
 // The client's seconds for the statement; its rows in `rows`.

@@ -10,11 +10,8 @@
 //   order's index instead), which shows a plan slower than the engine could do ("best").
 // Counters (min, median and max over the repetitions): ratio = bar / client, best_ratio = bar /
 // best; rows and engine_rows show that both found the same rows. Every search, the bar's and
-// each of the client's, starts with SQLite's page cache of the connection emptied (the system's
-// file cache stays warm), so that none finds the pages the one before it just read: without it
-// a hand-written statement run right after the bar's statement for the same rows was measured
-// warm, and the bar cold after the client's slowest alternative. PostgreSQL's shared buffers
-// cannot be emptied from a client; the suite stays in them throughout. SQLite always; PostgreSQL when
+// each of the client's, starts after other work (bench::startAfterOtherWork), so that none finds
+// what the one before it read. SQLite always; PostgreSQL when
 // TAMORIX_PG_PORT names a server.
 
 #include "BenchSamples.h"
@@ -187,7 +184,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
         double clientBar = 0;
         double best = 1e9;
         const auto searchWithTheBar = [&] {
-            bench::emptyTheEngineCache(connection);
+            bench::startAfterOtherWork(connection);
             const auto start = std::chrono::steady_clock::now();
             rows = bench::barSearch(bar);
             barSeconds = bench::secondsSince(start);
@@ -195,7 +192,7 @@ void BM_SearchVsEngine(benchmark::State &state, bench::Engine engine, int index)
         const auto searchWithTheClient = [&] {
             for (qsizetype k = 0; k < alternatives.size(); ++k) {
                 int found = 0;
-                bench::emptyTheEngineCache(connection);
+                bench::startAfterOtherWork(connection);
                 const double seconds = bench::clientSeconds(connection, alternatives.at(k), found);
                 if (k == 0) {
                     clientBar = seconds;
