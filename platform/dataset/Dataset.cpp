@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -67,6 +68,17 @@ QVariant readValue(QVariant value, const Field &field)
             result = DataValues::trimRight(text);
     }
     return result;
+}
+
+// Makes cell hold value by copying a variant made once and writing value into it: about half of
+// what making one anew costs, which counts once per value of every row read.
+template<typename T>
+void holdPlainValue(QVariant &cell, const T &value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    static const QVariant made = QVariant::fromValue(T());
+    cell = made;
+    *static_cast<T *>(cell.data()) = value;
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -287,10 +299,7 @@ void Dataset::Rows::keep(const std::vector<bool> &marked)
 
 void Dataset::Rows::keepText(QVariant &cell, QByteArrayView utf8)
 {
-    // A copy of one made once, written in place: about half of what making each anew costs.
-    static const QVariant kept = QVariant::fromValue(Text());
-    cell = kept;
-    *static_cast<Text *>(cell.data()) = Text{qsizetype(m_texts.size()), utf8.size()};
+    holdPlainValue(cell, Text{qsizetype(m_texts.size()), utf8.size()});
     m_texts.insert(m_texts.end(), utf8.begin(), utf8.end());
 }
 
@@ -621,7 +630,7 @@ void Dataset::readResultValue(QVariant &cell, const ResultRows &rows, int column
         return;
     case DataType::DateTime:
         if (const auto parts = DataValues::canonicalDateTimeParts(text)) {
-            cell = QVariant::fromValue(*parts);
+            holdPlainValue(cell, *parts);
             return;
         }
         break;

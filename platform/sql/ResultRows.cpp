@@ -80,12 +80,16 @@ ResultRows::Cell ResultRows::cell(int column) const
     }
     if (!m_statement)
         return {m_query.isNull(column), {}};
-    switch (sqlite3_column_type(m_statement, column)) {
+    // The value looked at once, not through three column calls that each take the connection's
+    // mutex and check for errors. Reading a column's value this way is not thread-safe; a
+    // connection is used by one thread only.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return {true, {}};
     case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return {false, QByteArrayView(text, sqlite3_column_bytes(m_statement, column))};
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return {false, QByteArrayView(text, sqlite3_value_bytes(value))};
     }
     default:
         return {};
