@@ -639,7 +639,7 @@ class DatasetStoredValuesTest : public DatabaseTest
 
 // Date-times read as the local times stored, whatever their form: midnight, a fraction of a
 // second, before 1970, the hour a daylight-saving change shows twice and the first after the
-// hour it skips, NULL; and money to the last of its four places.
+// hour it skips, NULL (again in a later row); and money to the last of its four places.
 TEST_P(DatasetStoredValuesTest, DateTimesAndMoneyReadAsStored)
 {
     if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
@@ -660,6 +660,7 @@ TEST_P(DatasetStoredValuesTest, DateTimesAndMoneyReadAsStored)
         {"D4", "2024-11-03 01:30:00", QDate(2024, 11, 3), QTime(1, 30), "0"},
         {"D5", "2024-03-10 03:00:00", QDate(2024, 3, 10), QTime(3, 0), nullptr},
         {"D6", nullptr, QDate(), QTime(), "99.99"},
+        {"D7", nullptr, QDate(), QTime(), nullptr}, // a column's second NULL
     };
     createSuiteSchema({QStringLiteral("TAMOR")});
     QStringList inserts;
@@ -748,6 +749,7 @@ TEST_P(DatasetTextsTest, TextsReadAsStored)
         {"K3", "OPEN", "Årsta", "Ça va"},
         {"K4", "   ", "Müller", "Ünïcode"},
         {"K5", nullptr, nullptr, nullptr},
+        {"K6", nullptr, nullptr, nullptr}, // a column's second NULL
     };
     const QList<Texts> read = {
         {"K1", "ÉMIS", "Ærøskøbing Straße", "Zoë 日本  "},
@@ -755,6 +757,7 @@ TEST_P(DatasetTextsTest, TextsReadAsStored)
         {"K3", "OPEN", "Årsta", "Ça va"},
         {"K4", "", "Müller", "Ünïcode"},
         {"K5", nullptr, nullptr, nullptr},
+        {"K6", nullptr, nullptr, nullptr},
     };
     createSuiteSchema({QStringLiteral("TAMOR")});
     QSqlDatabase raw = rawConnection(QStringLiteral("TAMOR"));
