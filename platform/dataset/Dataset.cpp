@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -70,15 +71,27 @@ QVariant readValue(QVariant value, const Field &field)
     return result;
 }
 
-// Makes cell hold value by copying a variant made once and writing value into it: about half of
-// what making one anew costs, which counts once per value of every row read.
+// Makes cell hold value as a copy of a variant made once, with value written into the copy's
+// own storage: a fraction of what making each anew or assigning costs, which counts once per
+// value of every row read. Only where the variant keeps such a value inside itself (not shared
+// between copies), as it does for small plain types.
 template<typename T>
 void holdPlainValue(QVariant &cell, const T &value)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     static const QVariant made = QVariant::fromValue(T());
-    cell = made;
-    *static_cast<T *>(cell.data()) = value;
+    static const bool keptInside = [] {
+        const auto *data = static_cast<const char *>(made.constData());
+        const auto *variant = reinterpret_cast<const char *>(&made);
+        return data >= variant && data < variant + sizeof(QVariant);
+    }();
+    if (!keptInside) {
+        cell = QVariant::fromValue(value);
+        return;
+    }
+    cell.~QVariant();
+    new (&cell) QVariant(made);
+    std::memcpy(const_cast<void *>(cell.constData()), &value, sizeof value);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
