@@ -15,6 +15,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <type_traits>
 
