@@ -19,6 +19,8 @@ QList<DemoSampleStep> demoSampleSteps(const DemoSampleOptions &options)
         {QStringLiteral("demo passwords as the login dialog types them"), storeDemoPasswordsAsTyped},
         {QStringLiteral("Court-process records"),
          [tamorVolume](DemoSuite &suite) { fillDemoTamor(suite, tamorVolume); }},
+        {QStringLiteral("levy interest and writ judgements by the program's rules"),
+         [](DemoSuite &suite) { upgradeDemoTamor(suite); }},
         {QStringLiteral("Attachments of court-process records"), fillDemoAttachments},
         {QStringLiteral("sheriff, county and the wording of the printed papers"), fillDemoTemplateWording},
         {QStringLiteral("service types of the child-support returns"), fillDemoChildSupportServiceTypes},

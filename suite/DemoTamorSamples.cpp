@@ -1,5 +1,7 @@
 #include "suite/DemoTamorSamples.h"
 
+#include "framework/util/LevyMoney.h"
+#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlTransaction.h"
 #include "platform/system/Exceptions.h"
@@ -10,6 +12,8 @@
 #include "suite/DemoSuite.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -170,11 +174,17 @@ QString zipCode(DemoRandom &random)
     return QStringLiteral("320%1").arg(digits(random, 3).left(2));
 }
 
-// Simple interest of a period in cents: principal x rate (thousandths of a percent) x days / 365.
-qint64 interestCents(qint64 principalCents, int rateMilli, qint64 days)
+Currency fromCents(qint64 cents)
 {
-    const qint64 scale = 100LL * 1000 * 365;
-    return (principalCents * rateMilli * days + scale / 2) / scale;
+    return Currency::fromRaw(cents * (Currency::Scale / 100));
+}
+
+// A writ's judgement text: the amount of the judgement its levies enforce, as the levy form shows it.
+const QString kJudgementPrefix = QStringLiteral("FINAL JUDGMENT IN THE AMOUNT OF ");
+
+QString judgementText(Currency amount)
+{
+    return kJudgementPrefix + LevyMoney::formatAmount(amount);
 }
 
 class TamorSampleGenerator
@@ -203,10 +213,17 @@ private:
     void writeAgents();
     void writeDocument(const QDateTime &received);
     void writeExecution(const QDateTime &received);
-    // Writes the levy and its detail rows; returns its status. writDebtors holds the debtors the
-    // writ has so far: each person or business is a debtor of the writ once.
-    QString writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence,
-                      const QString &defendant, const Address &defendantAddress, QStringList &writDebtors);
+    // What a written levy tells its writ.
+    struct WrittenLevy
+    {
+        QString status;
+        Currency judgement;
+    };
+    // Writes the levy and its detail rows, the interest of each interest row as the levy form
+    // computes it. writDebtors holds the debtors the writ has so far: each person or business is
+    // a debtor of the writ once.
+    WrittenLevy writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence,
+                          const QString &defendant, const Address &defendantAddress, QStringList &writDebtors);
     // supplemental: a child-support paper's texts for its five returns (purge, confinement,
     // enforceable, fees earned, other), printed on them; empty for other papers.
     void writeSubject(const QString &receiptNo, const QString &levyNo, const QString &role, const QDateTime &entered,
@@ -703,8 +720,13 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
     const int levies = 1 + m_random.weighted({80, 20});
     QStringList statuses;
     QStringList debtors;
-    for (int k = 1; k <= levies; ++k)
-        statuses << writeLevy(receiptNo, received, k, defendant, where, debtors);
+    Currency judgement;
+    for (int k = 1; k <= levies; ++k) {
+        const WrittenLevy levy = writeLevy(receiptNo, received, k, defendant, where, debtors);
+        statuses << levy.status;
+        if (k == 1)
+            judgement = levy.judgement;
+    }
     QString status = QStringLiteral("NOT SATISFIED");
     if (statuses.count(QStringLiteral("SATISFIED")) == statuses.size())
         status = QStringLiteral("SATISFIED");
@@ -712,10 +734,9 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
         status = QStringLiteral("EXPIRED");
 
     const QString payment = paymentType();
-    const qint64 judgementCents = m_random.between(1500, 50000) * 100LL;
-    // A writ carries one kind of fee: the record & index fee or the certification fee (chosen
-    // without a draw of its own, so the rest of the sample stays as it was).
-    const bool recordFee = judgementCents / 100 % 2 == 0;
+    // A writ carries one kind of fee: the record & index fee or the certification fee. The draw
+    // chooses it (and is kept, so the rest of the sample stays as it was).
+    const bool recordFee = m_random.between(1500, 50000) % 2 == 0;
     m_w.dockets->add({m_random.key(),
                       receiptNo,
                       m_random.chance(30)
@@ -740,7 +761,7 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
                       m_random.pick(kLookups.at(2).second),
                       kHomeCounty,
                       QStringLiteral("WRIT OF EXECUTION"),
-                      QStringLiteral("FINAL JUDGMENT IN THE AMOUNT OF $%1").arg(DemoValue::money(judgementCents)),
+                      judgementText(judgement),
                       plaintiff,
                       defendant,
                       m_random.chance(5) ? m_random.pick(kBusinessNames) : QString(),
@@ -754,9 +775,9 @@ void TamorSampleGenerator::writeExecution(const QDateTime &received)
                       agentOrEmpty(85)});
 }
 
-QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence,
-                                        const QString &defendant, const Address &defendantAddress,
-                                        QStringList &writDebtors)
+TamorSampleGenerator::WrittenLevy
+TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateTime &executionReceived, int sequence,
+                                const QString &defendant, const Address &defendantAddress, QStringList &writDebtors)
 {
     // The levy number: the execution number's year and serial and the levy's sequence.
     const int length = int(executionNo.size());
@@ -779,9 +800,10 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
     const int rateMilli = m_random.pick(QList<int>{4750, 5370, 6000, 8000, 12000});
     const QString intOption =
         QStringList{QStringLiteral("J"), QStringLiteral("B"), QStringLiteral("P")}.at(m_random.weighted({60, 30, 10}));
-    const qint64 principal = intOption == QLatin1String("J")   ? judgement
-                             : intOption == QLatin1String("P") ? preInterest
-                                                               : judgement + preInterest;
+    LevyMoneyInputs money;
+    money.judgementAmount = fromCents(judgement);
+    money.preInterest = fromCents(preInterest);
+    money.intOption = intOption;
 
     // Debtors: the execution's defendant on the first levy; a later levy, and sometimes a second
     // debtor, is on a further person. The writs list shows a row per debtor of the writ.
@@ -825,13 +847,16 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
         const QDate when = std::min(levyDay.addDays(m_random.between(5, 80) * (p + 1)), kLastDay);
         m_w.levyPay->add({m_random.key(), levyNo, day(when), DemoValue::money(amount), digits(m_random, 4),
                           nextReceipt(when, QStringLiteral("P"))});
+        money.payments << LevyPayment{when, fromCents(amount)};
     }
     QDate from = receivedDay.addDays(-m_random.between(30, 300));
     const int periods = 1 + m_random.weighted({70, 30});
     for (int p = 0; p < periods; ++p) {
         const QDate to = from.addDays(m_random.between(90, 364));
-        m_w.levyInt->add({m_random.key(), levyNo, day(from), day(to), QString::number(rateMilli / 1000.0, 'f', 3),
-                          DemoValue::money(interestCents(principal, rateMilli, from.daysTo(to)))});
+        const QString rate = QString::number(rateMilli / 1000.0, 'f', 3);
+        const Currency interest =
+            LevyMoney::CalculateInterestRecord(money, LevyInterestRow{from, to, InterestRate::fromString(rate)});
+        m_w.levyInt->add({m_random.key(), levyNo, day(from), day(to), rate, interest.toString(2)});
         from = to.addDays(1);
     }
 
@@ -881,7 +906,7 @@ QString TamorSampleGenerator::writeLevy(const QString &executionNo, const QDateT
          nextReceipt(receivedDay, QStringLiteral("L")),
          QString::number(rateMilli / 1000.0, 'f', 3),
          intOption});
-    return status;
+    return {status, money.judgementAmount};
 }
 
 void TamorSampleGenerator::moveCounters()
@@ -923,9 +948,133 @@ void TamorSampleGenerator::moveDocumentNumberCounter()
         throw EDatabaseError(query.lastError().text());
 }
 
+// ---------------------------------------------------------------- upgrade of an older suite
+
+QSqlQuery selectAll(SqlConnection &db, const QString &sql)
+{
+    QSqlQuery query(db.database());
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw EDatabaseError(query.lastError().text());
+    return query;
+}
+
+Currency moneyValue(const QVariant &value)
+{
+    return value.isNull() ? Currency() : DataValues::coerce(value, DataType::Currency).value<Currency>();
+}
+
+QDate dateValue(const QVariant &value)
+{
+    return value.isNull() ? QDate() : DataValues::coerce(value, DataType::DateTime).toDateTime().date();
+}
+
+// Sets one column of the rows with the given keys to the values given.
+void updateByKey(SqlConnection &db, const QString &table, const QString &column,
+                 const QList<std::pair<QString, QString>> &keysAndValues)
+{
+    if (keysAndValues.isEmpty())
+        return;
+    QSqlQuery update(db.database());
+    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE uniquekey = ?").arg(table, column)))
+        throw EDatabaseError(update.lastError().text());
+    for (const auto &[key, value] : keysAndValues) {
+        update.bindValue(0, value);
+        update.bindValue(1, key);
+        if (!update.exec())
+            throw EDatabaseError(update.lastError().text());
+    }
+}
+
+// Every interest row's amount as the levy form computes it from the levy's judgement,
+// pre-judgement interest, interest option and payments; returns how many rows differed.
+int storeInterestByTheProgramsRule(SqlConnection &db)
+{
+    std::map<QString, LevyMoneyInputs> levies;
+    for (QSqlQuery levy =
+             selectAll(db, QStringLiteral("SELECT levyno, judgementamount, preinterest, intoption FROM levy"));
+         levy.next();) {
+        LevyMoneyInputs &money = levies[levy.value(0).toString()];
+        money.judgementAmount = moneyValue(levy.value(1));
+        money.preInterest = moneyValue(levy.value(2));
+        money.intOption = levy.value(3).toString().trimmed().toUpper();
+    }
+    for (QSqlQuery payment = selectAll(
+             db, QStringLiteral("SELECT levyno, paydate, amount FROM levypay ORDER BY levyno, paydate, amount"));
+         payment.next();) {
+        const auto levy = levies.find(payment.value(0).toString());
+        if (levy != levies.end())
+            levy->second.payments << LevyPayment{dateValue(payment.value(1)), moneyValue(payment.value(2))};
+    }
+    QList<std::pair<QString, QString>> changed;
+    for (QSqlQuery row =
+             selectAll(db, QStringLiteral("SELECT uniquekey, levyno, datefrom, dateto, rate, amount FROM levyint"));
+         row.next();) {
+        const auto levy = levies.find(row.value(1).toString());
+        if (levy == levies.end())
+            continue;
+        const Currency amount = LevyMoney::CalculateInterestRecord(
+            levy->second,
+            LevyInterestRow{dateValue(row.value(2)), dateValue(row.value(3)), InterestRate::fromValue(row.value(4))});
+        if (row.value(5).isNull() || moneyValue(row.value(5)) != amount)
+            changed.append({row.value(0).toString(), amount.toString(4)});
+    }
+    updateByKey(db, QStringLiteral("levyint"), QStringLiteral("amount"), changed);
+    return int(changed.size());
+}
+
+// True for a judgement text in the generator's wording: the prefix and an amount alone.
+bool isGeneratedJudgementText(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("^\\$[0-9,]+\\.[0-9]{2}$"));
+    return text.startsWith(kJudgementPrefix) && amount.match(text.mid(kJudgementPrefix.size())).hasMatch();
+}
+
+// Each writ's judgement text in the generator's wording states its first levy's judgement
+// amount; returns how many texts changed.
+int stateTheLeviesJudgements(SqlConnection &db)
+{
+    QList<std::pair<QString, QString>> changed;
+    QSet<QString> seen;
+    for (QSqlQuery writ =
+             selectAll(db, QStringLiteral("SELECT d.uniquekey, d.judgement, l.judgementamount FROM dockets d "
+                                          "JOIN levy l ON l.receiptno = d.receiptno "
+                                          "ORDER BY d.receiptno, l.levyno"));
+         writ.next();) {
+        const QString key = writ.value(0).toString();
+        if (seen.contains(key))
+            continue; // a later levy of the same writ
+        seen.insert(key);
+        const QString text = writ.value(1).toString();
+        if (writ.value(2).isNull() || !isGeneratedJudgementText(text))
+            continue;
+        const QString stated = judgementText(moneyValue(writ.value(2)));
+        if (text != stated)
+            changed.append({key, stated});
+    }
+    updateByKey(db, QStringLiteral("dockets"), QStringLiteral("judgement"), changed);
+    return int(changed.size());
+}
+
 } // namespace
 
 void fillDemoTamor(DemoSuite &suite, const DemoTamorVolume &volume)
 {
     TamorSampleGenerator(suite, volume).run();
+}
+
+DemoTamorUpgrade upgradeDemoTamor(DemoSuite &suite)
+{
+    std::unique_ptr<SqlConnection> db = suite.open(QStringLiteral("TAMOR"));
+    SqlTransaction transaction(*db);
+    DemoTamorUpgrade changed;
+    changed.interestAmounts = storeInterestByTheProgramsRule(*db);
+    changed.judgementTexts = stateTheLeviesJudgements(*db);
+    transaction.commit();
+    if (changed.interestAmounts > 0 || changed.judgementTexts > 0)
+        suite.addSummaryLine(QStringLiteral("Court-process records brought to the program's rules: %1 interest "
+                                            "amounts, %2 judgement texts")
+                                 .arg(changed.interestAmounts)
+                                 .arg(changed.judgementTexts));
+    return changed;
 }

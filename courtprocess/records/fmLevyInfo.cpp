@@ -137,16 +137,6 @@ QDate dateValue(const QVariant &value)
     return value.isNull() ? QDate() : DataValues::coerce(value, DataType::DateTime).toDateTime().date();
 }
 
-InterestRate rateValue(const QVariant &value)
-{
-    if (value.isNull())
-        return InterestRate();
-    if (value.typeId() == QMetaType::Double)
-        return InterestRate::fromDouble(value.toDouble());
-    const QString text = value.toString().trimmed();
-    return text.isEmpty() ? InterestRate() : InterestRate::fromString(text);
-}
-
 // A column of every row of an open dataset, in table order.
 QVariantList columnValues(const Dataset &rows, const char *fieldName)
 {
@@ -724,7 +714,7 @@ LevyMoneyInputs TfrmLevyInfo::LoadMoneyInputs() const
     const QVariantList rates = columnValues(*dm.tblLevyInt, "Rate");
     for (int row = 0; row < from.size(); ++row)
         inputs.interestRows << LevyInterestRow{dateValue(from.at(row)), dateValue(to.at(row)),
-                                               rateValue(rates.at(row))};
+                                               InterestRate::fromValue(rates.at(row))};
     return inputs;
 }
 

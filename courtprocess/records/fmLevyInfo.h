@@ -1,6 +1,6 @@
 #pragma once
 
-#include "courtprocess/records/LevyMoney.h"
+#include "framework/util/LevyMoney.h"
 #include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
 #include "platform/dataset/Currency.h"

@@ -1,3 +1,5 @@
+#include "platform/dataset/Currency.h"
+#include "platform/dataset/DataType.h"
 #include "platform/sql/SqlConnection.h"
 #include "suite/DemoEmpMastSamples.h"
 #include "suite/DemoReferenceSamples.h"
@@ -71,6 +73,37 @@ protected:
                 rows << values.join(QLatin1Char('|'));
             }
         }
+        return rows;
+    }
+
+    // The demo's own step that brings an older suite's court-process records to the program's rules.
+    static QList<DemoSampleStep> upgradeSteps()
+    {
+        QList<DemoSampleStep> found;
+        for (const DemoSampleStep &step : demoSampleSteps()) {
+            if (step.name == QLatin1String("levy interest and writ judgements by the program's rules"))
+                found << step;
+        }
+        return found;
+    }
+
+    static Currency amount(const QVariant &value)
+    {
+        return value.isNull() ? Currency() : DataValues::coerce(value, DataType::Currency).value<Currency>();
+    }
+
+    // Every interest row's amount and every writ's judgement text, by row key.
+    QStringList interestAndJudgements()
+    {
+        QStringList rows;
+        for (QSqlQuery row = run(*tamor, QStringLiteral("SELECT uniquekey, amount FROM levyint ORDER BY uniquekey"));
+             row.next();)
+            rows << QStringLiteral("levyint|%1|%2")
+                        .arg(row.value(0).toString(),
+                             row.value(1).isNull() ? QStringLiteral("NULL") : amount(row.value(1)).toString(2));
+        for (QSqlQuery row = run(*tamor, QStringLiteral("SELECT uniquekey, judgement FROM dockets ORDER BY uniquekey"));
+             row.next();)
+            rows << QStringLiteral("dockets|%1|%2").arg(row.value(0).toString(), row.value(1).toString());
         return rows;
     }
 
@@ -300,6 +333,78 @@ TEST_P(DemoTamorSamplesTest, AnOlderSuiteGetsOneFeePerWritAndTheChildSupportServ
               count(QStringLiteral("SELECT count(*) FROM svctypes")));
     EXPECT_EQ(column(QStringLiteral("SELECT rtnsvcwording FROM svctypes WHERE code = 'IN'")),
               QStringList({"AS WORDED HERE"}));
+}
+
+// A writ's judgement text states the judgement amount of its levy (the first, where it has more).
+TEST_P(DemoTamorSamplesTest, EachWritsJudgementTextStatesItsLevysJudgementAmount)
+{
+    auto suite = makeSuite();
+    const QRegularExpression wording(
+        QStringLiteral("^FINAL JUDGMENT IN THE AMOUNT OF (\\$\\d{1,3}(,\\d{3})*\\.\\d\\d)$"));
+    int writs = 0;
+    for (QSqlQuery writ =
+             run(*tamor, QStringLiteral("SELECT d.receiptno, d.judgement, l.judgementamount FROM dockets d "
+                                        "JOIN levy l ON l.levyno = (SELECT min(f.levyno) FROM levy f "
+                                        "WHERE f.receiptno = d.receiptno) ORDER BY d.receiptno"));
+         writ.next();) {
+        ++writs;
+        SCOPED_TRACE(writ.value(0).toString().toStdString());
+        const QRegularExpressionMatch match = wording.match(writ.value(1).toString());
+        ASSERT_TRUE(match.hasMatch()) << writ.value(1).toString().toStdString();
+        EXPECT_EQ(Currency::fromString(match.captured(1)).toString(), amount(writ.value(2)).toString());
+    }
+    EXPECT_EQ(writs, volume.executions);
+}
+
+// A suite made by an older generator, whose interest amounts and judgement texts disagree with
+// the program's rules, is brought to them when the generator runs on it again: once, on exactly
+// the rows that differ; a judgement text of other wording stays as a clerk typed it.
+TEST_P(DemoTamorSamplesTest, AnOlderSuiteIsBroughtToTheProgramsRulesOnce)
+{
+    auto suite = makeSuite();
+    const QStringList generated = interestAndJudgements();
+    ASSERT_EQ(upgradeSteps().size(), 1) << "the demo has no step that upgrades an older suite";
+
+    // What an older generator left: other interest amounts (one of them empty) and judgement
+    // texts of other amounts; one text in a clerk's own wording.
+    const int interestRows = count(QStringLiteral("SELECT count(*) FROM levyint"));
+    run(*tamor, QStringLiteral("UPDATE levyint SET amount = amount + 2.01 WHERE uniquekey < 'M'"));
+    run(*tamor,
+        QStringLiteral("UPDATE levyint SET amount = NULL WHERE uniquekey = (SELECT max(uniquekey) FROM levyint)"));
+    const int staleInterest = count(QStringLiteral("SELECT count(*) FROM levyint WHERE uniquekey < 'M'")) + 1;
+    ASSERT_GT(staleInterest, 10);
+    ASSERT_LT(staleInterest, interestRows);
+    run(*tamor, QStringLiteral("UPDATE dockets SET judgement = 'FINAL JUDGMENT IN THE AMOUNT OF $10005.00' "
+                               "WHERE receiptno < 'HCSO26'"));
+    const QString clerksWording = QStringLiteral("FINAL JUDGMENT IN THE AMOUNT OF $1.00 PLUS COSTS");
+    run(*tamor,
+        QStringLiteral("UPDATE dockets SET judgement = ? WHERE receiptno = (SELECT min(receiptno) FROM dockets)"),
+        {clerksWording});
+    const int staleTexts = count(QStringLiteral("SELECT count(*) FROM dockets WHERE receiptno < 'HCSO26'")) - 1;
+    ASSERT_GT(staleTexts, 10);
+
+    // The generator runs again, as scripts/run runs it at every start.
+    DemoSuite again(suite->folder(), postgresConnection());
+    again.create(steps() + upgradeSteps());
+    EXPECT_TRUE(again.summary().contains(
+        QStringLiteral("Court-process records brought to the program's rules: %1 interest amounts, %2 judgement texts")
+            .arg(staleInterest)
+            .arg(staleTexts)))
+        << again.summary().join(QLatin1Char('\n')).toStdString();
+    QStringList expected = generated;
+    const QString firstWrit = column(QStringLiteral("SELECT uniquekey FROM dockets ORDER BY receiptno")).first();
+    for (QString &row : expected) {
+        if (row.startsWith(QStringLiteral("dockets|") + firstWrit + QLatin1Char('|')))
+            row = QStringLiteral("dockets|%1|%2").arg(firstWrit, clerksWording);
+    }
+    EXPECT_EQ(interestAndJudgements(), expected);
+
+    // Once done, nothing is left to change.
+    DemoSuite third(suite->folder(), postgresConnection());
+    third.create(steps() + upgradeSteps());
+    upgradeSteps().first().run(third);
+    EXPECT_EQ(third.summary().filter(QStringLiteral("brought to the program's rules")), QStringList());
+    EXPECT_EQ(interestAndJudgements(), expected);
 }
 
 TAMORIX_BOTH_ENGINES(DemoTamorSamplesTest);

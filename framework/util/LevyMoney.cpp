@@ -1,4 +1,4 @@
-#include "courtprocess/records/LevyMoney.h"
+#include "framework/util/LevyMoney.h"
 
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/system/Exceptions.h"
@@ -107,6 +107,16 @@ InterestRate InterestRate::fromDouble(double value)
     if (!std::isfinite(value))
         throw EConvertError(QStringLiteral("The interest rate is not a number."));
     return fromString(QString::number(value, 'f', QLocale::FloatingPointShortest));
+}
+
+InterestRate InterestRate::fromValue(const QVariant &value)
+{
+    if (value.isNull())
+        return InterestRate();
+    if (value.typeId() == QMetaType::Double)
+        return fromDouble(value.toDouble());
+    const QString text = value.toString().trimmed();
+    return text.isEmpty() ? InterestRate() : fromString(text);
 }
 
 namespace LevyMoney {

@@ -1,4 +1,4 @@
-#include "courtprocess/records/LevyMoney.h"
+#include "framework/util/LevyMoney.h"
 #include "platform/system/Exceptions.h"
 
 #include "support/QtPrinters.h"
@@ -65,6 +65,18 @@ TEST(LevyMoney, InterestRatesAreExactDecimals)
         EXPECT_EQ(InterestRate::fromDouble(c.value).millionths(), c.millionths) << c.value;
     EXPECT_THROW(InterestRate::fromDouble(std::numeric_limits<double>::quiet_NaN()), EConvertError);
     EXPECT_THROW(InterestRate::fromDouble(1e6), EConvertError);
+
+    // A column's value as either engine hands it back.
+    const struct
+    {
+        QVariant value;
+        std::int64_t millionths;
+    } values[] = {
+        {QVariant(), 0},          {QVariant(QString()), 0},          {QVariant(QStringLiteral(" ")), 0},
+        {QVariant(6.1), 6100000}, {QVariant(qlonglong(6)), 6000000}, {QVariant(QStringLiteral("4.750000")), 4750000}};
+    for (const auto &c : values)
+        EXPECT_EQ(InterestRate::fromValue(c.value).millionths(), c.millionths) << c.value.toString().toStdString();
+    EXPECT_THROW(InterestRate::fromValue(QStringLiteral("six")), EConvertError);
 }
 
 // One interest row on a levy whose judgement is 10,000.00 and pre-judgement interest 2,000.00,

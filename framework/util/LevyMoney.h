@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 // An annual interest rate in percent, as an exact decimal of up to six places (the rate columns
@@ -22,6 +23,9 @@ public:
     // A value an engine handed back as a double, read through its shortest decimal text, so 6.1
     // is 6.100000 exactly.
     static InterestRate fromDouble(double value);
+    // A rate column's value as an engine hands it back: NULL or blank text is 0, a double is read
+    // through fromDouble, anything else through its text.
+    static InterestRate fromValue(const QVariant &value);
 
     constexpr std::int64_t millionths() const { return m_millionths; }
 
