@@ -656,8 +656,9 @@ TEST_P(DmAccessTest, ExitWhileTheDatabaseIsOutOfReachShowsNoBoxAndLogsWhy)
         EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join(QLatin1Char('\n')).toStdString();
         boxes.messages.clear();
         const QStringList logged = logoutWarnings();
-        ASSERT_EQ(logged.size(), 1) << WarningRecorder::messages().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(logged.first().contains(QString::fromLatin1(outage.why))) << logged.first().toStdString();
+        EXPECT_EQ(logged.size(), 1) << WarningRecorder::messages().join(QLatin1Char('\n')).toStdString();
+        for (const QString &line : logged)
+            EXPECT_TRUE(line.contains(QString::fromLatin1(outage.why))) << line.toStdString();
         outage.end();
         EXPECT_EQ(openSessions(), 1);
         exec(QStringLiteral("empmast"), QStringLiteral("DELETE FROM loginsessions"));
