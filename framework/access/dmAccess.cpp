@@ -241,11 +241,7 @@ void TdtmAccess::ApplyGatewayLogin()
 
 TdtmAccess::~TdtmAccess()
 {
-    try {
-        Logout();
-    } catch (...) {
-        handleCurrentException();
-    }
+    LogoutAtExit();
     FAfterLoginEvents.clear();
     FUserAccessHelper.reset();
 }
@@ -387,7 +383,32 @@ void TdtmAccess::CloseServerSession(const QString &sessionKey)
         return;
     ConnectDataSet(*kvsp_Logout);
     kvsp_Logout->parameter(QStringLiteral("LoginSessionKey")).setValue(sessionKey);
-    kvsp_Logout->execute();
+    RunOnLiveConnection(*kvsp_Logout, [this] { kvsp_Logout->execute(); });
+}
+
+void TdtmAccess::LogoutAtExit() noexcept
+{
+    const QString user = FUserName;
+    try {
+        Logout();
+    } catch (const EDatabaseError &error) {
+        if (!SessionDatabaseUnreachable(error)) {
+            handleCurrentException();
+            return;
+        }
+        qWarning("Logout of %s not recorded, the database could not be reached: %s", qPrintable(user),
+                 qPrintable(error.message()));
+    } catch (...) {
+        handleCurrentException();
+    }
+}
+
+bool TdtmAccess::SessionDatabaseUnreachable(const EDatabaseError &error) const
+{
+    // A connection that could not be opened, or replaced after the server ended it, stays closed
+    // or lost whatever the error said.
+    return dynamic_cast<const EConnectionLost *>(&error) || dynamic_cast<const EDatabaseBusy *>(&error)
+           || !dbEmpMast->Connected() || dbEmpMast->ConnectionLost();
 }
 
 void TdtmAccess::Logout()

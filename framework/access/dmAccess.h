@@ -9,6 +9,7 @@
 #include <vector>
 
 class Dataset;
+class EDatabaseError;
 class TKvConfigInfo;
 class TKvMSQuery;
 class TKvMSStoredProc;
@@ -47,7 +48,7 @@ public:
     TdtmAccess(QObject *AOwner, const QString &AFilename);
     // Applies the connection-string overlay to every connection.
     TdtmAccess(QObject *AOwner, const QString &ConnectionStringOverlay, bool RaiseProgramNameSetException);
-    // Logs out (an error goes to the error handling and does not stop the destruction).
+    // Logs out (LogoutAtExit).
     ~TdtmAccess() override;
 
     void DataModuleCreate() override;
@@ -165,7 +166,15 @@ private:
     // The longest login name: the width of Users.UserName as the dataset layer reads it from the
     // schema, else (an engine that reports none) the width of kvsp_Login's UserName parameter.
     int MaxLoginNameLength();
+    // Ends the server session; a connection the server ended is replaced once and the logout
+    // written on the new one (writing it twice changes nothing).
     void CloseServerSession(const QString &sessionKey);
+    // Logout at exit, never raising. Nobody can act on "try again" then: a session database out of
+    // reach (lost, not opened, busy past its wait) is logged and nothing is shown; any other error
+    // goes to the error handling.
+    void LogoutAtExit() noexcept;
+    // Whether a failed session step found the employee database out of reach.
+    bool SessionDatabaseUnreachable(const EDatabaseError &error) const;
     // Opens the users query on "where <column> = :Value"; true when it has a row.
     bool OpenUsersWhere(const QString &column, const QString &value);
     // The employee row of a login in sqlEmpMast_Select; false when there is none.

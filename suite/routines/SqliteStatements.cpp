@@ -16,7 +16,7 @@ public:
         : m_db(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throwError(db, QString::fromUtf8(sqlite3_errmsg(db)));
         int index = 1;
         for (const QVariant &parameter : parameters)
             bind(index++, parameter);
@@ -32,7 +32,7 @@ public:
         if (result == SQLITE_ROW)
             return true;
         if (result != SQLITE_DONE)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throwError(m_db, QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;
     }
 
@@ -65,6 +65,15 @@ private:
 };
 
 } // namespace
+
+void throwError(sqlite3 *db, const QString &text)
+{
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY) {
+        qWarning("Suite routine found the database busy: %s", qPrintable(text));
+        throw EDatabaseBusy();
+    }
+    throw EDatabaseError(text);
+}
 
 std::optional<QString> scalar(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters)
 {

@@ -10,8 +10,14 @@ struct sqlite3;
 
 // Statements of the suite's SQLite routines on a connection's own handle, so procedures (given
 // a Qt connection) and functions (given only the handle) share them. Parameters are bound
-// positionally: null, integers and text. Failures raise EDatabaseError with SQLite's text.
+// positionally: null, integers and text. Failures raise EDatabaseError with SQLite's text, or
+// EDatabaseBusy (throwError).
 namespace SqliteStatements {
+
+// After a failed call on the handle: EDatabaseBusy when another connection held the write lock
+// past the busy timeout (as the program's own statements report it, the engine's text logged),
+// else EDatabaseError with `text`.
+[[noreturn]] void throwError(sqlite3 *db, const QString &text);
 
 // The first column of the first row as text; nullopt when there is no row or it is NULL.
 std::optional<QString> scalar(sqlite3 *db, const char *sql, std::initializer_list<QVariant> parameters = {});

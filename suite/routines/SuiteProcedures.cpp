@@ -60,25 +60,25 @@ void setValue(QVariantMap &parameters, const QString &name, const QVariant &newV
 
 // ---- statements ---------------------------------------------------------------------------
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
-    return query;
-}
-
 sqlite3 *handleOf(QSqlDatabase db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw EDatabaseError(QStringLiteral("The suite's procedures need an SQLite connection."));
     return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        SqliteStatements::throwError(handleOf(db), query.lastError().text());
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        SqliteStatements::throwError(handleOf(db), query.lastError().text());
+    return query;
 }
 
 QString nowText()

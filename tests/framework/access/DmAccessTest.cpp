@@ -5,9 +5,14 @@
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "platform/system/ErrorHandling.h"
+#include "platform/system/Exceptions.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/WarningRecorder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <functional>
 
 namespace {
@@ -35,6 +40,36 @@ protected:
     int sessions()
     {
         return scalar(QStringLiteral("empmast"), QStringLiteral("SELECT COUNT(*) FROM loginsessions")).toInt();
+    }
+
+    // An administrator ends every session of the program on the server (PostgreSQL).
+    void endProgramSessions()
+    {
+        QSqlQuery end(rawConnection(QStringLiteral("empmast")));
+        ASSERT_TRUE(end.exec(QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid, 10000)) "
+                                            "FROM pg_stat_activity WHERE datname = current_database() "
+                                            "AND usename = '%1'")
+                                 .arg(pgServer().appUser))
+                    && end.next());
+        ASSERT_GT(end.value(0).toInt(), 0);
+    }
+    // The clerk's primary login through the dialog, as the program starts.
+    void logInClerk(TdtmAccess &access)
+    {
+        loginAnswers = {{true, QStringLiteral("CLERK"), QStringLiteral("TAMOR2024")}};
+        ASSERT_EQ(access.Login(kCaption, true), QStringLiteral("CLERK"));
+        ASSERT_EQ(openSessions(), 1);
+    }
+    // The program's exit: the module goes last.
+    void exitProgram()
+    {
+        module.reset();
+        dtmAccess = nullptr;
+    }
+    static QStringList logoutWarnings()
+    {
+        return WarningRecorder::messages().filter(
+            QRegularExpression(QStringLiteral("^Logout of CLERK not recorded, the database could not be reached: ")));
     }
 
     // Counts the after-login events in the order they ran.
@@ -542,6 +577,92 @@ TEST_P(DmAccessTest, DestructionReportsAFailedLogout)
     dtmAccess = nullptr;
     EXPECT_EQ(boxes.messages.size(), 1);
     boxes.messages.clear();
+}
+
+// Exit after an outage that is over: the logout is written on a working connection and nothing
+// is shown. PostgreSQL: the server ended the program's sessions (an administrator, a restart), so
+// the logout's connection is replaced once. SQLite: the data folder was away while the clerk
+// worked and is back.
+TEST_P(DmAccessTest, ExitAfterAnOutageWritesTheLogoutWithoutABox)
+{
+    WarningRecorder warnings;
+    TdtmAccess &access = createModule();
+    logInClerk(access);
+    if (isPostgres()) {
+        endProgramSessions();
+    } else {
+        const QString folder = dataFolder();
+        ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+        EXPECT_THROW(access.GetLoginOFFNAME(QStringLiteral("CLERK")), EConnectionLost);
+        ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+    }
+    exitProgram();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(openSessions(), 0);
+    EXPECT_EQ(sessions(), 1);
+    EXPECT_TRUE(logoutWarnings().isEmpty());
+    boxes.messages.clear();
+}
+
+// Exit while the logout cannot be written: the program ends without a box and the log says why;
+// the session stays open on the server, as after a crash.
+TEST_P(DmAccessTest, ExitWhileTheDatabaseIsOutOfReachShowsNoBoxAndLogsWhy)
+{
+    struct Outage
+    {
+        const char *name;
+        bool postgres;
+        std::function<void(TdtmAccess &)> arrange; // before the login
+        std::function<void()> begin; // after the login
+        std::function<void()> end;
+        const char *why;
+    };
+    const QString folder = dataFolder();
+    QSqlDatabase otherProgram;
+    const QList<Outage> outages = {
+        // The sessions were ended and the server no longer answers where the program connects.
+        {"server gone", true, [](TdtmAccess &) {},
+         [this] {
+             exec(QStringLiteral("cfg"),
+                  QStringLiteral("UPDATE connectlib SET connstring = ? WHERE programid = 'EMPMAST'"),
+                  {connectionString(QStringLiteral("EMPMAST"))
+                       .replace(QRegularExpression(QStringLiteral("Port=\\d+")), QStringLiteral("Port=1"))});
+             endProgramSessions();
+         },
+         [] {}, "The connection to the database was lost"},
+        // Another program holds the write lock past the wait (briefer than the suite's).
+        {"write lock held", false, [](TdtmAccess &access) { access.dbEmpMast->Options().DefaultLockTimeout = 300; },
+         [this, &otherProgram] {
+             otherProgram = rawConnection(QStringLiteral("empmast"));
+             ASSERT_TRUE(QSqlQuery(otherProgram).exec(QStringLiteral("BEGIN IMMEDIATE")));
+         },
+         [&otherProgram] { ASSERT_TRUE(QSqlQuery(otherProgram).exec(QStringLiteral("ROLLBACK"))); },
+         "Another user is saving"},
+        // The data folder is gone.
+        {"data folder gone", false, [](TdtmAccess &) {},
+         [folder] { ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away"))); },
+         [folder] { ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder)); }, "is missing"},
+    };
+    for (const Outage &outage : outages) {
+        if (outage.postgres != isPostgres())
+            continue;
+        SCOPED_TRACE(outage.name);
+        WarningRecorder warnings;
+        TdtmAccess &access = createModule();
+        outage.arrange(access);
+        logInClerk(access);
+        outage.begin();
+        exitProgram();
+        EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join(QLatin1Char('\n')).toStdString();
+        boxes.messages.clear();
+        const QStringList logged = logoutWarnings();
+        EXPECT_EQ(logged.size(), 1) << WarningRecorder::messages().join(QLatin1Char('\n')).toStdString();
+        for (const QString &line : logged)
+            EXPECT_TRUE(line.contains(QString::fromLatin1(outage.why))) << line.toStdString();
+        outage.end();
+        EXPECT_EQ(openSessions(), 1);
+        exec(QStringLiteral("empmast"), QStringLiteral("DELETE FROM loginsessions"));
+    }
 }
 
 TEST_P(DmAccessTest, ProgramNameSetBeforeCreationIsRefused)
