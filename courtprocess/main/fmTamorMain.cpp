@@ -409,7 +409,9 @@ void TfrmTamorMain::FormShow()
     applyRights();
 
     xsOrgState = m_environment.agencyInfo(QStringLiteral("ORGSTATE"));
-    xsOrgCounty = m_environment.agencyInfo(QStringLiteral("ORGCOUNTY"));
+    // The county as the module's records hold one (the county list and the County fields are in
+    // capitals): the one text a new paper stores and every printed paper shows.
+    xsOrgCounty = m_environment.agencyInfo(QStringLiteral("ORGCOUNTY")).trimmed().toUpper();
     xsServedFilter = TamorMainFilters::ServedFilter;
     xsSatFilter = TamorMainFilters::SatFilter;
 

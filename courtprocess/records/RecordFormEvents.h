@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <functional>
 
 class QCloseEvent;
@@ -9,10 +10,28 @@ class QWidget;
 
 // How the record forms show and close.
 
-// The show of a record form (a spontaneous one does nothing): the form is centred on the main
-// window when that shows, then Show runs under the error handling; when it raises, Failed leaves
-// what Show did not reach read-only before the error is shown.
-void ShowRecordForm(QWidget *Form, const QShowEvent *Event, const std::function<void()> &Show,
+// The size a record form shows at, kept by the form from one showing to the next: its designed
+// size, or the one the clerk gave it since. Panels that one showing adds (a category's) may need
+// more room: the form grows for that showing only.
+class RecordFormSize
+{
+public:
+    // Before the form's show handler: a size the form took since it was last placed, other than
+    // the growth its panels asked for, is the clerk's and is kept from now on.
+    void note(const QWidget &form);
+    // After it: the form's layout settled at once, the form at the kept size or the room its
+    // panels need.
+    void apply(QWidget &form);
+
+private:
+    QSize m_kept;
+    QSize m_applied;
+};
+
+// The show of a record form (a spontaneous one does nothing): Show runs under the error
+// handling; when it raises, Failed leaves what Show did not reach read-only before the error is
+// shown. Then the form takes its kept size and is centred on the main window when that shows.
+void ShowRecordForm(QWidget *Form, RecordFormSize &Size, const QShowEvent *Event, const std::function<void()> &Show,
                     const std::function<void()> &Failed);
 
 // The close of a form: accepted when MayClose answers true; a false answer or an error (a post

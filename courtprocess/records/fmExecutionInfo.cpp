@@ -253,7 +253,7 @@ void TfrmExecutionInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
     ShowRecordForm(
-        this, event, [this] { FormShow(); },
+        this, m_size, event, [this] { FormShow(); },
         [this] {
             m_editAccess = false;
             bbEdit->setEnabled(false);

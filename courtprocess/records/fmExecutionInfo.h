@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attachments/frame/AttachmentRights.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
 #include "platform/widgets/GridColumns.h"
@@ -119,6 +120,7 @@ private:
     bool m_editAccess = false;
     int m_mainPage = 0;
     bool m_showing = false;
+    RecordFormSize m_size;
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_leviesModel;

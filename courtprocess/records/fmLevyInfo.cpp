@@ -366,7 +366,7 @@ void TfrmLevyInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
     ShowRecordForm(
-        this, event, [this] { FormShow(); }, [this] { EnablePages(false); });
+        this, m_size, event, [this] { FormShow(); }, [this] { EnablePages(false); });
 }
 
 void TfrmLevyInfo::FormShow()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "framework/util/LevyMoney.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
+#include "framework/util/LevyMoney.h"
 #include "platform/dataset/Currency.h"
 #include "platform/widgets/GridColumns.h"
 #include "ui_fmLevyInfo.h"
@@ -184,6 +185,7 @@ private:
     LevyMoneyInputs m_inputs;
     LevyMoneyTotals m_totals;
     bool m_showing = false; // set while the form shows: its own page changes are no user's
+    RecordFormSize m_size;
     int m_mainPage = 0; // the main page shown, until a page change is taken
     bool m_interestUnsaved = false; // the computed interest amounts differ from the stored ones
     bool m_listsReady = false;

@@ -208,7 +208,7 @@ void TfrmReceiptInfo::showEvent(QShowEvent *event)
 {
     TNoxThemeForm::showEvent(event);
     ShowRecordForm(
-        this, event, [this] { FormShow(); },
+        this, m_size, event, [this] { FormShow(); },
         [this] {
             SetEditAccess(false);
             tbsDescription->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "attachments/frame/AttachmentRights.h"
 #include "courtprocess/data/TamorMainRights.h"
 #include "courtprocess/records/DocumentFormRules.h"
+#include "courtprocess/records/RecordFormEvents.h"
 #include "courtprocess/records/RecordFormViewer.h"
 #include "framework/forms/utThemeSupport.h"
 #include "framework/reference/fmGeoValidation.h"
@@ -203,6 +204,7 @@ private:
     int m_subjectPage = 0;
     int m_footerOption = -1;
     bool m_showing = false; // set while the form shows: its own page changes are no user's
+    RecordFormSize m_size;
     bool m_listsReady = false;
 
     std::unique_ptr<DatasetModel> m_subjectsModel;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int Half = Width / 2;
 
-// The agency's state and county of the master configuration.
+// The agency's state and county as every paper prints them.
 struct AgencyPlace
 {
     QString state;
@@ -30,8 +30,7 @@ struct AgencyPlace
 
 AgencyPlace agencyPlace(TfrmTamorReports &reports)
 {
-    return {reports.AgencyInfo(QStringLiteral("ORGSTATE")).trimmed(),
-            reports.AgencyInfo(QStringLiteral("ORGCOUNTY")).trimmed()};
+    return {reports.context().state().trimmed(), reports.context().county().trimmed()};
 }
 
 ReportLabel *addLine(ReportStrip &strip, const QString &name, const QRect &rect, const QString &caption = QString())

@@ -42,7 +42,8 @@ struct ManagementReportSources
     // The description of a process type by its key (GetDescriptionFromProcessTypeFKey).
     std::function<QString(const QString &processTypeFKey)> processTypeDescription;
     std::function<FreebieCounts()> freebieCounts;
-    // The TEMPLATES row's Sheriff and County, read when the billing footer generates.
+    // The TEMPLATES row's Sheriff and the agency's county line as the headings print it, read
+    // when the billing footer generates.
     std::function<QString()> sheriffName;
     std::function<QString()> countyName;
 };

@@ -577,7 +577,9 @@ ManagementReportSources SourcesOf(TfrmTamorReports &reports)
         return CountFreebieDocuments(form->tamor(), range.start(), range.dayAfterEnd());
     };
     sources.sheriffName = [form] { return TemplatesText(form->tamor(), QStringLiteral("Sheriff")); };
-    sources.countyName = [form] { return TemplatesText(form->tamor(), QStringLiteral("County")); };
+    sources.countyName = [form] {
+        return TamorReportLayout::CountyLine(form->context().county(), form->context().state());
+    };
     return sources;
 }
 

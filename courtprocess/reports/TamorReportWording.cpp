@@ -1,6 +1,7 @@
 #include "courtprocess/reports/TamorReportWording.h"
 
 #include "courtprocess/reports/ReportRecord.h"
+#include "courtprocess/reports/TamorReportLayout.h"
 #include "framework/util/_stdlib.h"
 #include "platform/dataset/DisplayFormat.h"
 
@@ -108,8 +109,7 @@ const QHash<QString, Resolver> &tokenTable()
          [](const ReportRecord &p, const WordingContext &) { return blankedWhenEmpty(p, QStringLiteral("BookNo")); }},
         {QStringLiteral("[CASENO]"), trimmedField("CaseNo")},
         {QStringLiteral("[CHILDRENTO]"), trimmedField("ChildrenTo")},
-        {QStringLiteral("[COUNTY]"),
-         [](const ReportRecord &, const WordingContext &c) { return TemplateCountyName(c).trimmed(); }},
+        {QStringLiteral("[COUNTY]"), [](const ReportRecord &, const WordingContext &c) { return c.county.trimmed(); }},
         {QStringLiteral("[COURTNAME]"), trimmedField("CourtName")},
         {QStringLiteral("[DBA]"),
          [](const ReportRecord &p, const WordingContext &) {
@@ -370,7 +370,7 @@ QString TemplateSheriffName(const WordingContext &context)
 
 QString TemplateCountyName(const WordingContext &context)
 {
-    return context.templates.text(QStringLiteral("County"));
+    return TamorReportLayout::CountyLine(context.county, context.state);
 }
 
 QString SubjectAddressBlock(const ReportRecord &subject, const QStringList &geographyCaptions)

@@ -45,7 +45,8 @@ QString CourtInAndForText(const QString &courtName);
 // The printed wording of a payment type, which the check number follows directly.
 QString PaymentTypeText(const QString &code);
 
-// The TEMPLATES columns Sheriff and County.
+// The signature's two lines: the TEMPLATES column Sheriff, and the agency's county line as the
+// headings print it ("<county> COUNTY, <state>"), so every paper shows one county text.
 QString TemplateSheriffName(const WordingContext &context);
 QString TemplateCountyName(const WordingContext &context);
 

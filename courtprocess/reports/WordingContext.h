@@ -43,6 +43,9 @@ struct WordingContext
     std::function<QString(const QString &choiceId)> choiceDescription;
     // The captions of the geography area and its three sub-areas.
     QStringList geographyCaptions;
+    // The agency's county and state as every paper prints them (the main window's).
+    QString county;
+    QString state;
     // The document's child-support fines, in their order.
     QList<ReportFine> fines;
     // The document form's total-due caption.

@@ -201,6 +201,8 @@ WordingContext TfrmTamorReports::CreateWordingContext()
     wording.serviceTypes = serviceTypesInTypeOrder();
     wording.choiceDescription = [this](const QString &choiceId) { return choiceDescription(choiceId); };
     wording.geographyCaptions = m_context->geographyCaptions();
+    wording.county = m_context->county();
+    wording.state = m_context->state();
     wording.fines = documentFines();
     wording.totalDueCaption = m_context->totalDueCaption();
     wording.today = m_context->now().date();

@@ -5,6 +5,8 @@
 #include "courtprocess/main/fraTMRDocsSearch.h"
 #include "courtprocess/main/fraTMRExecsSearch.h"
 #include "courtprocess/main/fraTMRSearch.h"
+#include "courtprocess/records/fmExecutionInfo.h"
+#include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/data/KvMSAccess.h"
 #include "framework/data/KvSQLDatabase.h"
 #include "framework/data/KvUniqueID.h"
@@ -19,12 +21,14 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/Components.h"
+#include "tests/support/ModalDialogSteps.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QHash>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,7 +66,10 @@ public:
         return user;
     }
     QString loginPerNo(const QString &) override { return perNo; }
-    QString agencyInfo(const QString &) override { return QStringLiteral("Demo County Sheriff"); }
+    QString agencyInfo(const QString &attribute) override
+    {
+        return agency.value(attribute, QStringLiteral("Demo County Sheriff"));
+    }
     QStringList geographyCaptions() override { return {"District", "Beat", "Zone", "Sector"}; }
     QString programVersion() const override { return QStringLiteral("1.0.0.0"); }
     void setAvailableCategories(const QStringList &categories) override { module.SetAvailableCategories(categories); }
@@ -102,16 +109,24 @@ public:
     QString nextDocumentNumber() override { return number; }
     void createDocument(const TamorNewDocument &document) override { module.AppendNewDocument(document); }
     void openDocument(const QString &receiptNo) override { module.OpenDocument(receiptNo); }
-    // The form would show the new paper: what it would find is noted.
+    // The form would show the new paper: what it would find is noted; with realForms the
+    // program's form shows it.
     void showReceiptInfo() override
     {
         formsShownOn << module.tblDocView->fieldByName(QStringLiteral("ReceiptNo")).asString();
+        if (!realForms)
+            return;
+        if (!receiptForm)
+            receiptForm = constructForm<TfrmReceiptInfo>();
+        receiptForm->exec();
     }
     void createExecution(const TamorNewExecution &execution) override { module.AppendNewExecution(execution); }
     void openExecution(const QString &receiptNo) override { module.OpenExecution(receiptNo); }
     void showExecutionInfo() override
     {
         formsShownOn << module.tblExecView->fieldByName(QStringLiteral("ReceiptNo")).asString();
+        if (realForms)
+            ShowExecutionInfo();
     }
     void deleteDocument() override { module.DeleteCurrentDocument(); }
     void deleteExecution() override { module.DeleteCurrentExecution(); }
@@ -126,6 +141,9 @@ public:
     QHash<QString, QString> codes;
     QString number = QStringLiteral("HC15TMR000101");
     QStringList formsShownOn;
+    QHash<QString, QString> agency; // attributes of the primary agency; others answer a name
+    bool realForms = false;
+    std::unique_ptr<TfrmReceiptInfo> receiptForm;
 };
 
 // The window as the program builds it: the module's own search bars and saved-search lists.
@@ -646,6 +664,44 @@ TEST_P(TamorMainOnModule, AddOnTheExecutionsTabCreatesTheWritWithItsDefaults)
     EXPECT_FALSE(writ.next());
     // The empty list did not hold the new writ: a search for its number does.
     EXPECT_EQ(gridColumn(QStringLiteral("Execution No"), "dbgrExecutions"), QStringList({"HC15TMR000101EXEC"}));
+}
+
+// A new paper shows the agency's county of the master configuration as the county list names it,
+// on the program's own forms, and stores the text it shows.
+TEST_P(TamorMainOnModule, NewDocumentAndNewWritStoreTheCountyTheyShow)
+{
+    run(*tamor, QStringLiteral("INSERT INTO tamorlookup (uniquekey, code, name) VALUES (?, 'Y', 'HARLOW')"),
+        {NewUniqueKey()});
+    environment->agency.insert(QStringLiteral("ORGCOUNTY"), QStringLiteral("Harlow "));
+    environment->realForms = true;
+    dtmTamor = module.get();
+    const QScopeGuard noModule([] { dtmTamor = nullptr; });
+    showWindow();
+    QStringList shown;
+    const auto readAndClose = [&shown](QDialog *form) {
+        shown << component<DbLookupCombo>(*form, "dblcCounty")->currentText();
+        QTest::keyClick(form, Qt::Key_Escape);
+    };
+
+    {
+        ModalDialogSteps<TfrmReceiptInfo> steps{[&](TfrmReceiptInfo *form) { readAndClose(form); }};
+        QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_Insert);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    QApplication::setActiveWindow(window.get()); // the form gone, the window's keys are its own again
+    QTest::keyClick(component<DbGrid>(*window, "dbgrReceipts"), Qt::Key_F3);
+    {
+        ModalDialogSteps<TfrmExecutionInfo> steps{[&](TfrmExecutionInfo *form) { readAndClose(form); }};
+        QTest::keyClick(component<DbGrid>(*window, "dbgrExecutions"), Qt::Key_Insert);
+        EXPECT_EQ(steps.pending(), 0);
+    }
+
+    EXPECT_EQ(shown, QStringList({"HARLOW", "HARLOW"}));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT county FROM receipts WHERE receiptno = 'HC15TMR000101CRI'")),
+              QStringLiteral("HARLOW"));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT county FROM dockets WHERE receiptno = 'HC15TMR000101EXEC'")),
+              QStringLiteral("HARLOW"));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
 }
 
 TEST_P(TamorMainOnModule, DeleteRemovesAPaperWholeButNotOneTheUserMayOnlyView)

@@ -789,7 +789,7 @@ TEST_P(TamorMainWindow, AddOnTheExecutionsTabNumbersCreatesShowsAndReturnsToTheN
     ASSERT_EQ(environment->createdExecutions.size(), 1);
     const TamorNewExecution &execution = environment->createdExecutions.first();
     EXPECT_EQ(execution.clerk, QStringLiteral("1042"));
-    EXPECT_EQ(execution.county, QStringLiteral("Harlan"));
+    EXPECT_EQ(execution.county, QStringLiteral("HARLAN")); // the agency's "Harlan" as records hold a county
     EXPECT_LE(qAbs(execution.created.secsTo(QDateTime::currentDateTime())), 60);
     // The list was read again and is on the new writ.
     EXPECT_EQ(environment->executionsSet.fieldByName(QStringLiteral("RECEIPTNO")).asString(),
@@ -877,7 +877,7 @@ TEST_P(TamorMainWindow, AddOnTheDocumentsTabNumbersCreatesShowsAndReturnsToTheNe
     EXPECT_EQ(document.category, QStringLiteral("DVI"));
     EXPECT_EQ(document.processTypeFKey, QStringLiteral("PT-DVI-1"));
     EXPECT_EQ(document.clerk, QStringLiteral("1042"));
-    EXPECT_EQ(document.county, QStringLiteral("Harlan"));
+    EXPECT_EQ(document.county, QStringLiteral("HARLAN")); // the agency's "Harlan" as records hold a county
     EXPECT_EQ(document.state, QStringLiteral("KY"));
     EXPECT_LE(qAbs(document.created.secsTo(QDateTime::currentDateTime())), 60);
     // The list was read again and is on the new paper.

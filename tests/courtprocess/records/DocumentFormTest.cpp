@@ -138,6 +138,37 @@ TEST_P(DocumentFormTest, EachCategoryShowsItsOwnPanels)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+// The program's one form shows one document after another: each showing has the designed size,
+// or the one the clerk gave it, whatever room the category shown before needed.
+TEST_P(DocumentFormTest, EachShowingKeepsItsSizeWhateverCategoryCameBefore)
+{
+    const QString dvi = QStringLiteral("15-000021DVI");
+    const QString cld = QStringLiteral("15-000022CLD");
+    addDocument(dvi, QStringLiteral("DVI"));
+    addDocument(cld, QStringLiteral("CLD"));
+    const auto showing = [this](const QString &receiptNo) {
+        show(receiptNo);
+        const QSize size = form->size();
+        EXPECT_TRUE(form->close()) << receiptNo.toStdString();
+        return size;
+    };
+
+    const QSize designed = showing(cld);
+    const QSize afterDvi = showing(dvi);
+    EXPECT_EQ(afterDvi, designed.expandedTo(form->minimumSize()));
+    EXPECT_EQ(showing(cld), designed);
+    EXPECT_EQ(showing(dvi), afterDvi);
+
+    // The clerk makes the form larger: each showing keeps that size from then on.
+    show(cld);
+    const QSize clerks = designed + QSize(90, 70);
+    form->resize(clerks);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(showing(dvi), clerks.expandedTo(afterDvi));
+    EXPECT_EQ(showing(cld), clerks);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(DocumentFormTest, LookupListsShowTheStoredChoiceEachTimeTheFormShows)
 {
     const QString paper = QStringLiteral("15-000001CLD");

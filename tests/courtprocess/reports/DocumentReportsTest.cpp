@@ -334,6 +334,37 @@ TEST_P(DocumentReportsTest, TheReturnsWordingMoneyAndDomesticViolenceOptions)
     EXPECT_EQ(textOf(other, QStringLiteral("lblServedBy")), "CONSTABLE RAY");
 }
 
+// The heading, the signature and the wording print one county text, the agency's as the main
+// window holds it (the text a new paper stores), whatever the TEMPLATES row's County says.
+TEST_P(DocumentReportsTest, TheHeadingSignatureAndWordingPrintTheOneCountyText)
+{
+    addDocument(Paper, QStringLiteral("CRI"), {{"county", "POLK"}});
+    const QString served = addSubject(Paper, QStringLiteral("JOHN SUBJECT"), 1,
+                                      {{"svctype", "CS"}, {"svccounty", "I"}, {"servedby", "2001"}});
+    insert(*tamor, "svctypes",
+           {{"uniquekey", "SVC-CS"},
+            {"code", "CS"},
+            {"category", "INDIVIDUAL"},
+            {"type", "IN COUNTY"},
+            {"rtnsvcwording", "served in [COUNTY] County"}});
+    run(*tamor, QStringLiteral("UPDATE templates SET county = 'Polk'"));
+    createForm();
+    context->documentType = QStringLiteral("None");
+
+    DocumentPrintQueries::OpenReturnOfService(*module, Paper, served);
+    const Page served1 = print(QStringLiteral("rptDocRtnSvc"), Paper).pages.at(0);
+    EXPECT_EQ(textOf(served1, QStringLiteral("lblCountyLine")), "POLK COUNTY, FL");
+    EXPECT_EQ(textOf(served1, QStringLiteral("lblTemplateCounty")), "POLK COUNTY, FL");
+    EXPECT_EQ(textOf(served1, QStringLiteral("dbtCounty")), "POLK");
+    EXPECT_EQ(textOf(served1, QStringLiteral("memServiceDescription")), "served in POLK County");
+
+    DocumentPrintQueries::OpenReceipt(*module, Paper);
+    const Page receipt = print(QStringLiteral("rptDocReceipt"), Paper).pages.at(0);
+    EXPECT_EQ(textOf(receipt, QStringLiteral("lblCountyLine")), "POLK COUNTY, FL");
+    EXPECT_EQ(textOf(receipt, QStringLiteral("lblTemplateCounty")), "POLK COUNTY, FL");
+    EXPECT_EQ(textOf(receipt, QStringLiteral("dbtCounty")), "POLK");
+}
+
 // Each child-support return names its kind in its title and states the service its wording
 // says; a kind without wording says so rather than leaving the sworn statement blank. An unserved
 // subject's return names no server: no stray initial or comma.
@@ -439,6 +470,7 @@ TEST_P(DocumentReportsTest, TheDemoWordingPrintsMergedOnTheDocumentsPapers)
                                       {{"svctype", "IN"}, {"svccounty", "I"}, {"servedby", "2001"}, {"title", "DEP"}});
     createForm();
     context->documentType = QStringLiteral("None");
+    context->countyName = QStringLiteral("HARLOW"); // the main window's, from the demo agency
     reports->SetCategories({QStringLiteral("INDIVIDUAL")});
     const QList<std::pair<QString, std::function<void()>>> papers{
         {QStringLiteral("rptDocWkSht"), [&] { DocumentPrintQueries::OpenWorksheet(*module, Paper); }},
@@ -464,7 +496,7 @@ TEST_P(DocumentReportsTest, TheDemoWordingPrintsMergedOnTheDocumentsPapers)
     EXPECT_TRUE(texts.at(1).contains(QStringLiteral("delivered them to HARLOW COUNTY SHERIFF'S OFFICE.")));
     EXPECT_TRUE(texts.at(2).contains(QStringLiteral("Received this INJUNCTION on 3/5/2015 in case number 2015-DR-1, "
                                                     "JANE PLAINTIFF v. JOHN SUBJECT, and served it on JOHN SUBJECT "
-                                                    "in Harlow County as marked below:")))
+                                                    "in HARLOW County as marked below:")))
         << texts.at(2).toStdString();
 }
 

@@ -535,6 +535,9 @@ protected:
 TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
 {
     createForm();
+    // The main window's county and state of the demo agency.
+    context->countyName = QStringLiteral("HARLOW");
+    context->stateName = QStringLiteral("Florida");
     reports->setMeasurer(std::make_unique<FontMeasurer>());
     QSqlQuery levy = run(
         *tamor,
@@ -572,7 +575,7 @@ TEST_P(ExecutionReportsDemoTest, TheWritAndLevyPapersPrintTheDemoSuite)
         const QString sheriff = textOf(page, QStringLiteral("lblSheriff"));
         if (!sheriff.isNull()) {
             EXPECT_EQ(sheriff.toUpper(), "DANIEL R. WHITFIELD");
-            EXPECT_EQ(textOf(page, QStringLiteral("lblTemplateCounty")).toUpper(), "HARLOW");
+            EXPECT_EQ(textOf(page, QStringLiteral("lblTemplateCounty")).toUpper(), "HARLOW COUNTY, FLORIDA");
         }
         const QString key = report == QLatin1String("rptSaleRtnSvc") ? context->levyType : report;
         if (wordingOf.contains(key)) {

@@ -61,7 +61,7 @@ QVariantMap emptyPaper()
 QVariantMap templatesRow()
 {
     return {{"Sheriff", "JOHN SMITH "},
-            {"County", "POLK"},
+            {"County", "Elsewhere"},
             {"DVIStandard", "STANDARD WORDING"},
             {"Exclusive", "EXCLUSIVE USE BY [PLAINTIFF]"},
             {"FireUse", "NO FIREARMS"},
@@ -90,6 +90,8 @@ public:
             return id == QLatin1String("54") ? QStringLiteral("REAL PROPERTY") : QString();
         };
         context.geographyCaptions = {"ZONE ", "DIST", "BEAT", "SECTOR"};
+        context.county = QStringLiteral("POLK ");
+        context.state = QStringLiteral("FL");
         context.today = Today;
         context.shortDateFormat = QStringLiteral("M/d/yyyy");
     }
@@ -187,7 +189,7 @@ TEST(TamorReportWording, MergeTemplateReplacesEachTokenByTheTable)
         {"business name", "ACME[DBA]", {{"DBA", "ACME TOOLS"}}, "ACME DBA ACME TOOLS"},
         {"service location not printed", "[SERVICELOCATION]", {{"SvcLocation", "HOME"}}, ""},
         {"service location", "[SERVICELOCATION]", {{"SvcLocation", " HOME "}, {"PrintSvcLocation", true}}, "HOME"},
-        {"sheriff and county of the templates", "[SHERIFF], [COUNTY]", {}, "JOHN SMITH, POLK"},
+        {"sheriff of the templates and the agency's county", "[SHERIFF], [COUNTY]", {}, "JOHN SMITH, POLK"},
         {"levy status as stored", "<[LEVYSTATUS]>", {{"LevyStatus", " OPEN"}}, "< OPEN>"},
     };
     for (const TokenCase &c : cases)

@@ -346,8 +346,9 @@ TEST_P(TamorReportsFormTest, TheWordingReadsTheModulesTablesAsTheyAreAtEachPrint
     addServiceType(QStringLiteral("CHILD SUPPORT"), QStringLiteral("CONFINEMENT"), 0, 1, QStringLiteral("confined"));
     // Case differs: no exact match for the enforceable return.
     addServiceType(QStringLiteral("Child Support"), QStringLiteral("ENFORCEABLE"), 1, 1, QStringLiteral("enforced"));
+    // The county is the agency's (the context's POLK), not the TEMPLATES row's.
     run(*tamor, QStringLiteral("UPDATE templates SET county = ?, sheriff = ?"),
-        {QStringLiteral("POLK"), QStringLiteral("JOHN SMITH")});
+        {QStringLiteral("Elsewhere"), QStringLiteral("JOHN SMITH")});
     for (const auto &[type, amount] : {std::pair{"CHILD SUPPORT FINE", "25.00"}, std::pair{"CLERK FEE", "10.00"}})
         run(*tamor, QStringLiteral("INSERT INTO receiptfee (uniquekey, receiptno, type, amount) VALUES (?, ?, ?, ?)"),
             {NewUniqueKey(), QStringLiteral("HC15TMR000001CLD"), QLatin1String(type), QLatin1String(amount)});
