@@ -348,7 +348,56 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
     EXPECT_TRUE(headings.isEmpty()) << "pages without their group's heading: " << summary(headings);
 
     writeSpecimens({QStringLiteral("rptDOR"), QStringLiteral("rptExecutionDesc"), QStringLiteral("rptGeoArea"),
-                    QStringLiteral("rptLedger")});
+                    QStringLiteral("rptLedger"), QStringLiteral("rptDocumentDesc"), QStringLiteral("rptDocWkSht")});
+}
+
+// The combined sheet of a demo paper with two subjects and every service category: each
+// subject's first page goes on from "as marked below:" with the wordings, and every wording
+// prints once for each subject.
+TEST_P(DemoPapersTest, TheCombinedSheetOfEveryCategoryWordsFromEachSubjectsFirstPage)
+{
+    createForm();
+    const QString receiptNo =
+        scalar(*tamor, QStringLiteral("SELECT receiptno FROM subjects WHERE role = 'R' GROUP BY receiptno "
+                                      "HAVING COUNT(*) = 2 ORDER BY receiptno"))
+            .toString();
+    ASSERT_FALSE(receiptNo.isEmpty());
+    module->OpenDocument(receiptNo);
+    context->processType = module->tblDocView->fieldByName(QStringLiteral("TypeWrit")).asString();
+    DocumentPrintQueries::OpenServiceCategories(*module);
+    QStringList categories;
+    for (module->qryTamor2->first(); !module->qryTamor2->eof(); module->qryTamor2->next())
+        categories << module->qryTamor2->fields().at(0)->asString();
+    reports->SetCategories(categories);
+    DocumentPrintQueries::OpenWorksheetReturn(*module, receiptNo);
+    reports->Print(QStringLiteral("rptDocCombo"), QStringLiteral("Screen"));
+    const RenderedReport &combo = prints.last().report;
+    writeSpecimen(combo, engine() + QStringLiteral("-all-categories"));
+
+    QList<int> firstPages;
+    QMap<QString, int> wordings;
+    for (int p = 0; p < combo.pages.size(); ++p) {
+        for (const PageItem &item : combo.pages.at(p).items) {
+            if (item.name == QLatin1String("memHeader"))
+                firstPages << p;
+            if (item.name.startsWith(QLatin1String("memServiceWording")) && !item.plainText().isEmpty())
+                ++wordings[item.name];
+        }
+    }
+    ASSERT_EQ(firstPages.size(), 2) << dump(combo).toStdString();
+    for (int p : std::as_const(firstPages)) {
+        const Page &page = combo.pages.at(p);
+        EXPECT_TRUE(
+            textOf(page, QStringLiteral("memHeader")).simplified().endsWith(QStringLiteral("as marked below:")));
+        const bool worded = std::any_of(page.items.cbegin(), page.items.cend(), [](const PageItem &item) {
+            return item.name.startsWith(QLatin1String("memServiceWording"))
+                   && item.plainText().startsWith(QLatin1String("___ "));
+        });
+        EXPECT_TRUE(worded) << "page " << p + 1 << " of " << combo.pages.size() << " ends without a wording";
+    }
+    ASSERT_FALSE(wordings.isEmpty());
+    for (auto wording = wordings.cbegin(); wording != wordings.cend(); ++wording)
+        EXPECT_EQ(wording.value(), 2) << wording.key().toStdString();
 }
 
 // Phrases built from parts print without the parts that are empty, names are not doubled and
