@@ -139,6 +139,37 @@ QStringList pagesWithoutHeadings(const RenderedReport &printed, const QList<Grou
     return missing;
 }
 
+// The papers and levies a list prints in more than one place: a number whose group comes back
+// after another group's. The geography report lists a paper under each area of its subjects, so
+// there a number counts within its area and district.
+QStringList numbersPrintedApart(const RenderedReport &printed)
+{
+    QStringList apart;
+    QSet<QString> seen;
+    QHash<QString, QString> last; // by item name, the last key printed
+    QString area;
+    QString district;
+    for (int p = 0; p < printed.pages.size(); ++p) {
+        for (const PageItem &item : printed.pages.at(p).items) {
+            if (item.name == QLatin1String("lblGeoArea"))
+                area = item.plainText();
+            else if (item.name == QLatin1String("lblGeoSub1"))
+                district = item.plainText();
+            if ((item.name != QLatin1String("dbtReceiptNo") && item.name != QLatin1String("dbtLevyNo"))
+                || item.plainText().isEmpty())
+                continue;
+            const QString key = QStringList{item.name, area, district, item.plainText()}.join(QLatin1Char(' '));
+            if (key == last.value(item.name))
+                continue;
+            last.insert(item.name, key);
+            if (seen.contains(key))
+                apart << QStringLiteral("%1 %2 again (page %3)").arg(printed.name, key).arg(p + 1);
+            seen << key;
+        }
+    }
+    return apart;
+}
+
 // One line per kind of finding (the text before " (page"): how often, and its first instance.
 std::string summary(const QStringList &findings)
 {
@@ -187,6 +218,8 @@ protected:
             first(*module->qryEmpMastLookup, "Name");
         else if (mode == QLatin1String("Clerk"))
             first(*module->qryUsers, "USERNAME");
+        else if (mode == QLatin1String("RecStatus") && !documentStatus.isEmpty())
+            option = module->tblRecStatus->locate(QStringLiteral("Name"), documentStatus) ? documentStatus : QString();
         else if (mode == QLatin1String("RecStatus"))
             first(*module->tblRecStatus, "Name");
         else if (mode == QLatin1String("ExecStatus"))
@@ -290,6 +323,8 @@ protected:
         }
     }
 
+    // The list "Documents by Status" prints when set; else the first of the list.
+    QString documentStatus;
     bool childSupportSpecimen = false;
 };
 
@@ -349,6 +384,59 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
 
     writeSpecimens({QStringLiteral("rptDOR"), QStringLiteral("rptExecutionDesc"), QStringLiteral("rptGeoArea"),
                     QStringLiteral("rptLedger"), QStringLiteral("rptDocumentDesc"), QStringLiteral("rptDocWkSht")});
+}
+
+// Every entry of the Reports menu over the whole demo period, and "Documents by Status" for each
+// status: each list prints a paper's rows (and a levy's) together in one place, and the same
+// data prints the same pages again.
+TEST_P(DemoPapersTest, EveryListPrintsEachPaperInOnePlaceAndTheSamePagesEachTime)
+{
+    createForm();
+    QStringList statuses;
+    Dataset &statusList = *module->tblRecStatus;
+    if (!statusList.isActive())
+        statusList.open();
+    for (statusList.first(); !statusList.eof(); statusList.next())
+        statuses << statusList.fieldByName(QStringLiteral("Name")).asString();
+    ASSERT_GE(statuses.size(), 2);
+    const auto printAll = [&] {
+        prints.clear();
+        printMenuReports();
+        TamorReportMenu menu(*module, *reports,
+                             [this](const QString &mode, QString &from, QString &to, QString &option) {
+                                 return answer(mode, from, to, option);
+                             });
+        for (const QString &status : std::as_const(statuses)) {
+            documentStatus = status;
+            menu.Run(Entry::DocumentsByStatus);
+        }
+        documentStatus.clear();
+        return prints;
+    };
+    const QList<RecordingOutput::Print> first = printAll();
+    const QList<RecordingOutput::Print> second = printAll();
+
+    ASSERT_EQ(first.size(), second.size());
+    QStringList apart;
+    QSet<QString> lists;
+    for (int i = 0; i < first.size(); ++i) {
+        const RenderedReport &printed = first.at(i).report;
+        EXPECT_TRUE(dump(printed) == dump(second.at(i).report))
+            << printed.documentName.toStdString() << ": other pages on the second print";
+        apart << numbersPrintedApart(printed);
+        if (printed.documentName == QLatin1String("DOCUMENTS BY DATE RECEIVED"))
+            writeSpecimen(printed, engine() + QStringLiteral("-by-date-received"), 3);
+        if (printed.pages.size() > 1)
+            lists << printed.documentName;
+    }
+    EXPECT_TRUE(apart.isEmpty()) << "printed in two places: " << summary(apart);
+    // The demo's lists run over pages, so a paper can be split.
+    for (const char *title :
+         {"DOCUMENTS BY DATE RECEIVED", "DOCUMENTS BY CATEGORY", "UNSERVED PAPERS", "LEVIES BY DATE RECEIVED"})
+        EXPECT_TRUE(lists.contains(QLatin1String(title))) << title;
+    EXPECT_TRUE(std::any_of(lists.cbegin(), lists.cend(), [](const QString &title) {
+        return title.startsWith(QStringLiteral("DOCUMENTS BY STATUS: "));
+    }));
 }
 
 // The combined sheet of a demo paper with two subjects and every service category: each
