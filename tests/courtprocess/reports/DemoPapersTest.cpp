@@ -11,6 +11,7 @@
 #include "support/ReportSpecimens.h"
 
 #include <QMap>
+#include <climits>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -439,53 +440,66 @@ TEST_P(DemoPapersTest, EveryListPrintsEachPaperInOnePlaceAndTheSamePagesEachTime
     }));
 }
 
-// The combined sheet of a demo paper with two subjects and every service category: each
-// subject's first page goes on from "as marked below:" with the wordings, and every wording
-// prints once for each subject.
+// The combined sheet of every demo paper with two subjects, every service category chosen:
+// each subject's first page goes on from "as marked below:" with wordings (a list longer than
+// the rest of the page splits between two wordings), and each wording prints once for each
+// subject. The sheet whose first page holds the fewest wordings is kept as a specimen.
 TEST_P(DemoPapersTest, TheCombinedSheetOfEveryCategoryWordsFromEachSubjectsFirstPage)
 {
     createForm();
-    const QString receiptNo =
-        scalar(*tamor, QStringLiteral("SELECT receiptno FROM subjects WHERE role = 'R' GROUP BY receiptno "
-                                      "HAVING COUNT(*) = 2 ORDER BY receiptno"))
-            .toString();
-    ASSERT_FALSE(receiptNo.isEmpty());
-    module->OpenDocument(receiptNo);
-    context->processType = module->tblDocView->fieldByName(QStringLiteral("TypeWrit")).asString();
+    QStringList papers;
+    QSqlQuery found = run(*tamor, QStringLiteral("SELECT receiptno FROM subjects WHERE role = 'R' GROUP BY receiptno "
+                                                 "HAVING COUNT(*) = 2 ORDER BY receiptno"));
+    while (found.next())
+        papers << found.value(0).toString();
+    ASSERT_GE(papers.size(), 100);
     DocumentPrintQueries::OpenServiceCategories(*module);
     QStringList categories;
     for (module->qryTamor2->first(); !module->qryTamor2->eof(); module->qryTamor2->next())
         categories << module->qryTamor2->fields().at(0)->asString();
     reports->SetCategories(categories);
-    DocumentPrintQueries::OpenWorksheetReturn(*module, receiptNo);
-    reports->Print(QStringLiteral("rptDocCombo"), QStringLiteral("Screen"));
-    const RenderedReport &combo = prints.last().report;
-    writeSpecimen(combo, engine() + QStringLiteral("-all-categories"));
 
-    QList<int> firstPages;
-    QMap<QString, int> wordings;
-    for (int p = 0; p < combo.pages.size(); ++p) {
-        for (const PageItem &item : combo.pages.at(p).items) {
-            if (item.name == QLatin1String("memHeader"))
-                firstPages << p;
-            if (item.name.startsWith(QLatin1String("memServiceWording")) && !item.plainText().isEmpty())
-                ++wordings[item.name];
+    QStringList unworded;
+    int fewest = INT_MAX;
+    for (const QString &receiptNo : std::as_const(papers)) {
+        module->OpenDocument(receiptNo);
+        context->processType = module->tblDocView->fieldByName(QStringLiteral("TypeWrit")).asString();
+        DocumentPrintQueries::OpenWorksheetReturn(*module, receiptNo);
+        reports->Print(QStringLiteral("rptDocCombo"), QStringLiteral("Screen"));
+        const RenderedReport &combo = prints.last().report;
+
+        QMap<QString, int> wordings;
+        int firstPages = 0;
+        for (int p = 0; p < combo.pages.size(); ++p) {
+            const Page &page = combo.pages.at(p);
+            int worded = 0;
+            for (const PageItem &item : page.items) {
+                if (item.name.startsWith(QLatin1String("memServiceWording"))
+                    && item.plainText().startsWith(QLatin1String("___ "))) {
+                    ++worded;
+                    ++wordings[item.name];
+                }
+            }
+            if (!findItem(page, QStringLiteral("memHeader")))
+                continue;
+            ++firstPages;
+            EXPECT_TRUE(
+                textOf(page, QStringLiteral("memHeader")).simplified().endsWith(QStringLiteral("as marked below:")))
+                << receiptNo.toStdString();
+            if (worded == 0)
+                unworded << QStringLiteral("%1 page %2 of %3").arg(receiptNo).arg(p + 1).arg(combo.pages.size());
+            if (worded < fewest) {
+                fewest = worded;
+                writeSpecimen(combo, engine() + QStringLiteral("-all-categories"));
+            }
         }
+        EXPECT_EQ(firstPages, 2) << receiptNo.toStdString();
+        EXPECT_FALSE(wordings.isEmpty()) << receiptNo.toStdString();
+        for (auto wording = wordings.cbegin(); wording != wordings.cend(); ++wording)
+            EXPECT_EQ(wording.value(), 2) << receiptNo.toStdString() << " " << wording.key().toStdString();
     }
-    ASSERT_EQ(firstPages.size(), 2) << dump(combo).toStdString();
-    for (int p : std::as_const(firstPages)) {
-        const Page &page = combo.pages.at(p);
-        EXPECT_TRUE(
-            textOf(page, QStringLiteral("memHeader")).simplified().endsWith(QStringLiteral("as marked below:")));
-        const bool worded = std::any_of(page.items.cbegin(), page.items.cend(), [](const PageItem &item) {
-            return item.name.startsWith(QLatin1String("memServiceWording"))
-                   && item.plainText().startsWith(QLatin1String("___ "));
-        });
-        EXPECT_TRUE(worded) << "page " << p + 1 << " of " << combo.pages.size() << " ends without a wording";
-    }
-    ASSERT_FALSE(wordings.isEmpty());
-    for (auto wording = wordings.cbegin(); wording != wordings.cend(); ++wording)
-        EXPECT_EQ(wording.value(), 2) << wording.key().toStdString();
+    EXPECT_TRUE(unworded.isEmpty()) << "first pages without a wording: "
+                                    << unworded.join(QStringLiteral(", ")).toStdString();
 }
 
 // Phrases built from parts print without the parts that are empty, names are not doubled and
