@@ -18,7 +18,8 @@ void openStatement(Dataset &query, const QString &sql, const QList<std::pair<QSt
     query.open();
 }
 
-// "ORDER BY S.Name" when the module lists subjects alphabetically, else the order entered.
+// "ORDER BY S.Name" when the module lists subjects alphabetically, else the order entered; the
+// subject's key last, so equal names or times print in one order.
 QString subjectOrder(TdtmTamor &tamor)
 {
     Dataset &templates = *tamor.tblTemplates;
@@ -27,7 +28,8 @@ QString subjectOrder(TdtmTamor &tamor)
     if (!templates.isEditing())
         templates.first();
     const bool alphabetical = tamor.TemplatesFlag(QStringLiteral("SubjectOrder"));
-    return alphabetical ? QStringLiteral("ORDER BY S.Name") : QStringLiteral("ORDER BY S.Entered");
+    return alphabetical ? QStringLiteral("ORDER BY S.Name, S.UniqueKey")
+                        : QStringLiteral("ORDER BY S.Entered, S.UniqueKey");
 }
 
 } // namespace

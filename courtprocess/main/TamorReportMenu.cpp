@@ -257,9 +257,10 @@ void TamorReportMenu::ActivityReport()
 
 void TamorReportMenu::Agents()
 {
-    OpenScratch(*m_tamor.qryTamor,
-                QStringLiteral("SELECT * FROM Attorneys WHERE Status = :Status ORDER BY LName, FMName, FirmName"),
-                {{QStringLiteral("Status"), QStringLiteral("P")}});
+    OpenScratch(
+        *m_tamor.qryTamor,
+        QStringLiteral("SELECT * FROM Attorneys WHERE Status = :Status ORDER BY LName, FMName, FirmName, AttorneyID"),
+        {{QStringLiteral("Status"), QStringLiteral("P")}});
     m_reports.Print(QStringLiteral("rptAgents"), Screen);
 }
 
@@ -268,8 +269,9 @@ void TamorReportMenu::DocumentList(Entry entry)
     const QString mode = dialogMode(entry);
     if (!AskOptions(mode))
         return;
-    const QString order = QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, S.Name");
-    const QString byDate = QStringLiteral(" ORDER BY R.Category, R.ReceiveDate, S.Name");
+    // Each paper's rows together (a paper has one date), in one order whatever the engine.
+    const QString order = QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, S.Name, S.UniqueKey");
+    const QString byDate = QStringLiteral(" ORDER BY R.Category, R.ReceiveDate, R.ReceiptNo, S.Name, S.UniqueKey");
     const QString received = InRange(QStringLiteral("R.ReceiveDate"));
     const QString receipts = QStringLiteral("SELECT ReceiptNo FROM Receipts WHERE ");
     const QString receiptsReceived = InRange(QStringLiteral("ReceiveDate"));
@@ -358,7 +360,7 @@ void TamorReportMenu::DorBilling()
                        "WHERE R.DepositReceipt = :Dor AND (R.Status = :Served OR R.Status = :NonExecuted) "
                        "AND S.Role = :Role AND ")
             + InRange(QStringLiteral("S.SvcDate"))
-            + QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, R.DORCaseNo, S.SvcDate"),
+            + QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, R.DORCaseNo, S.SvcDate, S.UniqueKey"),
         values);
     m_reports.SetCaption(QStringLiteral("pplblDorDateRange"), Range().caption());
     m_reports.Print(QStringLiteral("rptDOR"), Screen);
@@ -381,11 +383,11 @@ void TamorReportMenu::ExecutionList(Entry entry)
         break;
     case Entry::ExecutionsByDateReceived:
         title = QStringLiteral("EXECUTIONS BY DATE RECEIVED");
-        condition = received + QStringLiteral(" ORDER BY ReceiveDate");
+        condition = received + QStringLiteral(" ORDER BY ReceiveDate, ReceiptNo");
         break;
     case Entry::ExecutionsByServiceDate:
         title = QStringLiteral("EXECUTIONS BY SERVICE DATE");
-        condition = InRange(QStringLiteral("SvcDate")) + QStringLiteral(" ORDER BY SvcDate");
+        condition = InRange(QStringLiteral("SvcDate")) + QStringLiteral(" ORDER BY SvcDate, ReceiptNo");
         break;
     case Entry::ExecutionsByStatus: {
         const QString status = CurrentText(*m_tamor.tblExecStatus, QStringLiteral("Name"));
@@ -456,18 +458,20 @@ void TamorReportMenu::LevyList(Entry entry)
     case Entry::LeviesByClerk:
         values.insert(QStringLiteral("Clerk"), CurrentText(*m_tamor.qryUsers, QStringLiteral("PERNO")));
         title = QStringLiteral("LEVIES BY CLERK: ") + CurrentText(*m_tamor.qryUsers, QStringLiteral("Name"));
-        sql = LevyHead + QStringLiteral("L.Clerk = :Clerk AND ") + received + QStringLiteral(" ORDER BY D.ReceiptNo");
+        sql = LevyHead + QStringLiteral("L.Clerk = :Clerk AND ") + received
+              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo, S.Name, S.UniqueKey");
         break;
     case Entry::LeviesByDateReceived:
         title = QStringLiteral("LEVIES BY DATE RECEIVED");
-        sql = LevyByDateHead + received + QStringLiteral(" ORDER BY L.ReceiptNo, L.LevyNo, L.ReceiveDate");
+        sql = LevyByDateHead + received
+              + QStringLiteral(" ORDER BY L.ReceiptNo, L.LevyNo, L.ReceiveDate, S.Name, S.UniqueKey");
         break;
     case Entry::LeviesByStatus: {
         const QString status = CurrentText(*m_tamor.tblExecStatus, QStringLiteral("Name"));
         values.insert(QStringLiteral("Status"), status);
         title = QStringLiteral("LEVIES BY STATUS: ") + status;
         sql = LevyHead + QStringLiteral("L.Status = :Status AND ") + received
-              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo");
+              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo, S.Name, S.UniqueKey");
         break;
     }
     default:
@@ -517,7 +521,8 @@ void TamorReportMenu::UnservedPapers()
                                "LEFT OUTER JOIN Subjects S ON S.ReceiptNo = R.ReceiptNo "
                                "LEFT OUTER JOIN empmast.empmast E ON S.AssignedTo = E.PerNo "
                                "WHERE R.Status <> :Served AND S.Role = :Role AND ")
-                    + InRange(QStringLiteral("R.ReceiveDate")) + QStringLiteral(" ORDER BY R.ReceiptNo"),
+                    + InRange(QStringLiteral("R.ReceiveDate"))
+                    + QStringLiteral(" ORDER BY R.ReceiptNo, S.Name, S.UniqueKey"),
                 values);
     m_reports.SetCaption(QStringLiteral("pplblUnservedTitle"), QStringLiteral("UNSERVED PAPERS"));
     m_reports.SetCaption(QStringLiteral("pplblUnservedDateRange"), Range().caption());
@@ -532,7 +537,7 @@ void TamorReportMenu::GeoArea()
                                "S.City, S.State, S.Zip, S.GeoArea, S.GeoSub1 FROM Subjects S "
                                "LEFT OUTER JOIN Receipts R ON S.ReceiptNo = R.ReceiptNo "
                                "WHERE S.ReceiptNo = R.ReceiptNo AND R.Status <> :Served AND S.GeoArea <> '' "
-                               "ORDER BY S.GeoArea, S.GeoSub1, S.ReceiptNo, S.Name"),
+                               "ORDER BY S.GeoArea, S.GeoSub1, S.ReceiptNo, S.Name, S.UniqueKey"),
                 {{QStringLiteral("Served"), QStringLiteral("SERVED")}});
     m_reports.SetCaption(QStringLiteral("pplblGeoTitle"), GeoAreaTitle(geoAreaCaption, geoSub1Caption));
     m_reports.Print(QStringLiteral("rptGeoArea"), Screen);

@@ -1,5 +1,6 @@
 #include "courtprocess/records/SubjectBuilders.h"
 
+#include "courtprocess/reports/TamorReportWording.h"
 #include "framework/reference/fmGeoValidation.h"
 #include "framework/util/_stdlib.h"
 #include "platform/dataset/DisplayFormat.h"
@@ -213,17 +214,14 @@ QString NormalizedDebtorAddress(const QString &column, const QString &text)
 
 QString ServiceLocationFromAddress(const SubjectAddress &a)
 {
-    const QString line = a.streetNu.trimmed() + QLatin1Char(' ') + a.dir.trimmed() + QLatin1Char(' ')
-                         + a.street.trimmed() + QLatin1Char(' ') + a.appt.trimmed() + QStringLiteral(", ")
-                         + a.city.trimmed() + QStringLiteral(", ") + a.state.trimmed();
-    return FitSubjectColumn(QStringLiteral("SVCLOCATION"), line);
+    return FitSubjectColumn(QStringLiteral("SVCLOCATION"),
+                            AddressLine({a.streetNu, a.dir, a.street, a.appt}, a.city, a.state, QString(), QString()));
 }
 
 QString ServiceLocationFromAlternate(const QString &altStreet, const QString &altCity, const QString &altState)
 {
-    const QString line =
-        altStreet.trimmed() + QStringLiteral(", ") + altCity.trimmed() + QStringLiteral(", ") + altState.trimmed();
-    return FitSubjectColumn(QStringLiteral("SVCLOCATION"), line);
+    return FitSubjectColumn(QStringLiteral("SVCLOCATION"),
+                            AddressLine({altStreet}, altCity, altState, QString(), QString()));
 }
 
 QString ServiceLocationWithoutLeadingBlank(const QString &text)

@@ -114,8 +114,8 @@ QString NormalizedDocumentAddress(const QString &column, const QString &text);
 // their widths (an empty area stays empty); any other column the text cut to its width.
 QString NormalizedDebtorAddress(const QString &column, const QString &text);
 
-// "100 N MAIN ST 4, TAMPA, FL": the subject's address as one line, each part trimmed, cut to
-// SVCLOCATION.
+// "100 N MAIN ST 4, TAMPA, FL": the subject's address as one line, each part trimmed and an
+// empty one left out with its separator, cut to SVCLOCATION.
 QString ServiceLocationFromAddress(const SubjectAddress &address);
 // "200 OAK AVE, OCALA, FL": the alternate address as one line, cut to SVCLOCATION.
 QString ServiceLocationFromAlternate(const QString &altStreet, const QString &altCity, const QString &altState);

@@ -39,7 +39,7 @@ struct ComboItems
     ReportMemo *safety = nullptr;
     ProfileAndInstructions notes{};
     ReportMemo *header = nullptr;
-    ReportMemo *serviceWording = nullptr;
+    QList<ReportMemo *> serviceWordings; // one per service type of ComboServiceTypes
     ReportMemo *footers = nullptr;
 };
 
@@ -120,15 +120,17 @@ void addSubject(ReportBand &detail, ComboItems &items)
     items.notes = AddProfileAndInstructions(detail, CaptionWidth, ValueX, Width - ValueX);
 }
 
-void addWording(ReportBand &detail, ComboItems &items)
+// Each service type's wording in a strip of its own, so that a page ends between two wordings.
+void addWording(ReportBand &detail, ComboItems &items, int serviceTypes)
 {
-    const auto memo = [&](const char *name) {
-        ReportStrip &strip = *detail.addStrip(Line + 250, true);
-        return AddMemo(strip, QLatin1String(name), QRect(0, 250, Width, Line));
+    const auto memo = [&](const QString &name, int top) {
+        ReportStrip &strip = *detail.addStrip(Line + top, true);
+        return AddMemo(strip, name, QRect(0, top, Width, Line));
     };
-    items.header = memo("memHeader");
-    items.serviceWording = memo("memServiceWording");
-    items.footers = memo("memFooters");
+    items.header = memo(QStringLiteral("memHeader"), 250);
+    for (int i = 0; i < serviceTypes; ++i)
+        items.serviceWordings << memo(QStringLiteral("memServiceWording%1").arg(i + 1), i == 0 ? 250 : 0);
+    items.footers = memo(QStringLiteral("memFooters"), 250);
 }
 
 void addPageFooter(Report &report, TfrmTamorReports &reports, const WordingContext &wording)
@@ -158,7 +160,7 @@ void addPageFooter(Report &report, TfrmTamorReports &reports, const WordingConte
 
 // Every rule sets what it controls on every subject, so nothing carries over between pages.
 void fillCombo(const ComboItems &items, const ReportRecord &subject, const WordingContext &wording,
-               const QStringList &categories)
+               const QList<ServiceTypeRow> &serviceTypes)
 {
     items.otherCaption->setVisible(!subject.isBlank(QStringLiteral("ThirdParty")));
     items.appearBeforeCaption->setVisible(!subject.isBlank(QStringLiteral("AppearBefore")));
@@ -167,7 +169,8 @@ void fillCombo(const ComboItems &items, const ReportRecord &subject, const Wordi
     ShowProfileAndInstructions(items.notes, subject);
 
     items.header->setText(MergeTemplate(wording.templates.text(QStringLiteral("ComboWording")), subject, wording));
-    items.serviceWording->setText(ComboServiceWording(categories, subject, wording));
+    for (int i = 0; i < items.serviceWordings.size(); ++i)
+        items.serviceWordings.at(i)->setText(ComboServiceWording(serviceTypes.at(i), subject, wording));
     items.footers->setText(WorksheetFooterText(subject, wording));
 
     items.agentCaption->setCaption(AgentCaption(subject.text(QStringLiteral("Category"))));
@@ -180,24 +183,27 @@ void fillCombo(const ComboItems &items, const ReportRecord &subject, const Wordi
 
 } // namespace
 
-QString ComboServiceWording(const QStringList &categories, const ReportRecord &paper, const WordingContext &context)
+QList<ServiceTypeRow> ComboServiceTypes(const QStringList &categories, const WordingContext &context)
 {
-    QString text;
+    QList<ServiceTypeRow> rows;
     for (const QString &category : categories) {
         for (const ServiceTypeRow &row : context.serviceTypes) {
-            if (row.category.trimmed().compare(category.trimmed(), Qt::CaseInsensitive) != 0)
-                continue;
-            if (!row.printCategory && !row.printType)
-                continue;
-            QString line = QStringLiteral("___ ");
-            if (row.printCategory)
-                line += row.category;
-            if (row.printType)
-                line += (line.size() > 4 ? QStringLiteral(" - ") : QString()) + row.type;
-            text += line + CR + MergeTemplate(row.comboWording, paper, context) + CR + CR;
+            if (row.category.trimmed().compare(category.trimmed(), Qt::CaseInsensitive) == 0
+                && (row.printCategory || row.printType))
+                rows << row;
         }
     }
-    return text;
+    return rows;
+}
+
+QString ComboServiceWording(const ServiceTypeRow &row, const ReportRecord &paper, const WordingContext &context)
+{
+    QString line = QStringLiteral("___ ");
+    if (row.printCategory)
+        line += row.category;
+    if (row.printType)
+        line += (line.size() > 4 ? QStringLiteral(" - ") : QString()) + row.type;
+    return line + CR + MergeTemplate(row.comboWording, paper, context) + CR + CR;
 }
 
 std::unique_ptr<Report> BuildDocCombo(TfrmTamorReports &reports)
@@ -212,14 +218,15 @@ std::unique_ptr<Report> BuildDocCombo(TfrmTamorReports &reports)
     ComboItems items;
     ReportBand &detail = *report->detail();
     detail.setNewPageAfter(true);
+    const QList<ServiceTypeRow> serviceTypes = ComboServiceTypes(reports.Categories(), *wording);
     addPaper(detail, items);
     addSubject(detail, items);
-    addWording(detail, items);
+    addWording(detail, items, int(serviceTypes.size()));
     addPageFooter(*report, reports, *wording);
 
     const ReportRecord subject(*reports.pipeTamor);
-    const QStringList categories = reports.Categories();
-    detail.setBeforeGenerate(
-        [items, subject, wording, categories](ReportBand &, int) { fillCombo(items, subject, *wording, categories); });
+    detail.setBeforeGenerate([items, subject, wording, serviceTypes](ReportBand &, int) {
+        fillCombo(items, subject, *wording, serviceTypes);
+    });
     return report;
 }

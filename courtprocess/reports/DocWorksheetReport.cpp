@@ -144,12 +144,20 @@ void addSubject(ReportBand &detail, WorksheetItems &items)
                    QStringLiteral("Witness Fee Attached"))};
 }
 
+// The top of the n-th line of the deputy's part. The lines under the officer's name and under
+// "Address Served:" start lower: their captions and boxes stand beneath that line's rule.
+int deputyLineTop(int n)
+{
+    constexpr int Gap = 150;
+    return 300 + n * Line + (n >= 1 ? Gap : 0) + (n >= 8 ? Gap : 0);
+}
+
 // The deputy's part, filled in by hand.
 void addDeputyPart(ReportBand &detail, WorksheetItems &items)
 {
-    ReportStrip &part = *detail.addStrip(18 * Line);
+    ReportStrip &part = *detail.addStrip(deputyLineTop(17));
     part.add<ReportLine>(QStringLiteral("lineDeputyPart"), QRect(0, 150, Width, 0));
-    const auto line = [](int x, int n, int width) { return QRect(x, 300 + n * Line, width, Line); };
+    const auto line = [](int x, int n, int width) { return QRect(x, deputyLineTop(n), width, Line); };
     const auto rule = [&](const char *name, int x, int n, int width) {
         return AddRule(part, QLatin1String(name), line(x, n, width));
     };
@@ -164,8 +172,8 @@ void addDeputyPart(ReportBand &detail, WorksheetItems &items)
     for (int i = 0; i < 5; ++i) {
         const int x = i * 3200;
         const QString name = QString::fromLatin1(kinds[i]).remove(QLatin1Char(' '));
-        part.add<CheckBox>(QStringLiteral("chk") + name, QRect(x, 300 + 2 * Line + 200 + 50, 350, 350));
-        AddCaption(part, QStringLiteral("lbl") + name, QRect(x + 500, 300 + 2 * Line + 200, 2600, Line),
+        part.add<CheckBox>(QStringLiteral("chk") + name, QRect(x, deputyLineTop(2) + 250, 350, 350));
+        AddCaption(part, QStringLiteral("lbl") + name, QRect(x + 500, deputyLineTop(2) + 200, 2600, Line),
                    QLatin1String(kinds[i]));
     }
     const struct
@@ -186,9 +194,9 @@ void addDeputyPart(ReportBand &detail, WorksheetItems &items)
     AddCaption(part, QStringLiteral("lblServiceTime"), line(8000, 4, 2600), QStringLiteral("Service Time:"));
     rule("lineServiceTime", 10600, 4, 3500);
     items.posted = {AddCaption(part, QStringLiteral("lblPosted"), line(0, 8, 1500), QStringLiteral("Posted")),
-                    part.add<CheckBox>(QStringLiteral("chkPostedYes"), QRect(1600, 300 + 8 * Line + 50, 350, 350)),
+                    part.add<CheckBox>(QStringLiteral("chkPostedYes"), QRect(1600, deputyLineTop(8) + 50, 350, 350)),
                     AddCaption(part, QStringLiteral("lblPostedYes"), line(2050, 8, 800), QStringLiteral("Yes")),
-                    part.add<CheckBox>(QStringLiteral("chkPostedNo"), QRect(3000, 300 + 8 * Line + 50, 350, 350)),
+                    part.add<CheckBox>(QStringLiteral("chkPostedNo"), QRect(3000, deputyLineTop(8) + 50, 350, 350)),
                     AddCaption(part, QStringLiteral("lblPostedNo"), line(3450, 8, 800), QStringLiteral("No"))};
     AddCaption(part, QStringLiteral("lblComments"), line(0, 9, 2500), QStringLiteral("Comments:"));
     for (int i = 0; i < 6; ++i)

@@ -130,19 +130,6 @@ bool HasServiceDate(const QVariant &svcDate)
            && stamp != QDateTime(QDate(1899, 12, 31), QTime(0, 0));
 }
 
-QString AgentPlace(const QString &city, const QString &state, const QString &zip)
-{
-    return city + QStringLiteral(", ") + state + QStringLiteral("  ") + zip;
-}
-
-QString SubjectAddressLine(const QString &streetNu, const QString &dir, const QString &street, const QString &appt,
-                           const QString &city, const QString &state, const QString &zip)
-{
-    const QChar blank(u' ');
-    return streetNu.trimmed() + blank + dir.trimmed() + blank + street.trimmed() + blank + appt.trimmed()
-           + QStringLiteral(", ") + city + QStringLiteral(", ") + state + blank + zip;
-}
-
 int DistinctCount(const ReportPipeline &pipeline, const QString &field)
 {
     pipeline.checkField(field);

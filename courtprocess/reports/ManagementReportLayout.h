@@ -91,13 +91,6 @@ OtherNumber OtherNumberOf(const QString &stateNo, const QString &bookNo, const Q
 // A service date prints when it is set and not the zero date.
 bool HasServiceDate(const QVariant &svcDate);
 
-// The agent's place: "<City>, <State>  <Zip>".
-QString AgentPlace(const QString &city, const QString &state, const QString &zip);
-// The subject's address as one line: number, direction, street and apartment trimmed, then
-// ", <City>, <State> <Zip>".
-QString SubjectAddressLine(const QString &streetNu, const QString &dir, const QString &street, const QString &appt,
-                           const QString &city, const QString &state, const QString &zip);
-
 // The number of distinct texts of a field over the pipeline's rows (a paper with several
 // subjects counts once); nulls are not counted.
 int DistinctCount(const ReportPipeline &pipeline, const QString &field);

@@ -4,6 +4,7 @@
 #include "courtprocess/reports/ReportDateRange.h"
 #include "courtprocess/reports/ReportRecord.h"
 #include "courtprocess/reports/TamorReportContext.h"
+#include "courtprocess/reports/TamorReportWording.h"
 #include "courtprocess/reports/fmTamorReports.h"
 #include "framework/data/KvDBLib.h"
 #include "framework/data/KvMSAccess.h"
@@ -266,8 +267,8 @@ std::unique_ptr<Report> BuildAgents(const ManagementReportSources &sources)
         AddLabel(*block, QStringLiteral("lblAgentPlace"), QRect(0, y, width, Line), QString(), ReportFont());
     place->setTextProvider([rows](QString &text) {
         const ReportRecord agent(*rows);
-        text = AgentPlace(agent.text(QStringLiteral("City")), agent.text(QStringLiteral("State")),
-                          agent.text(QStringLiteral("Zip")));
+        text = AddressLine({}, agent.text(QStringLiteral("City")), agent.text(QStringLiteral("State")),
+                           agent.text(QStringLiteral("Zip")), QStringLiteral("  "));
     });
     AddField(*block, QStringLiteral("dbtPhone"), QRect(0, y + Line, width, Line), QStringLiteral("Phone"));
     AddRule(*block, QStringLiteral("linAgent"), y + 2 * Line + 100, width);
@@ -530,10 +531,9 @@ std::unique_ptr<Report> BuildGeoArea(const ManagementReportSources &sources)
                                     QRect(11000, 0, LandscapeWidth - 11000, Line), QString(), ReportFont());
     address->setTextProvider([rows](QString &text) {
         const ReportRecord subject(*rows);
-        text = SubjectAddressLine(subject.text(QStringLiteral("StreetNu")), subject.text(QStringLiteral("Dir")),
-                                  subject.text(QStringLiteral("Street")), subject.text(QStringLiteral("Appt")),
-                                  subject.text(QStringLiteral("City")), subject.text(QStringLiteral("State")),
-                                  subject.text(QStringLiteral("Zip")));
+        const auto field = [&subject](const char *name) { return subject.text(QLatin1String(name)); };
+        text = AddressLine({field("StreetNu"), field("Dir"), field("Street"), field("Appt")}, field("City"),
+                           field("State"), field("Zip"), QStringLiteral(" "));
     });
     AddSummaryCount(*report, QStringLiteral("lblNumberOfSubjects"), QStringLiteral("Number of Subjects: "),
                     [rows] { return qint64(rows->rowCount()); });

@@ -74,12 +74,12 @@ void PrintActivityReport(TdtmTamor &tamor, TfrmTamorReports &reports, const QStr
     fill(*tamor.qryTamor5,
          QStringLiteral("SELECT D.DepDate, L.ReceiptNo, D.LevyNo, D.Amount, D.CheckNo, D.ReceiptNo AS DepReceipt "
                         "FROM LevyDep D LEFT OUTER JOIN Levy L ON L.LevyNo = D.LevyNo WHERE D.DepDate >= :DateFrom "
-                        "AND D.DepDate < :DayAfter ORDER BY L.ReceiptNo, D.LevyNo, D.DepDate"),
+                        "AND D.DepDate < :DayAfter ORDER BY L.ReceiptNo, D.LevyNo, D.DepDate, D.UniqueKey"),
          range);
     fill(*tamor.qryTamor6,
          QStringLiteral("SELECT P.PayDate, L.ReceiptNo, P.LevyNo, P.Amount, P.CheckNo, P.ReceiptNo AS PayReceipt "
                         "FROM LevyPay P LEFT OUTER JOIN Levy L ON L.LevyNo = P.LevyNo WHERE P.PayDate >= :DateFrom "
-                        "AND P.PayDate < :DayAfter ORDER BY L.ReceiptNo, P.LevyNo, P.PayDate"),
+                        "AND P.PayDate < :DayAfter ORDER BY L.ReceiptNo, P.LevyNo, P.PayDate, P.UniqueKey"),
          range);
     reports.SetCaption(ActivityTitleLabel, QStringLiteral("ACTIVITY REPORT"));
     reports.SetCaption(ActivityDateLabel, from == to
@@ -120,19 +120,20 @@ void PrintAccountLedger(TdtmTamor &tamor, TfrmTamorReports &reports, const QStri
                        "L.ReceiptNo WHERE L.LevyNo = :LevyNo"),
         {levy});
     fill(*tamor.qryTamor6,
-         QStringLiteral("SELECT Name AS DebtorName FROM SUBJECTS WHERE ReceiptNo = :ReceiptNo AND LevyNo = :LevyNo"),
+         QStringLiteral("SELECT Name AS DebtorName FROM SUBJECTS WHERE ReceiptNo = :ReceiptNo AND LevyNo = :LevyNo "
+                        "ORDER BY Name, UniqueKey"),
          {{QStringLiteral("ReceiptNo"), executionNo}, levy});
     fill(*tamor.qryTamor2,
          QStringLiteral("SELECT ExpDate, CheckNo AS ExpCheckNo, PayableTo, Type, Amount AS ExpAmount FROM LevyExp "
-                        "WHERE LevyNo = :LevyNo ORDER BY ExpDate"),
+                        "WHERE LevyNo = :LevyNo ORDER BY ExpDate, UniqueKey"),
          {levy});
     fill(*tamor.qryTamor3,
          QStringLiteral("SELECT DepDate, CheckNo AS DepCheckNo, ReceiptNo AS DepReceiptNo, Amount AS DepAmount FROM "
-                        "LevyDep WHERE LevyNo = :LevyNo ORDER BY DepDate"),
+                        "LevyDep WHERE LevyNo = :LevyNo ORDER BY DepDate, UniqueKey"),
          {levy});
     fill(*tamor.qryTamor4,
          QStringLiteral("SELECT PayDate, CheckNo AS PayCheckNo, ReceiptNo AS PayReceiptNo, Amount AS PayAmount FROM "
-                        "LevyPay WHERE LevyNo = :LevyNo ORDER BY PayDate"),
+                        "LevyPay WHERE LevyNo = :LevyNo ORDER BY PayDate, UniqueKey"),
          {levy});
     reports.Print(QStringLiteral("rptAccountLedger"), device);
 }

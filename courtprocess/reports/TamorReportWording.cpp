@@ -15,6 +15,8 @@ const QString TwoCR = QStringLiteral("\r\r");
 const QString Unknown = QStringLiteral("UNKNOWN");
 const QString TimeMask = QStringLiteral("h:nn AM/PM");
 const QString MoneyMask = QStringLiteral("$###,##0.00");
+// The papers put two blanks between the state and the zip.
+const QString ZipGap = QStringLiteral("  ");
 const QDate DateZero(1899, 12, 30);
 
 using Resolver = std::function<QString(const ReportRecord &paper, const WordingContext &context)>;
@@ -332,6 +334,13 @@ QString JoinPresent(const QStringList &parts, const QString &separator)
     return present.join(separator);
 }
 
+QString AddressLine(const QStringList &streetParts, const QString &city, const QString &state, const QString &zip,
+                    const QString &zipGap)
+{
+    return JoinPresent({JoinPresent(streetParts, QStringLiteral(" ")), city, JoinPresent({state, zip}, zipGap)},
+                       QStringLiteral(", "));
+}
+
 QString ServedByText(const ReportRecord &paper)
 {
     if (paper.text(QStringLiteral("SvcCounty")) != QLatin1String("I"))
@@ -382,19 +391,21 @@ QString SubjectAddressBlock(const ReportRecord &subject, const QStringList &geog
         block += QStringLiteral("AKA: ") + text("Alias") + CR;
     if (!subject.isBlank(QStringLiteral("DBA")))
         block += QStringLiteral("DBA: ") + text("DBA") + CR;
-    block += trimmed("StreetNu") + QLatin1Char(' ') + trimmed("Dir") + QLatin1Char(' ') + trimmed("Street")
-             + QLatin1Char(' ') + trimmed("Appt") + QStringLiteral(", ") + text("City") + QStringLiteral(", ")
-             + text("State") + QStringLiteral("  ") + text("Zip") + CR;
+    block += AddressLine({text("StreetNu"), text("Dir"), text("Street"), text("Appt")}, text("City"), text("State"),
+                         text("Zip"), ZipGap)
+             + CR;
     if (!subject.isBlank(QStringLiteral("GeoArea"))) {
         QStringList levels;
         const char *fields[] = {"GeoArea", "GeoSub1", "GeoSub2", "GeoSub3"};
-        for (int level = 0; level < 4; ++level)
-            levels << geographyCaptions.value(level).trimmed() + QStringLiteral(": ") + trimmed(fields[level]);
+        for (int level = 0; level < 4; ++level) {
+            if (!subject.isBlank(QLatin1String(fields[level])))
+                levels << geographyCaptions.value(level).trimmed() + QStringLiteral(": ") + trimmed(fields[level]);
+        }
         block += levels.join(QStringLiteral(", ")) + CR;
     }
     if (!subject.isBlank(QStringLiteral("AltStreet")))
-        block += QStringLiteral("OR: ") + text("AltStreet") + QStringLiteral(", ") + text("AltCity")
-                 + QStringLiteral(", ") + text("AltState") + QStringLiteral("  ") + text("AltZip") + CR;
+        block += QStringLiteral("OR: ")
+                 + AddressLine({text("AltStreet")}, text("AltCity"), text("AltState"), text("AltZip"), ZipGap) + CR;
     if (!subject.isBlank(QStringLiteral("Phone")))
         block += (QStringLiteral("Phone: ") + text("Phone")).trimmed();
     return block;
@@ -413,7 +424,7 @@ QString AgentAddressBlock(const ReportRecord &paper)
     if (!paper.isBlank(QStringLiteral("AttStreet")))
         block += text("AttStreet") + CR;
     if (!paper.isBlank(QStringLiteral("AttCity")))
-        block += text("AttCity") + QStringLiteral(", ") + text("AttState") + QStringLiteral("  ") + text("AttZip");
+        block += AddressLine({}, text("AttCity"), text("AttState"), text("AttZip"), ZipGap);
     return block;
 }
 

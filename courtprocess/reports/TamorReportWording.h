@@ -36,6 +36,12 @@ QString TextOrBlankLine(const QString &text, int count);
 QString InitialName(const QString &first, const QString &rest);
 // The parts that are not blank, trimmed and joined by separator.
 QString JoinPresent(const QStringList &parts, const QString &separator);
+// An address on one line: the street parts (number, direction, street, apartment) joined by a
+// blank, then the city, the state and the zip behind zipGap, these three parted by ", "; every
+// part trimmed, a blank one left out with its separator ("12 MAIN ST, LAKELAND, FL  33801",
+// "LAKELAND, FL", "" for an empty address).
+QString AddressLine(const QStringList &streetParts, const QString &city, const QString &state, const QString &zip,
+                    const QString &zipGap);
 // Who served the paper: for a service in the county the deputy's initial name and title
 // ("J. DOE, DEPUTY"), else the ServedBy text as stored; empty when nobody served it.
 QString ServedByText(const ReportRecord &paper);
@@ -50,8 +56,8 @@ QString PaymentTypeText(const QString &code);
 QString TemplateSheriffName(const WordingContext &context);
 QString TemplateCountyName(const WordingContext &context);
 
-// The subject's name, aliases, address (always a line, separators included), geography, second
-// address and phone ("Phone: " last, without CR).
+// The subject's name, aliases, address (always a line, empty without an address), the geography
+// levels that have a value, second address and phone ("Phone: " last, without CR).
 QString SubjectAddressBlock(const ReportRecord &subject, const QStringList &geographyCaptions);
 // The paper's attorney or agent: firm, name, title, street and city lines.
 QString AgentAddressBlock(const ReportRecord &paper);

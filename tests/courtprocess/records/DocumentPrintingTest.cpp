@@ -226,7 +226,7 @@ TEST_P(DocumentPrintingTest, TheIntegratedSheetPrintsOnlyForChosenCategories)
     ASSERT_EQ(prints.size(), 1);
     EXPECT_EQ(lastPrint().report.name, "rptDocCombo");
     EXPECT_EQ(lastPrint().device, ReportOutput::Device::Printer);
-    EXPECT_TRUE(textOf(lastPrint().report.pages.at(0), QStringLiteral("memServiceWording"))
+    EXPECT_TRUE(textOf(lastPrint().report.pages.at(0), QStringLiteral("memServiceWording1"))
                     .startsWith(QStringLiteral("___ INDIVIDUAL - PERSONALLY SERVED\n")));
 }
 

@@ -220,6 +220,11 @@ TEST(SubjectBuilders, ServiceLocationLines)
     address.city = QStringLiteral("TAMPA");
     address.state = QStringLiteral("FL");
     EXPECT_EQ(ServiceLocationFromAddress(address), QLatin1String("100 N MAIN ST 4, TAMPA, FL"));
+    // Without a direction and an apartment: no blank before the comma.
+    SubjectAddress partial = address;
+    partial.dir = QStringLiteral(" ");
+    partial.appt.clear();
+    EXPECT_EQ(ServiceLocationFromAddress(partial), QLatin1String("100 MAIN ST, TAMPA, FL"));
     // Editors longer than their columns still give no more than SVCLOCATION's 75.
     address.street = QString(40, u'S');
     address.city = QString(18, u'C');
@@ -229,8 +234,12 @@ TEST(SubjectBuilders, ServiceLocationLines)
     EXPECT_EQ(
         ServiceLocationFromAlternate(QStringLiteral(" 200 OAK AVE"), QStringLiteral("OCALA "), QStringLiteral("FL")),
         QLatin1String("200 OAK AVE, OCALA, FL"));
+    EXPECT_EQ(ServiceLocationFromAlternate(QStringLiteral("200 OAK AVE"), QString(), QStringLiteral("FL")),
+              QLatin1String("200 OAK AVE, FL"));
     EXPECT_EQ(ServiceLocationWithoutLeadingBlank(QStringLiteral(" 200 OAK AVE, OCALA, FL")),
               QLatin1String("200 OAK AVE, OCALA, FL"));
+    EXPECT_EQ(ServiceLocationFromAlternate(QStringLiteral("200 OAK AVE"), QString(), QStringLiteral("FL")),
+              QLatin1String("200 OAK AVE, FL"));
     EXPECT_EQ(ServiceLocationWithoutLeadingBlank(QStringLiteral("AT WORK")), QLatin1String("AT WORK"));
 }
 

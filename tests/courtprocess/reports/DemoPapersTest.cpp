@@ -11,6 +11,7 @@
 #include "support/ReportSpecimens.h"
 
 #include <QMap>
+#include <climits>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -139,6 +140,37 @@ QStringList pagesWithoutHeadings(const RenderedReport &printed, const QList<Grou
     return missing;
 }
 
+// The papers and levies a list prints in more than one place: a number whose group comes back
+// after another group's. The geography report lists a paper under each area of its subjects, so
+// there a number counts within its area and district.
+QStringList numbersPrintedApart(const RenderedReport &printed)
+{
+    QStringList apart;
+    QSet<QString> seen;
+    QHash<QString, QString> last; // by item name, the last key printed
+    QString area;
+    QString district;
+    for (int p = 0; p < printed.pages.size(); ++p) {
+        for (const PageItem &item : printed.pages.at(p).items) {
+            if (item.name == QLatin1String("lblGeoArea"))
+                area = item.plainText();
+            else if (item.name == QLatin1String("lblGeoSub1"))
+                district = item.plainText();
+            if ((item.name != QLatin1String("dbtReceiptNo") && item.name != QLatin1String("dbtLevyNo"))
+                || item.plainText().isEmpty())
+                continue;
+            const QString key = QStringList{item.name, area, district, item.plainText()}.join(QLatin1Char(' '));
+            if (key == last.value(item.name))
+                continue;
+            last.insert(item.name, key);
+            if (seen.contains(key))
+                apart << QStringLiteral("%1 %2 again (page %3)").arg(printed.name, key).arg(p + 1);
+            seen << key;
+        }
+    }
+    return apart;
+}
+
 // One line per kind of finding (the text before " (page"): how often, and its first instance.
 std::string summary(const QStringList &findings)
 {
@@ -187,6 +219,8 @@ protected:
             first(*module->qryEmpMastLookup, "Name");
         else if (mode == QLatin1String("Clerk"))
             first(*module->qryUsers, "USERNAME");
+        else if (mode == QLatin1String("RecStatus") && !documentStatus.isEmpty())
+            option = module->tblRecStatus->locate(QStringLiteral("Name"), documentStatus) ? documentStatus : QString();
         else if (mode == QLatin1String("RecStatus"))
             first(*module->tblRecStatus, "Name");
         else if (mode == QLatin1String("ExecStatus"))
@@ -290,6 +324,8 @@ protected:
         }
     }
 
+    // The list "Documents by Status" prints when set; else the first of the list.
+    QString documentStatus;
     bool childSupportSpecimen = false;
 };
 
@@ -348,7 +384,122 @@ TEST_P(DemoPapersTest, EveryPaperAndReportPrintsEachValueWholeMergedAndUnderItsG
     EXPECT_TRUE(headings.isEmpty()) << "pages without their group's heading: " << summary(headings);
 
     writeSpecimens({QStringLiteral("rptDOR"), QStringLiteral("rptExecutionDesc"), QStringLiteral("rptGeoArea"),
-                    QStringLiteral("rptLedger")});
+                    QStringLiteral("rptLedger"), QStringLiteral("rptDocumentDesc"), QStringLiteral("rptDocWkSht")});
+}
+
+// Every entry of the Reports menu over the whole demo period, and "Documents by Status" for each
+// status: each list prints a paper's rows (and a levy's) together in one place, and the same
+// data prints the same pages again.
+TEST_P(DemoPapersTest, EveryListPrintsEachPaperInOnePlaceAndTheSamePagesEachTime)
+{
+    createForm();
+    QStringList statuses;
+    Dataset &statusList = *module->tblRecStatus;
+    if (!statusList.isActive())
+        statusList.open();
+    for (statusList.first(); !statusList.eof(); statusList.next())
+        statuses << statusList.fieldByName(QStringLiteral("Name")).asString();
+    ASSERT_GE(statuses.size(), 2);
+    const auto printAll = [&] {
+        prints.clear();
+        printMenuReports();
+        TamorReportMenu menu(*module, *reports,
+                             [this](const QString &mode, QString &from, QString &to, QString &option) {
+                                 return answer(mode, from, to, option);
+                             });
+        for (const QString &status : std::as_const(statuses)) {
+            documentStatus = status;
+            menu.Run(Entry::DocumentsByStatus);
+        }
+        documentStatus.clear();
+        return prints;
+    };
+    const QList<RecordingOutput::Print> first = printAll();
+    const QList<RecordingOutput::Print> second = printAll();
+
+    ASSERT_EQ(first.size(), second.size());
+    QStringList apart;
+    QSet<QString> lists;
+    for (int i = 0; i < first.size(); ++i) {
+        const RenderedReport &printed = first.at(i).report;
+        EXPECT_TRUE(dump(printed) == dump(second.at(i).report))
+            << printed.documentName.toStdString() << ": other pages on the second print";
+        apart << numbersPrintedApart(printed);
+        if (printed.documentName == QLatin1String("DOCUMENTS BY DATE RECEIVED"))
+            writeSpecimen(printed, engine() + QStringLiteral("-by-date-received"), 3);
+        if (printed.pages.size() > 1)
+            lists << printed.documentName;
+    }
+    EXPECT_TRUE(apart.isEmpty()) << "printed in two places: " << summary(apart);
+    // The demo's lists run over pages, so a paper can be split.
+    for (const char *title :
+         {"DOCUMENTS BY DATE RECEIVED", "DOCUMENTS BY CATEGORY", "UNSERVED PAPERS", "LEVIES BY DATE RECEIVED"})
+        EXPECT_TRUE(lists.contains(QLatin1String(title))) << title;
+    EXPECT_TRUE(std::any_of(lists.cbegin(), lists.cend(), [](const QString &title) {
+        return title.startsWith(QStringLiteral("DOCUMENTS BY STATUS: "));
+    }));
+}
+
+// The combined sheet of every demo paper with two subjects, every service category chosen:
+// each subject's first page goes on from "as marked below:" with wordings (a list longer than
+// the rest of the page splits between two wordings), and each wording prints once for each
+// subject. The sheet whose first page holds the fewest wordings is kept as a specimen.
+TEST_P(DemoPapersTest, TheCombinedSheetOfEveryCategoryWordsFromEachSubjectsFirstPage)
+{
+    createForm();
+    QStringList papers;
+    QSqlQuery found = run(*tamor, QStringLiteral("SELECT receiptno FROM subjects WHERE role = 'R' GROUP BY receiptno "
+                                                 "HAVING COUNT(*) = 2 ORDER BY receiptno"));
+    while (found.next())
+        papers << found.value(0).toString();
+    ASSERT_GE(papers.size(), 100);
+    DocumentPrintQueries::OpenServiceCategories(*module);
+    QStringList categories;
+    for (module->qryTamor2->first(); !module->qryTamor2->eof(); module->qryTamor2->next())
+        categories << module->qryTamor2->fields().at(0)->asString();
+    reports->SetCategories(categories);
+
+    QStringList unworded;
+    int fewest = INT_MAX;
+    for (const QString &receiptNo : std::as_const(papers)) {
+        module->OpenDocument(receiptNo);
+        context->processType = module->tblDocView->fieldByName(QStringLiteral("TypeWrit")).asString();
+        DocumentPrintQueries::OpenWorksheetReturn(*module, receiptNo);
+        reports->Print(QStringLiteral("rptDocCombo"), QStringLiteral("Screen"));
+        const RenderedReport &combo = prints.last().report;
+
+        QMap<QString, int> wordings;
+        int firstPages = 0;
+        for (int p = 0; p < combo.pages.size(); ++p) {
+            const Page &page = combo.pages.at(p);
+            int worded = 0;
+            for (const PageItem &item : page.items) {
+                if (item.name.startsWith(QLatin1String("memServiceWording"))
+                    && item.plainText().startsWith(QLatin1String("___ "))) {
+                    ++worded;
+                    ++wordings[item.name];
+                }
+            }
+            if (!findItem(page, QStringLiteral("memHeader")))
+                continue;
+            ++firstPages;
+            EXPECT_TRUE(
+                textOf(page, QStringLiteral("memHeader")).simplified().endsWith(QStringLiteral("as marked below:")))
+                << receiptNo.toStdString();
+            if (worded == 0)
+                unworded << QStringLiteral("%1 page %2 of %3").arg(receiptNo).arg(p + 1).arg(combo.pages.size());
+            if (worded < fewest) {
+                fewest = worded;
+                writeSpecimen(combo, engine() + QStringLiteral("-all-categories"));
+            }
+        }
+        EXPECT_EQ(firstPages, 2) << receiptNo.toStdString();
+        EXPECT_FALSE(wordings.isEmpty()) << receiptNo.toStdString();
+        for (auto wording = wordings.cbegin(); wording != wordings.cend(); ++wording)
+            EXPECT_EQ(wording.value(), 2) << receiptNo.toStdString() << " " << wording.key().toStdString();
+    }
+    EXPECT_TRUE(unworded.isEmpty()) << "first pages without a wording: "
+                                    << unworded.join(QStringLiteral(", ")).toStdString();
 }
 
 // Phrases built from parts print without the parts that are empty, names are not doubled and

@@ -437,9 +437,10 @@ TEST_P(DocumentReportsTest, TheCombinedSheetWordsTheChosenCategoriesOnEveryPage)
     EXPECT_EQ(combo.documentName, "Deputy Worksheet / Return of Service");
     EXPECT_EQ(allTexts(combo, QStringLiteral("memSafetyFlags")),
               (QStringList{"Active Inmate, Active Warrants", "none"}));
-    EXPECT_EQ(linesOf(combo.pages.at(1), QStringLiteral("memServiceWording")),
-              (QStringList{"___ CHILD SUPPORT - PERSONAL", "served on ACME LLC", "", "___ DELIVERED",
-                           "left with the unit", ""}));
+    EXPECT_EQ(linesOf(combo.pages.at(1), QStringLiteral("memServiceWording1")),
+              (QStringList{"___ CHILD SUPPORT - PERSONAL", "served on ACME LLC", ""}));
+    EXPECT_EQ(linesOf(combo.pages.at(1), QStringLiteral("memServiceWording2")),
+              (QStringList{"___ DELIVERED", "left with the unit", ""}));
     EXPECT_EQ(allTexts(combo, QStringLiteral("memHeader")), QStringList(2, QStringLiteral("PAPER ") + Paper));
     EXPECT_EQ(allTexts(combo, QStringLiteral("dbtServiceCost")), QStringList(2, QStringLiteral("$40.00")));
     EXPECT_EQ(allTexts(combo, QStringLiteral("dbtDepositAmount")), QStringList(2, QStringLiteral("$25.00")));
@@ -543,6 +544,43 @@ TEST_P(DocumentReportsTest, TheAgentLabelAndPostedGroupFollowTheCategory)
             }
         }
     }
+}
+
+// The deputy's part of the worksheet is filled in by hand: none of its rules runs through a box
+// or a caption, nor within a millimetre above one that stands beneath it.
+TEST_P(DocumentReportsTest, TheWorksheetsRulesKeepClearOfItsBoxesAndCaptions)
+{
+    addDocument(Paper, QStringLiteral("NON"));
+    addSubject(Paper, QStringLiteral("JOHN SUBJECT"), 1);
+    createForm();
+    setTemplate("OfficerDateTime", true);
+    DocumentPrintQueries::OpenWorksheet(*module, Paper);
+    const Page &page = print(QStringLiteral("rptDocWkSht"), Paper).pages.at(0);
+    ASSERT_NE(findItem(page, QStringLiteral("chkPostedNo")), nullptr);
+    ASSERT_NE(findItem(page, QStringLiteral("lblTime")), nullptr);
+
+    const PageItem *part = findItem(page, QStringLiteral("lineDeputyPart"));
+    ASSERT_NE(part, nullptr);
+    QStringList crowded;
+    int rules = 0;
+    for (const PageItem &rule : page.items) {
+        const PageLine *line = std::get_if<PageLine>(&rule.content);
+        if (!line || line->from.y() != line->to.y() || rule.band != part->band || rule.rect.y() < part->rect.y())
+            continue;
+        ++rules;
+        const int y = line->from.y();
+        for (const PageItem &item : page.items) {
+            const bool box = item.kind() == PageItem::Kind::CheckBox;
+            const bool caption = item.kind() == PageItem::Kind::Text && !item.plainText().trimmed().isEmpty();
+            const QRect &r = item.rect;
+            if ((!box && !caption) || r.x() + r.width() <= line->from.x() || line->to.x() <= r.x())
+                continue;
+            if (y > r.y() - 100 && y < r.y() + r.height())
+                crowded << QStringLiteral("%1 at %2 on %3 at %4").arg(rule.name).arg(y).arg(item.name).arg(r.y());
+        }
+    }
+    EXPECT_GE(rules, 14);
+    EXPECT_TRUE(crowded.isEmpty()) << crowded.join(QLatin1Char('\n')).toStdString();
 }
 
 TAMORIX_BOTH_ENGINES(DocumentReportsTest);

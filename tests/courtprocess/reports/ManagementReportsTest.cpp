@@ -132,7 +132,7 @@ TEST(ManagementReports, AgentsInTwoColumns)
     const Page &first = report.pages.first();
     EXPECT_EQ(textOf(first, QStringLiteral("lblAgentsTitle")), "AGENTS");
     EXPECT_EQ(textOf(first, QStringLiteral("lblAgentName")), "ADAMS, JOHN Q");
-    EXPECT_EQ(textOf(first, QStringLiteral("lblAgentPlace")), ", FL  32801");
+    EXPECT_EQ(textOf(first, QStringLiteral("lblAgentPlace")), "FL  32801");
     // Down the first column at the left margin, then the second at 107.95 mm, from the same top.
     QList<int> lefts;
     QList<int> tops;
@@ -300,7 +300,7 @@ TEST(ManagementReports, GeographyHeadersAndAddresses)
     EXPECT_EQ(textOf(page, QStringLiteral("pplblGeoTitle")), "BY ZONE, DIST");
     EXPECT_EQ(textOf(page, QStringLiteral("lblGeoArea")), "ZONE: 01");
     EXPECT_EQ(textOf(page, QStringLiteral("lblGeoSub1")), "DIST: 3A");
-    EXPECT_EQ(textOf(page, QStringLiteral("lblSubjectAddress")), "12 N MAIN ST , ORLANDO, FL 32801");
+    EXPECT_EQ(textOf(page, QStringLiteral("lblSubjectAddress")), "12 N MAIN ST, ORLANDO, FL 32801");
     EXPECT_EQ(textOf(page, QStringLiteral("lblNumberOfSubjects")), "Number of Subjects: 1");
 }
 
@@ -329,9 +329,6 @@ TEST(ManagementReports, UnservedCountsAPaperOnceWhateverItsSubjects)
 TEST(ManagementReports, TheRulesOfTheComputedTexts)
 {
     using namespace ManagementReportLayout;
-    EXPECT_EQ(AgentPlace("", "FL", "32801"), ", FL  32801");
-    EXPECT_EQ(SubjectAddressLine("12", "", "MAIN ST", "4B", "ORLANDO", "FL", "32801"),
-              "12  MAIN ST 4B, ORLANDO, FL 32801");
     EXPECT_EQ(OtherNumberOf("", "", QVariant()).caption, "");
     EXPECT_FALSE(HasServiceDate(QVariant()));
     EXPECT_FALSE(HasServiceDate(QDateTime(QDate(1899, 12, 30), QTime())));

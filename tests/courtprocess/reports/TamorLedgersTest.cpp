@@ -274,7 +274,8 @@ TEST_P(TamorLedgersTest, TheAccountLedgerTotalsComeFromTheWholeLevy)
     TamorLedgers::PrintAccountLedger(*module, *reports, QStringLiteral("L-2"), QStringLiteral("EX-1"),
                                      QStringLiteral("Printer"));
     ASSERT_EQ(prints.size(), 1);
-    EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("dbtDebtorName")), (QStringList{"JOHN DOE", "JANE ROE"}));
+    // The debtors by name, as the levy's other papers list them.
+    EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("dbtDebtorName")), (QStringList{"JANE ROE", "JOHN DOE"}));
     EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("lblDebtors")), (QStringList{"Debtor(s):", ""}));
     EXPECT_EQ(allTexts(prints.first().report, QStringLiteral("dbtPayAmount")), (QStringList{"$250.00", "$150.00"}));
 }

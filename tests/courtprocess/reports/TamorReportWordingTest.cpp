@@ -252,6 +252,44 @@ TEST(TamorReportWording, SmallTexts)
         EXPECT_EQ(PaymentTypeText(code), text) << code.toStdString();
 }
 
+// An empty part of an address is left out with its separator: no " , " and no leading or
+// doubled blanks, whichever part is missing.
+TEST(TamorReportWording, AddressLineLeavesOutEmptyParts)
+{
+    struct Case
+    {
+        QStringList street;
+        const char *city;
+        const char *state;
+        const char *zip;
+        const char *gap;
+        const char *line;
+    };
+    const Case cases[] = {
+        {{"12", "N", "MAIN ST", "4B"}, "LAKELAND", "FL", "33801", "  ", "12 N MAIN ST 4B, LAKELAND, FL  33801"},
+        {{"11777", "", "LAKEVIEW RD", ""},
+         "PORT ALDEN",
+         "FL",
+         "34950",
+         "  ",
+         "11777 LAKEVIEW RD, PORT ALDEN, FL  34950"},
+        {{"11777", " ", "LAKEVIEW RD ", "  "}, "PORT ALDEN", "FL", "", " ", "11777 LAKEVIEW RD, PORT ALDEN, FL"},
+        {{" 12", "", "MAIN ST", "4B"}, "ORLANDO", "FL", "32801", " ", "12 MAIN ST 4B, ORLANDO, FL 32801"},
+        {{"", "", "", ""}, "LAKELAND", "FL", "33801", "  ", "LAKELAND, FL  33801"},
+        {{"12", "", "MAIN ST", ""}, "", "FL", "33801", "  ", "12 MAIN ST, FL  33801"},
+        {{"12", "", "MAIN ST", ""}, "LAKELAND", "", "33801", "  ", "12 MAIN ST, LAKELAND, 33801"},
+        {{"12", "", "MAIN ST", ""}, "LAKELAND", "", "", "  ", "12 MAIN ST, LAKELAND"},
+        {{}, "", "FL", "32801", "  ", "FL  32801"},
+        {{}, "BARTOW", "FL", "", "  ", "BARTOW, FL"},
+        {{"", "", "", ""}, "", "", "", "  ", ""},
+    };
+    for (const Case &c : cases) {
+        const QString line = AddressLine(c.street, QLatin1String(c.city), QLatin1String(c.state), QLatin1String(c.zip),
+                                         QLatin1String(c.gap));
+        EXPECT_EQ(line, QLatin1String(c.line)) << c.street.join(QLatin1Char('|')).toStdString() << " " << c.city;
+    }
+}
+
 TEST(TamorReportWording, SubjectAddressBlock)
 {
     const QVariantMap empty{{"Name", "DOE, JOHN"}, {"Alias", ""},   {"DBA", ""},       {"StreetNu", ""},
@@ -260,7 +298,21 @@ TEST(TamorReportWording, SubjectAddressBlock)
                             {"GeoSub2", ""},       {"GeoSub3", ""}, {"AltStreet", ""}, {"AltCity", ""},
                             {"AltState", ""},      {"AltZip", ""},  {"Phone", ""}};
     const QStringList captions{"ZONE ", "DIST", "BEAT", "SECTOR"};
-    EXPECT_EQ(SubjectAddressBlock(Row(empty).record(), captions), QStringLiteral("DOE, JOHN\r   , ,   \r"));
+    EXPECT_EQ(SubjectAddressBlock(Row(empty).record(), captions), QStringLiteral("DOE, JOHN\r\r"));
+    // A subject without direction, apartment or zip; an alternate address without its city.
+    const Row partial(merged(empty, {{"StreetNu", "11777"},
+                                     {"Street", "LAKEVIEW RD"},
+                                     {"City", "PORT ALDEN"},
+                                     {"State", "FL"},
+                                     {"GeoArea", "Z1"},
+                                     {"GeoSub1", "D4"},
+                                     {"GeoSub3", " "},
+                                     {"AltStreet", "9 ELM ST"},
+                                     {"AltState", "FL"},
+                                     {"AltZip", "33830"}}));
+    EXPECT_EQ(
+        SubjectAddressBlock(partial.record(), captions),
+        QStringLiteral("DOE, JOHN\r11777 LAKEVIEW RD, PORT ALDEN, FL\rZONE: Z1, DIST: D4\rOR: 9 ELM ST, FL  33830\r"));
 
     const Row full(merged(empty, {{"Alias", "BO DOE"},
                                   {"DBA", "DOE TOOLS"},
@@ -297,6 +349,8 @@ TEST(TamorReportWording, AgentAddressBlock)
         AgentAddressBlock(
             Row(merged(agent, {{"FirmName", ""}, {"AttTitle", ""}, {"AttStreet", ""}, {"AttCity", ""}})).record()),
         QStringLiteral("ANN LEE\r\r"));
+    EXPECT_EQ(AgentAddressBlock(Row(merged(agent, {{"AttState", ""}})).record()),
+              QStringLiteral("SMITH & LEE\rANN LEE\rESQ.\r1 COURT SQ\rBARTOW, 33830"));
 }
 
 TEST(TamorReportWording, OfficerSafetyFlagsInTheirFixedOrder)
