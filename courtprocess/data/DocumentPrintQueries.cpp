@@ -28,8 +28,8 @@ QString subjectOrder(TdtmTamor &tamor)
     if (!templates.isEditing())
         templates.first();
     const bool alphabetical = tamor.TemplatesFlag(QStringLiteral("SubjectOrder"));
-    return alphabetical ? QStringLiteral("ORDER BY S.Name, S.UniqueKey")
-                        : QStringLiteral("ORDER BY S.Entered, S.UniqueKey");
+    return alphabetical ? QStringLiteral("ORDER BY S.Name NULLS FIRST, S.UniqueKey")
+                        : QStringLiteral("ORDER BY S.Entered NULLS FIRST, S.UniqueKey");
 }
 
 } // namespace

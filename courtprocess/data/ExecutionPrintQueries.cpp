@@ -85,7 +85,7 @@ void OpenLevyWorksheet(TdtmTamor &tamor, const QString &levyNo)
             "LEFT OUTER JOIN Subjects S ON L.LevyNo = S.LevyNo "
             "LEFT OUTER JOIN mni.MNI MNI ON S.MniNo = MNI.MniNo AND MNI.MniNo <> '' "
             "LEFT OUTER JOIN empmast.EmpMast E ON E.PerNo = L.AssignedTo "
-            "WHERE L.LevyNo = :LevyNo ORDER BY S.Name, S.UniqueKey"),
+            "WHERE L.LevyNo = :LevyNo ORDER BY S.Name NULLS FIRST, S.UniqueKey"),
         levyNo);
 }
 
@@ -112,11 +112,11 @@ void OpenLevyReturn(TdtmTamor &tamor, const QString &levyNo)
         levyNo);
     openForLevy(*tamor.qryTamor2,
                 QStringLiteral("SELECT CheckNo AS ExpCheckNo, PayableTo, Type, Amount AS ExpAmount FROM LevyExp "
-                               "WHERE LevyNo = :LevyNo ORDER BY Type, ExpDate, UniqueKey"),
+                               "WHERE LevyNo = :LevyNo ORDER BY Type NULLS FIRST, ExpDate NULLS FIRST, UniqueKey"),
                 levyNo);
     openForLevy(*tamor.qryTamor3,
                 QStringLiteral("SELECT ReceiptNo AS DepReceiptNo, Amount AS DepAmount, DepDate AS DepDate FROM LevyDep "
-                               "WHERE LevyNo = :LevyNo ORDER BY DepDate, UniqueKey"),
+                               "WHERE LevyNo = :LevyNo ORDER BY DepDate NULLS FIRST, UniqueKey"),
                 levyNo);
 }
 
@@ -180,7 +180,8 @@ void OpenLevyReceipt(TdtmTamor &tamor, const QString &levyNo)
                                      "WHERE L.LevyNo = :LevyNo"),
                 levyNo);
     openForLevy(*tamor.qryTamor2,
-                QStringLiteral("SELECT Name AS Debtor FROM Subjects WHERE LevyNo = :LevyNo ORDER BY Name, UniqueKey"),
+                QStringLiteral("SELECT Name AS Debtor FROM Subjects WHERE LevyNo = :LevyNo "
+                               "ORDER BY Name NULLS FIRST, UniqueKey"),
                 levyNo);
 }
 

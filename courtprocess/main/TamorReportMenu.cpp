@@ -257,10 +257,10 @@ void TamorReportMenu::ActivityReport()
 
 void TamorReportMenu::Agents()
 {
-    OpenScratch(
-        *m_tamor.qryTamor,
-        QStringLiteral("SELECT * FROM Attorneys WHERE Status = :Status ORDER BY LName, FMName, FirmName, AttorneyID"),
-        {{QStringLiteral("Status"), QStringLiteral("P")}});
+    OpenScratch(*m_tamor.qryTamor,
+                QStringLiteral("SELECT * FROM Attorneys WHERE Status = :Status "
+                               "ORDER BY LName NULLS FIRST, FMName NULLS FIRST, FirmName NULLS FIRST, AttorneyID"),
+                {{QStringLiteral("Status"), QStringLiteral("P")}});
     m_reports.Print(QStringLiteral("rptAgents"), Screen);
 }
 
@@ -270,8 +270,12 @@ void TamorReportMenu::DocumentList(Entry entry)
     if (!AskOptions(mode))
         return;
     // Each paper's rows together (a paper has one date), in one order whatever the engine.
-    const QString order = QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, S.Name, S.UniqueKey");
-    const QString byDate = QStringLiteral(" ORDER BY R.Category, R.ReceiveDate, R.ReceiptNo, S.Name, S.UniqueKey");
+    // NULLS FIRST wherever a key may be empty: the engines would otherwise put empty values at
+    // opposite ends.
+    const QString order = QStringLiteral(" ORDER BY R.Category NULLS FIRST, R.ReceiptNo, "
+                                         "S.Name NULLS FIRST, S.UniqueKey");
+    const QString byDate = QStringLiteral(" ORDER BY R.Category NULLS FIRST, R.ReceiveDate, R.ReceiptNo, "
+                                          "S.Name NULLS FIRST, S.UniqueKey");
     const QString received = InRange(QStringLiteral("R.ReceiveDate"));
     const QString receipts = QStringLiteral("SELECT ReceiptNo FROM Receipts WHERE ");
     const QString receiptsReceived = InRange(QStringLiteral("ReceiveDate"));
@@ -360,7 +364,8 @@ void TamorReportMenu::DorBilling()
                        "WHERE R.DepositReceipt = :Dor AND (R.Status = :Served OR R.Status = :NonExecuted) "
                        "AND S.Role = :Role AND ")
             + InRange(QStringLiteral("S.SvcDate"))
-            + QStringLiteral(" ORDER BY R.Category, R.ReceiptNo, R.DORCaseNo, S.SvcDate, S.UniqueKey"),
+            + QStringLiteral(" ORDER BY R.Category NULLS FIRST, R.ReceiptNo, "
+                             "R.DORCaseNo NULLS FIRST, S.SvcDate, S.UniqueKey"),
         values);
     m_reports.SetCaption(QStringLiteral("pplblDorDateRange"), Range().caption());
     m_reports.Print(QStringLiteral("rptDOR"), Screen);
@@ -459,19 +464,19 @@ void TamorReportMenu::LevyList(Entry entry)
         values.insert(QStringLiteral("Clerk"), CurrentText(*m_tamor.qryUsers, QStringLiteral("PERNO")));
         title = QStringLiteral("LEVIES BY CLERK: ") + CurrentText(*m_tamor.qryUsers, QStringLiteral("Name"));
         sql = LevyHead + QStringLiteral("L.Clerk = :Clerk AND ") + received
-              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo, S.Name, S.UniqueKey");
+              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo, S.Name NULLS FIRST, S.UniqueKey");
         break;
     case Entry::LeviesByDateReceived:
         title = QStringLiteral("LEVIES BY DATE RECEIVED");
         sql = LevyByDateHead + received
-              + QStringLiteral(" ORDER BY L.ReceiptNo, L.LevyNo, L.ReceiveDate, S.Name, S.UniqueKey");
+              + QStringLiteral(" ORDER BY L.ReceiptNo, L.LevyNo, L.ReceiveDate, S.Name NULLS FIRST, S.UniqueKey");
         break;
     case Entry::LeviesByStatus: {
         const QString status = CurrentText(*m_tamor.tblExecStatus, QStringLiteral("Name"));
         values.insert(QStringLiteral("Status"), status);
         title = QStringLiteral("LEVIES BY STATUS: ") + status;
         sql = LevyHead + QStringLiteral("L.Status = :Status AND ") + received
-              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo, S.Name, S.UniqueKey");
+              + QStringLiteral(" ORDER BY D.ReceiptNo, L.LevyNo, S.Name NULLS FIRST, S.UniqueKey");
         break;
     }
     default:
@@ -522,7 +527,7 @@ void TamorReportMenu::UnservedPapers()
                                "LEFT OUTER JOIN empmast.empmast E ON S.AssignedTo = E.PerNo "
                                "WHERE R.Status <> :Served AND S.Role = :Role AND ")
                     + InRange(QStringLiteral("R.ReceiveDate"))
-                    + QStringLiteral(" ORDER BY R.ReceiptNo, S.Name, S.UniqueKey"),
+                    + QStringLiteral(" ORDER BY R.ReceiptNo, S.Name NULLS FIRST, S.UniqueKey"),
                 values);
     m_reports.SetCaption(QStringLiteral("pplblUnservedTitle"), QStringLiteral("UNSERVED PAPERS"));
     m_reports.SetCaption(QStringLiteral("pplblUnservedDateRange"), Range().caption());
@@ -537,7 +542,8 @@ void TamorReportMenu::GeoArea()
                                "S.City, S.State, S.Zip, S.GeoArea, S.GeoSub1 FROM Subjects S "
                                "LEFT OUTER JOIN Receipts R ON S.ReceiptNo = R.ReceiptNo "
                                "WHERE S.ReceiptNo = R.ReceiptNo AND R.Status <> :Served AND S.GeoArea <> '' "
-                               "ORDER BY S.GeoArea, S.GeoSub1, S.ReceiptNo, S.Name, S.UniqueKey"),
+                               "ORDER BY S.GeoArea, S.GeoSub1 NULLS FIRST, S.ReceiptNo, "
+                               "S.Name NULLS FIRST, S.UniqueKey"),
                 {{QStringLiteral("Served"), QStringLiteral("SERVED")}});
     m_reports.SetCaption(QStringLiteral("pplblGeoTitle"), GeoAreaTitle(geoAreaCaption, geoSub1Caption));
     m_reports.Print(QStringLiteral("rptGeoArea"), Screen);

@@ -121,19 +121,19 @@ void PrintAccountLedger(TdtmTamor &tamor, TfrmTamorReports &reports, const QStri
         {levy});
     fill(*tamor.qryTamor6,
          QStringLiteral("SELECT Name AS DebtorName FROM SUBJECTS WHERE ReceiptNo = :ReceiptNo AND LevyNo = :LevyNo "
-                        "ORDER BY Name, UniqueKey"),
+                        "ORDER BY Name NULLS FIRST, UniqueKey"),
          {{QStringLiteral("ReceiptNo"), executionNo}, levy});
     fill(*tamor.qryTamor2,
          QStringLiteral("SELECT ExpDate, CheckNo AS ExpCheckNo, PayableTo, Type, Amount AS ExpAmount FROM LevyExp "
-                        "WHERE LevyNo = :LevyNo ORDER BY ExpDate, UniqueKey"),
+                        "WHERE LevyNo = :LevyNo ORDER BY ExpDate NULLS FIRST, UniqueKey"),
          {levy});
     fill(*tamor.qryTamor3,
          QStringLiteral("SELECT DepDate, CheckNo AS DepCheckNo, ReceiptNo AS DepReceiptNo, Amount AS DepAmount FROM "
-                        "LevyDep WHERE LevyNo = :LevyNo ORDER BY DepDate, UniqueKey"),
+                        "LevyDep WHERE LevyNo = :LevyNo ORDER BY DepDate NULLS FIRST, UniqueKey"),
          {levy});
     fill(*tamor.qryTamor4,
          QStringLiteral("SELECT PayDate, CheckNo AS PayCheckNo, ReceiptNo AS PayReceiptNo, Amount AS PayAmount FROM "
-                        "LevyPay WHERE LevyNo = :LevyNo ORDER BY PayDate, UniqueKey"),
+                        "LevyPay WHERE LevyNo = :LevyNo ORDER BY PayDate NULLS FIRST, UniqueKey"),
          {levy});
     reports.Print(QStringLiteral("rptAccountLedger"), device);
 }
