@@ -257,6 +257,23 @@ TEST_P(TamorReportMenuTest, ARangeHoldsItsLastDayWhole)
     EXPECT_TRUE(allTexts(prints.first().report, QStringLiteral("dbtReceiptNo")).isEmpty());
 }
 
+// A paper without a category and a subject without a name print first on both engines, which
+// would otherwise put empty values at opposite ends.
+TEST_P(TamorReportMenuTest, EmptyKeysPrintFirstOnEveryEngine)
+{
+    addDocument(QStringLiteral("000001CRI"), at(2015, 3, 2));
+    addDocument(QStringLiteral("000002CRI"), at(2015, 3, 2));
+    run(*tamor, QStringLiteral("UPDATE receipts SET category = NULL WHERE receiptno = '000002CRI'"));
+    run(*tamor, QStringLiteral("INSERT INTO subjects (uniquekey, receiptno, role, name) VALUES (?, ?, 'R', NULL)"),
+        {NewUniqueKey(), QStringLiteral("000001CRI")});
+    createMenu();
+    menu->Run(Entry::DocumentsByDateReceived);
+    ASSERT_EQ(prints.size(), 1);
+    const RenderedReport &report = prints.first().report;
+    EXPECT_EQ(allTexts(report, QStringLiteral("dbtReceiptNo")), (QStringList{"000002CRI", "000001CRI"}));
+    EXPECT_EQ(allTexts(report, QStringLiteral("dbtName")).mid(1), (QStringList{QString(), "DOE, JOHN"}));
+}
+
 TEST_P(TamorReportMenuTest, ExecutionsPastDueFromTheConfiguredDays)
 {
     run(*tamor, QStringLiteral("UPDATE templates SET judgedatenumdays = 30"));
