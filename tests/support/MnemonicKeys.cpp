@@ -107,7 +107,7 @@ QList<QObject *> ownersOf(QWidget *window, int key)
         if (!catcher.ambiguous)
             break;
     }
-    // A key pressed once more starts Qt's turn anew at the first control.
+    // Qt starts its turn anew at the first control when another key comes between.
     return found;
 }
 
@@ -130,7 +130,8 @@ void visitPages(QWidget *window, QList<QTabWidget *> visited, const QString &pag
     for (int page = 0; page < next->count(); ++page) {
         if (!next->isTabVisible(page) || !next->isTabEnabled(page))
             continue;
-        // A click that lands while the menu bar takes the keys (after a lone Alt) only ends that.
+        // A click right after the Alt keys may be spent ending the menu bar's key mode they began;
+        // a second click shows the page.
         for (int click = 0; click < 2 && next->currentIndex() != page; ++click) {
             const QRect tab = tabs->tabRect(page);
             if (tabs->rect().contains(tab))
