@@ -199,6 +199,9 @@ void TfrmReceiptInfo::FormCreate()
 {
     fraAttachments->Setup(dtmTamor->dbTamor, QStringLiteral("TamorAttachments"), QStringLiteral("ReceiptNo"));
     fraAttachments->SetCaptureForms(std::make_shared<CaptureForms>());
+    // Alt+E is the form's Edit, also on the attachments page; the frame's own mnemonic for
+    // "&Edit Comments..." would make the key only move the focus between the two.
+    fraAttachments->tbEditComments->setShortcut(QKeySequence());
     fraAssignedAgent->Setup(dtmTamor->dsDocView, PageControlCaseStyle, tbsPlaintiffs);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/capture/ScannerSelectDialog.h"
 #include "support/KeyInput.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/MnemonicKeys.h"
 #include "support/ModalDialogSteps.h"
 #include "support/QtPrinters.h"
 #include "support/SaneTestBackend.h"
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,28 @@ TEST(ScanImage, FitImageKeepsTheAspectRatioAndCentres)
     };
     for (const auto &c : cases)
         EXPECT_EQ(fitImage(c.image, c.page), c.placed) << c.image.width() << "x" << c.image.height();
+}
+
+// Every Alt key of the form, its menus included, and of its two scanner dialogs reaches one control.
+TEST_F(ScanImageTest, NoTwoControlsShareAnAltKey)
+{
+    useSaneTestBackend();
+    show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(clashingMenuKeys(form.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList());
+    ModalDialogSteps<ScanOptionsDialog> options{[](ScanOptionsDialog *dialog) {
+        EXPECT_EQ(clashingAltKeysOnEveryPage(dialog), QStringList());
+        dialog->reject();
+    }};
+    pick(form->actScanImage);
+    EXPECT_EQ(options.pending(), 0);
+    ModalDialogSteps<ScannerSelectDialog> select{[](ScannerSelectDialog *dialog) {
+        EXPECT_EQ(clashingAltKeysOnEveryPage(dialog), QStringList());
+        sendKey(dialog->lstScanners, Qt::Key_Escape);
+    }};
+    pick(form->actSelectScanner);
+    EXPECT_EQ(select.pending(), 0);
 }
 
 TEST_F(ScanImageTest, TheCaptionNamesTheFirstScannerUntilAnotherIsChosen)

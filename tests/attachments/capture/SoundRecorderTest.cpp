@@ -6,12 +6,14 @@
 #include "support/FakeWaveMediaPlayer.h"
 #include "support/KeyInput.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/MnemonicKeys.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
 #include <QWaveDecoder>
 #include <gtest/gtest.h>
@@ -107,6 +109,14 @@ TEST(SoundRecorder, TimesReadAsMinutesAndSecondsOfTwoDigits)
                                                      {59500, "01:00"}, {3600000, "60:00"}, {6000000, "00:00"}};
     for (const auto &[milliseconds, text] : cases)
         EXPECT_EQ(MediaTimeText(milliseconds), QString::fromLatin1(text)) << milliseconds;
+}
+
+// Every Alt key of the form reaches one control, its menus included.
+TEST_F(SoundRecorderTest, NoTwoControlsShareAnAltKey)
+{
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(clashingMenuKeys(form.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList());
 }
 
 TEST_F(SoundRecorderTest, StartsFromTheBlankWaveInAPrivateFolder)

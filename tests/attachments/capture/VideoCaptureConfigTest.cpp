@@ -1,6 +1,7 @@
 #include "CameraFixture.h"
 
 #include "support/ModalDialogSteps.h"
+#include "support/MnemonicKeys.h"
 
 #include <QLineEdit>
 
@@ -54,6 +55,15 @@ protected:
     MessageBoxRecorder boxes;
     std::unique_ptr<TfrmVideoCaptureConfig> dialog;
 };
+
+// Every Alt key of the dialog reaches one control.
+TEST_P(VideoCaptureConfigTest, NoTwoControlsShareAnAltKey)
+{
+    open({QStringLiteral("Webcam A")});
+    QApplication::setActiveWindow(dialog.get());
+    EXPECT_EQ(clashingMenuKeys(dialog.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(dialog.get()), QStringList());
+}
 
 TEST_P(VideoCaptureConfigTest, DevicesAndCamerasAreListedTogetherWithTheAddEntryLast)
 {

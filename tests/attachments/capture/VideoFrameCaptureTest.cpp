@@ -3,6 +3,7 @@
 #include "platform/capture/CameraVideoSource.h"
 #include "platform/capture/MediaBackend.h"
 #include "support/ModalDialogSteps.h"
+#include "support/MnemonicKeys.h"
 
 #include <QBuffer>
 #include <QInputDialog>
@@ -118,6 +119,16 @@ protected:
     QStringList opened;
     std::unique_ptr<TfrmVideoFrameCapture> window;
 };
+
+// Every Alt key of the window reaches one control, its menus included.
+TEST_P(VideoFrameCaptureTest, NoTwoControlsShareAnAltKey)
+{
+    setDevices();
+    open();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(clashingMenuKeys(window.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(window.get()), QStringList());
+}
 
 TEST_P(VideoFrameCaptureTest, LiveFrozenAndLiveAgain)
 {

@@ -3,6 +3,7 @@
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/DbSpinEdit.h"
+#include "support/MnemonicKeys.h"
 
 #include <QCloseEvent>
 
@@ -40,6 +41,15 @@ protected:
         return column(*tamor, QStringLiteral("SELECT code, category, type FROM svctypes ORDER BY code"));
     }
 };
+
+// Every Alt key of the configuration reaches one control, on every page, its menus included.
+TEST_P(ConfigListsTest, NoTwoControlsOfAPageShareAnAltKey)
+{
+    TfrmTamorConfig &form = openForm();
+    EXPECT_EQ(clashingMenuKeys(&form), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(&form), QStringList());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(ConfigListsTest, AStatusAddedTwiceIsRemovedAndTheOriginalKeepsItsFlags)
 {

@@ -13,6 +13,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/DatabaseTest.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/MnemonicKeys.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Components.h"
 
@@ -285,6 +286,17 @@ protected:
     MessageBoxRecorder boxes;
     QList<int> exitCodes;
 };
+
+// Every Alt key of the main window reaches one control, on each tab and each page of its search
+// bars, its menus included.
+TEST_P(TamorMainWindow, NoTwoControlsOfAPageShareAnAltKey)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(clashingMenuKeys(window.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(window.get()), QStringList());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(TamorMainWindow, FirstShowSetsUpTheWindowForAClerk)
 {

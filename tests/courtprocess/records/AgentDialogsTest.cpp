@@ -14,6 +14,7 @@
 #include "support/Components.h"
 #include "support/KeyInput.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/MnemonicKeys.h"
 #include "support/ModalDialogSteps.h"
 
 #include <QApplication>
@@ -131,6 +132,22 @@ protected:
 
     std::unique_ptr<TdtmTamor> module;
 };
+
+// Every Alt key of the two agent dialogs reaches one control, on every page.
+TEST_P(AgentDialogsTest, NoTwoControlsOfAPageShareAnAltKey)
+{
+    QString id;
+    whileShown<TfrmTamorSelectAgent>(frmTamorSelectAgent, [](TfrmTamorSelectAgent &dialog) {
+        EXPECT_EQ(clashingMenuKeys(&dialog), QStringList());
+        EXPECT_EQ(clashingAltKeysOnEveryPage(&dialog), QStringList());
+    });
+    TfrmTamorSelectAgent::_Execute(nullptr, id);
+    whileShown<TfrmTamorAttorneyRecord>(frmTamorAttorneyRecord, [](TfrmTamorAttorneyRecord &dialog) {
+        EXPECT_EQ(clashingMenuKeys(&dialog), QStringList());
+        EXPECT_EQ(clashingAltKeysOnEveryPage(&dialog), QStringList());
+    });
+    TfrmTamorAttorneyRecord::_Execute(nullptr, QStringLiteral("3-15"), true);
+}
 
 TEST_P(AgentDialogsTest, EachFilterCombinationListsItsAgents)
 {

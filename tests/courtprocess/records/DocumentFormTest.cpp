@@ -9,9 +9,12 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/FieldBinding.h"
+#include "platform/widgets/MemoDialog.h"
 #include "support/Components.h"
 #include "support/GridTexts.h"
 #include "support/KeyInput.h"
+#include "support/MnemonicKeys.h"
+#include "support/ModalDialogSteps.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -94,6 +97,65 @@ protected:
     int subjects = 0;
     int fines = 0;
 };
+
+// Every Alt key of the form reaches one control, on every page of every category in Edit, its
+// menus included. The Attachments page's "&Edit" and the frame's "&Edit Comments..." both carry E:
+// Alt+E is the form's Edit there too, which on that page presses Edit Comments (below).
+TEST_P(DocumentFormTest, NoTwoControlsOfAPageShareAnAltKey)
+{
+    for (const char *category : {"CLD", "CRI", "DVI", "ENF", "NON"}) {
+        const QString paper = QStringLiteral("15-000031") + QLatin1String(category);
+        addDocument(paper, QLatin1String(category));
+        addSubject(paper, QStringLiteral("DOE, JOHN"), QString(), 1);
+        run(*tamor, QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES (?, ?, ?)"),
+            {QStringLiteral("ATT-") + paper, paper, QStringLiteral("order.pdf")});
+        show(paper);
+        EXPECT_EQ(clashingMenuKeys(form.get()), QStringList()) << category;
+        EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList()) << category << " read-only";
+        key(Qt::Key_F1); // Edit on the Attachments page would open the comments
+        pressEdit();
+        EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList()) << category << " in Edit";
+        boxes.answer = false;
+        EXPECT_TRUE(form->close()) << category;
+    }
+}
+
+// Alt+E presses Edit wherever the focus stands; on the Attachments page Edit focuses the frame and
+// presses its Edit Comments.
+TEST_P(DocumentFormTest, AltEPressesEditOnEveryPage)
+{
+    const QString paper = QStringLiteral("15-000032NON");
+    addDocument(paper, QStringLiteral("NON"));
+    addSubject(paper, QStringLiteral("DOE, JOHN"), QString(), 1);
+    run(*tamor, QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES (?, ?, ?)"),
+        {QStringLiteral("ATT-1"), paper, QStringLiteral("order.pdf")});
+    show(paper);
+    key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->dbedAgencyNo->hasFocus(); }, 5000));
+    EXPECT_TRUE(form->tbsDescription->isEnabled());
+
+    form->close();
+    show(paper);
+    key(Qt::Key_F3); // focuses Add Subject; Edit unlocks the Description page too
+    key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->tbsDescription->isEnabled(); }, 5000));
+    EXPECT_TRUE(form->btnAddSubject->hasFocus());
+
+    form->close();
+    show(paper);
+    key(Qt::Key_F7);
+    ASSERT_TRUE(form->fraAttachments->tbEditComments->isEnabled());
+    ModalDialogSteps<MemoDialog> comments{[&](MemoDialog *dialog) {
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("wwMemoDialogComments"));
+        EXPECT_TRUE(form->tbsDescription->isEnabled()); // Edit has unlocked the form
+        sendKey(dialog, Qt::Key_Escape);
+    }};
+    key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return comments.pending() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_TRUE(form->fraAttachments->isAncestorOf(form->focusWidget()));
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(DocumentFormTest, EachCategoryShowsItsOwnPanels)
 {

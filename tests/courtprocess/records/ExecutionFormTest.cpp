@@ -12,9 +12,11 @@
 #include "support/Components.h"
 #include "support/GridTexts.h"
 #include "support/KeyInput.h"
+#include "support/MnemonicKeys.h"
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -155,6 +157,59 @@ protected:
     MessageBoxRecorder boxes;
     int rows = 0;
 };
+
+// Every Alt key of the form reaches one control, on every page, read-only and in Edit, its menus
+// included, with the service information and a fee editor showing. The Attachments page's "&Edit"
+// and the frame's "&Edit Comments..." both carry E: Alt+E is the form's Edit there too (below).
+TEST_P(ExecutionFormTest, NoTwoControlsOfAPageShareAnAltKey)
+{
+    const QString writ = QStringLiteral("ABC15TMR000131EXEC");
+    addWrit(writ);
+    setWrit(writ, QStringLiteral("certificationfee = 12"));
+    addLevy(writ, QStringLiteral("15-000131-1"), 1);
+    run(*tamor, QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES ('ATT-1', ?, ?)"),
+        {writ, QStringLiteral("writ.pdf")});
+    setTemplates(QStringLiteral("showexecsvcinfo = 1"));
+    show(writ);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->dbedCertificationFee->isVisible(); }, 5000));
+    EXPECT_EQ(clashingMenuKeys(form.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList()) << "read-only";
+    click(form->bbEdit);
+    EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList()) << "in Edit";
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Alt+E presses Edit wherever the focus stands; on the Attachments page Edit focuses the frame.
+TEST_P(ExecutionFormTest, AltEPressesEditOnEveryPage)
+{
+    const QString writ = QStringLiteral("ABC15TMR000132EXEC");
+    addWrit(writ);
+    addLevy(writ, QStringLiteral("15-000132-1"));
+    run(*tamor, QStringLiteral("INSERT INTO tamorattachments (uniquekey, receiptno, filename) VALUES ('ATT-1', ?, ?)"),
+        {writ, QStringLiteral("writ.pdf")});
+    struct Case
+    {
+        int pageKey;
+        std::function<bool()> focused;
+    };
+    const Case cases[] = {
+        {Qt::Key_unknown, [&] { return form->dbedAgencyNo->hasFocus(); }},
+        {Qt::Key_F3, [&] { return form->dbgrPreviewLevies->hasFocus(); }},
+        {Qt::Key_F4, [&] { return form->fraAttachments->wdgrAttachments->hasFocus(); }},
+    };
+    for (const Case &c : cases) {
+        show(writ);
+        if (c.pageKey != Qt::Key_unknown)
+            key(c.pageKey);
+        QWidget *page = form->PageControlMainForm->currentWidget();
+        form->bbClose->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor(c.focused, 5000)) << page->objectName().toStdString();
+        EXPECT_TRUE(form->pnlDescription->isEnabled()) << page->objectName().toStdString();
+        EXPECT_TRUE(form->close());
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(ExecutionFormTest, ShowsTheWritReadOnlyUntilEditAndEditUnlocksEveryPage)
 {

@@ -23,6 +23,7 @@
 #include "support/FakeIndexLink.h"
 #include "support/GridTexts.h"
 #include "support/KeyInput.h"
+#include "support/MnemonicKeys.h"
 #include "support/ModalDialogSteps.h"
 #include "support/RecordViewInput.h"
 #include "support/ReportPages.h"
@@ -230,6 +231,19 @@ protected:
     std::unique_ptr<TfrmLevyInfo> form;
     MessageBoxRecorder boxes;
 };
+
+// Every Alt key of the form reaches one control, on every page, read-only and in Edit, its menus
+// included.
+TEST_P(LevyFormTest, NoTwoControlsOfAPageShareAnAltKey)
+{
+    addWorkedExample();
+    show();
+    EXPECT_EQ(clashingMenuKeys(form.get()), QStringList());
+    EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList()) << "read-only";
+    QTest::mouseClick(form->bbEdit, Qt::LeftButton);
+    EXPECT_EQ(clashingAltKeysOnEveryPage(form.get()), QStringList()) << "in Edit";
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(LevyFormTest, TheWorkedExampleShowsEveryFigureOfTheCalculationsPageAndStoresItsInterest)
 {

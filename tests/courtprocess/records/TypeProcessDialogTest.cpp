@@ -4,6 +4,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "tests/support/Components.h"
 #include "tests/support/KeyInput.h"
+#include "tests/support/MnemonicKeys.h"
 #include "tests/support/ModalDialogSteps.h"
 
 #include <QTableView>
@@ -31,6 +32,19 @@ protected:
     QString key = QStringLiteral("stale");
     QString category = QStringLiteral("stale");
 };
+
+// Every Alt key of the dialog reaches one control.
+TEST_P(TypeProcessDialog, NoTwoControlsShareAnAltKey)
+{
+    module->SetAvailableCategories({"CLD", "CRI", "DVI", "ENF", "NON"});
+    ModalDialogSteps<TfrmTypeProcess> steps{[&](TfrmTypeProcess *dialog) {
+        EXPECT_EQ(clashingMenuKeys(dialog), QStringList());
+        EXPECT_EQ(clashingAltKeysOnEveryPage(dialog), QStringList());
+        dialog->reject();
+    }};
+    EXPECT_FALSE(select());
+    EXPECT_EQ(steps.pending(), 0);
+}
 
 TEST_P(TypeProcessDialog, SeveralTypesPreselectTheFirstNonTypeAndTheChoiceComesBack)
 {

@@ -7,6 +7,7 @@
 #include "platform/widgets/DbLookupCombo.h"
 #include "tests/support/Components.h"
 #include "tests/support/KeyInput.h"
+#include "tests/support/MnemonicKeys.h"
 #include "tests/support/ModalDialogSteps.h"
 
 #include <QListWidget>
@@ -66,6 +67,29 @@ protected:
     QString to;
     QString option;
 };
+
+// Every Alt key of the report-option dialog (in each mode) and of the category dialog reaches one
+// control.
+TEST_P(ReportOptionDialogs, NoTwoControlsShareAnAltKey)
+{
+    for (const char *mode : {"Officer", "Clerk", "Date", "RecStatus", "ExecStatus"}) {
+        ModalDialogSteps<TfrmReportOptions> steps{[&](TfrmReportOptions *dialog) {
+            EXPECT_EQ(clashingAltKeysOnEveryPage(dialog), QStringList()) << mode;
+            dialog->reject();
+        }};
+        EXPECT_FALSE(show(QLatin1String(mode)));
+        EXPECT_EQ(steps.pending(), 0);
+    }
+    module->qryTamor2->setSql(QStringLiteral("SELECT DISTINCT Category FROM SvcTypes ORDER BY Category"));
+    module->qryTamor2->open();
+    const auto categories = constructForm<TfrmComboCategory>(*module->qryTamor2);
+    ModalDialogSteps<TfrmComboCategory> steps{[&](TfrmComboCategory *dialog) {
+        EXPECT_EQ(clashingAltKeysOnEveryPage(dialog), QStringList());
+        dialog->reject();
+    }};
+    categories->exec();
+    EXPECT_EQ(steps.pending(), 0);
+}
 
 TEST_P(ReportOptionDialogs, OfficerModeAsksUntilNameAndDatesAreGivenAndMovesTheEmployeeList)
 {

@@ -5,6 +5,7 @@
 #include "platform/system/Exceptions.h"
 #include "support/KeyInput.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/MnemonicKeys.h"
 #include "support/Components.h"
 
 #include <QApplication>
@@ -23,6 +24,15 @@ std::unique_ptr<TfrmLoginDialog> shownLoginDialog(bool allowChange)
 }
 
 } // namespace
+
+// Every Alt key of the login dialog reaches one control, with and without the change request.
+TEST(LoginDialogTest, NoTwoControlsShareAnAltKey)
+{
+    for (bool allowChange : {true, false}) {
+        auto dialog = shownLoginDialog(allowChange);
+        EXPECT_EQ(clashingAltKeysOnEveryPage(dialog.get()), QStringList()) << allowChange;
+    }
+}
 
 TEST(LoginDialogTest, TypingIsUpperCaseAndEnterMovesOnThenLogsIn)
 {
@@ -136,6 +146,16 @@ protected:
 
     MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
 };
+
+// Every Alt key of the change-password dialog reaches one control, with and without the old password.
+TEST_P(ChangePasswordDialogTest, NoTwoControlsShareAnAltKey)
+{
+    createModule();
+    for (bool requireOld : {true, false}) {
+        auto dialog = shownDialog(requireOld, QStringLiteral("Your password has expired."));
+        EXPECT_EQ(clashingAltKeysOnEveryPage(dialog.get()), QStringList()) << requireOld;
+    }
+}
 
 TEST_P(ChangePasswordDialogTest, WrongOldPasswordEmptiesTheThreeEdits)
 {

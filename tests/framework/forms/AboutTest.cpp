@@ -7,6 +7,7 @@
 
 #include "support/Components.h"
 #include "support/KeyInput.h"
+#include "support/MnemonicKeys.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -308,6 +309,16 @@ TEST_F(AboutBoxTest, TitleClicksSortByVersionThenName)
     clickTitle(list, 2);
     EXPECT_EQ(columnTexts(list, 2).first(), QStringLiteral("/usr/lib/libz.so.1.2.13"));
     EXPECT_EQ(columnTexts(list, 2).last(), QStringLiteral("/opt/t/bin/tamorix"));
+}
+
+// Every Alt key of the box reaches one control, on both its pages.
+TEST_F(AboutBoxTest, NoTwoControlsOfAPageShareAnAltKey)
+{
+    const auto box = shownBox();
+    EXPECT_EQ(clashingAltKeysOnEveryPage(box.get()), QStringList()) << "About";
+    QTest::mouseClick(component<QPushButton>(*box, "btnFileVersions"), Qt::LeftButton);
+    ASSERT_EQ(currentPage(*box), component<QWidget>(*box, "tsFileVersions"));
+    EXPECT_EQ(clashingAltKeysOnEveryPage(box.get()), QStringList()) << "File Versions";
 }
 
 TEST_F(AboutBoxTest, KeysAndButtonsMoveBetweenThePagesAndClose)

@@ -1,7 +1,9 @@
 #include "platform/crash/CrashDialog.h"
 #include "platform/crash/ReportSender.h"
 #include "support/Components.h"
+#include "support/MnemonicKeys.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -21,6 +23,19 @@ CrashDialogRequest request()
 }
 
 } // namespace
+
+// Every Alt key of the dialog reaches one control, with Terminate and with its details shown.
+TEST(CrashDialog, NoTwoControlsShareAnAltKey)
+{
+    CrashDialogRequest second = request();
+    second.showTerminate = true;
+    CrashDialog dialog(second);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(clashingAltKeysOnEveryPage(&dialog), QStringList());
+    component<QPushButton>(dialog, "btnDetails")->click();
+    EXPECT_EQ(clashingAltKeysOnEveryPage(&dialog), QStringList()) << "details";
+}
 
 TEST(CrashDialog, ShowsTheOptionsAsConfigured)
 {
