@@ -1,6 +1,7 @@
 #include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/data/KvMSAccess.h"
+#include "platform/dataset/Currency.h"
 #include "platform/widgets/DbCodeCombo.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -324,6 +325,80 @@ TEST_P(DocumentFeesTest, AReceiptAColleagueGaveMeanwhileIsKept)
     EXPECT_EQ(counter().toInt(), 41);
     EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Another program saving while the number is drawn: the document ends stored with its number, or
+// with nothing stored, never without it.
+TEST_P(DocumentFeesTest, ABusyDatabaseDuringTheDrawEndsWithTheNumberOrWithNothingStored)
+{
+    const QString busy = QStringLiteral("Another user is saving; try again in a moment.");
+    struct Case
+    {
+        const char *name;
+        const char *category;
+        bool refund; // else the deposit
+        const char *receipt;
+    };
+    const Case cases[] = {
+        {"ENF deposit", "ENF", false, "41-15-D"},
+        {"CLD deposit, Calculate Receipt # answered Yes", "CLD", false, "41-15-D"},
+        {"NON refund", "NON", true, "41-15-R"},
+    };
+    setOptions(true, true);
+    int number = 30;
+    for (const Case &c : cases) {
+        const std::string name = c.name;
+        const QString paper =
+            QStringLiteral("15-%1").arg(++number, 6, 10, QLatin1Char('0')) + QLatin1String(c.category);
+        const char *amountColumn = c.refund ? "refund" : "depositamount";
+        const char *receiptColumn = c.refund ? "refundreceipt" : "depositreceipt";
+        addDocument(paper, QLatin1String(c.category));
+        setCounter(41);
+        boxes.clear();
+        boxes.answer = true;
+        show(paper);
+        pressEdit();
+
+        holdSaving(*dtmTamor);
+        typeOver(c.refund ? form->dbedRefund : form->dbedDepositAmount, QStringLiteral("25"));
+        tab();
+        EXPECT_EQ(errors(), QStringList{busy}) << name;
+        // Closing while the other program still saves is refused: nothing is stored, the typed
+        // amount is kept and the receipt stays empty.
+        EXPECT_FALSE(form->close()) << name;
+        EXPECT_EQ(errors(), QStringList(2, busy)) << name;
+        EXPECT_TRUE(column(paper, amountColumn).isNull()) << name;
+        EXPECT_TRUE(column(paper, receiptColumn).isNull()) << name;
+        EXPECT_EQ(counter().toInt(), 41) << name;
+        const Dataset &document = *dtmTamor->tblDocView;
+        EXPECT_EQ(document.fieldByName(QLatin1String(amountColumn)).asCurrency(), Currency::fromUnits(25)) << name;
+        EXPECT_TRUE(document.fieldByName(QLatin1String(receiptColumn)).asString().isEmpty()) << name;
+
+        // Once it is done, Close stores the document with the next number.
+        releaseSaving();
+        EXPECT_TRUE(form->close()) << name;
+        EXPECT_EQ(column(paper, receiptColumn).toString(), QLatin1String(c.receipt)) << name;
+        EXPECT_EQ(Currency::fromString(column(paper, amountColumn).toString()), Currency::fromUnits(25)) << name;
+        EXPECT_EQ(counter().toInt(), 42) << name;
+        EXPECT_EQ(errors().size(), 2) << name;
+    }
+}
+
+// The clerk's No stands: the post draws no number for a CLD deposit the clerk declined.
+TEST_P(DocumentFeesTest, ACldDepositDeclinedIsStoredWithoutANumber)
+{
+    const QString paper = QStringLiteral("15-000040CLD");
+    addDocument(paper, QStringLiteral("CLD"));
+    show(paper);
+    pressEdit();
+    boxes.answer = false;
+    typeOver(form->dbedDepositAmount, QStringLiteral("25"));
+    tab();
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("question: Calculate Receipt #?")});
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(Currency::fromString(column(paper, "depositamount").toString()), Currency::fromUnits(25));
+    EXPECT_TRUE(column(paper, "depositreceipt").isNull());
+    EXPECT_EQ(counter().toInt(), 41);
 }
 
 TEST_P(DocumentFeesTest, TheTotalIsTheExactSumOfTheFines)
