@@ -616,6 +616,9 @@ TEST_P(ExecutionFormTest, ABusyDatabaseDuringTheFeeReceiptDrawEndsWithTheNumberO
     setWrit(writ, QStringLiteral("certificationfee = 0"));
     show(writ);
     key(Qt::Key_F1);
+    form->dbcbFeeType->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Down); // "Certification Fee"
+    ASSERT_TRUE(form->dbedCertificationFee->isVisible());
 
     holdSaving(*dtmTamor);
     form->dbedCertificationFee->setFocus(Qt::TabFocusReason);
