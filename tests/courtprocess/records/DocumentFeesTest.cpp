@@ -194,6 +194,19 @@ TEST_P(DocumentFeesTest, LeavingAnAmountGivesItsReceiptAsTheOptionsAsk)
          42,
          true,
          {calculate, calculate}},
+        {"CLD deposit answered No: closed without a number",
+         "CLD",
+         false,
+         "25",
+         nullptr,
+         true,
+         false,
+         true,
+         {},
+         "",
+         41,
+         false,
+         {calculate}},
         {"deposit of 0", "ENF", false, "0", nullptr, true, true, true, {}, "", 41, false, {}},
         {"deposit receipt already filled", "ENF", false, "25", "7-14-D", true, true, true, {}, "7-14-D", 41, false, {}},
         {"AutoReceipt off", "ENF", false, "25", nullptr, false, true, true, {}, "", 41, false, {}},
@@ -260,6 +273,8 @@ TEST_P(DocumentFeesTest, LeavingAnAmountGivesItsReceiptAsTheOptionsAsk)
         boxes.answer = false;
         EXPECT_TRUE(form->close()) << name;
         EXPECT_EQ(column(paper, amountColumn).toString().toDouble(), QString::fromLatin1(c.typed).toDouble()) << name;
+        EXPECT_EQ(column(paper, receiptColumn).toString(), c.receipt) << name;
+        EXPECT_EQ(counter().toInt(), c.counter) << name;
     }
 }
 
@@ -382,23 +397,6 @@ TEST_P(DocumentFeesTest, ABusyDatabaseDuringTheDrawEndsWithTheNumberOrWithNothin
         EXPECT_EQ(counter().toInt(), 42) << name;
         EXPECT_EQ(errors().size(), 2) << name;
     }
-}
-
-// The clerk's No stands: the post draws no number for a CLD deposit the clerk declined.
-TEST_P(DocumentFeesTest, ACldDepositDeclinedIsStoredWithoutANumber)
-{
-    const QString paper = QStringLiteral("15-000040CLD");
-    addDocument(paper, QStringLiteral("CLD"));
-    show(paper);
-    pressEdit();
-    boxes.answer = false;
-    typeOver(form->dbedDepositAmount, QStringLiteral("25"));
-    tab();
-    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("question: Calculate Receipt #?")});
-    EXPECT_TRUE(form->close());
-    EXPECT_EQ(Currency::fromString(column(paper, "depositamount").toString()), Currency::fromUnits(25));
-    EXPECT_TRUE(column(paper, "depositreceipt").isNull());
-    EXPECT_EQ(counter().toInt(), 41);
 }
 
 TEST_P(DocumentFeesTest, TheTotalIsTheExactSumOfTheFines)
