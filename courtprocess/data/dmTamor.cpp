@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QScopeGuard>
+#include <array>
 
 TdtmTamor *dtmTamor = nullptr;
 
@@ -100,6 +101,8 @@ void TdtmTamor::ConnectEvents()
     tblExecView->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblExecViewAfterScroll(dataset); });
     tblSTS->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblSTSAfterScroll(dataset); });
     tblLevy->setHandler(Dataset::Event::AfterScroll, [this](Dataset &dataset) { tblLevyAfterScroll(dataset); });
+    for (Dataset *rows : std::initializer_list<Dataset *>{tblDocView, tblExecView, tblLevy, tblLevyDep, tblLevyPay})
+        rows->setPostScope([this, rows](const std::function<void()> &post) { PostWithReceiptNumbers(*rows, post); });
 }
 
 void TdtmTamor::CreateDocumentDatasets()
@@ -592,6 +595,156 @@ QString TdtmTamor::GetNextReceiptNo(const QString &sType)
         return QString();
     }
     return number + QLatin1Char('-') + sType;
+}
+
+// ---------------------------------------------------------------- receipt numbers
+
+// A receipt number a money row takes: its amount columns (a writ has two fees), its receipt
+// column, the TEMPLATES option that asks for it, the number's suffix; whether a new row draws
+// it at its first post (a new document, writ or levy is posted with the program's defaults
+// before the clerk enters its money) and whether a CLD document's clerk is asked first.
+struct TdtmTamor::ReceiptRule
+{
+    TReceiptKind kind;
+    std::array<const char *, 2> amountColumns;
+    const char *receiptColumn;
+    const char *option;
+    const char *suffix;
+    bool drawsOnInsert;
+    bool asksForCld;
+};
+
+const TdtmTamor::ReceiptRule &TdtmTamor::RuleOf(TReceiptKind kind)
+{
+    using K = TReceiptKind;
+    static const ReceiptRule rules[] = {
+        {K::DocumentDeposit, {"DEPOSITAMOUNT", nullptr}, "DEPOSITRECEIPT", "AutoReceipt", "D", false, true},
+        {K::DocumentRefund, {"REFUND", nullptr}, "REFUNDRECEIPT", "AutoRefundReceipt", "R", false, false},
+        {K::ExecutionFee, {"DOCKETFEE", "CERTIFICATIONFEE"}, "FEERECEIPT", "AutoReceipt", "E", false, false},
+        {K::LevyDeposit, {"DepositAmount", nullptr}, "DepositReceipt", "AutoReceipt", "L", false, false},
+        {K::AdditionalDeposit, {"Amount", nullptr}, "ReceiptNo", "AutoReceipt", "A", true, false},
+        {K::DebtorPayment, {"Amount", nullptr}, "ReceiptNo", "AutoReceipt", "P", true, false},
+    };
+    return rules[int(kind)];
+}
+
+Dataset &TdtmTamor::ReceiptRows(TReceiptKind kind) const
+{
+    switch (kind) {
+    case TReceiptKind::DocumentDeposit:
+    case TReceiptKind::DocumentRefund:
+        return *tblDocView;
+    case TReceiptKind::ExecutionFee:
+        return *tblExecView;
+    case TReceiptKind::LevyDeposit:
+        return *tblLevy;
+    case TReceiptKind::AdditionalDeposit:
+        return *tblLevyDep;
+    case TReceiptKind::DebtorPayment:
+        break;
+    }
+    return *tblLevyPay;
+}
+
+bool TdtmTamor::ReceiptDue(TReceiptKind kind)
+{
+    const ReceiptRule &rule = RuleOf(kind);
+    const Dataset &rows = ReceiptRows(kind);
+    if (!rows.isActive() || rows.isEmpty())
+        return false;
+    bool paid = false;
+    for (const char *column : rule.amountColumns)
+        paid = paid || (column && rows.fieldByName(QLatin1String(column)).asCurrency() > Currency());
+    return paid && rows.fieldByName(QLatin1String(rule.receiptColumn)).asString().trimmed().isEmpty()
+           && TemplatesFlag(QLatin1String(rule.option));
+}
+
+bool TdtmTamor::ReceiptWanted(const ReceiptRule &rule)
+{
+    const Dataset &rows = ReceiptRows(rule.kind);
+    if (!rows.isEditing() || (rows.state() == Dataset::State::Insert && !rule.drawsOnInsert) || !ReceiptDue(rule.kind)
+        || !TemplatesFlag(QStringLiteral("AutoReceipt")))
+        return false;
+    if (!rule.asksForCld || rows.fieldByName(QStringLiteral("CATEGORY")).asString().trimmed() != QLatin1String("CLD"))
+        return true;
+    return FDepositReceiptsAsked.contains(rows.fieldByName(QStringLiteral("UNIQUEKEY")).asString());
+}
+
+void TdtmTamor::TakeReceiptNo(TReceiptKind kind)
+{
+    const ReceiptRule &rule = RuleOf(kind);
+    Dataset &rows = ReceiptRows(kind);
+    if (rule.asksForCld)
+        FDepositReceiptsAsked.insert(rows.fieldByName(QStringLiteral("UNIQUEKEY")).asString());
+    // The edit takes the row's lock and reads it again: a receipt a colleague gave meanwhile stays.
+    if (rows.state() == Dataset::State::Browse)
+        rows.edit();
+    if (rows.isModified() || ReceiptWanted(rule))
+        rows.post();
+    else
+        rows.cancel();
+}
+
+void TdtmTamor::DrawReceiptNo(TReceiptKind kind)
+{
+    Dataset &rows = ReceiptRows(kind);
+    if (!rows.isEditing() || !ReceiptDue(kind))
+        return;
+    const ReceiptRule &rule = RuleOf(kind);
+    const QString number = GetNextReceiptNo(QLatin1String(rule.suffix));
+    if (!number.isEmpty())
+        rows.fieldByName(QLatin1String(rule.receiptColumn)).setAsString(number);
+}
+
+// A row that wants its number draws it here, whoever posts it: the counter's update and the
+// row's write share one transaction, so a post refused after the draw gives the number back.
+void TdtmTamor::PostWithReceiptNumbers(Dataset &rows, const std::function<void()> &post)
+{
+    QList<const ReceiptRule *> wanted;
+    for (const TReceiptKind kind :
+         {TReceiptKind::DocumentDeposit, TReceiptKind::DocumentRefund, TReceiptKind::ExecutionFee,
+          TReceiptKind::LevyDeposit, TReceiptKind::AdditionalDeposit, TReceiptKind::DebtorPayment}) {
+        if (&ReceiptRows(kind) == &rows && ReceiptWanted(RuleOf(kind)))
+            wanted.append(&RuleOf(kind));
+    }
+    if (wanted.isEmpty()) {
+        post();
+        return;
+    }
+    bool counterMissing = false;
+    RunOnLiveConnection(rows, [&] {
+        // A replaced connection cancelled the edit, whose lock went with the old session.
+        if (!rows.isEditing())
+            throw EConnectionLost(EConnectionLost::changeLostText());
+        QList<std::pair<Field *, QVariant>> drawn;
+        SqlTransaction transaction(*rows.connection());
+        try {
+            for (const ReceiptRule *rule : std::as_const(wanted)) {
+                const QString number = GetNextTamorNo(QStringLiteral("RECEIPT"));
+                counterMissing = number == QLatin1String("ERROR");
+                if (counterMissing)
+                    break;
+                Field &receipt = rows.fieldByName(QLatin1String(rule->receiptColumn));
+                drawn.append({&receipt, receipt.value()});
+                receipt.setAsString(number + QLatin1Char('-') + QLatin1String(rule->suffix));
+            }
+            post();
+            transaction.commit();
+            if (!drawn.isEmpty() && wanted.first()->asksForCld)
+                FDepositReceiptsAsked.remove(rows.fieldByName(QStringLiteral("UNIQUEKEY")).asString());
+        } catch (...) {
+            // Rolled back: the counter hands these numbers out again, so the row must not keep them.
+            if (rows.isEditing()) {
+                for (const auto &[receipt, before] : std::as_const(drawn))
+                    receipt->setValue(before);
+            }
+            throw;
+        }
+    });
+    // Told once the transaction is over: nobody waits on the counter while the box is open.
+    if (counterMissing)
+        MessageBoxes::warning(nullptr, QApplication::applicationName(),
+                              QStringLiteral("Error getting next receipt number."));
 }
 
 QVariant TdtmTamor::TemplatesValue(const QString &field)

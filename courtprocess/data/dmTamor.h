@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,19 @@ struct TamorNewLevy
     int listRows = 0;
 };
 
+// A receipt number that a money row takes from the RECEIPT counter: the document's deposit
+// ("D") and refund ("R") in tblDocView, the writ's fee ("E") in tblExecView, the levy's cost
+// deposit ("L") in tblLevy, an additional deposit ("A") in tblLevyDep, a debtor payment ("P")
+// in tblLevyPay.
+enum class TReceiptKind {
+    DocumentDeposit,
+    DocumentRefund,
+    ExecutionFee,
+    LevyDeposit,
+    AdditionalDeposit,
+    DebtorPayment
+};
+
 // The court-process module's data module: its connections (dbTamor "TAMOR", dbCad "CAD",
 // dbEmpMast "EMPMAST"), every dataset over the module's tables that the main window, the
 // record forms, the search frames and the reports share, the scratch queries qryTamor to
@@ -91,6 +105,22 @@ public:
     // With TEMPLATES.AutoReceipt on: GetNextTamorNo("RECEIPT") + "-" + sType; otherwise "".
     // A missing RECEIPT counter gives "" after the warning "Error getting next receipt number."
     QString GetNextReceiptNo(const QString &sType);
+    // Whether leaving the amount of the kind's current row asks for its receipt number: an
+    // amount above 0 (either fee of a writ), no receipt yet, and the TEMPLATES option of the
+    // kind on (AutoRefundReceipt for a refund, else AutoReceipt). The number itself comes only
+    // with AutoReceipt on, and a CLD document's deposit gets one only once the clerk asked for
+    // it (TakeReceiptNo).
+    bool ReceiptDue(TReceiptKind kind);
+    // Puts the kind's row into edit when it is browsing (taking its lock and reading it again)
+    // and posts it, which draws the number while the row still wants one; an unchanged row that
+    // wants none is let go. Every post of a row that wants a number draws it (a new document,
+    // writ or levy excepted, whose money the clerk has not entered yet): the counter's update and
+    // the row's write in one transaction, so a refused post (EDatabaseBusy, EConnectionLost, a
+    // refused lock) leaves the counter, the row and the row's receipt field as they were.
+    void TakeReceiptNo(TReceiptKind kind);
+    // Draws the number into the kind's row being edited without posting it (the levy form's
+    // dialogs show it before OK; their post keeps it).
+    void DrawReceiptNo(TReceiptKind kind);
     // The description of the included process type with that key; "" when none.
     QString GetDescriptionFromProcessTypeFKey(const QString &AProcessTypeFKey);
 
@@ -302,10 +332,19 @@ private:
     // Deletes the rows the query finds by its one parameter, each under its own lock.
     void DeleteRowByRow(const QString &sql, const QString &parameter, const QString &value);
     void AppendLevyRow(const TamorNewLevy &levy, const QString &levyNo);
+    struct ReceiptRule;
+    static const ReceiptRule &RuleOf(TReceiptKind kind);
+    Dataset &ReceiptRows(TReceiptKind kind) const;
+    // Whether the post of the rule's row, being edited, draws its number.
+    bool ReceiptWanted(const ReceiptRule &rule);
+    // The post scope of the datasets whose rows take receipt numbers.
+    void PostWithReceiptNumbers(Dataset &rows, const std::function<void()> &post);
     // The record ids of the other agents of the current agent's group.
     QStringList AttorneyDuplicates(const Dataset &agent);
 
     QStringList FAvailableCategories;
+    // The CLD documents (by UniqueKey) whose deposit receipt the clerk asked for.
+    QSet<QString> FDepositReceiptsAsked;
 };
 
 extern TdtmTamor *dtmTamor;

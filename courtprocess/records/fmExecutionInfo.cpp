@@ -460,9 +460,7 @@ void TfrmExecutionInfo::AssignFeeReceipt(const char *feeColumn)
     const QString receipt = textOf(writ(), "FEERECEIPT");
     if (!ExecutionFormRules::FeeReceiptDue(fee, receipt, dm.TemplatesValue(QStringLiteral("AutoReceipt")).toBool()))
         return;
-    editWrit();
-    writ().fieldByName(QStringLiteral("FEERECEIPT")).setAsString(dm.GetNextReceiptNo(QStringLiteral("E")));
-    writ().post();
+    dm.TakeReceiptNo(TReceiptKind::ExecutionFee);
 }
 
 // ---------------------------------------------------------------- judgement alert

@@ -52,7 +52,7 @@ struct DetailTexts
     const char *editEmpty; // nullptr: an empty table says nothing
     const char *deleteQuestion;
     const char *deleteEmpty;
-    const char *receiptType; // the receipt suffix drawn on leaving Amount; nullptr: none
+    std::optional<TReceiptKind> receipt; // the receipt number drawn on leaving Amount
 };
 
 const DetailTexts &textsOf(TfrmLevyInfo::Detail detail)
@@ -60,13 +60,13 @@ const DetailTexts &textsOf(TfrmLevyInfo::Detail detail)
     using D = TfrmLevyInfo::Detail;
     static const DetailTexts texts[] = {
         {D::Expenses, "dlgExpenses", "Add Expense", "Edit Expense", "There are no expenses to edit.", "Delete Expense?",
-         "There are no expenses to delete.", nullptr},
+         "There are no expenses to delete.", std::nullopt},
         {D::Deposits, "dlgDeposits", "Add Deposit", "Edit Deposit", "There are no deposits to edit.", "Delete Deposit?",
-         "There are no deposits to delete.", "A"},
+         "There are no deposits to delete.", TReceiptKind::AdditionalDeposit},
         {D::Payments, "dlgPayments", "Add Payment", "Edit Payment", "There are no payments to edit.", "Delete Payment?",
-         "There are no payments to delete.", "P"},
+         "There are no payments to delete.", TReceiptKind::DebtorPayment},
         {D::Interest, "dlgInterest", "Add Interest Record", "Edit Interest Record", nullptr, "Delete Interest Record?",
-         nullptr, nullptr},
+         nullptr, std::nullopt},
     };
     return texts[int(detail)];
 }
@@ -882,30 +882,8 @@ void TfrmLevyInfo::InterestChainExit()
 void TfrmLevyInfo::DepositAmountExit()
 {
     CalculateDeposits();
-    Dataset &levy = *dtmTamor->tblLevy;
-    const auto wantsReceipt = [&levy] {
-        return moneyOf(levy, "DepositAmount") > Currency() && textOf(levy, "DepositReceipt").trimmed().isEmpty();
-    };
-    if (levy.isEmpty() || !wantsReceipt() || !templatesFlag("AutoReceipt"))
-        return;
-    // The edit takes the levy's lock and reads the row again: another user may have given it one.
-    if (levy.state() == Dataset::State::Browse)
-        levy.edit();
-    if (wantsReceipt()) {
-        const QString number = dtmTamor->GetNextReceiptNo(QStringLiteral("L"));
-        if (!number.isEmpty())
-            levy.fieldByName(QStringLiteral("DepositReceipt")).setAsString(number);
-    }
-    levy.post();
-}
-
-void TfrmLevyInfo::AssignDetailReceipt(Dataset &rows, const QString &type)
-{
-    if (!rows.isEditing() || moneyOf(rows, "Amount") <= Currency() || !textOf(rows, "ReceiptNo").trimmed().isEmpty())
-        return;
-    const QString number = dtmTamor->GetNextReceiptNo(type);
-    if (!number.isEmpty())
-        rows.fieldByName(QStringLiteral("ReceiptNo")).setAsString(number);
+    if (dtmTamor->ReceiptDue(TReceiptKind::LevyDeposit))
+        dtmTamor->TakeReceiptNo(TReceiptKind::LevyDeposit);
 }
 
 // ---------------------------------------------------------------- detail tables
@@ -946,7 +924,7 @@ void TfrmLevyInfo::AddDetail(Detail detail)
     rows.append();
     rows.fieldByName(QStringLiteral("LevyNo")).setAsString(levyNo);
     RunRecordView(QLatin1String(texts.dialog), QLatin1String(texts.addCaption), sourceOf(detail), DetailFields(detail),
-                  QLatin1String(texts.receiptType));
+                  texts.receipt);
 }
 
 void TfrmLevyInfo::EditDetail(Detail detail)
@@ -960,7 +938,7 @@ void TfrmLevyInfo::EditDetail(Detail detail)
     }
     const auto recalculate = qScopeGuard([this, detail] { guarded([this, detail] { Recalculate(detail, false); }); });
     RunRecordView(QLatin1String(texts.dialog), QLatin1String(texts.editCaption), sourceOf(detail), DetailFields(detail),
-                  QLatin1String(texts.receiptType));
+                  texts.receipt);
 }
 
 void TfrmLevyInfo::DeleteDetail(Detail detail)
@@ -999,29 +977,18 @@ void TfrmLevyInfo::Recalculate(Detail detail, bool deleted)
 }
 
 bool TfrmLevyInfo::RunRecordView(const QString &name, const QString &caption, DataSource *source,
-                                 const QList<RecordViewField> &fields, const QString &receiptType)
+                                 const QList<RecordViewField> &fields, std::optional<TReceiptKind> receipt)
 {
-    RecordViewDialog::Record record = RecordViewDialog::recordOf(source);
     Dataset *rows = source->dataset();
-    DbEdit *amount = nullptr; // the dialog's Amount editor, where a receipt number is drawn
-    if (!receiptType.isEmpty()) {
-        // Enter in Amount posts without leaving it: the number is drawn before that post too.
-        record.post = [this, rows, receiptType, &amount, post = record.post] {
-            if (amount && amount->hasFocus())
-                AssignDetailReceipt(*rows, receiptType);
-            post();
-        };
-    }
-    RecordViewDialog dialog(std::move(record), fields, this);
+    RecordViewDialog dialog(RecordViewDialog::recordOf(source), fields, this);
     dialog.setObjectName(name);
     dialog.setWindowTitle(caption);
     hookRecordView(&dialog);
     dialog.createControls();
-    if (!receiptType.isEmpty())
-        amount = qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("Amount")));
-    if (amount) {
+    // The post draws a number the row still wants (Enter in Amount, a draw that failed here).
+    if (auto *amount = receipt ? qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("Amount"))) : nullptr) {
         connect(amount, &DbEdit::exited, &dialog,
-                [this, rows, receiptType] { guarded([&] { AssignDetailReceipt(*rows, receiptType); }); });
+                [kind = *receipt] { guarded([kind] { dtmTamor->DrawReceiptNo(kind); }); });
     }
     // A dialog closed without a post leaves no new row behind.
     const bool accepted = dialog.exec() == QDialog::Accepted;

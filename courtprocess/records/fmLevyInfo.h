@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataSource;
 class DatasetModel;
@@ -20,6 +21,7 @@ class RecordViewDialog;
 class TKvMSQuery;
 class TKvMSTable;
 class TdtmMNI;
+enum class TReceiptKind;
 struct GeoAddress;
 struct RecordViewField;
 
@@ -166,11 +168,10 @@ private:
     void LiquidationAmountExit();
     void InterestChainExit();
     void DepositAmountExit();
-    void AssignDetailReceipt(Dataset &rows, const QString &type);
 
-    // Detail dialogs.
+    // Detail dialogs; a dialog whose rows take receipt numbers draws one on leaving Amount.
     bool RunRecordView(const QString &name, const QString &caption, DataSource *source,
-                       const QList<RecordViewField> &fields, const QString &receiptType = QString());
+                       const QList<RecordViewField> &fields, std::optional<TReceiptKind> receipt = std::nullopt);
     QList<RecordViewField> DetailFields(Detail detail) const;
     void Recalculate(Detail detail, bool deleted);
 

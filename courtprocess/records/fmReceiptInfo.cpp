@@ -607,65 +607,28 @@ void TfrmReceiptInfo::connectFeeHandlers()
     connect(dtmTamor, &TdtmTamor::ReceiptFeeTotalChanged, this, &TfrmReceiptInfo::ShowTotalDue);
 }
 
-// A receipt the document row takes from the counter: its amount, its receipt, the option of
-// TEMPLATES that asks for it and the receipt number's suffix.
-struct TfrmReceiptInfo::ReceiptRule
-{
-    const char *amountColumn;
-    const char *receiptColumn;
-    const char *option;
-    const char *suffix;
-
-    static const ReceiptRule Deposit;
-    static const ReceiptRule Refund;
-};
-
-const TfrmReceiptInfo::ReceiptRule TfrmReceiptInfo::ReceiptRule::Deposit{"DEPOSITAMOUNT", "DEPOSITRECEIPT",
-                                                                         "AutoReceipt", "D"};
-const TfrmReceiptInfo::ReceiptRule TfrmReceiptInfo::ReceiptRule::Refund{"REFUND", "REFUNDRECEIPT", "AutoRefundReceipt",
-                                                                        "R"};
-
 // Runs whenever the edit is left, changed or not.
 void TfrmReceiptInfo::dbedDepositAmountExit()
 {
-    if (!ReceiptDue(ReceiptRule::Deposit))
+    if (!dtmTamor->ReceiptDue(TReceiptKind::DocumentDeposit))
         return;
     if (xsCategory == QLatin1String("CLD")
         && !MessageBoxes::question(this, QStringLiteral("Confirm"), QStringLiteral("Calculate Receipt #?")))
         return;
-    TakeReceiptNo(ReceiptRule::Deposit);
+    TakeReceiptNo(TReceiptKind::DocumentDeposit);
 }
 
 void TfrmReceiptInfo::dbedRefundExit()
 {
-    if (ReceiptDue(ReceiptRule::Refund))
-        TakeReceiptNo(ReceiptRule::Refund);
+    if (dtmTamor->ReceiptDue(TReceiptKind::DocumentRefund))
+        TakeReceiptNo(TReceiptKind::DocumentRefund);
 }
 
-// A positive amount without its receipt, and the configuration gives receipts of that kind.
-bool TfrmReceiptInfo::ReceiptDue(const ReceiptRule &rule) const
+// The post draws the number (the data module's rule); the row is read again afterwards.
+void TfrmReceiptInfo::TakeReceiptNo(TReceiptKind kind)
 {
-    const Dataset &document = *dtmTamor->tblDocView;
-    return document.isActive() && !document.isEmpty() && moneyOf(document, rule.amountColumn) > Currency()
-           && textOf(document, rule.receiptColumn).trimmed().isEmpty() && templatesFlag(rule.option);
-}
-
-// The row's edit takes its lock before a number is drawn, so a refused lock costs no number.
-// The edit reads the row again: a receipt a colleague gave meanwhile stays.
-void TfrmReceiptInfo::TakeReceiptNo(const ReceiptRule &rule)
-{
-    Dataset &document = *dtmTamor->tblDocView;
-    if (document.state() == Dataset::State::Browse) {
-        document.edit();
-        if (!ReceiptDue(rule)) {
-            document.cancel();
-            return;
-        }
-    }
-    document.fieldByName(QLatin1String(rule.receiptColumn))
-        .setAsString(dtmTamor->GetNextReceiptNo(QLatin1String(rule.suffix)));
-    document.post();
-    document.refresh();
+    dtmTamor->TakeReceiptNo(kind);
+    dtmTamor->tblDocView->refresh();
 }
 
 void TfrmReceiptInfo::btnAddFineClick()

@@ -24,6 +24,7 @@ class QRadioButton;
 class QStandardItemModel;
 class TdtmMNI;
 class TdtmMastCfg;
+enum class TReceiptKind;
 
 // One document (a court paper received for service): its description, court data, fees, case
 // style and the subjects to serve with their personal and service fields, shown modally over
@@ -177,9 +178,7 @@ private:
     void connectFeeHandlers();
     void dbedDepositAmountExit();
     void dbedRefundExit();
-    struct ReceiptRule;
-    bool ReceiptDue(const ReceiptRule &rule) const;
-    void TakeReceiptNo(const ReceiptRule &rule);
+    void TakeReceiptNo(TReceiptKind kind);
     void btnAddFineClick();
     void RunFineDialog();
     void btnDeleteFineClick();

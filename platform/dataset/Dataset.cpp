@@ -980,12 +980,18 @@ void Dataset::post()
     if (!isEditing())
         return;
     updateRecord();
-    fire(Event::BeforePost);
-    for (Field *field : std::as_const(m_fieldList)) {
-        if (field->isData() && field->isRequired() && field->isNull())
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
-    }
-    internalPost();
+    const auto write = [this] {
+        fire(Event::BeforePost);
+        for (Field *field : std::as_const(m_fieldList)) {
+            if (field->isData() && field->isRequired() && field->isNull())
+                throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->displayLabel()));
+        }
+        internalPost();
+    };
+    if (m_postScope)
+        m_postScope(write);
+    else
+        write();
     setState(State::Browse);
     fire(Event::AfterPost);
 }

@@ -65,6 +65,10 @@ public:
     };
     static constexpr int EventCount = int(Event::CalcFields) + 1;
     using Handler = std::function<void(Dataset &)>;
+    // Runs around a post's before-post event and write, calling the post it is handed or
+    // throwing: what it writes elsewhere before the row (a number drawn from a counter) can share
+    // one transaction with the row.
+    using PostScope = std::function<void(const std::function<void()> &post)>;
     // Decides whether a row belongs to the set; the row is current while it runs.
     using RecordFilter = std::function<bool(const Dataset &)>;
 
@@ -207,6 +211,7 @@ public:
 
     // Events: one handler each.
     void setHandler(Event event, Handler handler) { m_handlers[size_t(event)] = std::move(handler); }
+    void setPostScope(PostScope scope) { m_postScope = std::move(scope); }
     // Fills the lookup fields of the current row; runs before the calc-fields event wherever
     // that runs (each row read, each change of a field while editing).
     void setLookupHandler(Handler handler) { m_lookupHandler = std::move(handler); }
@@ -408,6 +413,7 @@ private:
     quint64 m_generation = 1;
     bool m_resetRenewsDetails = true;
     std::array<Handler, EventCount> m_handlers;
+    PostScope m_postScope;
     Handler m_lookupHandler;
 };
 

@@ -237,7 +237,11 @@ protected:
             const QString text =
                 QString::fromUtf8(m_result ? PQresultErrorMessage(m_result.get()) : PQerrorMessage(connection))
                     .trimmed();
-            setLastError(QSqlError(QStringLiteral("Unable to execute statement"), text, QSqlError::StatementError));
+            // The SQLSTATE tells a lock wait that timed out (busy) from other failures.
+            const QString sqlState =
+                m_result ? QString::fromLatin1(PQresultErrorField(m_result.get(), PG_DIAG_SQLSTATE)) : QString();
+            setLastError(
+                QSqlError(QStringLiteral("Unable to execute statement"), text, QSqlError::StatementError, sqlState));
             m_result.reset();
             return false;
         }

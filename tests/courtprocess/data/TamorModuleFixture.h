@@ -2,6 +2,7 @@
 
 #include "courtprocess/data/dmTamor.h"
 #include "framework/config/TollvikCfg.h"
+#include "framework/data/KvSQLDatabase.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/system/Exceptions.h"
 #include "suite/DemoAccessSamples.h"
@@ -39,6 +40,7 @@ protected:
 
     void TearDown() override
     {
+        saving.reset();
         tamor.reset();
         empmast.reset();
         suite.reset();
@@ -81,8 +83,27 @@ protected:
             values.values());
     }
 
+    // Another program saving meanwhile, on a connection of its own: on SQLite it holds the
+    // database's write lock, on PostgreSQL (which locks rows) the counter rows of NEXTNO, until
+    // released. The module's statements give up waiting for it after a short time (the suite
+    // waits 10 s): "Another user is saving; try again in a moment."
+    void holdSaving(TdtmTamor &module)
+    {
+        module.dbTamor->connection().setLockTimeout(250);
+        saving = suite->open(QStringLiteral("TAMOR"));
+        saving->beginTransaction(true);
+        if (isPostgres())
+            run(*saving, QStringLiteral("SELECT nextno FROM nextno FOR UPDATE"));
+    }
+    void releaseSaving()
+    {
+        saving->rollback();
+        saving.reset();
+    }
+
     std::unique_ptr<DemoSuite> suite;
     std::unique_ptr<SqlConnection> tamor;
+    std::unique_ptr<SqlConnection> saving;
     std::unique_ptr<SqlConnection> empmast;
     MessageBoxRecorder warnings{MessageBoxes::Kind::Warning};
 };

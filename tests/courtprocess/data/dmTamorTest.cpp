@@ -513,6 +513,45 @@ TEST_P(TdtmTamorTest, LevyDetailsFollowTheCurrentLevy)
         scalar(*tamor, QStringLiteral("SELECT uniquekey FROM levyexp WHERE type = 'LOCKSMITH'")).toString().size(), 22);
 }
 
+// A row that wants its receipt number draws it at its post, in one transaction with the row: a
+// write that fails after the draw gives the number back with it, so the next post stores that same
+// number: none is lost and none is handed out twice.
+TEST_P(TdtmTamorTest, ANumberDrawnForAPostThatFailsIsGivenBack)
+{
+    setCounter(QStringLiteral("RECEIPT"), 41);
+    setAutoReceipt(true);
+    run(*tamor, QStringLiteral("INSERT INTO levy (uniquekey, levyno, receiptno) VALUES ('L1', '15-000004-1', 'X')"));
+    run(*tamor, QStringLiteral("INSERT INTO levypay (uniquekey, levyno, amount, receiptno)"
+                               " VALUES ('TAKEN', '15-000004-1', 5, '40-15-P')"));
+    auto module = createModule();
+    module->OpenExecutionLevies(QStringLiteral("X"));
+    Dataset &payments = *module->tblLevyPay;
+    payments.append();
+    payments.fieldByName(QStringLiteral("Amount")).setAsCurrency(Currency::fromString(QStringLiteral("44.44")));
+    // A key another row holds: the write fails after the number was drawn.
+    payments.fieldByName(QStringLiteral("UniqueKey")).setAsString(QStringLiteral("TAKEN"));
+    EXPECT_THROW(payments.post(), EDatabaseError);
+    EXPECT_EQ(payments.state(), Dataset::State::Insert);
+    EXPECT_TRUE(payments.fieldByName(QStringLiteral("ReceiptNo")).asString().isEmpty());
+    EXPECT_EQ(counter(QStringLiteral("RECEIPT")), 41);
+
+    payments.fieldByName(QStringLiteral("UniqueKey")).setAsString(QStringLiteral("NEW"));
+    payments.post();
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM levypay WHERE uniquekey = 'NEW'")).toString(),
+              QStringLiteral("41-15-P"));
+    EXPECT_EQ(payments.fieldByName(QStringLiteral("ReceiptNo")).asString(), QStringLiteral("41-15-P"));
+    EXPECT_EQ(counter(QStringLiteral("RECEIPT")), 42);
+
+    // A row that has its number, or a payment of nothing, draws none.
+    payments.edit();
+    payments.fieldByName(QStringLiteral("Amount")).setAsCurrency(Currency::fromString(QStringLiteral("45.00")));
+    payments.post();
+    payments.append();
+    payments.post();
+    EXPECT_EQ(counter(QStringLiteral("RECEIPT")), 42);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT COUNT(*) FROM levypay WHERE receiptno IS NULL")).toInt(), 1);
+}
+
 TEST_P(TdtmTamorTest, CodeTablesShowTheirCodesOnly)
 {
     addLookup(QStringLiteral("C"), QStringLiteral("CIRCUIT COURT"));

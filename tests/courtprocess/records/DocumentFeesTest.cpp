@@ -1,6 +1,7 @@
 #include "courtprocess/records/DocumentFormFixture.h"
 #include "courtprocess/records/fmReceiptInfo.h"
 #include "framework/data/KvMSAccess.h"
+#include "platform/dataset/Currency.h"
 #include "platform/widgets/DbCodeCombo.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -193,6 +194,19 @@ TEST_P(DocumentFeesTest, LeavingAnAmountGivesItsReceiptAsTheOptionsAsk)
          42,
          true,
          {calculate, calculate}},
+        {"CLD deposit answered No: closed without a number",
+         "CLD",
+         false,
+         "25",
+         nullptr,
+         true,
+         false,
+         true,
+         {},
+         "",
+         41,
+         false,
+         {calculate}},
         {"deposit of 0", "ENF", false, "0", nullptr, true, true, true, {}, "", 41, false, {}},
         {"deposit receipt already filled", "ENF", false, "25", "7-14-D", true, true, true, {}, "7-14-D", 41, false, {}},
         {"AutoReceipt off", "ENF", false, "25", nullptr, false, true, true, {}, "", 41, false, {}},
@@ -259,6 +273,8 @@ TEST_P(DocumentFeesTest, LeavingAnAmountGivesItsReceiptAsTheOptionsAsk)
         boxes.answer = false;
         EXPECT_TRUE(form->close()) << name;
         EXPECT_EQ(column(paper, amountColumn).toString().toDouble(), QString::fromLatin1(c.typed).toDouble()) << name;
+        EXPECT_EQ(column(paper, receiptColumn).toString(), c.receipt) << name;
+        EXPECT_EQ(counter().toInt(), c.counter) << name;
     }
 }
 
@@ -324,6 +340,63 @@ TEST_P(DocumentFeesTest, AReceiptAColleagueGaveMeanwhileIsKept)
     EXPECT_EQ(counter().toInt(), 41);
     EXPECT_FALSE(dtmTamor->tblDocView->isEditing());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Another program saving while the number is drawn: the document ends stored with its number, or
+// with nothing stored, never without it.
+TEST_P(DocumentFeesTest, ABusyDatabaseDuringTheDrawEndsWithTheNumberOrWithNothingStored)
+{
+    const QString busy = QStringLiteral("Another user is saving; try again in a moment.");
+    struct Case
+    {
+        const char *name;
+        const char *category;
+        bool refund; // else the deposit
+        const char *receipt;
+    };
+    const Case cases[] = {
+        {"ENF deposit", "ENF", false, "41-15-D"},
+        {"CLD deposit, Calculate Receipt # answered Yes", "CLD", false, "41-15-D"},
+        {"NON refund", "NON", true, "41-15-R"},
+    };
+    setOptions(true, true);
+    int number = 30;
+    for (const Case &c : cases) {
+        const std::string name = c.name;
+        const QString paper =
+            QStringLiteral("15-%1").arg(++number, 6, 10, QLatin1Char('0')) + QLatin1String(c.category);
+        const char *amountColumn = c.refund ? "refund" : "depositamount";
+        const char *receiptColumn = c.refund ? "refundreceipt" : "depositreceipt";
+        addDocument(paper, QLatin1String(c.category));
+        setCounter(41);
+        boxes.clear();
+        boxes.answer = true;
+        show(paper);
+        pressEdit();
+
+        holdSaving(*dtmTamor);
+        typeOver(c.refund ? form->dbedRefund : form->dbedDepositAmount, QStringLiteral("25"));
+        tab();
+        EXPECT_EQ(errors(), QStringList{busy}) << name;
+        // Closing while the other program still saves is refused: nothing is stored, the typed
+        // amount is kept and the receipt stays empty.
+        EXPECT_FALSE(form->close()) << name;
+        EXPECT_EQ(errors(), QStringList(2, busy)) << name;
+        EXPECT_TRUE(column(paper, amountColumn).isNull()) << name;
+        EXPECT_TRUE(column(paper, receiptColumn).isNull()) << name;
+        EXPECT_EQ(counter().toInt(), 41) << name;
+        const Dataset &document = *dtmTamor->tblDocView;
+        EXPECT_EQ(document.fieldByName(QLatin1String(amountColumn)).asCurrency(), Currency::fromUnits(25)) << name;
+        EXPECT_TRUE(document.fieldByName(QLatin1String(receiptColumn)).asString().isEmpty()) << name;
+
+        // Once it is done, Close stores the document with the next number.
+        releaseSaving();
+        EXPECT_TRUE(form->close()) << name;
+        EXPECT_EQ(column(paper, receiptColumn).toString(), QLatin1String(c.receipt)) << name;
+        EXPECT_EQ(Currency::fromString(column(paper, amountColumn).toString()), Currency::fromUnits(25)) << name;
+        EXPECT_EQ(counter().toInt(), 42) << name;
+        EXPECT_EQ(errors().size(), 2) << name;
+    }
 }
 
 TEST_P(DocumentFeesTest, TheTotalIsTheExactSumOfTheFines)

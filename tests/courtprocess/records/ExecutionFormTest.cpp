@@ -659,6 +659,42 @@ TEST_P(ExecutionFormTest, FeeReceiptsAreDrawnOnceWhenAFeeIsLeft)
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
+// Another program saving while the fee receipt is drawn: the writ ends stored with its number, or
+// with nothing stored, never without it.
+TEST_P(ExecutionFormTest, ABusyDatabaseDuringTheFeeReceiptDrawEndsWithTheNumberOrWithNothingStored)
+{
+    const QString busy = QStringLiteral("Another user is saving; try again in a moment.");
+    setTemplates(QStringLiteral("autoreceipt = 1"));
+    run(*tamor, QStringLiteral("UPDATE nextno SET nextno = 41 WHERE type = 'RECEIPT'"));
+    const QString writ = QStringLiteral("ABC15TMR000160EXEC");
+    addWrit(writ);
+    setWrit(writ, QStringLiteral("certificationfee = 0"));
+    show(writ);
+    key(Qt::Key_F1);
+    form->dbcbFeeType->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Down); // "Certification Fee"
+    ASSERT_TRUE(form->dbedCertificationFee->isVisible());
+
+    holdSaving(*dtmTamor);
+    form->dbedCertificationFee->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->dbedCertificationFee, QStringLiteral("12"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(errors(), QStringList{busy});
+    // Closing while the other program still saves is refused and stores nothing.
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(errors(), QStringList(2, busy));
+    EXPECT_EQ(Currency::fromString(writColumn(writ, "certificationfee").toString()), Currency());
+    EXPECT_TRUE(writColumn(writ, "feereceipt").isNull());
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")).toInt(), 41);
+
+    releaseSaving();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(writColumn(writ, "feereceipt").toString(), QStringLiteral("41-15-E"));
+    EXPECT_EQ(Currency::fromString(writColumn(writ, "certificationfee").toString()), Currency::fromUnits(12));
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")).toInt(), 42);
+}
+
 TEST_P(ExecutionFormTest, ChoosingTheOtherFeeEmptiesTheFeeTheWritHeld)
 {
     const QString writ = QStringLiteral("ABC15TMR000153EXEC");

@@ -675,6 +675,64 @@ TEST_P(LevyFormTest, ReceiptNumbersComeFromTheCounterWhereTheAmountIsPositive)
 // No button of the form is ever the default: Enter in a field or a list of any page presses none
 // (it would add a debtor or a payment, or open a receipt button's pop-up menu), also after tabbing
 // over a button.
+
+// Another program saving while a number is drawn: each money row ends stored with its number,
+// or with nothing stored, never without it.
+TEST_P(LevyFormTest, ABusyDatabaseDuringTheDrawEndsWithTheNumberOrWithNothingStored)
+{
+    const QString busy = QStringLiteral("Another user is saving; try again in a moment.");
+    addLevy();
+    show();
+    form->bbEdit->click();
+
+    // The cost deposit: the number is drawn when the levy is next posted (a change of page).
+    holdSaving(*dtmTamor);
+    typeOver(form->dbedDepositAmount, QStringLiteral("100.00"));
+    EXPECT_EQ(errors(), QStringList{busy});
+    EXPECT_TRUE(levyColumn("depositamount").isNull());
+    EXPECT_TRUE(levyColumn("depositreceipt").isNull());
+    releaseSaving();
+    key(Qt::Key_F4);
+    EXPECT_EQ(form->PageControlMainForm->currentWidget(), form->tbsPayments);
+    EXPECT_EQ(levyColumn("depositreceipt").toString(), QStringLiteral("1-15-L"));
+    EXPECT_EQ(Currency::fromString(levyColumn("depositamount").toString()), Currency::fromUnits(100));
+
+    // An additional deposit and a payment: OK while the other program saves is refused with
+    // nothing stored and the dialog kept; OK once it is done stores the row with its number.
+    struct Case
+    {
+        QPushButton *add;
+        const char *table;
+        const char *amount;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {form->btnAddDeposit, "levydep", "25.00", "25.00|2-15-A"},
+        {form->btnAddPayment, "levypay", "44.44", "44.44|3-15-P"},
+    };
+    for (const Case &c : cases) {
+        const QString rows = QStringLiteral("SELECT amount, receiptno FROM %1").arg(QLatin1String(c.table));
+        boxes.clear();
+        ModalDialogSteps<RecordViewDialog> steps{[&](RecordViewDialog *dialog) {
+            holdSaving(*dtmTamor);
+            typeInto(dialog, "Amount", QLatin1String(c.amount));
+            pressButton(dialog, QDialogButtonBox::Ok);
+            EXPECT_TRUE(dialog->isVisible()) << c.table;
+            EXPECT_EQ(column(*tamor, rows), QStringList()) << c.table;
+            releaseSaving();
+            pressButton(dialog, QDialogButtonBox::Ok);
+        }};
+        QTest::mouseClick(c.add, Qt::LeftButton);
+        EXPECT_EQ(steps.pending(), 0) << c.table;
+        EXPECT_EQ(errors(), QStringList(2, busy)) << c.table;
+        QStringList stored = column(*tamor, rows);
+        for (QString &row : stored)
+            row = Currency::fromString(row.section(QLatin1Char('|'), 0, 0)).toString(2) + QLatin1Char('|')
+                  + row.section(QLatin1Char('|'), 1);
+        EXPECT_EQ(stored, QStringList{QLatin1String(c.stored)}) << c.table;
+    }
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT nextno FROM nextno WHERE type = 'RECEIPT'")).toInt(), 4);
+}
 TEST_P(LevyFormTest, EnterInAFieldOrAListPressesNoButton)
 {
     addLevy();
