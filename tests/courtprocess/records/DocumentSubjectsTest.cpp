@@ -713,7 +713,7 @@ TEST_P(DocumentSubjectsTest, ALongValueShowsItsStart)
                        " svcinfo2 = ? WHERE receiptno = ?"),
         {QStringLiteral("DEPUTY W. HARGREAVES-PEMBERTON"),
          QStringLiteral("5932 HILLCREST DR, OAK HAVEN, FL 33601, THE REAR BUILDING BEHIND THE GARAGE"),
-         QStringLiteral("JANE ROE, PERSONALLY, AT THE FRONT DOOR OF HER HOME"),
+         QStringLiteral("JANE ROE, IN PERSON, AT THE FRONT DOOR OF HER HOME"),
          QStringLiteral("JOHN ROE, HUSBAND, A PERSON OVER FIFTEEN YEARS OF AGE"), paper});
     dtmTamor->OpenDocument(paper);
     form->show();
