@@ -3,6 +3,7 @@
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ValidText.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -47,7 +48,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     setEditable(true);
     keepTypedTextFitting(lineEdit(), [this] {
         const FieldBinding *binding = m_link.binding();
-        return binding && !m_listOnly ? binding->size() : 0;
+        return binding && !m_listOnly && m_typedTextIsKey ? binding->size() : 0;
     });
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
@@ -66,6 +67,7 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
 {
     const QSignalBlocker blocker(this);
     m_keyColumn = keyColumn;
+    m_typedTextIsKey = keyColumn == displayColumn;
     m_keyReader = nullptr;
     m_moveListCursor = nullptr;
     setModel(model);
@@ -93,6 +95,7 @@ void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyFiel
     for (const FieldColumn &column : columns)
         shown.append({columnOf(column.fieldName), column.title, column.widthInChars});
     setLookupModel(model, keyColumn < 0 ? displayColumn : keyColumn, displayColumn);
+    m_typedTextIsKey = keyField.compare(displayField, Qt::CaseInsensitive) == 0;
     m_keyReader = [model, keyField](int row) {
         const Dataset *list = model->dataset();
         const Field *field = list ? list->findField(keyField) : nullptr;
@@ -293,7 +296,10 @@ void DbLookupCombo::commitTypedText()
         chooseKey(keyAt(row));
         return;
     }
-    chooseKey(typed); // typed to fit the field (keepTypedTextFitting)
+    // Typed to fit the field where the shown text is the key (keepTypedTextFitting); where a
+    // listed text stands for a shorter key, free text is cut to the field.
+    const FieldBinding *field = m_link.binding();
+    chooseKey(field && field->size() > 0 ? ValidText::leftCharacters(typed, field->size()) : typed);
 }
 
 void DbLookupCombo::typedInCapitals()
