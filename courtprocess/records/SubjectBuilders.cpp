@@ -4,6 +4,7 @@
 #include "framework/reference/fmGeoValidation.h"
 #include "framework/util/_stdlib.h"
 #include "platform/dataset/DisplayFormat.h"
+#include "platform/system/ValidText.h"
 
 #include <QHash>
 
@@ -86,7 +87,7 @@ int SubjectColumnWidth(const QString &column)
 QString FitSubjectColumn(const QString &column, const QString &text)
 {
     const int width = SubjectColumnWidth(column);
-    return width > 0 ? text.left(width) : text;
+    return width > 0 ? ValidText::leftCharacters(text, width) : text;
 }
 
 // ---------------------------------------------------------------- document rules

@@ -4,6 +4,7 @@
 #include "platform/sql/SqlDialect.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/FormatSettings.h"
+#include "platform/system/ValidText.h"
 #include "platform/widgets/DbDateEdit.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,13 @@ const int LongestSearchValue = 255;
 const int LongestSearchValueList = 4000;
 
 namespace {
+
+// A value searched for holds no control characters: a search state separates its parts with them,
+// and none is typed text. Every field is read at every search.
+QString searchText(const QString &value)
+{
+    return ValidText::withoutControls(value, ValidText::Layout::Removed);
+}
 
 const QChar kUnitSeparator(31);
 const QChar kStartOfText(2);
@@ -256,21 +264,6 @@ bool StateFlagToBool(const QString &text)
     if (flag == QLatin1String("0") || flag.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
-}
-
-QString StripControlCharacters(const QString &value)
-{
-    // Every field is read at every search: text without control characters is kept as it is.
-    const auto isControl = [](QChar c) { return c.unicode() < 32; };
-    if (std::none_of(value.cbegin(), value.cend(), isControl))
-        return value;
-    QString result;
-    result.reserve(value.size());
-    for (const QChar c : value) {
-        if (c.unicode() >= 32)
-            result += c;
-    }
-    return result;
 }
 
 QStringList SplitStateItems(const QString &state)
@@ -619,7 +612,7 @@ bool TStringFilter::ApplyStateItem(const QString &name, const QString &value)
     if (TFilter::ApplyStateItem(name, value))
         return true;
     if (name.compare(QLatin1String("FIELDSTRING"), Qt::CaseInsensitive) == 0) {
-        SetFieldString(StripControlCharacters(value));
+        SetFieldString(searchText(value));
         return true;
     }
     if (name.compare(QLatin1String("USESOUNDEX"), Qt::CaseInsensitive) == 0) {
@@ -651,9 +644,9 @@ void TStringFilter::UpdateFromControls()
     TFilter::UpdateFromControls();
     if (FCustomEdit) {
         if (!FUseLookupValue)
-            SetFieldString(StripControlCharacters(FCustomEdit->text()));
+            SetFieldString(searchText(FCustomEdit->text()));
         else if (FCustomEdit->kind() != FilterEdit::Kind::Edit)
-            SetFieldString(StripControlCharacters(FCustomEdit->value()));
+            SetFieldString(searchText(FCustomEdit->value()));
     }
     if (FSoundexCheckBox)
         SetUseSoundex(FSoundexCheckBox->isChecked());
@@ -769,7 +762,7 @@ bool TBaseDateRangeFilter::ApplyStateItem(const QString &name, const QString &va
     const int comma = value.indexOf(QLatin1Char(','));
     if (comma < 0)
         return false;
-    const QString text = StripControlCharacters(value);
+    const QString text = searchText(value);
     const int split = text.indexOf(QLatin1Char(','));
     SetFieldDateRange(MakeDateRange(FilterTextToDate(text.left(split)), FilterTextToDate(text.mid(split + 1))));
     return true;

@@ -302,5 +302,3 @@ private:
 // Splits a filter's state string into its Name=Value items (control character 31 between
 // them at depth 0; characters 2 and 3 nest whole list states inside a value).
 QStringList SplitStateItems(const QString &state);
-// Characters below 32 removed.
-QString StripControlCharacters(const QString &value);

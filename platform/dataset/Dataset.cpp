@@ -343,9 +343,10 @@ bool Dataset::isModified() const
 namespace {
 
 // Text as the column can hold it: lone surrogates repaired; NUL removed, and in a text of limited
-// width every C0 control character but tab, CR and LF (texts without a width keep the others: the
+// width every control character but tab, CR and LF (texts without a width keep the others: the
 // program's own states, such as a saved search, separate their parts with them); longer than the
-// width refused here, before the engine sees it (its error would carry the row).
+// width, counted in characters as the engines count it, refused here, before the engine sees it
+// (its error would carry the row).
 QVariant storableText(const Field &field, const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString
@@ -356,7 +357,8 @@ QVariant storableText(const Field &field, const QVariant &value)
         text = ValidText::withoutControls(text);
     else if (text.contains(QChar(0)))
         text.remove(QChar(0));
-    if (field.dataType() == DataType::String && field.size() > 0 && DataValues::trimRight(text).size() > field.size())
+    if (field.dataType() == DataType::String && field.size() > 0
+        && ValidText::characterCount(DataValues::trimRight(text)) > field.size())
         throw EDBEditError(
             QStringLiteral("%1 is limited to %2 characters.").arg(field.displayLabel()).arg(field.size()));
     return text;

@@ -76,9 +76,7 @@ QString CommonSqlDialect::escapedText(const QString &value)
 {
     QString result;
     result.reserve(value.size() + 8);
-    for (const QChar c : ValidText::repaired(value)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            continue;
+    for (const QChar c : ValidText::withoutControls(ValidText::repaired(value), ValidText::Layout::Removed)) {
         if (c == QLatin1Char('\''))
             result += QLatin1Char('\'');
         result += c;

@@ -44,14 +44,60 @@ QString repaired(const QString &text)
     return result;
 }
 
-QString withoutControls(const QString &text)
+bool isControl(QChar c)
 {
-    const auto control = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n'; };
-    if (!std::any_of(text.cbegin(), text.cend(), control))
+    const char16_t code = c.unicode();
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f);
+}
+
+namespace {
+
+bool isLayout(QChar c)
+{
+    return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+QString withoutControls(const QString &text, Layout layout)
+{
+    const auto removed = [layout](QChar c) { return isControl(c) && !(layout == Layout::Kept && isLayout(c)); };
+    if (!std::any_of(text.cbegin(), text.cend(), removed))
         return text;
-    QString result = text;
-    result.removeIf(control);
+    QString result;
+    result.reserve(text.size());
+    bool blankDue = false; // a run of layout characters between words
+    for (const QChar c : text) {
+        if (layout == Layout::OneLine && isLayout(c)) {
+            blankDue = !result.isEmpty();
+            continue;
+        }
+        if (removed(c))
+            continue;
+        if (blankDue && c != u' ')
+            result += u' ';
+        blankDue = false;
+        result += c;
+    }
     return result;
+}
+
+qsizetype characterCount(const QString &text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
+QString leftCharacters(const QString &text, qsizetype count)
+{
+    qsizetype units = 0;
+    for (qsizetype characters = 0; units < text.size() && characters < count; ++characters)
+        units += codePointLength(text, units) == 2 ? 2 : 1;
+    return text.left(units);
 }
 
 } // namespace ValidText

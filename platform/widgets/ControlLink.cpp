@@ -4,12 +4,15 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/ValidText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 ControlLink::ControlLink(QWidget *control, std::function<void()> refresh)
     : m_control(control)
@@ -196,13 +199,51 @@ bool isEditingKey(const QKeyEvent *event)
            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-void keepTypedTextValid(QLineEdit *edit)
+void keepTypedTextFitting(QLineEdit *edit, std::function<int()> width)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        if (ValidText::isValid(text))
+    // The text before each edit, to tell what the edit inserted (textEdited comes before
+    // textChanged, and a fitted text is set inside textEdited).
+    auto before = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, before] { *before = edit->text(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, before, width = std::move(width)] {
+        const QString text = edit->text();
+        const qsizetype shorter = qMin(text.size(), before->size());
+        qsizetype head = 0;
+        while (head < shorter && text.at(head) == before->at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shorter - head && text.at(text.size() - 1 - tail) == before->at(before->size() - 1 - tail))
+            ++tail;
+        // Surrogate pairs stay whole on either side of the inserted text.
+        if (head > 0 && head < text.size() && text.at(head).isLowSurrogate())
+            --head;
+        if (tail > 0 && text.at(text.size() - tail).isLowSurrogate())
+            --tail;
+        const QString kept = text.left(head) + text.right(tail);
+        const QString inserted = text.mid(head, text.size() - head - tail);
+        QString fitted = ValidText::withoutControls(ValidText::repaired(inserted), ValidText::Layout::OneLine);
+        if (const int limit = width(); limit > 0)
+            fitted = ValidText::leftCharacters(fitted, qMax<qsizetype>(0, limit - ValidText::characterCount(kept)));
+        if (fitted == inserted && ValidText::isValid(text))
             return;
-        const int position = edit->cursorPosition();
-        edit->setText(ValidText::repaired(text));
-        edit->setCursorPosition(position);
+        edit->setText(ValidText::repaired(text.left(head) + fitted + text.right(tail)));
+        edit->setCursorPosition(int(head + fitted.size()));
     });
+}
+
+void showReadOnlyLook(QWidget *control, bool readOnly)
+{
+    const QWidget *parent = control->parentWidget();
+    const QPalette inherited = parent ? parent->palette() : QApplication::palette(control);
+    QPalette colours = control->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colours.setBrush(group, QPalette::Base, inherited.brush(group, readOnly ? QPalette::Window : QPalette::Base));
+    if (colours != control->palette())
+        control->setPalette(colours);
+}
+
+void showTextStart(QLineEdit *edit)
+{
+    if (!edit->hasFocus())
+        edit->setCursorPosition(0);
 }

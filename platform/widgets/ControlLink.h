@@ -58,10 +58,22 @@ private:
 class QKeyEvent;
 bool isEditingKey(const QKeyEvent *event);
 
-// Keeps a line edit's typed or pasted text valid UTF-16: unpaired surrogates become U+FFFD at
-// once, the cursor staying where it was (ValidText).
+// Keeps what is typed, pasted or dropped into a one-line text control as its field holds it, at
+// once: valid UTF-16 (an unpaired surrogate becomes U+FFFD), no control characters (tab and line
+// breaks become one blank between words) and no more characters than width() (0: no limit),
+// counted as the columns count them (a surrogate pair is one). What does not fit is cut from the
+// inserted text, the text around it kept, as a line edit's maximum length does (ValidText).
 class QLineEdit;
-void keepTypedTextValid(QLineEdit *edit);
+void keepTypedTextFitting(QLineEdit *edit, std::function<int()> width);
+
+// A read-only control's look, as desktop platforms draw read-only fields: the window's colour
+// behind the text instead of the editable base (a disabled control keeps its own look). Each
+// data-aware control shows it whenever its read-only state changes, in every mode of its form.
+void showReadOnlyLook(QWidget *control, bool readOnly);
+
+// Shows a line edit's text from its first character (a value longer than the box shows its start),
+// unless the user is in it.
+void showTextStart(QLineEdit *edit);
 
 // Whether a focus loss leaves the control: not for its own pop-up (a list, a context menu) nor
 // for another window becoming active, after which the focus comes back to it.

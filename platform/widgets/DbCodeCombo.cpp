@@ -36,8 +36,10 @@ void DbCodeCombo::setCode(const QString &code)
 
 void DbCodeCombo::refresh()
 {
-    if (m_link.isBound())
-        showCode(m_link.value().toString());
+    if (!m_link.isBound())
+        return;
+    showCode(m_link.value().toString());
+    showReadOnlyLook(this, m_link.isReadOnly());
 }
 
 void DbCodeCombo::showCode(const QString &code)
@@ -49,6 +51,7 @@ void DbCodeCombo::showCode(const QString &code)
     const int index = findData(code, Qt::UserRole, Qt::MatchFixedString);
     setCurrentIndex(index);
     setEditText(index >= 0 ? itemText(index) : code);
+    showTextStart(lineEdit());
     if (changed)
         emit codeChanged(m_code);
 }
@@ -88,8 +91,10 @@ void DbCodeCombo::keyPressEvent(QKeyEvent *event)
 void DbCodeCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (leavesControl(event))
-        emit exited(); // a choice is written when it is made
+    if (!leavesControl(event))
+        return;
+    showTextStart(lineEdit());
+    emit exited(); // a choice is written when it is made
 }
 
 void DbCodeCombo::showPopup()

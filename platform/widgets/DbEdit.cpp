@@ -4,7 +4,6 @@
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
-#include "platform/system/ValidText.h"
 #include "platform/system/DateText.h"
 
 #include <QKeyEvent>
@@ -15,6 +14,8 @@ DbEdit::DbEdit(QWidget *parent)
     : QLineEdit(parent)
     , DataControl(this)
 {
+    // Fitted first: the edit handles the text as its field holds it.
+    keepTypedTextFitting(this, [this] { return characterLimit(); });
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
     // Enter writes what is typed; leaving the edit does so in focusOutEvent.
     connect(this, &QLineEdit::returnPressed, this, &DbEdit::commitText);
@@ -110,10 +111,10 @@ bool DbEdit::commitText()
     return true;
 }
 
-void DbEdit::setMaxLength(int length)
+int DbEdit::characterLimit() const
 {
-    m_maxLengthSet = true;
-    QLineEdit::setMaxLength(length);
+    const FieldBinding *binding = m_link.binding();
+    return binding && binding->kind() == FieldBinding::Kind::Text ? binding->size() : 0;
 }
 
 void DbEdit::setMoneyText(bool moneyText)
@@ -143,14 +144,12 @@ void DbEdit::refresh()
     if (!(m_pending && binding->isEditing())) {
         const QString shown = DisplayFormat::formatValue(hasFocus() ? QString() : binding->displayMask(), value);
         m_pending = false;
-        if (shown != text())
+        if (shown != text()) {
             setText(shown); // an unchanged text keeps the user's selection and cursor
+            showTextStart(this);
+        }
     }
     setReadOnly(m_link.isReadOnly());
-    // Setting the length sets the text again, which would drop the user's selection.
-    const int fieldLength = binding->size() > 0 ? binding->size() : 32767;
-    if (!m_maxLengthSet && maxLength() != fieldLength)
-        QLineEdit::setMaxLength(fieldLength);
 }
 
 void DbEdit::keyPressEvent(QKeyEvent *event)
@@ -194,17 +193,16 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
     if (!commitText())
         return; // refused: the focus is back in the edit
     refresh();
+    showTextStart(this);
     emit exited();
 }
 
-void DbEdit::onTextEdited(const QString &text)
+void DbEdit::onTextEdited()
 {
-    // Pasted text in capitals too, and unpaired surrogates replaced (ValidText).
-    const QString repaired = ValidText::repaired(text);
-    const QString wanted = m_upperCase ? repaired.toUpper() : repaired;
-    if (wanted != text) {
+    // Pasted text in capitals too.
+    if (m_upperCase && text() != text().toUpper()) {
         const int position = cursorPosition();
-        setText(wanted);
+        setText(text().toUpper());
         setCursorPosition(position);
     }
     // Text is written as it is typed; numbers and dates when the edit is left (a half-typed
@@ -213,4 +211,11 @@ void DbEdit::onTextEdited(const QString &text)
         m_link.write(this->text().isEmpty() ? QVariant() : QVariant(this->text()));
     else
         m_pending = true;
+}
+
+void DbEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnlyLook(this, isReadOnly());
 }

@@ -5,12 +5,13 @@
 #include <QLineEdit>
 
 // A one-line edit, bound to a field or unbound. Upper-case edits turn what is typed into
-// capitals; the maximum length follows the field's size unless set. A field with a display mask
-// shows its plain editing text while the edit has the focus and the masked text otherwise; a
-// number or date typed is written when the edit is left (or before a post), a date in the short
-// date format or as "yyyy-MM-dd"; money is rounded to the cent as it is written. Text the field
-// refuses stays as typed and the focus stays in the edit, after a message naming its caption.
-// exited() follows every leaving, after the value is written.
+// capitals; a text field's edit takes no more characters than the field holds and no control
+// characters (keepTypedTextFitting). A field with a display mask shows its plain editing text
+// while the edit has the focus and the masked text otherwise; a value longer than the box shows
+// its start while the user is not in it. A number or date typed is written when the edit is left
+// (or before a post), a date in the short date format or as "yyyy-MM-dd"; money is rounded to the
+// cent as it is written. Text the field refuses stays as typed and the focus stays in the edit,
+// after a message naming its caption. exited() follows every leaving, after the value is written.
 class DbEdit : public QLineEdit, public DataControl
 {
     Q_OBJECT
@@ -22,7 +23,9 @@ class DbEdit : public QLineEdit, public DataControl
 public:
     explicit DbEdit(QWidget *parent = nullptr);
 
-    void setMaxLength(int length);
+    // The most characters the edit takes: its text field's width, counted as the column counts
+    // them (0: no limit of the field's; a maximum length set on the edit counts UTF-16 units).
+    int characterLimit() const;
 
     bool upperCase() const { return m_upperCase; }
     void setUpperCase(bool upperCase);
@@ -46,10 +49,11 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh() override;
-    void onTextEdited(const QString &text);
+    void onTextEdited();
     bool writesAsTyped() const;
     // The typed text as the field's value; EConvertError saying why when it is none.
     QVariant typedValue() const;
@@ -59,5 +63,4 @@ private:
     bool m_upperCase = false;
     bool m_moneyText = false;
     bool m_pending = false; // typed text not yet written
-    bool m_maxLengthSet = false; // set by the form, not from the field's size
 };

@@ -3,6 +3,7 @@
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/ErrorHandling.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/ValidText.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -43,8 +44,12 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     m_view->verticalHeader()->hide();
     m_view->setShowGrid(false);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false); // a value shows on one line, its column as wide as it needs
     setEditable(true);
-    keepTypedTextValid(lineEdit());
+    keepTypedTextFitting(lineEdit(), [this] {
+        const FieldBinding *binding = m_link.binding();
+        return binding && !m_listOnly && m_typedTextIsKey ? binding->size() : 0;
+    });
     setInsertPolicy(QComboBox::NoInsert);
     setView(m_view);
     m_view->installEventFilter(this);
@@ -62,6 +67,7 @@ void DbLookupCombo::setLookupModel(QAbstractItemModel *model, int keyColumn, int
 {
     const QSignalBlocker blocker(this);
     m_keyColumn = keyColumn;
+    m_typedTextIsKey = keyColumn == displayColumn;
     m_keyReader = nullptr;
     m_moveListCursor = nullptr;
     setModel(model);
@@ -89,6 +95,7 @@ void DbLookupCombo::setLookupDataset(DatasetModel *model, const QString &keyFiel
     for (const FieldColumn &column : columns)
         shown.append({columnOf(column.fieldName), column.title, column.widthInChars});
     setLookupModel(model, keyColumn < 0 ? displayColumn : keyColumn, displayColumn);
+    m_typedTextIsKey = keyField.compare(displayField, Qt::CaseInsensitive) == 0;
     m_keyReader = [model, keyField](int row) {
         const Dataset *list = model->dataset();
         const Field *field = list ? list->findField(keyField) : nullptr;
@@ -171,6 +178,33 @@ void DbLookupCombo::applyColumns()
         m_view->setMinimumWidth(totalWidth + m_view->verticalScrollBar()->sizeHint().width());
 }
 
+// The widths given in characters are too narrow for a value in capitals or in a wider font: each
+// shown column grows to its longest value and its title.
+void DbLookupCombo::fitColumnsToValues()
+{
+    QAbstractItemModel *list = model();
+    if (!list)
+        return;
+    while (list->canFetchMore(QModelIndex()))
+        list->fetchMore(QModelIndex());
+    const QFontMetrics values = m_view->fontMetrics();
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int margin = 2 * values.averageCharWidth();
+    int totalWidth = 0;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        if (m_view->isColumnHidden(column))
+            continue;
+        int width = m_view->columnWidth(column);
+        if (header->isVisible())
+            width = qMax(width, header->sectionSizeHint(column));
+        for (int row = 0; row < list->rowCount(); ++row)
+            width = qMax(width, values.horizontalAdvance(list->index(row, column).data().toString()) + margin);
+        m_view->setColumnWidth(column, width);
+        totalWidth += width;
+    }
+    m_view->setMinimumWidth(totalWidth + m_view->verticalScrollBar()->sizeHint().width());
+}
+
 void DbLookupCombo::setListOnly(bool listOnly)
 {
     m_listOnly = listOnly;
@@ -211,8 +245,10 @@ void DbLookupCombo::setKey(const QVariant &key)
 
 void DbLookupCombo::refresh()
 {
-    if (m_link.isBound())
-        showKey(m_link.value());
+    if (!m_link.isBound())
+        return;
+    showKey(m_link.value());
+    showReadOnlyLook(this, m_link.isReadOnly());
 }
 
 void DbLookupCombo::showKey(const QVariant &key)
@@ -226,8 +262,10 @@ void DbLookupCombo::showKey(const QVariant &key)
     // Shown again after every search: what already shows stays as it is.
     if (currentIndex() != row)
         setCurrentIndex(row);
-    if (currentText() != text)
+    if (currentText() != text) {
         setEditText(text);
+        showTextStart(lineEdit());
+    }
     if (changed)
         emit keyChanged(m_key);
 }
@@ -258,16 +296,19 @@ void DbLookupCombo::commitTypedText()
         chooseKey(keyAt(row));
         return;
     }
+    // Typed to fit the field where the shown text is the key (keepTypedTextFitting); where a
+    // listed text stands for a shorter key, free text is cut to the field.
     const FieldBinding *field = m_link.binding();
-    chooseKey(field && field->size() > 0 ? typed.left(field->size()) : typed);
+    chooseKey(field && field->size() > 0 ? ValidText::leftCharacters(typed, field->size()) : typed);
 }
 
-void DbLookupCombo::typedInCapitals(const QString &text)
+void DbLookupCombo::typedInCapitals()
 {
     // Typed keys arrive in capitals already (keyPressEvent); this catches pasted text.
+    QLineEdit *edit = lineEdit();
+    const QString text = edit->text(); // as fitted
     if (!m_upperCase || text == text.toUpper())
         return;
-    QLineEdit *edit = lineEdit();
     const int position = edit->cursorPosition();
     edit->setText(text.toUpper());
     edit->setCursorPosition(position);
@@ -383,6 +424,7 @@ void DbLookupCombo::focusOutEvent(QFocusEvent *event)
     if (!leavesControl(event))
         return;
     commitTypedText();
+    showTextStart(lineEdit());
     emit exited();
 }
 
@@ -390,6 +432,7 @@ void DbLookupCombo::showPopup()
 {
     if (m_link.isReadOnly())
         return;
+    fitColumnsToValues();
     QComboBox::showPopup();
     const int row = rowOfKey(m_key);
     if (row >= 0)

@@ -16,12 +16,16 @@ class QTableView;
 // column. List-only combos take only listed values; otherwise typed text that matches no row is
 // kept as the key. The clear key (Delete or Backspace) empties a list-only combo when allowed.
 // A key that is not in the list is kept and shown as it is. Over a dataset, the user's choice
-// also moves the dataset's cursor to the chosen row. Free text is cut to the bound field's size;
-// an upper-case combo turns typed and pasted text into capitals. A list-only combo takes keys as
-// desktop lists do (typed text goes to the first entry that starts with it, Home and End to the
-// first and last); while its list is open the list takes the keys, whichever control they reach.
+// also moves the dataset's cursor to the chosen row. Where the list shows its keys, free text
+// takes no more characters than the bound field holds as it is typed or pasted
+// (keepTypedTextFitting); where a listed text stands for a shorter key, that text may be typed
+// and free text is cut to the field. An upper-case combo turns typed and pasted text into
+// capitals. A text longer than the box shows its start. A list-only combo takes keys as desktop
+// lists do (typed text goes to the first entry that starts with it, Home and End to the first
+// and last); while its list is open the list takes the keys, whichever control they reach.
 // Enter on the closed list goes on to the window (a dialog's default button).
-// The list's columns stay as set whenever its model is reset (a dataset reopened or refreshed).
+// The list's columns stay as set whenever its model is reset (a dataset reopened or refreshed);
+// the open list's columns are at least as wide as their longest value, which shows on one line.
 class DbLookupCombo : public QComboBox, public DataControl
 {
     Q_OBJECT
@@ -100,8 +104,9 @@ private:
     void showKey(const QVariant &key);
     void chooseKey(const QVariant &key);
     void commitTypedText();
-    void typedInCapitals(const QString &text);
+    void typedInCapitals();
     void applyColumns();
+    void fitColumnsToValues();
     void userChose(int row);
     void showListRow(int row);
     QVariant keyAt(int row) const;
@@ -115,6 +120,7 @@ private:
     bool m_allowClearKey = false;
     bool m_dropDownOnTyping = false;
     bool m_upperCase = false;
+    bool m_typedTextIsKey = true; // the list shows its keys: free text typed is stored as it is
     TypedSearch m_typedSearch;
     std::function<void(int row)> m_moveListCursor; // a dataset list follows the user's choice
 };

@@ -36,3 +36,10 @@ void DbSpinEdit::stepBy(int steps)
     if (m_link.ensureEditing())
         QSpinBox::stepBy(steps);
 }
+
+void DbSpinEdit::changeEvent(QEvent *event)
+{
+    QSpinBox::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnlyLook(this, isReadOnly());
+}

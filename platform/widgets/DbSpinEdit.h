@@ -17,6 +17,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void stepBy(int steps) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh() override;

@@ -24,8 +24,10 @@ void TypedValueEdit::refresh()
     // While editing, an unchanged value leaves what the user is typing alone (entering edit
     // re-reads the row, another field may change); after a post or cancel the field's value shows.
     const bool typed = hasInvalidText() || isModified();
-    if (!holdsValue(value) || (typed && !m_link.binding()->isEditing()))
+    if (!holdsValue(value) || (typed && !m_link.binding()->isEditing())) {
         showValue(value);
+        showTextStart(this);
+    }
     setReadOnly(m_link.isReadOnly());
 }
 
@@ -67,4 +69,11 @@ void TypedValueEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TypedValueEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnlyLook(this, isReadOnly());
 }

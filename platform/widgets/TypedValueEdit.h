@@ -45,6 +45,7 @@ protected:
     bool acceptOnLeaving();
     // A key that edits asks the dataset into edit first; refused, the key is dropped.
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh() override;

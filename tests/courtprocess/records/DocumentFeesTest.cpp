@@ -125,8 +125,18 @@ TEST_P(DocumentFeesTest, TheFeesPanelShowsMoneyPaymentTypesAndReceiptEditsAsConf
               (QStringList{"CHECK", "CASHIER'S CHECK", "CASH", "MONEY ORDER", "TRAVELER'S CHECK", "OTHER", "None"}));
     EXPECT_FALSE(form->dbedDepositReceipt->isReadOnly());
     EXPECT_TRUE(form->dbedRefundReceiptNumber->isReadOnly());
+    // The colour behind the text at the box's right end, as painted.
+    const auto background = [](QWidget *edit) {
+        return edit->grab().toImage().pixelColor(edit->width() - 5, edit->height() / 2);
+    };
+    const QColor window = form->palette().color(QPalette::Window);
+    EXPECT_EQ(background(form->dbedRefundReceiptNumber), window) << "read-only, the page locked";
 
     pressEdit();
+    // In Edit the field the configuration keeps read-only still looks read-only; the other editable.
+    EXPECT_EQ(background(form->dbedRefundReceiptNumber), window) << "read-only in Edit";
+    EXPECT_EQ(background(form->dbedDepositReceipt), form->dbedDepositReceipt->palette().color(QPalette::Base));
+    EXPECT_NE(background(form->dbedDepositReceipt), window);
     // The plain value while it is edited, typed over, the mask again when left.
     form->dbedServiceCost->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(form->dbedServiceCost->text().contains(QLatin1Char('$')))

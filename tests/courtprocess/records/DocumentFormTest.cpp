@@ -709,7 +709,7 @@ TEST_P(DocumentFormTest, HostileTextInWidthLimitedFieldsIsRefusedOrStoredSafely)
     const struct
     {
         QString pasted;
-        QString stored; // empty: the edit's width of the pasted text
+        QString stored; // empty: the field's width of the pasted text
     } pastes[] = {
         {QString(10000, u'X'), QString()}, {nul, QStringLiteral("ABCD")}, {surrogate, repaired}, {marks, marks}};
     for (const auto &p : pastes) {
@@ -723,8 +723,92 @@ TEST_P(DocumentFormTest, HostileTextInWidthLimitedFieldsIsRefusedOrStoredSafely)
         key(Qt::Key_F1);
         for (DbEdit *edit : std::as_const(edits)) {
             SCOPED_TRACE(edit->objectName().toStdString());
-            const QString expected = p.stored.isEmpty() ? p.pasted.left(edit->maxLength()) : p.stored;
+            const QString expected = p.stored.isEmpty() ? p.pasted.left(edit->binding()->size()) : p.stored;
             EXPECT_EQ(column(paper, edit->binding()->fieldName().toLatin1().constData()).toString(), expected);
+        }
+    }
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(errors(), QStringList());
+}
+
+// Text pasted with Ctrl+V into every width-limited field of the description page, the line edits
+// and the free-text combos alike: control characters (C0, DEL, C1, NUL) are gone and tab and line
+// breaks are blanks between words as soon as the text is in; the field takes no more characters
+// than its column, counted as the column counts them (an emoji is one), while the clerk is in it;
+// what shows is what is stored, on both engines.
+TEST_P(DocumentFormTest, PastedTextIsHeldToItsColumnWhileTyping)
+{
+    const QString paper = QStringLiteral("15-000024ENF");
+    addDocument(paper, QStringLiteral("ENF"));
+    show(paper);
+    pressEdit();
+    QList<QWidget *> fields;
+    for (QWidget *control : form->tbsDescription->findChildren<QWidget *>()) {
+        const auto *data = dynamic_cast<const DataControl *>(control);
+        const FieldBinding *binding = data ? data->binding() : nullptr;
+        if (!binding || binding->kind() != FieldBinding::Kind::Text || binding->size() <= 0 || !control->isVisible())
+            continue;
+        const auto *edit = qobject_cast<DbEdit *>(control);
+        const auto *combo = qobject_cast<DbLookupCombo *>(control);
+        if ((edit && !edit->isReadOnly() && !edit->moneyText()) || (combo && !combo->listOnly()))
+            fields << control;
+    }
+    ASSERT_TRUE(fields.contains(form->dbedAgencyNo));
+    ASSERT_TRUE(fields.contains(form->dblcCourtName));
+    ASSERT_GE(fields.size(), 4);
+
+    const QString car = QStringLiteral("\U0001F693"); // one character, two UTF-16 units
+    const struct
+    {
+        const char *name;
+        QString pasted;
+        QString stored; // cut to the field's width
+    } cases[] = {
+        {"C0",
+         QStringLiteral("AB") + QChar(0x01) + QStringLiteral("C") + QChar(0x1b) + QChar(0x1f) + QStringLiteral("D"),
+         QStringLiteral("ABCD")},
+        {"DEL", QStringLiteral("ABC") + QChar(0x7f) + QStringLiteral("D"), QStringLiteral("ABCD")},
+        {"C1",
+         QStringLiteral("AB") + QChar(0x80) + QStringLiteral("C") + QChar(0x85) + QChar(0x9f) + QStringLiteral("D"),
+         QStringLiteral("ABCD")},
+        {"NUL", QStringLiteral("AB") + QChar(0) + QStringLiteral("CD"), QStringLiteral("ABCD")},
+        {"tab, CR and LF", QStringLiteral("\tAB\tCD\r\nEF\r\n"), QStringLiteral("AB CD EF")},
+        {"letters past the width", QString(100, u'X') + QStringLiteral(" ROOM 12"), QString(100, u'X')},
+        {"emoji past the width", car.repeated(100), car.repeated(100)},
+        {"accents and marks", QStringLiteral("CAF\u00C9 ") + QChar(0x200F) + QStringLiteral("\u00D1"),
+         QStringLiteral("CAF\u00C9 ") + QChar(0x200F) + QStringLiteral("\u00D1")},
+    };
+    const auto fitted = [](const QString &text, int width) {
+        QString result;
+        for (int i = 0, characters = 0; i < text.size() && characters < width; ++characters) {
+            const int units = text.at(i).isHighSurrogate() ? 2 : 1;
+            result += text.mid(i, units);
+            i += units;
+        }
+        return result;
+    };
+    const auto shown = [](QWidget *control) {
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            return combo->currentText();
+        return qobject_cast<QLineEdit *>(control)->text();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QWidget *control : std::as_const(fields)) {
+            const int width = dynamic_cast<const DataControl *>(control)->binding()->size();
+            QApplication::clipboard()->setText(c.pasted);
+            control->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_A, Qt::ControlModifier);
+            key(Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(shown(control), fitted(c.stored, width)) << "typing: " << control->objectName().toStdString();
+        }
+        key(Qt::Key_F2); // a page change posts the document
+        key(Qt::Key_F1);
+        for (QWidget *control : std::as_const(fields)) {
+            const FieldBinding *binding = dynamic_cast<const DataControl *>(control)->binding();
+            EXPECT_EQ(column(paper, binding->fieldName().toLatin1().constData()).toString(),
+                      fitted(c.stored, binding->size()))
+                << "stored: " << control->objectName().toStdString();
         }
     }
     EXPECT_TRUE(form->close());

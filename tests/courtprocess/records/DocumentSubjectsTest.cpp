@@ -680,4 +680,67 @@ TEST_P(DocumentSubjectsTest, TheAgentPanelOfCaseStyleShowsTheDocumentsAgent)
     EXPECT_TRUE(form->fraAssignedAgent->btnAgentAssign->isVisible());
 }
 
+namespace {
+
+// Whether the box shows the text from its first character, as the clerk sees it painted.
+bool showsItsStart(QLineEdit *edit)
+{
+    edit->grab(); // paints, which scrolls the text to the cursor
+    return edit->cursorPositionAt(QPoint(1, edit->height() / 2)) == 0;
+}
+
+// The line edits of the page, in combos too, whose text is wider than their box.
+QList<QLineEdit *> overflowingEdits(const QWidget *page)
+{
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width())
+            edits << edit;
+    }
+    return edits;
+}
+
+} // namespace
+
+// A value longer than its box shows its start, not its end: as the form shows the row, read-only
+// or in Edit, and after the clerk has been at its end and left the field.
+TEST_P(DocumentSubjectsTest, ALongValueShowsItsStart)
+{
+    addDocument(QStringLiteral("NON"));
+    addSubject(QStringLiteral("ROE, JANE"));
+    run(*tamor,
+        QStringLiteral("UPDATE subjects SET svccounty = 'O', servedby = ?, svclocation = ?, svcinfo1 = ?,"
+                       " svcinfo2 = ? WHERE receiptno = ?"),
+        {QStringLiteral("DEPUTY W. HARGREAVES-PEMBERTON"),
+         QStringLiteral("5932 HILLCREST DR, OAK HAVEN, FL 33601, THE REAR BUILDING BEHIND THE GARAGE"),
+         QStringLiteral("JANE ROE, IN PERSON, AT THE FRONT DOOR OF HER HOME"),
+         QStringLiteral("JOHN ROE, HUSBAND, A PERSON OVER FIFTEEN YEARS OF AGE"), paper});
+    dtmTamor->OpenDocument(paper);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    showSubjectPage(form->tbsServiceInfo);
+    QList<QLineEdit *> edits = overflowingEdits(form->tbsServiceInfo);
+    ASSERT_TRUE(edits.contains(form->dbedSvcLocation));
+    ASSERT_TRUE(edits.contains(form->dbedServedBy));
+    ASSERT_GE(edits.size(), 3);
+    for (QLineEdit *edit : std::as_const(edits))
+        EXPECT_TRUE(showsItsStart(edit)) << "read-only: " << edit->objectName().toStdString();
+
+    QTest::mouseClick(form->bbEdit, Qt::LeftButton);
+    showSubjectPage(form->tbsServiceInfo);
+    edits = overflowingEdits(form->tbsServiceInfo);
+    ASSERT_GE(edits.size(), 3);
+    for (QLineEdit *edit : std::as_const(edits))
+        EXPECT_TRUE(showsItsStart(edit)) << "in Edit: " << edit->objectName().toStdString();
+    for (QLineEdit *edit : std::as_const(edits)) {
+        const std::string name = edit->objectName().toStdString();
+        edit->setFocus(Qt::TabFocusReason);
+        sendKey(edit, Qt::Key_End);
+        EXPECT_FALSE(showsItsStart(edit)) << "at its end: " << name;
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_TRUE(showsItsStart(edit)) << "left: " << name;
+    }
+    EXPECT_EQ(errors(), QStringList());
+}
+
 TAMORIX_BOTH_ENGINES(DocumentSubjectsTest);

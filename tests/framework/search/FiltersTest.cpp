@@ -153,6 +153,9 @@ TEST_F(FiltersTest, StringFilterExpressions)
          },
          "(NOT S.NAME = 'A' /*x*/)", ""},
         {"control characters dropped", "F", QStringLiteral("A\nB\tC"), nullptr, "(F = 'ABC')", ""},
+        {"DEL and C1 controls dropped", "F",
+         QStringLiteral("A") + QChar(0x7f) + QStringLiteral("B") + QChar(0x85) + QStringLiteral("C"), nullptr,
+         "(F = 'ABC')", ""},
     };
     for (const StringCase &c : cases) {
         TStringFilter filter(c.field, QString());

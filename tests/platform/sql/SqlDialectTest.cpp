@@ -48,6 +48,9 @@ TEST_P(SqlDialectTest, QuotedStringsRoundTripHostileText)
              + QStringLiteral("d"),
          QStringLiteral("abcd")},
         {QStringLiteral("line\r\nbreak\ttab"), QStringLiteral("linebreaktab")},
+        {QStringLiteral("del") + QChar(0x7f) + QStringLiteral("c1") + QChar(0x80) + QChar(0x85) + QChar(0x9f)
+             + QStringLiteral("end"),
+         QStringLiteral("delc1end")},
         {longText, longText},
         {QStringLiteral("Ærøskøbing – Łódź – 東京 – 🚓"), QStringLiteral("Ærøskøbing – Łódź – 東京 – 🚓")},
         {QStringLiteral(""), QStringLiteral("")},

@@ -71,7 +71,7 @@ TEST_F(Widgets, BoundEditAsksForEditOnTheFirstKeyOnly)
     field->fieldSize = 5;
     edit.setBinding(field);
     EXPECT_EQ(edit.text(), QStringLiteral("OLD"));
-    EXPECT_EQ(edit.maxLength(), 5);
+    EXPECT_EQ(edit.characterLimit(), 5);
 
     edit.selectAll();
     input::type(&edit, QStringLiteral("abcdefg"));
@@ -152,6 +152,62 @@ TEST_F(Widgets, UnpairedSurrogatesBecomeReplacementCharacters)
     memo.setBinding(notes);
     paste(&memo);
     EXPECT_EQ(notes->value(), QVariant(repaired));
+}
+
+// Wherever text goes into a full edit, it takes only what fits, counted in characters as the
+// columns count them; the text around it stays, and no emoji is cut in half.
+TEST_F(Widgets, AnEditTakesNoMoreCharactersThanItsFieldWhereverTheyGo)
+{
+    const QString car = QStringLiteral("\U0001F693");
+    DbEdit edit;
+    auto *field = new FakeBinding(QStringLiteral("ABCD"));
+    field->fieldSize = 6;
+    edit.setBinding(field);
+    edit.setCursorPosition(2);
+    QGuiApplication::clipboard()->setText(car.repeated(3) + QStringLiteral("XYZ"));
+    input::key(&edit, Qt::Key_V, {}, Qt::ControlModifier);
+    const QString full = QStringLiteral("AB") + car + car + QStringLiteral("CD");
+    EXPECT_EQ(edit.text(), full);
+    EXPECT_EQ(edit.cursorPosition(), 6) << "after what was pasted";
+    EXPECT_EQ(field->value(), QVariant(full));
+    input::type(&edit, QStringLiteral("x"));
+    EXPECT_EQ(edit.text(), full) << "a key typed into a full edit";
+    input::key(&edit, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(QStringLiteral("PQ\r\n"));
+    input::key(&edit, Qt::Key_V, {}, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("AB") + car + QStringLiteral("PCD"));
+
+    // A list's editable text the same.
+    DbLookupCombo combo;
+    combo.setListOnly(false);
+    auto *court = new FakeBinding(QString());
+    court->fieldSize = 4;
+    combo.setBinding(court);
+    QGuiApplication::clipboard()->setText(QStringLiteral("ROOM") + QChar(0x85) + QStringLiteral(" 12"));
+    input::key(combo.lineEdit(), Qt::Key_V, {}, Qt::ControlModifier);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("ROOM"));
+}
+
+// An open list shows each value on one line, its column as wide as its longest value.
+TEST_F(Widgets, ALookupListsColumnsFitTheirLongestValue)
+{
+    QStandardItemModel statuses;
+    for (const char *status : {"SERVED", "NON-EXECUTED", "RETURNED UNSERVED - NO SUCH ADDRESS"})
+        statuses.appendRow(new QStandardItem(QLatin1String(status)));
+    DbLookupCombo combo;
+    combo.setLookupModel(&statuses, 0, 0);
+    combo.setColumns({{0, QStringLiteral("Name"), 5}});
+    combo.show();
+    combo.showPopup();
+    const QTableView *list = combo.listView();
+    ASSERT_TRUE(list->isVisible());
+    for (int row = 0; row < statuses.rowCount(); ++row) {
+        const QString status = statuses.item(row)->text();
+        const QRect cell = list->visualRect(statuses.index(row, 0));
+        EXPECT_GE(cell.width(), list->fontMetrics().horizontalAdvance(status) + 8) << status.toStdString();
+        EXPECT_LE(cell.right(), list->viewport()->width()) << status.toStdString();
+    }
+    combo.hidePopup();
 }
 
 TEST_F(Widgets, MemoAndSpinEditAskForEditOnTheirFirstChange)

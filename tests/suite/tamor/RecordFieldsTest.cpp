@@ -420,7 +420,7 @@ TEST_P(RecordFieldsTest, TheExpenseDialogIsBuiltFromTheRealFields)
     EXPECT_EQ(fee->currentText(), QStringLiteral("MILEAGE"));
     EXPECT_NE(qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("Amount"))), nullptr);
     EXPECT_TRUE(qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("CheckNo")))->isReadOnly());
-    EXPECT_EQ(qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("PayableTo")))->maxLength(), 60);
+    EXPECT_EQ(qobject_cast<DbEdit *>(dialog.editor(QStringLiteral("PayableTo")))->characterLimit(), 60);
     EXPECT_EQ(dialog.caption(QStringLiteral("ExpDate")), QStringLiteral("Date"));
     EXPECT_EQ(dialog.caption(QStringLiteral("CheckNo")), QStringLiteral("Check #"));
     EXPECT_GE(dialog.editor(QStringLiteral("PayableTo"))->minimumWidth(), 40 * dialog.fontMetrics().averageCharWidth());
