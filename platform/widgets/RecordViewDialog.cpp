@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/ErrorHandling.h"
+#include "platform/system/Exceptions.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbCodeCombo.h"
@@ -316,17 +317,28 @@ bool RecordViewDialog::keepOwnRow()
     if (!m_watching)
         return true;
     if (!onOwnRow()) {
-        guarded([this] {
+        // Said with the refusal: the box of the error that moved the dataset may still show.
+        QString reason;
+        try {
             const QScopedValueRollback restoring(m_restoring, true);
             restoreOwnRow();
-        });
+        } catch (const EAbort &) {
+        } catch (const std::exception &error) {
+            reason = textToShow(error);
+            qWarning("%s: the record was not taken up again: %s", qPrintable(windowTitle()),
+                     qPrintable(errorLogText(error)));
+        } catch (...) {
+            handleCurrentException();
+        }
         if (!onOwnRow()) {
             guarded([this] {
                 if (m_dataset && m_dataset->isEditing())
                     m_dataset->cancel();
             });
             stopWatching();
-            MessageBoxes::warning(this, windowTitle(), tr("Nothing was saved."));
+            MessageBoxes::warning(this, windowTitle(),
+                                  reason.isEmpty() ? tr("Nothing was saved.")
+                                                   : tr("Nothing was saved.\n\n%1").arg(reason));
             QDialog::reject();
             return false;
         }

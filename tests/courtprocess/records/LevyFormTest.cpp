@@ -923,6 +923,29 @@ TEST_P(LevyFormTest, APaymentDialogWritesOnlyItsOwnRowAfterTheDatabaseWentAway)
     EXPECT_EQ(payment("H2CHK1"), QStringLiteral("2026-12-01|77.77|") + Levy);
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM levypay WHERE uniquekey = ?"), {key}).toString(),
               QStringLiteral("3333-26-P"));
+
+    // A payment another user deleted meanwhile is not taken up again: the dialog says nothing was
+    // saved, and closes. (A busy SQLite database never takes the dialog's row away.)
+    if (!isPostgres())
+        return;
+    boxes.clear();
+    before = tableRows("levypay");
+    ASSERT_TRUE(payments.locate(QStringLiteral("CheckNo"), QStringLiteral("H2CHK3")));
+    ModalDialogSteps<RecordViewDialog> gone{[this](RecordViewDialog *dialog) {
+        typeInto(dialog, "Amount", QStringLiteral("88.88"));
+        startOutage(*dtmTamor);
+        run(*tamor, QStringLiteral("DELETE FROM levypay WHERE checkno = 'H2CHK3'"));
+        pressButton(dialog, QDialogButtonBox::Ok);
+    }};
+    QTest::mouseClick(form->btnEditPayment, Qt::LeftButton);
+    EXPECT_EQ(gone.pending(), 0);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(
+        boxes.messagesOf(MessageBoxes::Kind::Warning),
+        QStringList({"Nothing was saved.\n\nThe record was not found: another user may have changed or deleted it."}));
+    const RowChanges deleted = changedRows("levypay", before);
+    EXPECT_EQ(deleted.before.size(), 1);
+    EXPECT_EQ(deleted.after, QStringList());
 }
 
 TEST_P(LevyFormTest, TheDetailTablesSayTheirOwnMessagesAndConfirmations)
