@@ -923,19 +923,33 @@ TEST_P(LevyFormTest, APaymentDialogWritesOnlyItsOwnRowAfterTheDatabaseWentAway)
     EXPECT_EQ(payment("H2CHK1"), QStringLiteral("2026-12-01|77.77|") + Levy);
     EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM levypay WHERE uniquekey = ?"), {key}).toString(),
               QStringLiteral("3333-26-P"));
+}
 
-    // A payment another user deleted meanwhile is not taken up again: the dialog says nothing was
-    // saved, and closes. (A busy SQLite database never takes the dialog's row away.)
+// A payment another user deleted while the server had ended the session is not taken up again:
+// the dialog says nothing was saved, and closes; no row is written.
+TEST_P(LevyFormTest, AnEditDialogWhoseRowWentAwayDuringAnOutageClosesSayingNothingWasSaved)
+{
     if (!isPostgres())
-        return;
-    boxes.clear();
-    before = tableRows("levypay");
-    ASSERT_TRUE(payments.locate(QStringLiteral("CheckNo"), QStringLiteral("H2CHK3")));
+        GTEST_SKIP() << "a busy SQLite database never takes the dialog's row away";
+    addLevy();
+    insert("levypay", {{"levyno", Levy}, {"paydate", "2026-11-02"}, {"amount", "10.00"}, {"checkno", "H2CHK0"}});
+    insert("levypay", {{"levyno", Levy}, {"paydate", "2026-12-01"}, {"amount", "55.55"}, {"checkno", "H2CHK1"}});
+    show();
+    form->bbEdit->click();
+    const QStringList before = tableRows("levypay");
+    ASSERT_TRUE(dtmTamor->tblLevyPay->locate(QStringLiteral("CheckNo"), QStringLiteral("H2CHK1")));
     ModalDialogSteps<RecordViewDialog> gone{[this](RecordViewDialog *dialog) {
         typeInto(dialog, "Amount", QStringLiteral("88.88"));
         startOutage(*dtmTamor);
-        run(*tamor, QStringLiteral("DELETE FROM levypay WHERE checkno = 'H2CHK3'"));
+        run(*tamor, QStringLiteral("DELETE FROM levypay WHERE checkno = 'H2CHK1'"));
         pressButton(dialog, QDialogButtonBox::Ok);
+        // Runs after the dialog's own queued work: a dialog still open on another row fails here.
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->done(QDialog::Rejected);
+        });
     }};
     QTest::mouseClick(form->btnEditPayment, Qt::LeftButton);
     EXPECT_EQ(gone.pending(), 0);
