@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/system/ErrorHandling.h"
+#include "platform/system/Exceptions.h"
 #include "platform/widgets/DataSourceBinding.h"
 #include "platform/widgets/DbCheckBox.h"
 #include "platform/widgets/DbCodeCombo.h"
@@ -20,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -103,6 +105,7 @@ RecordViewDialog::Record RecordViewDialog::recordOf(DataSource *source)
         if (dataset() && dataset()->isEditing())
             dataset()->cancel();
     };
+    record.dataset = dataset;
     return record;
 }
 
@@ -214,7 +217,10 @@ int RecordViewDialog::exec()
     createControls();
     fitToFields();
     focusFirstEditor();
-    return QDialog::exec();
+    watchRecord();
+    const int result = QDialog::exec();
+    stopWatching();
+    return result;
 }
 
 // Typing starts in the first editor rather than on the scroll area that holds them.
@@ -241,8 +247,136 @@ void RecordViewDialog::fitToFields()
     resize(wanted.expandedTo(size()));
 }
 
+void RecordViewDialog::watchRecord()
+{
+    Dataset *dataset = m_record.dataset ? m_record.dataset() : nullptr;
+    if (!dataset || !dataset->isActive())
+        return;
+    m_watching = true;
+    m_dataset = dataset;
+    // A row the dialog adds is in insert, or comes with the first edit of an empty set.
+    m_adds = dataset->state() == Dataset::State::Insert || dataset->isEmpty();
+    m_row = m_adds ? Dataset::Bookmark() : dataset->bookmark();
+    m_typed.clear();
+    if (dataset->isEditing())
+        noteTypedValues(); // what the caller gave a new row
+    connect(dataset, &Dataset::fieldChanged, this, [this] {
+        if (!m_restoring && m_dataset->isEditing() && onOwnRow())
+            noteTypedValues();
+    });
+    connect(dataset, &Dataset::stateChanged, this, &RecordViewDialog::rowLeft);
+    connect(dataset, &Dataset::scrolled, this, &RecordViewDialog::rowLeft);
+}
+
+void RecordViewDialog::stopWatching()
+{
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_watching = false;
+    m_dataset = nullptr;
+    m_form->parentWidget()->setUpdatesEnabled(true);
+}
+
+bool RecordViewDialog::onOwnRow() const
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return false;
+    if (m_adds)
+        return m_dataset->state() == Dataset::State::Insert || (m_dataset->isEmpty() && m_typed.isEmpty());
+    if (m_dataset->state() == Dataset::State::Insert)
+        return false;
+    const Dataset::Bookmark row = m_dataset->bookmark();
+    const bool sameRow = m_row.key.isEmpty() ? row.rowId == m_row.rowId : row.key == m_row.key;
+    // An edit cancelled behind the dialog took the typed values with it.
+    return sameRow && (m_dataset->isEditing() || m_typed.isEmpty());
+}
+
+void RecordViewDialog::noteTypedValues()
+{
+    m_typed.clear();
+    for (const Field *field : m_dataset->fields()) {
+        if (field->isData() && field->isModified())
+            m_typed.append({field->name(), field->value()});
+    }
+}
+
+// The dataset left the dialog's row (or was put on another): the editors show that row now, so
+// nothing is painted until the dialog is back on its own row, which it does once the code that
+// moved the dataset has returned.
+void RecordViewDialog::rowLeft()
+{
+    if (!m_watching || m_restoring || onOwnRow())
+        return;
+    m_form->parentWidget()->setUpdatesEnabled(false);
+    QMetaObject::invokeMethod(
+        this, [this] { keepOwnRow(); }, Qt::QueuedConnection);
+}
+
+bool RecordViewDialog::keepOwnRow()
+{
+    if (!m_watching)
+        return true;
+    if (!onOwnRow()) {
+        // Said with the refusal: the box of the error that moved the dataset may still show.
+        QString reason;
+        try {
+            const QScopedValueRollback restoring(m_restoring, true);
+            restoreOwnRow();
+        } catch (const EAbort &) {
+        } catch (const std::exception &error) {
+            reason = textToShow(error);
+            qWarning("%s: the record was not taken up again: %s", qPrintable(windowTitle()),
+                     qPrintable(errorLogText(error)));
+        } catch (...) {
+            handleCurrentException();
+        }
+        if (!onOwnRow()) {
+            guarded([this] {
+                if (m_dataset && m_dataset->isEditing())
+                    m_dataset->cancel();
+            });
+            stopWatching();
+            MessageBoxes::warning(this, windowTitle(),
+                                  reason.isEmpty() ? tr("Nothing was saved.")
+                                                   : tr("Nothing was saved.\n\n%1").arg(reason));
+            QDialog::reject();
+            return false;
+        }
+    }
+    m_form->parentWidget()->setUpdatesEnabled(true);
+    return true;
+}
+
+void RecordViewDialog::restoreOwnRow()
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return;
+    Dataset &dataset = *m_dataset;
+    // Another row in edit is never the dialog's to save.
+    if (dataset.isEditing())
+        dataset.cancel();
+    if (m_adds) {
+        dataset.append();
+    } else {
+        if (!dataset.gotoBookmark(m_row))
+            return;
+        if (!m_typed.isEmpty())
+            dataset.edit(); // read anew and locked on the connection in use now
+    }
+    try {
+        for (const auto &[name, value] : std::as_const(m_typed))
+            dataset.fieldByName(name).setValue(value);
+    } catch (...) {
+        dataset.cancel();
+        throw;
+    }
+}
+
 void RecordViewDialog::accept()
 {
+    // Back on the dialog's own row before anything is written.
+    if (!keepOwnRow())
+        return;
     // Editors write on leaving them: take what each still holds first; a refused value keeps
     // the dialog open with the focus on it, and nothing is posted.
     if (!TypedControls::commitPending(this))
@@ -254,8 +388,10 @@ void RecordViewDialog::accept()
         m_record.post();
         posted = true;
     });
-    if (posted)
+    if (posted) {
+        stopWatching();
         QDialog::accept();
+    }
 }
 
 bool RecordViewDialog::requiredFieldsGiven()
@@ -276,6 +412,7 @@ void RecordViewDialog::reject()
 {
     if (m_record.isModified() && !MessageBoxes::question(this, windowTitle(), tr("Cancel changes to this record?")))
         return;
+    stopWatching();
     guarded([&] { m_record.cancel(); });
     QDialog::reject();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/dataset/Dataset.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class DataSource;
@@ -58,6 +61,12 @@ struct RecordViewField
 // has changes. It takes the font of the form it is shown over. afterCreateControl(dialog,
 // field binding, control) announces each editor as it is created (forms hook it, see
 // TNoxThemeForm).
+//
+// Opened on a new row it adds that row; opened on a row it edits that row, by its key. When the
+// dataset leaves that row by anything but the dialog's own post or cancel (a lost connection
+// cancels an edit in progress), the dialog never shows or writes another row: it puts the values
+// typed so far back onto a new row, or onto its row again (read anew and locked), so OK saves
+// them on the new connection; where that cannot be done it says nothing was saved and closes.
 class RecordViewDialog : public QDialog
 {
     Q_OBJECT
@@ -70,6 +79,8 @@ public:
         std::function<bool()> isModified;
         std::function<void()> post;
         std::function<void()> cancel;
+        // The dataset whose row the dialog adds or edits; none for a record of another kind.
+        std::function<Dataset *()> dataset;
     };
 
     // The record of a data source's dataset: its fields bound through the source, its post and
@@ -106,6 +117,16 @@ private:
     bool requiredFieldsGiven();
     void focusFirstEditor();
 
+    // Following the dataset's row while the dialog is open (see the class comment).
+    void watchRecord();
+    void stopWatching();
+    bool onOwnRow() const;
+    void noteTypedValues();
+    void rowLeft();
+    // Back on its own row, with the typed values; false when the dialog closed instead.
+    bool keepOwnRow();
+    void restoreOwnRow();
+
     Record m_record;
     QList<RecordViewField> m_fields;
     QFormLayout *m_form;
@@ -113,4 +134,11 @@ private:
     QHash<QString, QWidget *> m_editors;
     QHash<QString, QPointer<FieldBinding>> m_bindings;
     bool m_created = false;
+
+    bool m_watching = false;
+    QPointer<Dataset> m_dataset;
+    bool m_adds = false;
+    Dataset::Bookmark m_row; // the edited row, by its key
+    QList<QPair<QString, QVariant>> m_typed; // the row's changed fields and their values
+    bool m_restoring = false;
 };

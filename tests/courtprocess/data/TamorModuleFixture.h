@@ -15,6 +15,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <memory>
 
 // A suite on disk (INI file, ConnectLib, every database with the rows a new database needs)
@@ -99,6 +100,59 @@ protected:
     {
         saving->rollback();
         saving.reset();
+    }
+
+    // Every row of a TAMOR table, every column ("a|b|c"), in the order of their keys.
+    QStringList tableRows(const char *table)
+    {
+        QSqlQuery query = run(*tamor, QStringLiteral("SELECT * FROM %1 ORDER BY uniquekey").arg(QLatin1String(table)));
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    // What became of a table's rows since before (tableRows): the rows gone or changed as they
+    // were, and the rows new or changed as they are.
+    struct RowChanges
+    {
+        QStringList before;
+        QStringList after;
+    };
+    RowChanges changedRows(const char *table, const QStringList &before)
+    {
+        RowChanges changes{before, tableRows(table)};
+        for (const QString &row : before) {
+            if (changes.after.removeOne(row))
+                changes.before.removeOne(row);
+        }
+        return changes;
+    }
+
+    // The database goes away while a clerk types: on PostgreSQL the server ends the module's
+    // session, as pg_terminate_backend or a restart does; on SQLite another user holds the
+    // database's write lock (holdSaving) until endOutage().
+    void startOutage(TdtmTamor &module)
+    {
+        if (!isPostgres()) {
+            holdSaving(module);
+            return;
+        }
+        QSqlQuery pid(module.dbTamor->connection().database());
+        ASSERT_TRUE(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        QSqlQuery end(rawConnection(QStringLiteral("TAMOR")));
+        ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt()))
+                    && end.next());
+        ASSERT_TRUE(end.value(0).toBool());
+    }
+    void endOutage()
+    {
+        if (saving)
+            releaseSaving();
     }
 
     std::unique_ptr<DemoSuite> suite;

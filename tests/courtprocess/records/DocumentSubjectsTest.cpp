@@ -311,6 +311,65 @@ TEST_P(DocumentSubjectsTest, SubjectsAddedByHandNeedAName)
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(QLatin1Char('\n')).toStdString();
 }
 
+// The database goes away between typing a subject and OK (the server ends the session; on
+// SQLite another user holds the write lock): the OK is refused, the dialog keeps the typed name on
+// its own row, and the next OK writes that row alone. No other subject changes, in any column.
+TEST_P(DocumentSubjectsTest, ASubjectDialogWritesOnlyItsOwnRowAfterTheDatabaseWentAway)
+{
+    addDocument(QStringLiteral("NON"));
+    addSubject(QStringLiteral("ABLE, ANN"));
+    addSubject(QStringLiteral("SMITH, ASHLEY X"));
+    run(*tamor, QStringLiteral("UPDATE subjects SET streetnu = '12', street = 'MAIN ST', city = 'MILLBROOK'"));
+    showForEdit();
+    const auto typeName = [this](RecordViewDialog *dialog, const QString &name) {
+        QWidget *edit = dialog->editor(QStringLiteral("NAME"));
+        edit->setFocus(Qt::TabFocusReason);
+        sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+        typeKeys(edit, name);
+        startOutage(*dtmTamor);
+        sendKey(dialog, Qt::Key_Return);
+        endOutage();
+    };
+    const auto keptName = [](RecordViewDialog *dialog, const char *title, const char *name) {
+        EXPECT_EQ(dialog->windowTitle(), QLatin1String(title));
+        EXPECT_EQ(dialog->editor(QStringLiteral("NAME"))->property("text").toString(), QLatin1String(name));
+        sendKey(dialog, Qt::Key_Return);
+    };
+
+    QStringList before = tableRows("subjects");
+    ModalDialogSteps<RecordViewDialog> add{
+        [&](RecordViewDialog *dialog) { typeName(dialog, QStringLiteral("doe, jane")); },
+        [&](RecordViewDialog *dialog) { keptName(dialog, "Add Subject to Serve", "DOE, JANE"); }};
+    click(form->btnAddSubject);
+    EXPECT_EQ(add.pending(), 0);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(errors().size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
+    const RowChanges added = changedRows("subjects", before);
+    EXPECT_EQ(added.before, QStringList());
+    EXPECT_EQ(added.after.size(), 1);
+    EXPECT_EQ(subjectValue(QStringLiteral("DOE, JANE"), "role").toString(), QStringLiteral("R"));
+    EXPECT_TRUE(subjectValue(QStringLiteral("DOE, JANE"), "street").isNull());
+
+    // An edit renames the subject it opened on, which keeps its address.
+    boxes.clear();
+    before = tableRows("subjects");
+    ASSERT_TRUE(dtmTamor->tblSTS->locate(QStringLiteral("NAME"), QStringLiteral("SMITH, ASHLEY X")));
+    ModalDialogSteps<RecordViewDialog> edit{
+        [&](RecordViewDialog *dialog) { typeName(dialog, QStringLiteral("smith, ashley y")); },
+        [&](RecordViewDialog *dialog) { keptName(dialog, "View/Edit Subject to Serve", "SMITH, ASHLEY Y"); }};
+    click(form->btnViewSubject);
+    EXPECT_EQ(edit.pending(), 0);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(errors().size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
+    const RowChanges edited = changedRows("subjects", before);
+    ASSERT_EQ(edited.before.size(), 1);
+    ASSERT_EQ(edited.after.size(), 1);
+    EXPECT_TRUE(edited.before.first().startsWith(QStringLiteral("SUBJECT2|"))) << edited.before.first().toStdString();
+    EXPECT_TRUE(edited.after.first().startsWith(QStringLiteral("SUBJECT2|"))) << edited.after.first().toStdString();
+    EXPECT_EQ(subjectValue(QStringLiteral("SMITH, ASHLEY Y"), "street").toString(), QStringLiteral("MAIN ST"));
+    EXPECT_EQ(subjectRows(), 3);
+}
+
 // Alt+U, the mnemonic "Add S&ubject" shows, presses it wherever the focus stands on the page.
 TEST_P(DocumentSubjectsTest, TheAddSubjectMnemonicWorksFromAnyControlOfThePage)
 {

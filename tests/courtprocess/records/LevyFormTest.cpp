@@ -910,6 +910,130 @@ TEST_P(LevyFormTest, PagesAreDisabledAtEachShowingAndAPageChangePostsTheLevyAndD
     EXPECT_EQ(pagesEnabled(), QList<bool>({false, false, false, false}));
 }
 
+// The database goes away between typing a payment and OK (the server ends the session; on
+// SQLite another user holds the write lock): the OK is refused, the dialog keeps what was typed
+// on its own row, and the next OK writes that row alone: one row added, or the edited row
+// changed by its key. No other row changes, in any column.
+TEST_P(LevyFormTest, APaymentDialogWritesOnlyItsOwnRowAfterTheDatabaseWentAway)
+{
+    addLevy();
+    insert("levypay", {{"levyno", Levy}, {"paydate", "2026-11-02"}, {"amount", "10.00"}, {"checkno", "H2CHK0"}});
+    insert("levypay", {{"levyno", Levy},
+                       {"paydate", "2026-12-01"},
+                       {"amount", "55.55"},
+                       {"checkno", "H2CHK1"},
+                       {"receiptno", "3333-26-P"}});
+    show();
+    form->bbEdit->click();
+    const auto payment = [this](const char *checkNo) {
+        QSqlQuery row = run(*tamor, QStringLiteral("SELECT paydate, amount, levyno FROM levypay WHERE checkno = ?"),
+                            {QLatin1String(checkNo)});
+        if (!row.next())
+            return QString();
+        return QStringList{row.value(0).toString().left(10), Currency::fromString(row.value(1).toString()).toString(2),
+                           row.value(2).toString()}
+            .join(QLatin1Char('|'));
+    };
+    const auto editorText = [](RecordViewDialog *dialog, const char *field) {
+        return fieldEditor(dialog, field)->property("text").toString();
+    };
+
+    QStringList before = tableRows("levypay");
+    ModalDialogSteps<RecordViewDialog> add{[this](RecordViewDialog *dialog) {
+                                               typeInto(dialog, "PayDate", QStringLiteral("12/2/2026"));
+                                               typeInto(dialog, "Amount", QStringLiteral("66.66"));
+                                               typeInto(dialog, "CheckNo", QStringLiteral("h2chk2"));
+                                               startOutage(*dtmTamor);
+                                               pressButton(dialog, QDialogButtonBox::Ok);
+                                               endOutage();
+                                           },
+                                           [&](RecordViewDialog *dialog) {
+                                               EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Payment"));
+                                               EXPECT_EQ(editorText(dialog, "PayDate"), QStringLiteral("12/2/2026"));
+                                               EXPECT_EQ(editorText(dialog, "Amount"), QStringLiteral("$66.66"));
+                                               EXPECT_EQ(editorText(dialog, "CheckNo"), QStringLiteral("H2CHK2"));
+                                               // The clerk corrects the check number, and saves.
+                                               typeInto(dialog, "CheckNo", QStringLiteral("h2chk3"));
+                                               pressButton(dialog, QDialogButtonBox::Ok);
+                                           }};
+    QTest::mouseClick(form->btnAddPayment, Qt::LeftButton);
+    EXPECT_EQ(add.pending(), 0);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(errors().size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
+    const RowChanges added = changedRows("levypay", before);
+    EXPECT_EQ(added.before, QStringList());
+    EXPECT_EQ(added.after.size(), 1);
+    EXPECT_EQ(payment("H2CHK3"), QStringLiteral("2026-12-02|66.66|") + Levy);
+
+    // An edit changes the payment it opened on.
+    boxes.clear();
+    before = tableRows("levypay");
+    Dataset &payments = *dtmTamor->tblLevyPay;
+    ASSERT_TRUE(payments.locate(QStringLiteral("CheckNo"), QStringLiteral("H2CHK1")));
+    const QString key = payments.fieldByName(QStringLiteral("UniqueKey")).asString();
+    ModalDialogSteps<RecordViewDialog> edit{[this](RecordViewDialog *dialog) {
+                                                typeInto(dialog, "Amount", QStringLiteral("77.77"));
+                                                startOutage(*dtmTamor);
+                                                pressButton(dialog, QDialogButtonBox::Ok);
+                                                endOutage();
+                                            },
+                                            [&](RecordViewDialog *dialog) {
+                                                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Payment"));
+                                                EXPECT_EQ(editorText(dialog, "Amount"), QStringLiteral("$77.77"));
+                                                EXPECT_EQ(editorText(dialog, "CheckNo"), QStringLiteral("H2CHK1"));
+                                                pressButton(dialog, QDialogButtonBox::Ok);
+                                            }};
+    QTest::mouseClick(form->btnEditPayment, Qt::LeftButton);
+    EXPECT_EQ(edit.pending(), 0);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(errors().size(), 1) << errors().join(QLatin1Char('\n')).toStdString();
+    const RowChanges edited = changedRows("levypay", before);
+    ASSERT_EQ(edited.before.size(), 1);
+    ASSERT_EQ(edited.after.size(), 1);
+    EXPECT_TRUE(edited.before.first().contains(key)) << edited.before.first().toStdString();
+    EXPECT_TRUE(edited.after.first().contains(key)) << edited.after.first().toStdString();
+    EXPECT_EQ(payment("H2CHK1"), QStringLiteral("2026-12-01|77.77|") + Levy);
+    EXPECT_EQ(scalar(*tamor, QStringLiteral("SELECT receiptno FROM levypay WHERE uniquekey = ?"), {key}).toString(),
+              QStringLiteral("3333-26-P"));
+}
+
+// A payment another user deleted while the server had ended the session is not taken up again:
+// the dialog says nothing was saved, and closes; no row is written.
+TEST_P(LevyFormTest, AnEditDialogWhoseRowWentAwayDuringAnOutageClosesSayingNothingWasSaved)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a busy SQLite database never takes the dialog's row away";
+    addLevy();
+    insert("levypay", {{"levyno", Levy}, {"paydate", "2026-11-02"}, {"amount", "10.00"}, {"checkno", "H2CHK0"}});
+    insert("levypay", {{"levyno", Levy}, {"paydate", "2026-12-01"}, {"amount", "55.55"}, {"checkno", "H2CHK1"}});
+    show();
+    form->bbEdit->click();
+    const QStringList before = tableRows("levypay");
+    ASSERT_TRUE(dtmTamor->tblLevyPay->locate(QStringLiteral("CheckNo"), QStringLiteral("H2CHK1")));
+    ModalDialogSteps<RecordViewDialog> gone{[this](RecordViewDialog *dialog) {
+        typeInto(dialog, "Amount", QStringLiteral("88.88"));
+        startOutage(*dtmTamor);
+        run(*tamor, QStringLiteral("DELETE FROM levypay WHERE checkno = 'H2CHK1'"));
+        pressButton(dialog, QDialogButtonBox::Ok);
+        // Runs after the dialog's own queued work: a dialog still open on another row fails here.
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->done(QDialog::Rejected);
+        });
+    }};
+    QTest::mouseClick(form->btnEditPayment, Qt::LeftButton);
+    EXPECT_EQ(gone.pending(), 0);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    EXPECT_EQ(
+        boxes.messagesOf(MessageBoxes::Kind::Warning),
+        QStringList({"Nothing was saved.\n\nThe record was not found: another user may have changed or deleted it."}));
+    const RowChanges deleted = changedRows("levypay", before);
+    EXPECT_EQ(deleted.before.size(), 1);
+    EXPECT_EQ(deleted.after, QStringList());
+}
+
 TEST_P(LevyFormTest, TheDetailTablesSayTheirOwnMessagesAndConfirmations)
 {
     addLevy();
