@@ -102,15 +102,18 @@ protected:
         saving.reset();
     }
 
-    // Every row of a TAMOR table, every column ("a|b|c"), in the order of their keys.
-    QStringList tableRows(const char *table)
+    // Every row of a TAMOR table (those the condition selects), every column ("a|NULL|c"), in the
+    // order of their keys.
+    QStringList tableRows(const char *table, const QString &condition = QString())
     {
-        QSqlQuery query = run(*tamor, QStringLiteral("SELECT * FROM %1 ORDER BY uniquekey").arg(QLatin1String(table)));
+        const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+        QSqlQuery query =
+            run(*tamor, QStringLiteral("SELECT * FROM %1%2 ORDER BY uniquekey").arg(QLatin1String(table), where));
         QStringList rows;
         while (query.next()) {
             QStringList values;
             for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
+                values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
             rows << values.join(QLatin1Char('|'));
         }
         return rows;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 // The levy form over the whole demo suite: the generator's levies follow the program's money
 // rules, so showing any of them (which stores the interest amounts it computes) changes no row.
@@ -41,24 +40,14 @@ protected:
     QStringList levyRows()
     {
         QStringList rows;
-        for (const char *table : {"dockets", "levy", "levyint", "levypay", "levydep", "levyexp"}) {
-            for (QSqlQuery query = run(*tamor, QStringLiteral("SELECT * FROM %1 ORDER BY uniquekey").arg(table));
-                 query.next();)
-                rows << QLatin1String(table) + QLatin1Char(':') + rowText(query);
-        }
-        for (QSqlQuery query =
-                 run(*tamor, QStringLiteral("SELECT * FROM subjects WHERE role = 'D' ORDER BY uniquekey"));
-             query.next();)
-            rows << QStringLiteral("subjects:") + rowText(query);
+        const auto add = [&rows](const char *table, const QStringList &tableRows) {
+            for (const QString &row : tableRows)
+                rows << QLatin1String(table) + QLatin1Char(':') + row;
+        };
+        for (const char *table : {"dockets", "levy", "levyint", "levypay", "levydep", "levyexp"})
+            add(table, tableRows(table));
+        add("subjects", tableRows("subjects", QStringLiteral("role = 'D'")));
         return rows;
-    }
-
-    static QString rowText(const QSqlQuery &query)
-    {
-        QStringList values;
-        for (int k = 0; k < query.record().count(); ++k)
-            values << (query.isNull(k) ? QStringLiteral("NULL") : query.value(k).toString());
-        return values.join(QLatin1Char('|'));
     }
 
     // Shows the levy as the execution form's View Levy does, read-only as the clerk first sees it.
